@@ -1,0 +1,49 @@
+// Program entry: command line, paths, services, and the main window.
+#include "collection/AppPaths.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/WidgetUiServices.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTextStream>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    // --version must work where there is no display, so it is answered before Qt opens one.
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--version") == 0 || qstrcmp(argv[i], "-v") == 0) {
+            std::printf("Shelfwise %s\n", SHELFWISE_VERSION);
+            return 0;
+        }
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Shelfwise"));
+    QApplication::setApplicationVersion(QStringLiteral(SHELFWISE_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Catalogue your DVD collection."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption profileOption(QStringLiteral("profile"),
+                                           QStringLiteral("Keep every file the program writes under <dir>."),
+                                           QStringLiteral("dir"));
+    parser.addOption(profileOption);
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Collection file to open."),
+                                 QStringLiteral("[file]"));
+    parser.process(app);
+
+    const shelfwise::AppPaths paths(parser.value(profileOption));
+    if (!paths.ensureWritableDirs()) {
+        QTextStream(stderr) << "Shelfwise cannot create its folders under " << paths.dataDir() << '\n';
+        return 1;
+    }
+
+    shelfwise::WidgetUiServices ui(paths.helpDir());
+    shelfwise::MainWindow window(paths, ui);
+    ui.setParentWindow(&window);
+    window.show();
+    return QApplication::exec();
+}

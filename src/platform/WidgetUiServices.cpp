@@ -1,0 +1,147 @@
+#include "platform/WidgetUiServices.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace shelfwise {
+
+namespace {
+
+QMessageBox::StandardButtons standardButtons(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::Ok: return QMessageBox::Ok;
+    case MessageButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon icon(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Warning: return QMessageBox::Warning;
+    case MessageKind::Error: return QMessageBox::Critical;
+    case MessageKind::Information: return QMessageBox::Information;
+    case MessageKind::Confirmation: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString title(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Warning: return QStringLiteral("Warning");
+    case MessageKind::Error: return QStringLiteral("Error");
+    case MessageKind::Information: return QStringLiteral("Information");
+    case MessageKind::Confirmation: return QStringLiteral("Confirm");
+    }
+    return {};
+}
+
+} // namespace
+
+WidgetUiServices::WidgetUiServices(QString helpDir) : m_helpDir(std::move(helpDir)) {}
+
+MessageResult WidgetUiServices::message(MessageKind kind, const QString& text, MessageButtons buttons)
+{
+    QMessageBox box(icon(kind), title(kind), displayText(text), standardButtons(buttons), m_parent);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return MessageResult::Yes;
+    case QMessageBox::No: return MessageResult::No;
+    case QMessageBox::Cancel: return MessageResult::Cancel;
+    default: return buttons == MessageButtons::YesNo ? MessageResult::No : MessageResult::Ok;
+    }
+}
+
+QString WidgetUiServices::qtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        const QString pattern = parts[i + 1];
+        QStringList patterns;
+        for (const QString& p : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            patterns << p.toLower();
+            if (p.toLower() != p.toUpper())
+                patterns << p.toUpper();
+        }
+        patterns.removeDuplicates();
+        const qsizetype open = description.indexOf(QLatin1Char('('));
+        if (open >= 0)
+            description = description.left(open).trimmed();
+        entries << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+std::optional<QString> WidgetUiServices::openFileName(const QString& caption, const QString& startDir,
+                                                      const QString& filter)
+{
+    const QString file = QFileDialog::getOpenFileName(m_parent, caption, startDir, qtFilter(filter));
+    if (file.isEmpty())
+        return std::nullopt;
+    return file;
+}
+
+std::optional<QString> WidgetUiServices::saveFileName(const QString& caption, const QString& startDir,
+                                                      const QString& filter)
+{
+    const QString file = QFileDialog::getSaveFileName(m_parent, caption, startDir, qtFilter(filter));
+    if (file.isEmpty())
+        return std::nullopt;
+    return file;
+}
+
+std::optional<QString> WidgetUiServices::password(const QString& caption, const QString& prompt)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(m_parent, caption, prompt, QLineEdit::Password, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+void WidgetUiServices::beginBusy()
+{
+    if (m_busyDepth++ == 0) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_sinceEvents.start();
+    }
+}
+
+void WidgetUiServices::endBusy()
+{
+    if (m_busyDepth > 0 && --m_busyDepth == 0)
+        QApplication::restoreOverrideCursor();
+}
+
+void WidgetUiServices::keepResponsive()
+{
+    // Repainting costs time; a long loop calls this often, so only every 30 ms do we let events through.
+    if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < 30)
+        return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_sinceEvents.start();
+}
+
+void WidgetUiServices::showHelp(const QString& topic)
+{
+    const QString page = QDir(m_helpDir).filePath(topic + QStringLiteral(".html"));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+void WidgetUiServices::openUrl(const QString& url)
+{
+    QDesktopServices::openUrl(QUrl(url));
+}
+
+} // namespace shelfwise
