@@ -1,0 +1,119 @@
+#include "mainwindow/MainActions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QStyle>
+
+namespace shelfwise {
+
+MainActions::MainActions(QObject* parent) : QObject(parent)
+{
+    QStyle* style = QApplication::style();
+    auto icon = [style](QStyle::StandardPixmap p) { return style->standardIcon(p); };
+
+    make(ActionId::FileNew, tr("&New"), tr("Create a new collection"))->setShortcut(QKeySequence::New);
+    get(ActionId::FileNew)->setIcon(icon(QStyle::SP_FileIcon));
+    make(ActionId::FileOpen, tr("&Open..."), tr("Open a collection"))->setShortcut(QKeySequence::Open);
+    get(ActionId::FileOpen)->setIcon(icon(QStyle::SP_DialogOpenButton));
+    make(ActionId::FileSave, tr("&Save"), tr("Save the collection"))->setShortcut(QKeySequence::Save);
+    get(ActionId::FileSave)->setIcon(icon(QStyle::SP_DialogSaveButton));
+    make(ActionId::FileSaveAs, tr("&Save As..."), tr("Save the collection under a new name"))
+        ->setShortcut(QKeySequence::SaveAs);
+    make(ActionId::FileClose, tr("&Close"), tr("Close the collection"))->setShortcut(QKeySequence::Close);
+    make(ActionId::FileImportExport, tr("&Import and Export..."), tr("Import and export your collection"));
+    make(ActionId::FilePrint, tr("&Print..."), tr("Print reports"))->setShortcut(QKeySequence::Print);
+    make(ActionId::FileExit, tr("E&xit"), tr("Quit Shelfwise"))->setShortcut(QKeySequence::Quit);
+    get(ActionId::FileExit)->setMenuRole(QAction::QuitRole);
+
+    make(ActionId::FolderNew, tr("New &Folder"), tr("Create a new folder"));
+    get(ActionId::FolderNew)->setIcon(icon(QStyle::SP_FileDialogNewFolder));
+    make(ActionId::MovieNew, tr("&New DVD"), tr("Add a new DVD"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    make(ActionId::BoxsetNew, tr("New &Box set"), tr("Create a new box set"));
+    make(ActionId::Edit, tr("&Edit"), tr("Edit the selected item"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    make(ActionId::Delete, tr("&Delete"), tr("Delete the selected item"))->setShortcut(QKeySequence::Delete);
+    get(ActionId::Delete)->setIcon(icon(QStyle::SP_TrashIcon));
+    make(ActionId::CreateCopy, tr("Create &a copy..."), tr("Copy the selected DVD"));
+    make(ActionId::ConvertToBoxset, tr("&Convert to box set..."), tr("Convert the selection into a box set"));
+    make(ActionId::UploadData, tr("&Upload DVD data..."), tr("Upload DVD data"));
+    make(ActionId::FileSettings, tr("&Settings..."), tr("Collection settings"));
+    make(ActionId::ShowLockedFolders, tr("Show &Locked Folders..."), tr("Show the locked folders"));
+    get(ActionId::ShowLockedFolders)->setCheckable(true);
+    make(ActionId::ExpandAll, tr("&All"), tr("Expand every folder"));
+    make(ActionId::ExpandCollection, tr("&Collection"), tr("Expand the folders of My Collection"));
+    make(ActionId::ExpandWishlist, tr("&Wishlist"), tr("Expand the folders of My Wishlist"));
+    make(ActionId::CollapseAll, tr("&All"), tr("Collapse every folder"));
+    make(ActionId::CollapseCollection, tr("&Collection"), tr("Collapse the folders of My Collection"));
+    make(ActionId::CollapseWishlist, tr("&Wishlist"), tr("Collapse the folders of My Wishlist"));
+
+    make(ActionId::Find, tr("&Search"), tr("Search for DVD's"))->setShortcut(QKeySequence::Find);
+    get(ActionId::Find)->setCheckable(true);
+    get(ActionId::Find)->setIcon(icon(QStyle::SP_FileDialogContentsView));
+    make(ActionId::FieldEditor, tr("&Field Editor..."), tr("Maintain the pick lists"));
+    make(ActionId::PurchaseManager, tr("&Purchase Manager..."), tr("Purchase records"));
+    make(ActionId::LoanManager, tr("&Loan Manager..."), tr("Display all movies on loan"));
+    make(ActionId::LoanCheckOut, tr("Check Out"), tr("Loan this movie to someone"));
+    make(ActionId::LoanCheckIn, tr("Check In"), tr("Return the movie"));
+    make(ActionId::ProgramOptions, tr("Program &Options..."), tr("Program options"));
+    make(ActionId::StartupWizard, tr("Startup &Wizard..."), tr("Run the welcome wizard"));
+
+    make(ActionId::HelpContents, tr("&Help and Contents"), tr("Help"))->setShortcut(QKeySequence::HelpContents);
+    get(ActionId::HelpContents)->setIcon(icon(QStyle::SP_DialogHelpButton));
+    make(ActionId::OnlineSupport, tr("&Online Support"));
+    make(ActionId::Homepage, tr("Home&page"));
+    make(ActionId::Donate, tr("&Donate"));
+    make(ActionId::About, tr("&About..."))->setMenuRole(QAction::AboutRole);
+}
+
+QAction* MainActions::make(ActionId id, const QString& caption, const QString& hint)
+{
+    auto* action = new QAction(caption, this);
+    if (!hint.isEmpty()) {
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+    }
+    m_actions[static_cast<std::size_t>(id)] = action;
+    return action;
+}
+
+const std::vector<ActionId>& MainActions::collectionActions()
+{
+    static const std::vector<ActionId> ids = {
+        ActionId::FileSave,        ActionId::FileSaveAs,      ActionId::FilePrint,     ActionId::FileClose,
+        ActionId::FileImportExport, ActionId::FolderNew,      ActionId::MovieNew,      ActionId::BoxsetNew,
+        ActionId::Edit,            ActionId::ConvertToBoxset, ActionId::Delete,        ActionId::UploadData,
+        ActionId::CreateCopy,      ActionId::PurchaseManager, ActionId::FileSettings,  ActionId::LoanManager,
+        ActionId::LoanCheckIn,     ActionId::LoanCheckOut,
+    };
+    return ids;
+}
+
+const std::vector<ActionId>& MainActions::openCollectionActions()
+{
+    static const std::vector<ActionId> ids = {
+        ActionId::FileSaveAs, ActionId::FilePrint, ActionId::FileClose,       ActionId::FileImportExport,
+        ActionId::FolderNew,  ActionId::MovieNew,  ActionId::BoxsetNew,       ActionId::PurchaseManager,
+        ActionId::FileSettings, ActionId::LoanManager,
+    };
+    return ids;
+}
+
+void MainActions::applyNoCollectionState()
+{
+    for (ActionId id : collectionActions())
+        get(id)->setEnabled(false);
+    get(ActionId::ShowLockedFolders)->setVisible(false);
+    get(ActionId::ShowLockedFolders)->setChecked(false);
+}
+
+void MainActions::applyCollectionOpenState(bool lockedFoldersProtected)
+{
+    for (ActionId id : collectionActions())
+        get(id)->setEnabled(false);
+    for (ActionId id : openCollectionActions())
+        get(id)->setEnabled(true);
+    get(ActionId::ShowLockedFolders)->setVisible(lockedFoldersProtected);
+    get(ActionId::ShowLockedFolders)->setChecked(false);
+}
+
+} // namespace shelfwise

@@ -1,0 +1,55 @@
+// The main window's actions: one QAction per command, with its caption, shortcut, hint and icon, and
+// the rule that enables them for the window's two states (no collection / collection open).
+#pragma once
+
+#include <QObject>
+
+#include <array>
+#include <vector>
+
+class QAction;
+class QMenu;
+
+namespace shelfwise {
+
+enum class ActionId {
+    // File
+    FileNew, FileOpen, FileSave, FileSaveAs, FileClose, FileImportExport, FilePrint, FileExit,
+    // Collection
+    FolderNew, MovieNew, BoxsetNew, Edit, Delete, CreateCopy, ConvertToBoxset, UploadData,
+    FileSettings, ShowLockedFolders,
+    // View
+    ExpandAll, ExpandCollection, ExpandWishlist, CollapseAll, CollapseCollection, CollapseWishlist,
+    // Tools
+    Find, FieldEditor, PurchaseManager, LoanManager, LoanCheckOut, LoanCheckIn, ProgramOptions, StartupWizard,
+    // Help
+    HelpContents, OnlineSupport, Homepage, Donate, About,
+    Count
+};
+
+class MainActions : public QObject {
+    Q_OBJECT
+
+public:
+    explicit MainActions(QObject* parent);
+
+    QAction* get(ActionId id) const { return m_actions[static_cast<std::size_t>(id)]; }
+
+    // The actions disabled while no collection is open; every other action stays enabled.
+    static const std::vector<ActionId>& collectionActions();
+    // The actions enabled when a collection has just been opened (Save waits for a change; the item
+    // actions wait for a selection in the tree).
+    static const std::vector<ActionId>& openCollectionActions();
+
+    // No collection: collection actions off, "Show Locked Folders..." hidden.
+    void applyNoCollectionState();
+    // A collection was opened or created. `lockedFoldersProtected` shows "Show Locked Folders...".
+    void applyCollectionOpenState(bool lockedFoldersProtected);
+
+private:
+    QAction* make(ActionId id, const QString& caption, const QString& hint = {});
+
+    std::array<QAction*, static_cast<std::size_t>(ActionId::Count)> m_actions{};
+};
+
+} // namespace shelfwise
