@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QTextStream>
 
 #include <cstdio>
@@ -22,6 +23,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Shelfwise"));
     QApplication::setApplicationVersion(QStringLiteral(SHELFWISE_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/shelfwise.svg")));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Catalogue your DVD collection."));

@@ -1,23 +1,21 @@
 #include "mainwindow/MainActions.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QKeySequence>
-#include <QStyle>
+#include <QIcon>
 
 namespace shelfwise {
 
 MainActions::MainActions(QObject* parent) : QObject(parent)
 {
-    QStyle* style = QApplication::style();
-    auto icon = [style](QStyle::StandardPixmap p) { return style->standardIcon(p); };
+    auto icon = [](const char* name) { return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name))); };
 
     make(ActionId::FileNew, tr("&New"), tr("Create a new collection"))->setShortcut(QKeySequence::New);
-    get(ActionId::FileNew)->setIcon(icon(QStyle::SP_FileIcon));
+    get(ActionId::FileNew)->setIcon(icon("file-new"));
     make(ActionId::FileOpen, tr("&Open..."), tr("Open a collection"))->setShortcut(QKeySequence::Open);
-    get(ActionId::FileOpen)->setIcon(icon(QStyle::SP_DialogOpenButton));
+    get(ActionId::FileOpen)->setIcon(icon("file-open"));
     make(ActionId::FileSave, tr("&Save"), tr("Save the collection"))->setShortcut(QKeySequence::Save);
-    get(ActionId::FileSave)->setIcon(icon(QStyle::SP_DialogSaveButton));
+    get(ActionId::FileSave)->setIcon(icon("file-save"));
     make(ActionId::FileSaveAs, tr("&Save As..."), tr("Save the collection under a new name"))
         ->setShortcut(QKeySequence::SaveAs);
     make(ActionId::FileClose, tr("&Close"), tr("Close the collection"))->setShortcut(QKeySequence::Close);
@@ -27,12 +25,12 @@ MainActions::MainActions(QObject* parent) : QObject(parent)
     get(ActionId::FileExit)->setMenuRole(QAction::QuitRole);
 
     make(ActionId::FolderNew, tr("New &Folder"), tr("Create a new folder"));
-    get(ActionId::FolderNew)->setIcon(icon(QStyle::SP_FileDialogNewFolder));
+    get(ActionId::FolderNew)->setIcon(icon("folder-new"));
     make(ActionId::MovieNew, tr("&New DVD"), tr("Add a new DVD"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     make(ActionId::BoxsetNew, tr("New &Box set"), tr("Create a new box set"));
     make(ActionId::Edit, tr("&Edit"), tr("Edit the selected item"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     make(ActionId::Delete, tr("&Delete"), tr("Delete the selected item"))->setShortcut(QKeySequence::Delete);
-    get(ActionId::Delete)->setIcon(icon(QStyle::SP_TrashIcon));
+    get(ActionId::Delete)->setIcon(icon("delete"));
     make(ActionId::CreateCopy, tr("Create &a copy..."), tr("Copy the selected DVD"));
     make(ActionId::ConvertToBoxset, tr("&Convert to box set..."), tr("Convert the selection into a box set"));
     make(ActionId::UploadData, tr("&Upload DVD data..."), tr("Upload DVD data"));
@@ -48,7 +46,7 @@ MainActions::MainActions(QObject* parent) : QObject(parent)
 
     make(ActionId::Find, tr("&Search"), tr("Search for DVD's"))->setShortcut(QKeySequence::Find);
     get(ActionId::Find)->setCheckable(true);
-    get(ActionId::Find)->setIcon(icon(QStyle::SP_FileDialogContentsView));
+    get(ActionId::Find)->setIcon(icon("search"));
     make(ActionId::FieldEditor, tr("&Field Editor..."), tr("Maintain the pick lists"));
     make(ActionId::PurchaseManager, tr("&Purchase Manager..."), tr("Purchase records"));
     make(ActionId::LoanManager, tr("&Loan Manager..."), tr("Display all movies on loan"));
@@ -58,11 +56,22 @@ MainActions::MainActions(QObject* parent) : QObject(parent)
     make(ActionId::StartupWizard, tr("Startup &Wizard..."), tr("Run the welcome wizard"));
 
     make(ActionId::HelpContents, tr("&Help and Contents"), tr("Help"))->setShortcut(QKeySequence::HelpContents);
-    get(ActionId::HelpContents)->setIcon(icon(QStyle::SP_DialogHelpButton));
+    get(ActionId::HelpContents)->setIcon(icon("help"));
     make(ActionId::OnlineSupport, tr("&Online Support"));
     make(ActionId::Homepage, tr("Home&page"));
     make(ActionId::Donate, tr("&Donate"));
     make(ActionId::About, tr("&About..."))->setMenuRole(QAction::AboutRole);
+
+    get(ActionId::FilePrint)->setIcon(icon("file-print"));
+    get(ActionId::MovieNew)->setIcon(icon("dvd-new"));
+    get(ActionId::BoxsetNew)->setIcon(icon("boxset-new"));
+    get(ActionId::Edit)->setIcon(icon("edit"));
+    get(ActionId::UploadData)->setIcon(icon("upload"));
+    get(ActionId::PurchaseManager)->setIcon(icon("purchase"));
+    get(ActionId::FieldEditor)->setIcon(icon("field-editor"));
+    get(ActionId::LoanCheckOut)->setIcon(icon("loan-out"));
+    get(ActionId::LoanCheckIn)->setIcon(icon("loan-in"));
+    get(ActionId::LoanManager)->setIcon(icon("loan-manager"));
 }
 
 QAction* MainActions::make(ActionId id, const QString& caption, const QString& hint)
