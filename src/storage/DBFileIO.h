@@ -1,0 +1,141 @@
+// DBFileIO: the file-access object of one connected database.
+//
+// It owns the medium (disk file or memory stream) with the file lock on it, the compression and
+// encryption managers, the pipeline mutex that serialises their use, and copies of the options
+// block and the table directory. Everything above it -- table storage, the database object,
+// compaction -- reads and writes the file only through it.
+//
+// Invariants:
+//   1. Every read goes through read()/reader(), which first checks the range against the current
+//      file length: a structure that points outside the file raises "Database file '%s' is
+//      damaged" and never reaches the medium.
+//   2. Nothing is written at or beyond the 2 GiB offset limit, and nothing at all to a read-only
+//      file; both are errors raised before the medium is touched.
+//   3. The tag and the options block are never rewritten after creation.
+//   4. Callers hold lock() around any sequence that reads or writes the directory, table headers,
+//      tabs or records; the front-block operations here take it themselves (it nests).
+//   5. options() and directory() are copies taken at open and refreshed by readDirectory();
+//      another process may have changed the file since.
+#pragma once
+
+#include "storage/ByteReader.h"
+#include "storage/CommentBlock.h"
+#include "storage/CompressMgr.h"
+#include "storage/EncryptMgr.h"
+#include "storage/FileLock.h"
+#include "storage/Medium.h"
+#include "storage/OptionsBlock.h"
+#include "storage/TableDirectory.h"
+#include "storage/TableHeader.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tome {
+
+// What a new database is created with.
+struct CreateOptions {
+    bool compressed = false;
+    int compressionLevel = 1;
+    std::string compressionModule = "ZLIB";
+    bool encrypted = false;
+    std::string encryptionModule = "Blowfish";
+    std::string password;
+    bool writeVerify = false;
+};
+
+class DBFileIO {
+public:
+    // --- Creating -------------------------------------------------------------------------------
+    // Writes the front of a new database (tag, comment block, options, directory: four writes) to
+    // the medium at offset 0. Returns false when a write fails. Raises "Encryption algorithm
+    // module '%s' not found" when encrypted with an unregistered module.
+    static bool createOn(Medium& medium, const CreateOptions& options);
+    // Creates the database `name` on the medium: a disk file (replacing any file of that name; a
+    // partly written file is removed again) or a memory stream (":" and hex digits, else "Invalid
+    // database name '%s'"). Returns false when the file cannot be written.
+    static bool create(const std::string& name, MediumType type, const CreateOptions& options);
+
+    // --- Opening --------------------------------------------------------------------------------
+    // Validates and opens a database. Messages: "Invalid database name '%s'" (memory),
+    // "Cannot open file %s", "Database file '%s' is a invalid TomeDB", "Version 1.00 is not
+    // compatible", "Version of database file is too High", "Database file '%s' is damaged",
+    // "Compression algorithm module '%s' not found", "Encryption algorithm module '%s' not found".
+    static std::unique_ptr<DBFileIO> open(const std::string& name, MediumType type, bool exclusive,
+                                          LockSettings lockSettings = {});
+    static std::unique_ptr<DBFileIO> open(std::unique_ptr<Medium> medium, LockSettings lockSettings = {});
+
+    DBFileIO(const DBFileIO&) = delete;
+    DBFileIO& operator=(const DBFileIO&) = delete;
+    ~DBFileIO();
+
+    const std::string& fileName() const { return m_medium->name(); }
+    bool readOnly() const { return m_medium->readOnly(); }
+    Medium& medium() { return *m_medium; }
+    FileLock& lock() { return m_lock; }
+    std::mutex& pipelineMutex() { return m_pipeline; }
+    CompressMgr& compressMgr() { return m_compress; }
+    EncryptMgr& encryptMgr() { return m_encrypt; }
+    const OptionsBlock& options() const { return m_options; }
+    const TableDirectory& directory() const { return m_directory; }
+
+    // --- Checked access -------------------------------------------------------------------------
+    std::int64_t fileLength() const { return m_medium->size(); }
+    // Raises the damaged-file error unless [offset, offset + size) lies inside the file.
+    void checkRange(std::int64_t offset, std::int64_t size) const;
+    // Same, for a structure of the data area (at or after the front).
+    void checkDataRange(std::int64_t offset, std::int64_t size) const;
+    [[noreturn]] void damaged() const;
+    Bytes read(std::int64_t offset, std::size_t size);
+    void read(std::int64_t offset, std::span<std::uint8_t> out);
+    void write(std::int64_t offset, std::span<const std::uint8_t> data);
+    // Writes at the end of the file and returns the offset written at.
+    std::int32_t append(std::span<const std::uint8_t> data);
+    void truncate(std::int64_t size);
+    void flush();
+
+    // --- Front of the file ----------------------------------------------------------------------
+    CommentBlock readCommentBlock();
+    void writeCommentBlock(const CommentBlock& block);
+    // The comment text, decrypted with `password` when the database is encrypted.
+    std::string readComment(std::string_view password);
+    // Sets the comment text (cut to 256 characters), encrypted with `password` when the database is.
+    void writeComment(std::string_view text, std::string_view password);
+    std::array<std::uint8_t, 2048> readUserData();
+    void writeUserData(std::span<const std::uint8_t> data);
+    // True when the database is not encrypted or the password's digest text equals the stored one;
+    // on acceptance of an encrypted database's password the encryption key is set from it.
+    bool checkPassword(std::string_view password);
+
+    // --- Directory and table headers ------------------------------------------------------------
+    const TableDirectory& readDirectory();
+    void writeDirectory(const TableDirectory& directory);
+    TableHeader readTableHeader(int table);
+    void writeTableHeader(int table, const TableHeader& header);
+    // Directory position of the table of that name (cut to 32 characters, any letter case), or -1.
+    int findTable(std::string_view name);
+    std::vector<std::string> tableNames();
+    // Appends the header at the end of the file and adds its slot; returns the table number.
+    // Raises "Too many tables" when the directory already holds 256 tables.
+    int appendTable(const TableHeader& header);
+    // Removes the table's slot; later slots move down. The header stays in the file.
+    void removeTable(int table);
+
+private:
+    DBFileIO(std::unique_ptr<Medium> medium, LockSettings lockSettings);
+    void load();
+    void processComment(std::array<std::uint8_t, 257>& unit, std::string_view password, bool encrypting) const;
+
+    std::unique_ptr<Medium> m_medium;
+    FileLock m_lock;
+    std::mutex m_pipeline;
+    CompressMgr m_compress;
+    EncryptMgr m_encrypt;
+    OptionsBlock m_options;
+    TableDirectory m_directory;
+};
+
+} // namespace tome

@@ -1,0 +1,51 @@
+// DataProcessMgr: the base of the compression and encryption managers of an open database.
+//
+// A manager holds at most one module instance, chosen by name from its registry. Selecting the
+// name of the class already held keeps the instance. The manager's two progress handlers are
+// connected to every module it selects. Encoding and decoding without a module raise
+// "General error"; a module's CorruptDataError becomes the owner's damaged-file error.
+#pragma once
+
+#include "storage/CompressAlgo.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tome {
+
+class DataProcessMgr {
+public:
+    explicit DataProcessMgr(DBFileIO* owner) : m_owner(owner) {}
+    DataProcessMgr(const DataProcessMgr&) = delete;
+    DataProcessMgr& operator=(const DataProcessMgr&) = delete;
+    virtual ~DataProcessMgr() = default;
+
+    // Selects the module registered under `name`; raises the registry's not-found message.
+    virtual void select(std::string_view name) = 0;
+    bool hasModule() const { return m_module != nullptr; }
+    const std::string& moduleName() const { return m_name; }
+
+    void setProgressHandlers(ProgressCallback onEncode, ProgressCallback onDecode);
+
+    Bytes encode(std::span<const std::uint8_t> source);
+    Bytes decode(std::span<const std::uint8_t> source);
+
+protected:
+    void install(std::unique_ptr<DataProcessAlgo> module, std::string name);
+    DataProcessAlgo& module() const;
+    DataProcessAlgo* current() const { return m_module.get(); }
+    // Called after each encode and decode.
+    virtual void afterOperation() {}
+
+private:
+    [[noreturn]] void corrupt(const CorruptDataError& e) const;
+
+    DBFileIO* m_owner;
+    std::unique_ptr<DataProcessAlgo> m_module;
+    std::string m_name;
+    ProgressCallback m_onEncode;
+    ProgressCallback m_onDecode;
+};
+
+} // namespace tome

@@ -1,0 +1,132 @@
+// DiskMedium: POSIX file with open-file-description locks. See DiskMedium.h.
+#include "storage/DiskMedium.h"
+
+#include "storage/Error.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tome {
+namespace {
+
+bool ofdLock(int fd, short type, off_t start)
+{
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = start;
+    fl.l_len = 1;
+    fl.l_pid = 0;
+    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+[[noreturn]] void cannotOpen(const std::string& path)
+{
+    throw Error("Cannot open file " + path);
+}
+
+} // namespace
+
+DiskMedium::DiskMedium(int fd, std::string path, bool readOnly) : m_fd(fd), m_path(std::move(path)), m_readOnly(readOnly)
+{
+}
+
+DiskMedium::~DiskMedium()
+{
+    ::close(m_fd);   // drops both OFD locks
+}
+
+std::unique_ptr<DiskMedium> DiskMedium::open(const std::string& path, bool exclusive)
+{
+    bool readOnly = false;
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        readOnly = true;
+    }
+    if (fd < 0)
+        cannotOpen(path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        cannotOpen(path);
+    }
+    // A read-only descriptor cannot hold a write lock; it shares then.
+    const short share = exclusive && !readOnly ? F_WRLCK : F_RDLCK;
+    if (!ofdLock(fd, share, 0)) {
+        ::close(fd);
+        cannotOpen(path);
+    }
+    return std::unique_ptr<DiskMedium>(new DiskMedium(fd, path, readOnly));
+}
+
+std::unique_ptr<DiskMedium> DiskMedium::create(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw Error("Cannot write file " + path);
+    return std::unique_ptr<DiskMedium>(new DiskMedium(fd, path, false));
+}
+
+std::int64_t DiskMedium::size() const
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        throw Error("Cannot read file " + m_path);
+    return st.st_size;
+}
+
+void DiskMedium::read(std::int64_t offset, std::span<std::uint8_t> out)
+{
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::pread(m_fd, out.data() + done, out.size() - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw Error("Cannot read file " + m_path);
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void DiskMedium::write(std::int64_t offset, std::span<const std::uint8_t> data)
+{
+    if (m_readOnly)
+        throw Error("Cannot write file " + m_path);
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::pwrite(m_fd, data.data() + done, data.size() - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw Error("Cannot write file " + m_path);
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void DiskMedium::truncate(std::int64_t size)
+{
+    if (m_readOnly || ::ftruncate(m_fd, static_cast<off_t>(size)) != 0)
+        throw Error("Cannot write file " + m_path);
+}
+
+void DiskMedium::flush()
+{
+    if (::fsync(m_fd) != 0 && !m_readOnly)
+        throw Error("Cannot write file " + m_path);
+}
+
+bool DiskMedium::tryLock()
+{
+    // A read-only descriptor can only take a read lock; it still waits out every writer.
+    return ofdLock(m_fd, m_readOnly ? F_RDLCK : F_WRLCK, 1);
+}
+
+void DiskMedium::unlock()
+{
+    ofdLock(m_fd, F_UNLCK, 1);
+}
+
+} // namespace tome

@@ -1,0 +1,44 @@
+// DiskMedium: a database file on disk, read and written with pread/pwrite.
+//
+// Sharing: while open, the medium holds an open-file-description lock on byte 0 -- a read lock when
+// shared, a write lock when exclusive -- so an exclusive open and any other open of the same file
+// exclude each other, across processes and within one. The file lock of the engine (tryLock) is a
+// write lock on byte 1. Both are OFD locks (F_OFD_SETLK): they belong to this open file, not to the
+// process, so two connections inside one process also exclude each other.
+#pragma once
+
+#include "storage/Medium.h"
+
+#include <memory>
+
+namespace tome {
+
+class DiskMedium : public Medium {
+public:
+    // Opens an existing file: read-write, or read-only when the file is not writable for us.
+    // Raises "Cannot open file %s" when it does not exist or cannot be opened or shared.
+    static std::unique_ptr<DiskMedium> open(const std::string& path, bool exclusive);
+    // Creates (or empties) a file for writing. Raises "Cannot write file %s" on failure.
+    static std::unique_ptr<DiskMedium> create(const std::string& path);
+
+    ~DiskMedium() override;
+
+    const std::string& name() const override { return m_path; }
+    bool readOnly() const override { return m_readOnly; }
+    std::int64_t size() const override;
+    void read(std::int64_t offset, std::span<std::uint8_t> out) override;
+    void write(std::int64_t offset, std::span<const std::uint8_t> data) override;
+    void truncate(std::int64_t size) override;
+    void flush() override;
+    bool tryLock() override;
+    void unlock() override;
+
+private:
+    DiskMedium(int fd, std::string path, bool readOnly);
+
+    int m_fd;
+    std::string m_path;
+    bool m_readOnly;
+};
+
+} // namespace tome

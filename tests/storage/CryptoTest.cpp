@@ -1,0 +1,357 @@
+// SHA-0, the digest text, the block ciphers and block mode 0.
+#include "storage/BlowfishAlgo.h"
+#include "storage/EncryptMgr.h"
+#include "storage/Error.h"
+#include "storage/GostAlgo.h"
+#include "storage/ModuleRegistry.h"
+#include "storage/PasswordDigest.h"
+#include "storage/Sha0.h"
+#include "storage/TwofishAlgo.h"
+
+#include <cryptopp/blowfish.h>
+#include <cryptopp/twofish.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tome {
+namespace {
+
+std::string hex(std::span<const std::uint8_t> bytes)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string s;
+    for (std::uint8_t b : bytes) {
+        s += digits[b >> 4];
+        s += digits[b & 15];
+    }
+    return s;
+}
+
+Bytes unhex(std::string_view s)
+{
+    Bytes out;
+    for (std::size_t i = 0; i + 1 < s.size(); i += 2)
+        out.push_back(static_cast<std::uint8_t>(std::stoi(std::string(s.substr(i, 2)), nullptr, 16)));
+    return out;
+}
+
+// FIPS 180 (1993) appendix vectors, and the empty message.
+TEST(Sha0Test, PublishedVectors)
+{
+    EXPECT_EQ(hex(Sha0::hash("")), "f96cea198ad1dd5617ac084a3d92c6107708c0ef");
+    EXPECT_EQ(hex(Sha0::hash("abc")), "0164b8a914cd2a5e74c4f7ff082c4d97f1edf880");
+    EXPECT_EQ(hex(Sha0::hash("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
+              "d2516ee1acfa5baf33dfc1c471e438449ef134c8");
+    EXPECT_EQ(hex(Sha0::hash(std::string(1000000, 'a'))), "3232affa48628a26653b5aaa44541fd90d690603");
+}
+
+// Feeding the message in pieces of every size across the 64-byte block boundary gives the same
+// digest as one call.
+TEST(Sha0Test, IncrementalUpdatesMatchOneShot)
+{
+    std::string message;
+    for (int i = 0; i < 300; ++i)
+        message += static_cast<char>('a' + i % 26);
+    const auto expected = Sha0::hash(message);
+    for (std::size_t piece : {1u, 3u, 55u, 56u, 63u, 64u, 65u, 128u}) {
+        Sha0 sha;
+        for (std::size_t i = 0; i < message.size(); i += piece) {
+            const std::string part = message.substr(i, piece);
+            sha.update({reinterpret_cast<const std::uint8_t*>(part.data()), part.size()});
+        }
+        EXPECT_EQ(sha.finish(), expected) << "piece " << piece;
+    }
+}
+
+TEST(DigestTextTest, PasswordDigests)
+{
+    EXPECT_EQ(passwordDigestText("abc"), "AWS4qRTNKl50xPf/CCxNl/Ht+I=");
+    for (const char* password : {"", "a", "secret", "Secret", "a much longer pass phrase with spaces"}) {
+        const std::string text = passwordDigestText(password);
+        EXPECT_LE(text.size(), 28u) << password;
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '=') << password;
+    }
+    EXPECT_NE(passwordDigestText("secret"), passwordDigestText("Secret"));
+}
+
+// The text form drops trailing zero digits of each group and whole zero groups.
+TEST(DigestTextTest, ZeroDigitsAreDropped)
+{
+    struct Case {
+        Bytes bytes;
+        const char* text;
+    } cases[] = {
+        {{}, ""},
+        {{0x00, 0x00, 0x00}, ""},
+        {{0x00, 0x00, 0x01}, "AAAB"},
+        {{0x04, 0x00, 0x00}, "B"},
+        {{0x04, 0x10, 0x00}, "BB"},
+        {{0xFF}, "/w=="},
+        {{0x00}, "=="},
+        {{0xFF, 0xFF}, "//8="},
+        {{0x00, 0x00, 0x00, 0x00}, "=="},
+        {{0x01, 0x02, 0x03, 0x04, 0x05}, "AQIDBAU="},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(digestText(c.bytes), c.text) << hex(c.bytes);
+}
+
+// Schneier's published Blowfish vectors (Eric Young's table).
+TEST(BlockCipherTest, BlowfishKnownAnswers)
+{
+    struct Case {
+        const char *key, *plain, *cipher;
+    } cases[] = {
+        {"0000000000000000", "0000000000000000", "4ef997456198dd78"},
+        {"ffffffffffffffff", "ffffffffffffffff", "51866fd5b85ecb8a"},
+        {"3000000000000000", "1000000000000001", "7d856f9a613063f2"},
+        {"0123456789abcdef", "1111111111111111", "61f9c3802281b096"},
+        {"fedcba9876543210", "0123456789abcdef", "0aceab0fc6a0a28d"},
+    };
+    BlowfishAlgo algo;
+    EXPECT_EQ(algo.blockSize(), 8u);
+    for (const Case& c : cases) {
+        algo.setKey(unhex(c.key));
+        Bytes block = unhex(c.plain);
+        algo.encryptBlock(block.data(), block.data());
+        EXPECT_EQ(hex(block), c.cipher) << c.key;
+        algo.decryptBlock(block.data(), block.data());
+        EXPECT_EQ(hex(block), c.plain) << c.key;
+    }
+}
+
+// The Twofish paper's 192-bit vectors; a 20-byte key is the 24-byte key with four zero bytes.
+TEST(BlockCipherTest, TwofishKnownAnswers192)
+{
+    TwofishAlgo algo;
+    EXPECT_EQ(algo.blockSize(), 16u);
+    struct Case {
+        const char *key, *plain, *cipher;
+    } cases[] = {
+        {"0123456789abcdeffedcba98765432100011223344556677", "00000000000000000000000000000000",
+         "cfd1d2e5a9be9cdf501f13b892bd2248"},
+        {"000000000000000000000000000000000000000000000000", "00000000000000000000000000000000",
+         "efa71f788965bd4453f860178fc19101"},
+    };
+    for (const Case& c : cases) {
+        algo.setKey(unhex(c.key));
+        Bytes block = unhex(c.plain);
+        algo.encryptBlock(block.data(), block.data());
+        EXPECT_EQ(hex(block), c.cipher) << c.key;
+        algo.decryptBlock(block.data(), block.data());
+        EXPECT_EQ(hex(block), c.plain);
+    }
+    // 20 key bytes schedule exactly like the same bytes padded with zeros to 24.
+    const Bytes key20 = unhex("00112233445566778899aabbccddeeff01234567");
+    Bytes key24 = key20;
+    key24.resize(24, 0);
+    TwofishAlgo a, b;
+    a.setKey(key20);
+    b.setKey(key24);
+    Bytes x(16, 0x5A), y(16, 0x5A);
+    a.encryptBlock(x.data(), x.data());
+    b.encryptBlock(y.data(), y.data());
+    EXPECT_EQ(x, y);
+}
+
+// Reference for block mode 0 built directly on Crypto++, to check the module's key derivation
+// (SHA-0 of the password, 20 bytes, padded), the initial vector and the chaining.
+template<class Cipher>
+Bytes referenceMode0(std::string_view password, Bytes data, std::size_t paddedKey)
+{
+    Sha0::Digest digest = Sha0::hash(password);
+    Bytes key(digest.begin(), digest.end());
+    key.resize(paddedKey, 0);
+    typename Cipher::Encryption e(key.data(), key.size());
+    const std::size_t b = e.BlockSize();
+    Bytes f(b, 0xFF);
+    e.ProcessBlock(f.data());
+    std::size_t i = 0;
+    for (; i + b <= data.size(); i += b) {
+        Bytes block(data.begin() + static_cast<std::ptrdiff_t>(i), data.begin() + static_cast<std::ptrdiff_t>(i + b));
+        for (std::size_t k = 0; k < b; ++k)
+            block[k] ^= f[k];
+        e.ProcessBlock(block.data());
+        for (std::size_t k = 0; k < b; ++k) {
+            data[i + k] = block[k];
+            f[k] ^= block[k];
+        }
+    }
+    if (i < data.size()) {
+        Bytes t = f;
+        e.ProcessBlock(t.data());
+        for (std::size_t k = 0; i + k < data.size(); ++k)
+            data[i + k] ^= t[k];
+    }
+    return data;
+}
+
+Bytes sample(std::size_t n)
+{
+    Bytes data(n);
+    for (std::size_t i = 0; i < n; ++i)
+        data[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    return data;
+}
+
+struct ModeCase {
+    const char* module;
+};
+
+class BlockModeTest : public ::testing::TestWithParam<ModeCase> {
+protected:
+    void SetUp() override
+    {
+        mgr.select(GetParam().module);
+        mgr.setMode(0);
+        mgr.initKey("pass word");
+    }
+    EncryptMgr mgr{nullptr};
+};
+
+TEST_P(BlockModeTest, RoundTripsEveryLengthAndRestartsEachTime)
+{
+    for (std::size_t n : {0u, 1u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 4099u}) {
+        const Bytes plain = sample(n);
+        Bytes buffer = plain;
+        mgr.encodeBuffer(buffer);
+        ASSERT_EQ(buffer.size(), n);
+        if (n >= 8)
+            EXPECT_NE(buffer, plain) << n;
+        // The state was reset: the same value encrypts to the same bytes again.
+        Bytes again = plain;
+        mgr.encodeBuffer(again);
+        EXPECT_EQ(again, buffer) << n;
+        mgr.decodeBuffer(buffer);
+        EXPECT_EQ(buffer, plain) << n;
+        // The stream form is the same transformation.
+        EXPECT_EQ(mgr.encode(plain), again) << n;
+        EXPECT_EQ(mgr.decode(again), plain) << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, BlockModeTest,
+                         ::testing::Values(ModeCase{"Blowfish"}, ModeCase{"Twofish"}, ModeCase{"Gost"}),
+                         [](const auto& info) { return std::string(info.param.module); });
+
+TEST(BlockModeReferenceTest, MatchesIndependentComputation)
+{
+    for (std::size_t n : {1u, 8u, 13u, 16u, 40u, 4099u}) {
+        EncryptMgr blowfish(nullptr);
+        blowfish.select("blowfish");
+        blowfish.initKey("abc");
+        Bytes a = sample(n);
+        blowfish.encodeBuffer(a);
+        EXPECT_EQ(a, referenceMode0<CryptoPP::Blowfish>("abc", sample(n), 20)) << n;
+
+        EncryptMgr twofish(nullptr);
+        twofish.select("TWOFISH");
+        twofish.initKey("abc");
+        Bytes b = sample(n);
+        twofish.encodeBuffer(b);
+        EXPECT_EQ(b, referenceMode0<CryptoPP::Twofish>("abc", sample(n), 24)) << n;
+    }
+}
+
+TEST(BlockModeReferenceTest, DifferentPasswordsGiveDifferentBytes)
+{
+    EncryptMgr a(nullptr), b(nullptr);
+    a.select("Gost");
+    b.select("Gost");
+    a.initKey("one");
+    b.initKey("One");
+    Bytes x = sample(20), y = sample(20);
+    a.encodeBuffer(x);
+    b.encodeBuffer(y);
+    EXPECT_NE(x, y);
+}
+
+TEST(EncryptMgrTest, NoModuleOrNoKeyIsGeneralError)
+{
+    EncryptMgr mgr(nullptr);
+    Bytes data = sample(8);
+    EXPECT_THROW(
+        {
+            try {
+                mgr.encodeBuffer(data);
+            } catch (const Error& e) {
+                EXPECT_STREQ(e.what(), "General error");
+                throw;
+            }
+        },
+        Error);
+    EXPECT_THROW(mgr.setMode(0), Error);
+    EXPECT_THROW(mgr.initKey("x"), Error);
+    EXPECT_THROW(mgr.decode(data), Error);
+    mgr.select("Blowfish");
+    EXPECT_THROW(mgr.encodeBuffer(data), Error);   // no key yet
+    mgr.initKey("x");
+    mgr.setMode(1);
+    EXPECT_THROW(mgr.encodeBuffer(data), Error);   // only mode 0 exists
+    mgr.setMode(0);
+    EXPECT_NO_THROW(mgr.encodeBuffer(data));
+}
+
+TEST(EncryptMgrTest, UnknownModule)
+{
+    EncryptMgr mgr(nullptr);
+    try {
+        mgr.select("Rijndael");
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "Encryption algorithm module 'Rijndael' not found");
+    }
+}
+
+TEST(EncryptMgrTest, StreamProgressRunsFromZeroToHundredAndBack)
+{
+    EncryptMgr mgr(nullptr);
+    std::vector<int> seen;
+    mgr.setProgressHandlers([&](int p) { seen.push_back(p); }, nullptr);
+    mgr.select("Blowfish");
+    mgr.initKey("k");
+    mgr.encode(sample(10000));
+    EXPECT_EQ(seen, (std::vector<int>{0, 41, 82, 100, 0}));
+}
+
+// A class registered again keeps its slot and takes the new name; reselecting the same class keeps
+// the module instance and its key.
+struct OtherBlowfish : BlowfishAlgo {};
+
+TEST(ModuleRegistryTest, RegisterReplacesNameOfSameClass)
+{
+    ModuleRegistry<EncryptAlgo> registry;
+    registry.add<BlowfishAlgo>("Blowfish");
+    registry.add<OtherBlowfish>("Other");
+    registry.add<BlowfishAlgo>("BF");
+    EXPECT_EQ(registry.names(), (std::vector<std::string>{"BF", "Other"}));
+    EXPECT_FALSE(registry.find("Blowfish"));
+    ASSERT_TRUE(registry.find("bf"));
+    EXPECT_EQ(registry.find("bf")->type, std::type_index(typeid(BlowfishAlgo)));
+
+    EXPECT_EQ(encryptionModules().names(), (std::vector<std::string>{"Blowfish", "Twofish", "Gost"}));
+    EXPECT_EQ(compressionModules().names(), (std::vector<std::string>{"ZLIB"}));
+}
+
+TEST(ModuleRegistryTest, ReselectingTheSameClassKeepsTheKey)
+{
+    EncryptMgr mgr(nullptr);
+    mgr.select("Blowfish");
+    mgr.initKey("k");
+    const EncryptAlgo* first = mgr.algo();
+    mgr.select("BLOWFISH");
+    EXPECT_EQ(mgr.algo(), first);
+    Bytes data = sample(8);
+    EXPECT_NO_THROW(mgr.encodeBuffer(data));
+    mgr.select("Twofish");
+    EXPECT_NE(mgr.algo(), first);
+    EXPECT_THROW(mgr.encodeBuffer(data), Error);   // a fresh module has no key
+}
+
+} // namespace
+} // namespace tome
