@@ -1,7 +1,8 @@
 #include "collection/IniFile.h"
 
+#include "collection/AtomicFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -89,19 +90,7 @@ QString IniFile::toText() const
 
 bool IniFile::save(const QString& path, bool privateFile) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (privateFile && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        return false;
-    }
-    const QByteArray bytes = toText().toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileAtomically(path, toText().toUtf8(), privateFile);
 }
 
 const IniFile::Section* IniFile::findSection(const QString& name) const
