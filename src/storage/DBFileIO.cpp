@@ -17,7 +17,6 @@
 #include "storage/ModuleRegistry.h"
 #include "storage/NameText.h"
 #include "storage/PasswordDigest.h"
-#include "storage/FileTag.h"
 
 #include <unistd.h>
 
@@ -27,10 +26,8 @@ namespace tome {
 
 // --- Creating ------------------------------------------------------------------------------------
 
-bool DBFileIO::createOn(Medium& medium, const CreateOptions& options)
+std::array<Bytes, 4> DBFileIO::buildFront(const CreateOptions& options)
 {
-    const FileTag tag;
-
     CommentBlock comment;
     OptionsBlock opts;
     opts.compressed = options.compressed;
@@ -49,13 +46,16 @@ bool DBFileIO::createOn(Medium& medium, const CreateOptions& options)
         mgr.initKey(options.password);
         mgr.encodeBuffer(comment.comment);
     }
-    const TableDirectory directory;
+    return {FileTag().encode(), comment.encode(), opts.encode(), TableDirectory().encode()};
+}
 
+bool DBFileIO::writeFront(Medium& medium, const std::array<Bytes, 4>& front)
+{
+    static constexpr int kOffsets[] = {format::kTagOffset, format::kCommentBlockOffset, format::kOptionsOffset,
+                                       format::kDirectoryOffset};
     try {
-        medium.write(format::kTagOffset, tag.encode());
-        medium.write(format::kCommentBlockOffset, comment.encode());
-        medium.write(format::kOptionsOffset, opts.encode());
-        medium.write(format::kDirectoryOffset, directory.encode());
+        for (std::size_t i = 0; i < front.size(); ++i)
+            medium.write(kOffsets[i], front[i]);
         medium.flush();
     } catch (const Error&) {
         return false;
@@ -63,12 +63,21 @@ bool DBFileIO::createOn(Medium& medium, const CreateOptions& options)
     return true;
 }
 
+bool DBFileIO::createOn(Medium& medium, const CreateOptions& options)
+{
+    return writeFront(medium, buildFront(options));
+}
+
 bool DBFileIO::create(const std::string& name, MediumType type, const CreateOptions& options)
 {
+    // Everything that can fail for a reason other than writing fails before the file is touched.
+    if (type == MediumType::Memory && !MemoryStreams::isValidName(name))
+        throw Error("Invalid database name '" + name + "'");
+    const std::array<Bytes, 4> front = buildFront(options);
     if (type == MediumType::Memory) {
         auto stream = MemoryStreams::create(name);
         MemoryMedium medium(name, stream);
-        if (createOn(medium, options))
+        if (writeFront(medium, front))
             return true;
         MemoryStreams::remove(name);
         return false;
@@ -79,7 +88,7 @@ bool DBFileIO::create(const std::string& name, MediumType type, const CreateOpti
     } catch (const Error&) {
         return false;
     }
-    if (createOn(*medium, options))
+    if (writeFront(*medium, front))
         return true;
     medium.reset();
     ::unlink(name.c_str());
@@ -123,7 +132,8 @@ void DBFileIO::load()
         throw Error("Database file '" + fileName() + "' is a invalid TomeDB");
     const Bytes tagBytes = read(format::kTagOffset, format::kTagSize);
     ByteReader tagReader(tagBytes, fileName());
-    FileTag::decode(tagReader).validate(fileName());
+    m_tag = FileTag::decode(tagReader);
+    m_tag.validate(fileName());
     if (length < format::kFrontSize)
         damaged();
 

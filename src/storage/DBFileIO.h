@@ -23,11 +23,13 @@
 #include "storage/CompressMgr.h"
 #include "storage/EncryptMgr.h"
 #include "storage/FileLock.h"
+#include "storage/FileTag.h"
 #include "storage/Medium.h"
 #include "storage/OptionsBlock.h"
 #include "storage/TableDirectory.h"
 #include "storage/TableHeader.h"
 
+#include <array>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -79,6 +81,7 @@ public:
     std::mutex& pipelineMutex() { return m_pipeline; }
     CompressMgr& compressMgr() { return m_compress; }
     EncryptMgr& encryptMgr() { return m_encrypt; }
+    const FileTag& tag() const { return m_tag; }
     const OptionsBlock& options() const { return m_options; }
     const TableDirectory& directory() const { return m_directory; }
 
@@ -126,6 +129,8 @@ public:
 
 private:
     DBFileIO(std::unique_ptr<Medium> medium, LockSettings lockSettings);
+    static std::array<Bytes, 4> buildFront(const CreateOptions& options);
+    static bool writeFront(Medium& medium, const std::array<Bytes, 4>& front);
     void load();
     void processComment(std::array<std::uint8_t, 257>& unit, std::string_view password, bool encrypting) const;
 
@@ -134,6 +139,7 @@ private:
     std::mutex m_pipeline;
     CompressMgr m_compress;
     EncryptMgr m_encrypt;
+    FileTag m_tag;
     OptionsBlock m_options;
     TableDirectory m_directory;
 };

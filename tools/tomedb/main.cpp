@@ -1,0 +1,25 @@
+// tomedb: inspect and create TomeDB databases from the command line.
+//
+//   tomedb create FILE [--compress] [--encrypt MODULE --password TEXT]
+//   tomedb info FILE [--password TEXT]
+#include "Commands.h"
+
+#include <iostream>
+#include <map>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    using Command = int (*)(const tomedb::Args&, std::ostream&, std::ostream&);
+    const std::map<std::string, Command> commands = {
+        {"create", tomedb::runCreate},
+        {"info", tomedb::runInfo},
+    };
+    if (argc < 2 || !commands.count(argv[1])) {
+        std::cerr << "usage: tomedb create FILE [--compress] [--encrypt MODULE --password TEXT]\n"
+                     "       tomedb info FILE [--password TEXT]\n";
+        return 2;
+    }
+    const tomedb::Args args(argv + 2, argv + argc);
+    return commands.at(argv[1])(args, std::cout, std::cerr);
+}
