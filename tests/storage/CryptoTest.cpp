@@ -221,8 +221,9 @@ TEST_P(BlockModeTest, RoundTripsEveryLengthAndRestartsEachTime)
         Bytes buffer = plain;
         mgr.encodeBuffer(buffer);
         ASSERT_EQ(buffer.size(), n);
-        if (n >= 8)
+        if (n >= 8) {
             EXPECT_NE(buffer, plain) << n;
+        }
         // The state was reset: the same value encrypts to the same bytes again.
         Bytes again = plain;
         mgr.encodeBuffer(again);
@@ -237,7 +238,7 @@ TEST_P(BlockModeTest, RoundTripsEveryLengthAndRestartsEachTime)
 
 INSTANTIATE_TEST_SUITE_P(Modules, BlockModeTest,
                          ::testing::Values(ModeCase{"Blowfish"}, ModeCase{"Twofish"}, ModeCase{"Gost"}),
-                         [](const auto& info) { return std::string(info.param.module); });
+                         [](const ::testing::TestParamInfo<ModeCase>& param) { return std::string(param.param.module); });
 
 TEST(BlockModeReferenceTest, MatchesIndependentComputation)
 {

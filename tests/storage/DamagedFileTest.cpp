@@ -106,8 +106,8 @@ TEST_P(DamagedFileTest, IsReportedAsDamaged)
     MemoryStreams::remove(kName);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedFileTest, ::testing::ValuesIn(kDamages), [](const auto& info) {
-    std::string name = info.param.what;
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFileTest, ::testing::ValuesIn(kDamages), [](const ::testing::TestParamInfo<Damage>& param) {
+    std::string name = param.param.what;
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';

@@ -329,7 +329,7 @@ TEST(DatabaseFileTest, TooManyTables)
     ASSERT_TRUE(DBFileIO::create(name, MediumType::Memory, {}));
     auto io = DBFileIO::open(name, MediumType::Memory, false);
     for (int i = 0; i < 256; ++i)
-        io->appendTable(sampleTable("T" + std::to_string(i)));
+        io->appendTable(sampleTable(std::to_string(i)));
     const std::int64_t length = io->fileLength();
     EXPECT_EQ(messageOf([&] { io->appendTable(sampleTable("Extra")); }), "Too many tables");
     EXPECT_EQ(io->fileLength(), length);
@@ -360,11 +360,15 @@ TEST(DatabaseFileTest, FailedTableAppendLeavesDirectoryAlone)
         }
         auto io = DBFileIO::open(std::make_unique<testing::FaultyMedium>(std::make_unique<MemoryMedium>(":F", stream), k, false));
         EXPECT_EQ(messageOf([&] { io->appendTable(sampleTable("T")); }), "Cannot write file :F") << k;
-        // Still a readable database (a half-written header after the directory is harmless; a
-        // half-written directory is not what we wrote first).
+        // The header is written before the directory that names it: a failure leaves a readable
+        // database that holds either no table or the complete new one.
         auto again = DBFileIO::open(std::make_unique<MemoryMedium>(":F", stream));
-        if (k == 1)
-            EXPECT_EQ(again->tableNames().size(), 0u);
+        const auto names = again->tableNames();
+        if (k == 1) {
+            EXPECT_TRUE(names.empty());
+        } else {
+            EXPECT_LE(names.size(), 1u);
+        }
     }
 }
 

@@ -71,12 +71,12 @@ TEST(TableHeaderTest, RoundTripWithEveryFieldType)
     int expectedSize = 0;
     for (FieldType t : types) {
         const int size = isTextType(t) ? 8192 : 0;
-        h.fields.push_back({"F" + std::to_string(static_cast<int>(t)), t, size, static_cast<std::uint8_t>(isBlobType(t))});
+        h.fields.push_back({std::string("F").append(std::to_string(static_cast<int>(t))), t, size, static_cast<std::uint8_t>(isBlobType(t))});
         expectedSize += slotSize(t, size);
     }
     for (int i = 0; i < 8; ++i) {
         IndexEntry e;
-        e.name = "IX" + std::to_string(i);
+        e.name = std::string("IX").append(std::to_string(i));
         e.options = static_cast<std::uint8_t>(i);
         e.setKeyFields({i, 16 - i, 3, 4, 5, 6, 7, 8, 9});   // only 8 kept
         e.tabOffset = 100 * i;
@@ -101,7 +101,7 @@ TEST(TableHeaderTest, NamesAreCutAndComparedWithoutCase)
 {
     TableHeader h;
     h.name = std::string(40, 'n');
-    h.fields.push_back({"Titel\xE4" + std::string(40, 'x'), FieldType::Integer, 0, 0});
+    h.fields.push_back({std::string("Titel\xE4").append(40, 'x'), FieldType::Integer, 0, 0});
     const Bytes bytes = h.encode();
     EXPECT_EQ(bytes[31], 'n');
     EXPECT_EQ(bytes[32], 0);   // the NUL after 32 characters
@@ -109,7 +109,7 @@ TEST(TableHeaderTest, NamesAreCutAndComparedWithoutCase)
     const TableHeader d = TableHeader::decode(in);
     EXPECT_EQ(d.name, std::string(32, 'n'));
     EXPECT_EQ(d.fields[0].name.size(), 32u);
-    EXPECT_EQ(d.findField("TITEL\xC4" + std::string(26, 'X')), 0);
+    EXPECT_EQ(d.findField(std::string("TITEL\xC4").append(26, 'X')), 0);
     EXPECT_TRUE(sameName("Stra\xDF" "e", "STRA\xDF" "E"));
     EXPECT_FALSE(sameName("abc", "abd"));
     EXPECT_FALSE(isValidName(""));

@@ -80,7 +80,8 @@ TEST(ZlibTest, CorruptFramesAreRejected)
     const Bytes good = zlib.encode(Bytes(5000, 'x'));
     Bytes truncated(good.begin(), good.end() - 6);
     Bytes flipped = good;
-    flipped[6] ^= 0xFF;
+    ASSERT_GT(flipped.size(), 6u);
+    flipped.at(6) ^= 0xFF;
     Bytes longer = good;
     putInt32(longer.data(), 5001);   // claims one byte more than the stream holds
     Bytes huge = good;
