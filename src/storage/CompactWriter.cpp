@@ -1,0 +1,440 @@
+// CompactWriter: the compacted copy of a database, written front to back. See CompactWriter.h.
+//
+// Invariants:
+//   1. m_outStart + m_out.size() is the length of the new file so far; everything before m_outStart
+//      is on the target medium.
+//   2. Every source range is checked against the source length before it is used, and every chain
+//      is walked at most as many steps as the record-tab count allows.
+//   3. Record numbers in the new file are positions in the default order; the old numbers are only
+//      used to find the bytes.
+#include "storage/CompactWriter.h"
+
+#include "storage/ByteWriter.h"
+#include "storage/DBFileIO.h"
+#include "storage/Error.h"
+#include "storage/FileFormat.h"
+#include "storage/FileTag.h"
+#include "storage/Medium.h"
+#include "storage/NameText.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+
+namespace tome {
+
+namespace {
+
+constexpr std::size_t kOutChunk = 4u << 20;     // written to the target in pieces of this size
+constexpr std::size_t kWindowSize = 1u << 20;   // source bytes read at a time
+
+std::int32_t getInt(const std::uint8_t* at)
+{
+    return getInt32(at);
+}
+
+std::int64_t position(std::int64_t start, const std::vector<std::uint8_t>& pending)
+{
+    return start + static_cast<std::int64_t>(pending.size());
+}
+
+} // namespace
+
+CompactWriter::CompactWriter(DBFileIO& source, Medium& target, Progress progress)
+    : m_source(source), m_target(target), m_progress(std::move(progress))
+{
+}
+
+// --- Output --------------------------------------------------------------------------------------
+
+void CompactWriter::put(std::span<const std::uint8_t> bytes)
+{
+    if (m_outStart + static_cast<std::int64_t>(m_out.size() + bytes.size()) > format::kMaxFileSize)
+        throw Error("Database file '" + m_target.name() + "' cannot grow beyond 2 GiB");
+    m_out.insert(m_out.end(), bytes.begin(), bytes.end());
+    if (m_out.size() >= kOutChunk)
+        flushOut();
+}
+
+void CompactWriter::putZeros(std::size_t count)
+{
+    if (m_outStart + static_cast<std::int64_t>(m_out.size() + count) > format::kMaxFileSize)
+        throw Error("Database file '" + m_target.name() + "' cannot grow beyond 2 GiB");
+    m_out.resize(m_out.size() + count, 0);
+    if (m_out.size() >= kOutChunk)
+        flushOut();
+}
+
+void CompactWriter::patch(std::int64_t offset, std::span<const std::uint8_t> bytes)
+{
+    // The part before the buffer is on the medium already; the rest is still in the buffer.
+    std::size_t done = 0;
+    if (offset < m_outStart) {
+        done = static_cast<std::size_t>(std::min<std::int64_t>(m_outStart - offset, static_cast<std::int64_t>(bytes.size())));
+        m_target.write(offset, bytes.first(done));
+    }
+    if (done < bytes.size()) {
+        const auto at = static_cast<std::size_t>(offset + static_cast<std::int64_t>(done) - m_outStart);
+        std::memcpy(m_out.data() + at, bytes.data() + done, bytes.size() - done);
+    }
+}
+
+void CompactWriter::flushOut()
+{
+    if (m_out.empty())
+        return;
+    m_target.write(m_outStart, m_out);
+    m_outStart += static_cast<std::int64_t>(m_out.size());
+    m_out.clear();
+}
+
+// --- Input ---------------------------------------------------------------------------------------
+
+std::span<const std::uint8_t> CompactWriter::fetch(std::int64_t offset, std::size_t size)
+{
+    if (offset < 0 || offset > m_sourceLength - static_cast<std::int64_t>(size))
+        m_source.damaged();
+    if (size == 0)
+        return {};
+    const std::int64_t windowEnd = m_windowStart + static_cast<std::int64_t>(m_window.size());
+    if (offset >= m_windowStart && offset + static_cast<std::int64_t>(size) <= windowEnd)
+        return {m_window.data() + (offset - m_windowStart), size};
+    if (size > kWindowSize / 2) {
+        m_large.resize(size);
+        m_source.read(offset, m_large);
+        return m_large;
+    }
+    const std::int64_t start = offset & ~std::int64_t(4095);
+    const auto length = static_cast<std::size_t>(std::min<std::int64_t>(kWindowSize, m_sourceLength - start));
+    m_window.resize(length);
+    m_source.read(start, m_window);
+    m_windowStart = start;
+    return {m_window.data() + (offset - start), size};
+}
+
+// --- Values --------------------------------------------------------------------------------------
+
+std::int32_t CompactWriter::readAutoInc(const std::uint8_t* slot, bool encrypted)
+{
+    std::array<std::uint8_t, 4> bytes{};
+    std::memcpy(bytes.data(), slot, 4);
+    if (encrypted) {
+        std::lock_guard lock(m_source.pipelineMutex());
+        m_source.encryptMgr().decodeBuffer(bytes);
+    }
+    return getInt(bytes.data());
+}
+
+void CompactWriter::storeAutoInc(std::uint8_t* slot, std::int32_t value, bool encrypted)
+{
+    std::array<std::uint8_t, 4> bytes{};
+    putInt32(bytes.data(), value);
+    if (encrypted) {
+        std::lock_guard lock(m_source.pipelineMutex());
+        m_source.encryptMgr().encodeBuffer(bytes);
+    }
+    std::memcpy(slot, bytes.data(), 4);
+}
+
+// --- Tables --------------------------------------------------------------------------------------
+
+std::vector<IndexEntry> CompactWriter::newIndexes(const TableHeader& old) const
+{
+    std::vector<IndexEntry> out;
+    const int autoInc = old.autoIncField();
+    if (autoInc >= 0) {
+        IndexEntry primary;
+        primary.name = old.fields[static_cast<std::size_t>(autoInc)].name;
+        primary.options = format::kIndexPrimary;
+        primary.setKeyFields({autoInc});
+        out.push_back(primary);
+    }
+    for (const IndexEntry& e : old.indexes) {
+        const std::vector<int> keys = e.keyFields();
+        if (autoInc >= 0 && !keys.empty() && keys.front() == autoInc)
+            continue;
+        // The same checks a new index of the table would meet.
+        if (out.size() >= static_cast<std::size_t>(format::kMaxIndexes))
+            throw Error("Too many indexes");
+        for (const IndexEntry& have : out) {
+            if (sameName(have.name, e.name))
+                throw Error("Duplicate index name '" + e.name + "'");
+            if (have.primary() && e.primary())
+                throw Error("Duplicate primary index");
+        }
+        IndexEntry copy;
+        copy.name = e.name;
+        copy.options = e.options;
+        copy.setKeyFields(keys);
+        out.push_back(copy);
+    }
+    return out;
+}
+
+std::vector<std::int32_t> CompactWriter::walkIndex(const TableHeader& old, const IndexEntry& index,
+                                                   const std::vector<std::uint8_t>& deleted)
+{
+    const std::int32_t count = old.recordTabCount;
+    std::vector<std::int32_t> order;
+    if (count == 0)
+        return order;
+
+    // The next numbers of every item, block by block along the chain.
+    std::vector<std::int32_t> next(static_cast<std::size_t>(count), -1);
+    std::int64_t block = index.tabOffset;
+    for (std::int32_t first = 0; first < count; first += format::kItemsPerBlock) {
+        if (block < format::kFrontSize)
+            m_source.damaged();
+        const auto bytes = fetch(block, format::kIndexTabBlockSize);
+        const std::int32_t following = getInt(bytes.data());
+        const std::int32_t items = std::min(format::kItemsPerBlock, count - first);
+        for (std::int32_t i = 0; i < items; ++i) {
+            const std::int32_t n = getInt(bytes.data() + 4 + i * format::kIndexTabItemSize + 4);
+            if (n < -1 || n >= count)
+                m_source.damaged();
+            next[static_cast<std::size_t>(first + i)] = n;
+        }
+        block = following;
+    }
+
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(count), 0);
+    std::int32_t r = index.head;
+    for (std::int32_t steps = 0; r != -1 && steps < count; ++steps) {
+        if (r < 0 || r >= count || seen[static_cast<std::size_t>(r)])
+            m_source.damaged();
+        seen[static_cast<std::size_t>(r)] = 1;
+        if (!deleted[static_cast<std::size_t>(r)])
+            order.push_back(r);
+        r = next[static_cast<std::size_t>(r)];
+    }
+    // Every record is linked into every index; a live record the chain missed means damage.
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (!seen[static_cast<std::size_t>(i)] && !deleted[static_cast<std::size_t>(i)])
+            m_source.damaged();
+    }
+    return order;
+}
+
+std::int32_t CompactWriter::writeTable(int table)
+{
+    const TableHeader old = m_source.readTableHeader(table);
+    const std::int32_t count = old.recordTabCount;
+    const int recordSize = old.recordSize();
+    const bool encrypted = m_source.options().encrypted;
+
+    // Old record tab: body offsets and deleted flags.
+    std::vector<std::int32_t> body(static_cast<std::size_t>(count));
+    std::vector<std::uint8_t> deleted(static_cast<std::size_t>(count));
+    std::int64_t block = old.recordTabOffset;
+    for (std::int32_t first = 0; first < count; first += format::kItemsPerBlock) {
+        if (block < format::kFrontSize)
+            m_source.damaged();
+        const auto bytes = fetch(block, format::kRecordTabBlockSize);
+        const std::int32_t following = getInt(bytes.data());
+        const std::int32_t items = std::min(format::kItemsPerBlock, count - first);
+        for (std::int32_t i = 0; i < items; ++i) {
+            const std::uint8_t* item = bytes.data() + 4 + i * format::kRecordTabItemSize;
+            body[static_cast<std::size_t>(first + i)] = getInt(item);
+            deleted[static_cast<std::size_t>(first + i)] = item[4] != 0 ? 1 : 0;
+        }
+        block = following;
+    }
+
+    // The default order of the old table gives the new record numbers.
+    std::vector<std::int32_t> order;
+    const auto primary = std::find_if(old.indexes.begin(), old.indexes.end(), [](const IndexEntry& e) { return e.primary(); });
+    if (primary != old.indexes.end()) {
+        order = walkIndex(old, *primary, deleted);
+    } else {
+        for (std::int32_t r = 0; r < count; ++r) {
+            if (!deleted[static_cast<std::size_t>(r)])
+                order.push_back(r);
+        }
+    }
+    const auto n = static_cast<std::int32_t>(order.size());
+    std::vector<std::int32_t> newNumber(static_cast<std::size_t>(count), -1);
+    for (std::int32_t i = 0; i < n; ++i)
+        newNumber[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])] = i;
+
+    // Auto-increment values in new order, with a stored 0 numbered as an append would number it.
+    const int autoInc = old.autoIncField();
+    const int autoIncOffset = autoInc >= 0 ? old.fieldOffset(autoInc) : 0;
+    const bool autoIncEncrypted = autoInc >= 0 && encrypted && old.fields[static_cast<std::size_t>(autoInc)].processed();
+    std::vector<std::int32_t> autoValue;
+    std::vector<std::uint8_t> autoAssigned;
+    std::int32_t counter = 0;
+    if (autoInc >= 0) {
+        autoValue.resize(static_cast<std::size_t>(n));
+        autoAssigned.resize(static_cast<std::size_t>(n));
+        for (std::int32_t i = 0; i < n; ++i) {
+            const std::int32_t at = body[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
+            if (at < format::kFrontSize)
+                m_source.damaged();
+            std::int32_t v = readAutoInc(fetch(std::int64_t(at) + autoIncOffset, 4).data(), autoIncEncrypted);
+            if (v == 0 && counter < INT32_MAX) {
+                v = ++counter;
+                autoAssigned[static_cast<std::size_t>(i)] = 1;
+            } else if (v > counter) {
+                counter = v;
+            }
+            autoValue[static_cast<std::size_t>(i)] = v;
+        }
+    }
+
+    // New indexes and the order of each, in new record numbers.
+    TableHeader header;
+    header.name = old.name;
+    header.fields = old.fields;
+    header.indexes = newIndexes(old);
+    std::vector<std::vector<std::int32_t>> nextOf;
+    for (std::size_t k = 0; k < header.indexes.size(); ++k) {
+        const IndexEntry& e = header.indexes[k];
+        std::vector<std::int32_t> indexOrder;
+        const bool automatic = autoInc >= 0 && k == 0;
+        if (automatic) {
+            indexOrder.resize(static_cast<std::size_t>(n));
+            std::iota(indexOrder.begin(), indexOrder.end(), 0);
+            std::stable_sort(indexOrder.begin(), indexOrder.end(), [&](std::int32_t a, std::int32_t b) {
+                return autoValue[static_cast<std::size_t>(a)] < autoValue[static_cast<std::size_t>(b)];
+            });
+        } else {
+            const auto it = std::find_if(old.indexes.begin(), old.indexes.end(),
+                                         [&](const IndexEntry& o) { return o.name == e.name; });
+            for (std::int32_t r : walkIndex(old, *it, deleted))
+                indexOrder.push_back(newNumber[static_cast<std::size_t>(r)]);
+        }
+        std::vector<std::int32_t> next(static_cast<std::size_t>(n), -1);
+        for (std::size_t i = 0; i + 1 < indexOrder.size(); ++i)
+            next[static_cast<std::size_t>(indexOrder[i])] = indexOrder[i + 1];
+        nextOf.push_back(std::move(next));
+        header.indexes[k].head = indexOrder.empty() ? 0 : indexOrder.front();
+    }
+
+    // The header first (completed at the end), as table creation writes it.
+    const std::int64_t headerOffset = position(m_outStart, m_out);
+    putZeros(format::kTableHeaderSize);
+    for (IndexEntry& e : header.indexes)
+        e.tabOffset = static_cast<std::int32_t>(position(m_outStart, m_out));
+
+    std::vector<std::int32_t> blobFields;
+    for (std::size_t f = 0; f < old.fields.size(); ++f) {
+        if (isBlobType(old.fields[f].type))
+            blobFields.push_back(static_cast<std::int32_t>(f));
+    }
+
+    std::vector<std::uint8_t> recordTab;
+    std::int64_t recordTabAt = 0;
+    std::vector<std::int64_t> indexTabAt(header.indexes.size(), 0);
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(recordSize));
+    std::vector<std::uint8_t> indexBlock(format::kIndexTabBlockSize);
+    struct Blob {
+        std::int32_t offset;
+        std::int32_t size;
+    };
+    std::vector<Blob> blobs(blobFields.size());
+
+    for (std::int32_t i = 0; i < n; ++i) {
+        const int slot = i % format::kItemsPerBlock;
+        if (slot == 0) {
+            const std::int64_t at = position(m_outStart, m_out);
+            if (i > 0) {
+                putInt32(recordTab.data(), static_cast<std::int32_t>(at));
+                patch(recordTabAt, recordTab);
+            } else {
+                header.recordTabOffset = static_cast<std::int32_t>(at);
+            }
+            recordTab.assign(format::kRecordTabBlockSize, 0);
+            recordTabAt = at;
+            putZeros(format::kRecordTabBlockSize);
+        }
+        const std::int64_t bodyAt = position(m_outStart, m_out);
+        putInt32(recordTab.data() + 4 + slot * format::kRecordTabItemSize, static_cast<std::int32_t>(bodyAt));
+
+        const std::int32_t oldBody = body[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
+        if (oldBody < format::kFrontSize)
+            m_source.damaged();
+        const auto source = fetch(oldBody, static_cast<std::size_t>(recordSize));
+        std::copy(source.begin(), source.end(), image.begin());
+        if (autoInc >= 0 && autoAssigned[static_cast<std::size_t>(i)])
+            storeAutoInc(image.data() + autoIncOffset, autoValue[static_cast<std::size_t>(i)], autoIncEncrypted);
+
+        std::int64_t blobAt = bodyAt + recordSize;
+        for (std::size_t b = 0; b < blobFields.size(); ++b) {
+            std::uint8_t* h = image.data() + old.fieldOffset(blobFields[b]);
+            const std::int32_t offset = getInt(h);
+            const std::int32_t size = getInt(h + 4);
+            if (size < 0 || (size > 0 && offset < format::kFrontSize))
+                m_source.damaged();
+            blobs[b] = {offset, size};
+            const std::int64_t area = format::blobAreaSize(size);
+            putInt32(h, static_cast<std::int32_t>(std::min<std::int64_t>(blobAt, INT32_MAX)));
+            putInt32(h + 4, size);
+            putInt32(h + 8, static_cast<std::int32_t>(area));
+            std::memset(h + 12, 0, 8);
+            blobAt += area;
+        }
+        put(image);
+        for (const Blob& blob : blobs) {
+            put(fetch(blob.offset, static_cast<std::size_t>(blob.size)));
+            putZeros(static_cast<std::size_t>(format::blobAreaSize(blob.size) - blob.size));
+        }
+
+        if (slot == 0) {
+            for (std::size_t k = 0; k < header.indexes.size(); ++k) {
+                std::fill(indexBlock.begin(), indexBlock.end(), 0);
+                const std::int32_t last = std::min(n, i + format::kItemsPerBlock);
+                for (std::int32_t r = i; r < last; ++r) {
+                    std::uint8_t* item = indexBlock.data() + 4 + (r - i) * format::kIndexTabItemSize;
+                    putInt32(item, r);
+                    putInt32(item + 4, nextOf[k][static_cast<std::size_t>(r)]);
+                }
+                const std::int64_t at = position(m_outStart, m_out);
+                if (i == 0) {
+                    header.indexes[k].tabOffset = static_cast<std::int32_t>(at);
+                } else {
+                    std::array<std::uint8_t, 4> link{};
+                    putInt32(link.data(), static_cast<std::int32_t>(at));
+                    patch(indexTabAt[k], link);
+                }
+                indexTabAt[k] = at;
+                put(indexBlock);
+            }
+        }
+        if (m_progress)
+            m_progress(table, static_cast<int>(std::lround(double(i + 1) / n * 100.0)));
+    }
+    if (n > 0)
+        patch(recordTabAt, recordTab);
+
+    header.recordTabCount = n;
+    header.autoIncCounter = autoInc >= 0 ? counter : 0;
+    patch(headerOffset, header.encode());
+    return static_cast<std::int32_t>(headerOffset);
+}
+
+void CompactWriter::run()
+{
+    m_sourceLength = m_source.fileLength();
+    m_out.reserve(kOutChunk + kWindowSize);
+
+    put(FileTag().encode());
+    put(fetch(format::kCommentBlockOffset, format::kCommentBlockSize));
+    OptionsBlock options = m_source.options();
+    options.randomizeFiller();
+    put(options.encode());
+    const std::int64_t directoryAt = position(m_outStart, m_out);
+    putZeros(format::kDirectorySize);
+
+    const TableDirectory& old = m_source.readDirectory();
+    TableDirectory directory;
+    const int tables = old.count();
+    for (int t = 0; t < tables; ++t)
+        directory.headerOffsets.push_back(writeTable(t));
+    patch(directoryAt, directory.encode());
+    flushOut();
+    m_target.flush();
+}
+
+} // namespace tome

@@ -1,0 +1,182 @@
+// Database: one database file as the program sees it -- connecting, access, the table and index
+// definitions, the comment text and user data, and compaction.
+//
+// A database object belongs to a session by name (empty = "Default") and is found by cursors under
+// its DatabaseName. On the disk medium the file is FileName, or DatabaseName when FileName is empty.
+// Every operation but createDatabase() connects first when needed and then checks access: an
+// encrypted database needs an accepted password, tried in this order: the session's password list,
+// the password given through setPassword(), then the login handler (the database's, else the
+// session's). Cancelling the login raises LoginCancelled; no accepted password, "Access denied".
+//
+// The definition operations check their arguments in a fixed order and raise the first failure
+// (see Database.cpp); a failure leaves the file as it was.
+//
+// Compaction builds a new file beside the database in the same folder, syncs it and renames it over
+// the database file; until the rename the database is untouched, so any failure leaves it exactly as
+// it was. Records are renumbered in the order of each table's default cursor (first primary index,
+// else append order); deleted records, abandoned blob areas and deleted tables and indexes are
+// dropped; each table gets its automatic primary index named like its ftAutoInc field back and loses
+// the other indexes whose first key is that field.
+//
+// Invariants:
+//   1. While connected, fileIO() is the open file and tableNames()/tableStorage() follow its
+//      directory; while disconnected there is no file, no table storage and no password.
+//   2. DatabaseName, FileName, MediumType, Exclusive and SessionName change only while disconnected.
+//   3. The accepted password (the one that opened access) is the key for the comment text.
+#pragma once
+
+#include "storage/DBFileIO.h"
+#include "storage/DatabaseFieldDef.h"
+#include "storage/DatabaseLogin.h"
+#include "storage/Medium.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tome {
+
+class DatabaseClient;
+class DatabaseMedium;
+class Session;
+class TableStorage;
+
+class Database {
+public:
+    using Event = std::function<void(Database&)>;
+    using ProgressEvent = std::function<void(Database&, int percent)>;
+
+    explicit Database(std::string databaseName = {}, const void* owner = nullptr);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // --- Properties (all but keepConnection need a disconnected database) ------------------------
+    const std::string& databaseName() const { return m_databaseName; }
+    void setDatabaseName(const std::string& name);
+    const std::string& fileName() const { return m_fileName; }
+    void setFileName(const std::string& name);
+    // FileName, or DatabaseName when FileName is empty.
+    const std::string& effectiveFileName() const { return m_fileName.empty() ? m_databaseName : m_fileName; }
+    MediumType mediumType() const { return m_mediumType; }
+    void setMediumType(MediumType type);
+    bool exclusive() const { return m_exclusive; }
+    void setExclusive(bool exclusive);
+    bool keepConnection() const { return m_keepConnection; }
+    void setKeepConnection(bool keep) { m_keepConnection = keep; }
+    const std::string& sessionName() const { return m_sessionName; }
+    void setSessionName(const std::string& name);
+    const void* owner() const { return m_owner; }
+    bool temporary() const { return m_temporary; }
+    bool flushWrites() const { return m_flush; }
+    void setFlushWrites(bool on) { m_flush = on; }
+    // The session this database belongs to, or null when its SessionName names none.
+    Session* session() const;
+
+    Event beforeConnect, afterConnect, beforeDisconnect, afterDisconnect;
+    ProgressEvent onCompressProgress, onUncompressProgress, onEncryptProgress, onDecryptProgress;
+    ProgressEvent onOperationProgress;
+
+    void setLoginHandler(LoginHandler handler) { m_login = std::move(handler); }
+
+    // --- Connection -------------------------------------------------------------------------------
+    bool connected() const { return m_file != nullptr; }
+    void setConnected(bool connected);
+    void connect() { setConnected(true); }
+    void disconnect() { setConnected(false); }
+
+    // Stores the password and, when connected, tries it at once.
+    void setPassword(const std::string& password);
+    // Connects when needed and makes sure access was granted: "Access denied", LoginCancelled.
+    void checkAccess();
+    bool accessGranted() const { return m_access; }
+
+    // "Cannot perform this operation on a closed database" when disconnected.
+    bool encrypted() const;
+    bool compressed() const;
+    bool writeVerify() const;
+
+    // --- Creating and defining --------------------------------------------------------------------
+    // Writes a new, empty database file on this object's medium (no connection needed); false when
+    // it cannot be written.
+    bool createDatabase(const std::string& fileName, bool compressed, int compressionLevel,
+                        const std::string& compressionModule, bool encrypted, const std::string& encryptionModule,
+                        const std::string& password, bool writeVerify);
+    bool createTable(const std::string& tableName, const std::vector<DatabaseFieldDef>& fields);
+    bool deleteTable(const std::string& tableName);
+    bool renameTable(const std::string& oldName, const std::string& newName);
+    // `options` are the index option bits (format::kIndexPrimary, ...).
+    bool createIndex(const std::string& tableName, const std::string& indexName,
+                     const std::vector<std::string>& keyFields, std::uint8_t options);
+    bool deleteIndex(const std::string& tableName, const std::string& indexName);
+
+    // Table names in directory order (empty when disconnected).
+    std::vector<std::string> tableNames() const;
+
+    // --- Comment text and user data ---------------------------------------------------------------
+    void setComments(const std::string& text);
+    std::string getComments();
+    void setUserData(std::span<const std::uint8_t> data);
+    std::array<std::uint8_t, 2048> getUserData();
+
+    // --- Compaction -------------------------------------------------------------------------------
+    // Rewrites the database into a new file and replaces the old one. Raises when the new file cannot
+    // be built (the database is untouched); returns false when it cannot take the old one's place
+    // (the database is reopened unchanged).
+    bool compact();
+    // Test hook: wraps the medium the new file is written to (to inject write failures).
+    using MediumWrapper = std::function<std::unique_ptr<Medium>(std::unique_ptr<Medium>)>;
+    void setCompactMediumWrapper(MediumWrapper wrapper) { m_compactWrapper = std::move(wrapper); }
+
+    // --- For cursors and sessions -----------------------------------------------------------------
+    // The open file; "Cannot perform this operation on a closed database" when disconnected.
+    DBFileIO& fileIO() const;
+    // The table storage of that table (any letter case), or null.
+    std::shared_ptr<TableStorage> tableStorage(std::string_view tableName) const;
+    void registerClient(DatabaseClient* client);
+    void unregisterClient(DatabaseClient* client);
+    int holderCount() const { return m_holders; }
+
+private:
+    friend class Session;
+
+    void requireDisconnected() const;
+    void doConnect();
+    void doDisconnect();
+    bool tryPassword(const std::string& password);
+    void prepare();                       // connect and check access
+    void rebuildTables();
+    LockSettings lockSettings() const;
+    void connectProgress();
+
+    std::string m_databaseName;
+    std::string m_fileName;
+    MediumType m_mediumType = MediumType::Disk;
+    bool m_exclusive = false;
+    bool m_keepConnection = false;
+    std::string m_sessionName;
+    const void* m_owner = nullptr;
+    bool m_temporary = false;
+    bool m_flush = false;
+    LoginHandler m_login;
+
+    std::unique_ptr<DBFileIO> m_file;
+    DatabaseMedium* m_medium = nullptr;           // owned by m_file
+    std::optional<std::string> m_password;        // given through setPassword()
+    std::string m_acceptedPassword;
+    bool m_access = false;
+    int m_holders = 0;
+    bool m_disconnecting = false;
+    std::vector<std::string> m_tableNames;
+    std::vector<std::shared_ptr<TableStorage>> m_storages;   // parallel to m_tableNames
+    std::vector<DatabaseClient*> m_clients;
+    MediumWrapper m_compactWrapper;
+};
+
+} // namespace tome
