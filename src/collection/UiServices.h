@@ -32,6 +32,8 @@ public:
                                                 const QString& filter) = 0;
     virtual std::optional<QString> saveFileName(const QString& caption, const QString& startDir,
                                                 const QString& filter) = 0;
+    // A folder-selection dialog starting at `startDir`; an empty optional means the user cancelled.
+    virtual std::optional<QString> chooseFolder(const QString& caption, const QString& startDir) = 0;
 
     // Asks for a password; empty optional when cancelled.
     virtual std::optional<QString> password(const QString& caption, const QString& prompt) = 0;

@@ -101,6 +101,14 @@ std::optional<QString> WidgetUiServices::saveFileName(const QString& caption, co
     return file;
 }
 
+std::optional<QString> WidgetUiServices::chooseFolder(const QString& caption, const QString& startDir)
+{
+    const QString folder = QFileDialog::getExistingDirectory(m_parent, caption, startDir);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}
+
 std::optional<QString> WidgetUiServices::password(const QString& caption, const QString& prompt)
 {
     bool ok = false;

@@ -22,6 +22,7 @@ public:
                                         const QString& filter) override;
     std::optional<QString> saveFileName(const QString& caption, const QString& startDir,
                                         const QString& filter) override;
+    std::optional<QString> chooseFolder(const QString& caption, const QString& startDir) override;
     std::optional<QString> password(const QString& caption, const QString& prompt) override;
     void beginBusy() override;
     void endBusy() override;

@@ -22,6 +22,7 @@ public:
     QQueue<MessageResult> answers;             // next answers to message(); Ok/No by default
     QQueue<std::optional<QString>> fileAnswers; // next answers to the file dialogs; cancel by default
     QQueue<std::optional<QString>> passwordAnswers;
+    QQueue<std::optional<QString>> folderAnswers; // next answers to chooseFolder(); cancel by default
     QStringList helpTopics;
     QStringList urls;
     int busyDepth = 0;
@@ -42,6 +43,10 @@ public:
     std::optional<QString> saveFileName(const QString&, const QString&, const QString&) override
     {
         return fileAnswers.isEmpty() ? std::nullopt : fileAnswers.dequeue();
+    }
+    std::optional<QString> chooseFolder(const QString&, const QString&) override
+    {
+        return folderAnswers.isEmpty() ? std::nullopt : folderAnswers.dequeue();
     }
     std::optional<QString> password(const QString&, const QString&) override
     {
