@@ -10,6 +10,7 @@ namespace tome {
 
 void CompressMgr::select(std::string_view name)
 {
+    const auto lock = pipelineLock();
     const auto entry = compressionModules().find(name);
     if (!entry)
         throw Error("Compression algorithm module '" + std::string(name) + "' not found");

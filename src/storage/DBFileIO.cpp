@@ -278,7 +278,6 @@ bool DBFileIO::checkPassword(std::string_view password)
         return true;
     if (passwordDigestText(password).substr(0, format::kDigestTextSize - 1) != m_options.digestText)
         return false;
-    std::lock_guard pipeline(m_pipeline);
     m_encrypt.initKey(password);
     return true;
 }

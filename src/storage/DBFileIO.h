@@ -14,7 +14,8 @@
 //   3. The tag and the options block are never rewritten after creation.
 //   4. Callers hold lock() around any sequence that reads or writes the directory, table headers,
 //      tabs or records; the front-block operations here take it themselves (it nests).
-//   5. options() and directory() are copies taken at open and refreshed by readDirectory();
+//   5. The managers take pipelineMutex() themselves around every module call.
+//   6. options() and directory() are copies taken at open and refreshed by readDirectory();
 //      another process may have changed the file since.
 #pragma once
 

@@ -9,6 +9,7 @@ namespace tome {
 
 void DataProcessMgr::setProgressHandlers(ProgressCallback onEncode, ProgressCallback onDecode)
 {
+    const auto lock = pipelineLock();
     m_onEncode = std::move(onEncode);
     m_onDecode = std::move(onDecode);
     if (m_module) {
@@ -35,6 +36,13 @@ DataProcessAlgo& DataProcessMgr::module() const
     return *m_module;
 }
 
+std::unique_lock<std::mutex> DataProcessMgr::pipelineLock() const
+{
+    if (!m_owner)
+        return {};
+    return std::unique_lock<std::mutex>(m_owner->pipelineMutex());
+}
+
 void DataProcessMgr::corrupt(const CorruptDataError& e) const
 {
     if (m_owner)
@@ -44,6 +52,7 @@ void DataProcessMgr::corrupt(const CorruptDataError& e) const
 
 Bytes DataProcessMgr::encode(std::span<const std::uint8_t> source)
 {
+    const auto lock = pipelineLock();
     DataProcessAlgo& m = module();
     struct After {
         DataProcessMgr* mgr;
@@ -54,6 +63,7 @@ Bytes DataProcessMgr::encode(std::span<const std::uint8_t> source)
 
 Bytes DataProcessMgr::decode(std::span<const std::uint8_t> source)
 {
+    const auto lock = pipelineLock();
     DataProcessAlgo& m = module();
     struct After {
         DataProcessMgr* mgr;

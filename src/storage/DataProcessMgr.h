@@ -4,11 +4,16 @@
 // name of the class already held keeps the instance. The manager's two progress handlers are
 // connected to every module it selects. Encoding and decoding without a module raise
 // "General error"; a module's CorruptDataError becomes the owner's damaged-file error.
+//
+// A manager that belongs to an open database takes that database's pipeline mutex
+// (DBFileIO::pipelineMutex) around every call into its module, so cursors of one process may share
+// the database. Callers must not hold that mutex when they call a manager.
 #pragma once
 
 #include "storage/CompressAlgo.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -34,6 +39,8 @@ public:
 protected:
     void install(std::unique_ptr<DataProcessAlgo> module, std::string name);
     DataProcessAlgo& module() const;
+    // The owner's pipeline mutex, locked; an empty lock without an owner.
+    std::unique_lock<std::mutex> pipelineLock() const;
     DataProcessAlgo* current() const { return m_module.get(); }
     // Called after each encode and decode.
     virtual void afterOperation() {}

@@ -10,6 +10,7 @@ namespace tome {
 
 void EncryptMgr::select(std::string_view name)
 {
+    const auto lock = pipelineLock();
     const auto entry = encryptionModules().find(name);
     if (!entry)
         throw Error("Encryption algorithm module '" + std::string(name) + "' not found");
@@ -27,16 +28,19 @@ EncryptAlgo& EncryptMgr::encryptAlgo() const
 
 void EncryptMgr::setMode(int mode)
 {
+    const auto lock = pipelineLock();
     encryptAlgo().setMode(mode);
 }
 
 void EncryptMgr::initKey(std::string_view password)
 {
+    const auto lock = pipelineLock();
     encryptAlgo().initKey(password);
 }
 
 void EncryptMgr::encodeBuffer(std::span<std::uint8_t> data)
 {
+    const auto lock = pipelineLock();
     EncryptAlgo& algo = encryptAlgo();
     struct Reset {
         EncryptAlgo& a;
@@ -47,6 +51,7 @@ void EncryptMgr::encodeBuffer(std::span<std::uint8_t> data)
 
 void EncryptMgr::decodeBuffer(std::span<std::uint8_t> data)
 {
+    const auto lock = pipelineLock();
     EncryptAlgo& algo = encryptAlgo();
     struct Reset {
         EncryptAlgo& a;

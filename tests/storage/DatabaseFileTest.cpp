@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -261,6 +262,43 @@ TEST(DatabaseFileTest, UnregisteredModules)
     options.encryptionModule = "Serpent";
     EXPECT_EQ(messageOf([&] { DBFileIO::create(name, MediumType::Memory, options); }),
               "Encryption algorithm module 'Serpent' not found");
+    MemoryStreams::remove(name);
+}
+
+// The managers of an open database report corrupt data as damage of that database, and serialise
+// their module calls: two threads encrypting through one manager each get the bytes a lone call gets.
+TEST(DatabaseFileTest, PipelineOfAnOpenDatabase)
+{
+    const std::string name = ":919E";
+    CreateOptions options;
+    options.compressed = true;
+    options.encrypted = true;
+    options.password = "pw";
+    ASSERT_TRUE(DBFileIO::create(name, MediumType::Memory, options));
+    auto io = DBFileIO::open(name, MediumType::Memory, false);
+    EXPECT_EQ(messageOf([&] { io->compressMgr().decode(Bytes{20, 0, 0, 0, 1, 2, 3}); }),
+              "Database file ':919E' is damaged");
+    ASSERT_TRUE(io->checkPassword("pw"));
+
+    Bytes value(64 * 1024);
+    for (std::size_t i = 0; i < value.size(); ++i)
+        value[i] = static_cast<std::uint8_t>(i * i >> 3);
+    const Bytes expected = io->encryptMgr().encode(io->compressMgr().encode(value));
+    std::atomic<int> mismatches{0};
+    auto worker = [&] {
+        for (int i = 0; i < 40; ++i) {
+            Bytes slot(13, 's');
+            io->encryptMgr().encodeBuffer(slot);
+            io->encryptMgr().decodeBuffer(slot);
+            if (slot != Bytes(13, 's') || io->encryptMgr().encode(io->compressMgr().encode(value)) != expected)
+                ++mismatches;
+        }
+    };
+    std::thread a(worker), b(worker);
+    a.join();
+    b.join();
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(io->compressMgr().decode(io->encryptMgr().decode(expected)), value);
     MemoryStreams::remove(name);
 }
 
