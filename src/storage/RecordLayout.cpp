@@ -1,0 +1,120 @@
+#include "storage/RecordLayout.h"
+
+#include "storage/CollationText.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace tome {
+
+RecordLayout::RecordLayout(const std::vector<FieldEntry>& fields) : m_fields(fields)
+{
+    m_offsets.reserve(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        m_offsets.push_back(m_recordSize);
+        m_recordSize += fields[i].slotSize();
+        if (fields[i].type == FieldType::AutoInc && m_autoInc < 0)
+            m_autoInc = static_cast<int>(i);
+    }
+}
+
+std::string_view cutText(std::string_view text, int size)
+{
+    const auto nul = text.find('\0');
+    if (nul != std::string_view::npos)
+        text = text.substr(0, nul);
+    if (size < 0 || text.size() <= static_cast<std::size_t>(size))
+        return text;
+    if (detectTextEncoding(text) == TextEncoding::Utf8) {
+        std::size_t end = static_cast<std::size_t>(size);
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+        return text.substr(0, end);
+    }
+    return text.substr(0, static_cast<std::size_t>(size));
+}
+
+namespace {
+
+std::int64_t integerOf(const Value& v)
+{
+    if (isFloatType(v.type()) || v.type() == FieldType::DateTime) {
+        const double d = v.asReal();
+        if (!std::isfinite(d))
+            return 0;
+        if (d >= 9.2e18)
+            return std::numeric_limits<std::int64_t>::max();
+        if (d <= -9.2e18)
+            return std::numeric_limits<std::int64_t>::min();
+        return static_cast<std::int64_t>(std::llround(d));
+    }
+    return v.asInteger();
+}
+
+double realOf(const Value& v)
+{
+    if (isFloatType(v.type()) || v.type() == FieldType::DateTime)
+        return v.asReal();
+    return static_cast<double>(v.asInteger());
+}
+
+template <typename T>
+void put(std::uint8_t* at, T v)
+{
+    std::memcpy(at, &v, sizeof v);
+}
+
+} // namespace
+
+void RecordLayout::encodeSlot(int i, const Value& value, std::span<std::uint8_t> image) const
+{
+    const FieldEntry& f = field(i);
+    std::uint8_t* at = image.data() + offset(i);
+    const int size = f.slotSize();
+    std::memset(at, 0, static_cast<std::size_t>(size));
+    switch (f.type) {
+    case FieldType::String:
+    case FieldType::FixedChar: {
+        const std::string_view text = cutText(value.bytes(), f.size);
+        std::memcpy(at, text.data(), text.size());
+        break;
+    }
+    case FieldType::Smallint: put(at, static_cast<std::int16_t>(integerOf(value))); break;
+    case FieldType::Word: put(at, static_cast<std::uint16_t>(integerOf(value))); break;
+    case FieldType::Boolean: put(at, static_cast<std::int16_t>(integerOf(value) != 0 ? 1 : 0)); break;
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+    case FieldType::Date:
+    case FieldType::Time: put(at, static_cast<std::int32_t>(integerOf(value))); break;
+    case FieldType::Largeint: put(at, integerOf(value)); break;
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::DateTime: put(at, realOf(value)); break;
+    default: break;   // blob headers are placed by the writer
+    }
+}
+
+Value RecordLayout::decodeSlot(int i, std::span<const std::uint8_t> image) const
+{
+    const FieldEntry& f = field(i);
+    const std::string_view slot(reinterpret_cast<const char*>(image.data()) + offset(i), static_cast<std::size_t>(f.slotSize()));
+    const ValueView v = decodeStoredValue(f.type, slot);
+    if (isTextType(f.type))
+        return Value::text(v.text, f.type);
+    if (isFloatType(f.type) || f.type == FieldType::DateTime)
+        return Value::real(v.real, f.type);
+    return Value::integer(v.integer, f.type);
+}
+
+Value RecordLayout::normalize(int i, const Value& value) const
+{
+    const FieldEntry& f = field(i);
+    if (isBlobType(f.type))
+        return Value::blob(value.bytes(), f.type);
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(m_recordSize));
+    encodeSlot(i, value, image);
+    return decodeSlot(i, image);
+}
+
+} // namespace tome

@@ -1,0 +1,1199 @@
+// TableStorage: loading, reading and writing one table. See TableStorage.h for the design and the
+// invariants; the comments here explain the steps of each operation.
+#include "storage/TableStorage.h"
+
+#include "storage/BlobHeader.h"
+#include "storage/ByteWriter.h"
+#include "storage/CollationIcu.h"
+#include "storage/CompareValues.h"
+#include "storage/Crc32.h"
+#include "storage/Error.h"
+#include "storage/FileFormat.h"
+#include "storage/TableWriteLog.h"
+#include "storage/ValueDate.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace tome {
+
+namespace {
+
+constexpr int kWriteVerifyAttempts = 3;
+
+std::shared_ptr<const Collation> defaultCollation()
+{
+    static const std::shared_ptr<const Collation> collation = std::make_shared<CollationIcu>("");
+    return collation;
+}
+
+int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+
+std::string_view asText(std::span<const std::uint8_t> bytes)
+{
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+std::span<const std::uint8_t> asBytes(std::string_view text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+Bytes blobArea(const Bytes& stored)
+{
+    Bytes area(static_cast<std::size_t>(format::blobAreaSize(static_cast<std::int64_t>(stored.size()))), 0);
+    std::copy(stored.begin(), stored.end(), area.begin());
+    return area;
+}
+
+Error tooLarge(const std::string& fileName)
+{
+    return Error("Database file '" + fileName + "' cannot grow beyond 2 GiB");
+}
+
+} // namespace
+
+TableStorage::TableStorage(DBFileIO& file, std::string tableName)
+    : m_file(file), m_name(std::move(tableName)), m_collation(defaultCollation()), m_alive(std::make_shared<int>(0))
+{
+}
+
+TableStorage::~TableStorage() = default;
+
+// --- Life ----------------------------------------------------------------------------------------
+
+void TableStorage::open()
+{
+    if (m_openCount == 0)
+        load();
+    ++m_openCount;
+}
+
+void TableStorage::close()
+{
+    if (m_openCount == 0)
+        return;
+    if (--m_openCount == 0)
+        drop();
+}
+
+void TableStorage::reload()
+{
+    if (m_openCount == 0)
+        return;
+    drop();
+    load();
+}
+
+void TableStorage::setCollation(std::shared_ptr<const Collation> collation)
+{
+    m_collation = collation ? std::move(collation) : defaultCollation();
+    for (auto& keys : m_keys)
+        for (auto& key : keys)
+            key.reset();
+    m_hashes.clear();
+}
+
+void TableStorage::drop()
+{
+    m_loaded = false;
+    m_alive = std::make_shared<int>(0);
+    m_headerBytes.clear();
+    m_headerDirtyEnd = 0;
+    m_header = {};
+    m_layout = {};
+    m_keyFields.clear();
+    m_recordBlocks.clear();
+    m_items.clear();
+    m_blobGeneration.clear();
+    m_chains.clear();
+    m_lists.clear();
+    m_keys.clear();
+    m_hashes.clear();
+}
+
+// Loading: find the table, read its header, walk the record tab and every index tab. Every offset
+// and number read is checked before it is used; a chain is walked no further than the file can
+// hold, and a record met twice in a chain is damage, not a loop.
+void TableStorage::load()
+{
+    FileLock::Guard guard(m_file.lock());
+    const int table = m_file.findTable(m_name);
+    if (table < 0)
+        throw Error("Table '" + m_name + "' not found");
+
+    try {
+        m_tableNumber = table;
+        m_header = m_file.readTableHeader(table);
+        m_headerOffset = m_file.directory().headerOffsets[static_cast<std::size_t>(table)];
+        m_headerBytes = m_file.read(m_headerOffset, format::kTableHeaderSize);
+        m_headerDirtyEnd = 0;
+        m_layout = RecordLayout(m_header.fields);
+        m_keyFields.clear();
+        for (const IndexEntry& e : m_header.indexes)
+            m_keyFields.push_back(e.keyFields());
+
+        const std::int32_t count = m_header.recordTabCount;
+        const int recordSize = m_layout.recordSize();
+        const std::int64_t blockCount = (std::int64_t(count) + format::kItemsPerBlock - 1) / format::kItemsPerBlock;
+
+        // Record tab.
+        m_items.assign(static_cast<std::size_t>(count), RecordItem{});
+        m_recordBlocks.clear();
+        std::int32_t block = m_header.recordTabOffset;
+        for (std::int64_t b = 0; b < blockCount; ++b) {
+            m_file.checkDataRange(block, format::kRecordTabBlockSize);
+            const Bytes bytes = m_file.read(block, format::kRecordTabBlockSize);
+            m_recordBlocks.push_back(block);
+            const std::int64_t first = b * format::kItemsPerBlock;
+            const std::int64_t n = std::min<std::int64_t>(format::kItemsPerBlock, count - first);
+            for (std::int64_t i = 0; i < n; ++i) {
+                const std::uint8_t* at = bytes.data() + 4 + i * format::kRecordTabItemSize;
+                RecordItem& item = m_items[static_cast<std::size_t>(first + i)];
+                item.offset = getInt32(at);
+                item.deleted = at[4] != 0;
+                if (!item.deleted)
+                    m_file.checkDataRange(item.offset, recordSize);
+            }
+            block = getInt32(bytes.data());
+        }
+        m_generationCounter += 1;
+        m_blobGeneration.assign(static_cast<std::size_t>(count), m_generationCounter);
+
+        m_lists.assign(1 + m_header.indexes.size(), OrderList{});
+        m_lists[0].reserve(static_cast<std::size_t>(count));
+        for (std::int32_t r = 0; r < count; ++r) {
+            const RecordItem& item = m_items[static_cast<std::size_t>(r)];
+            if (!item.deleted)
+                m_lists[0].append({item.offset, r});
+        }
+
+        // Index tabs.
+        m_chains.assign(m_header.indexes.size(), IndexChain{});
+        m_keys.clear();
+        m_keys.resize(m_header.indexes.size());
+        for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
+            IndexChain& chain = m_chains[k];
+            m_keys[k].resize(static_cast<std::size_t>(count));
+            chain.head = m_header.indexes[k].head;
+            if (count == 0)
+                continue;
+            // Items past the count belong to an append that never committed: their numbers may be
+            // met (a crash between linking and the header write) and are passed through.
+            const std::int64_t readable = blockCount * format::kItemsPerBlock;
+            std::vector<std::int32_t> next(static_cast<std::size_t>(readable), -1);
+            block = m_header.indexes[k].tabOffset;
+            for (std::int64_t b = 0; b < blockCount; ++b) {
+                m_file.checkDataRange(block, format::kIndexTabBlockSize);
+                const Bytes bytes = m_file.read(block, format::kIndexTabBlockSize);
+                chain.blocks.push_back(block);
+                for (std::int64_t i = 0; i < format::kItemsPerBlock; ++i)
+                    next[static_cast<std::size_t>(b * format::kItemsPerBlock + i)] = getInt32(bytes.data() + 4 + i * 8 + 4);
+                block = getInt32(bytes.data());
+            }
+            auto follow = [&](std::int32_t r) {
+                // Skips uncommitted items; an unreadable number ends the chain.
+                std::int64_t guardSteps = readable;
+                while (r >= count && guardSteps-- > 0)
+                    r = r < readable ? next[static_cast<std::size_t>(r)] : -1;
+                if (r < -1 || r >= count)
+                    return std::int32_t(-1);
+                return r;
+            };
+            std::vector<bool> visited(static_cast<std::size_t>(count), false);
+            OrderList& list = m_lists[k + 1];
+            list.reserve(m_lists[0].items().size());
+            std::int32_t r = chain.head;
+            while (r != -1) {
+                if (r < 0 || r >= count || visited[static_cast<std::size_t>(r)])
+                    m_file.damaged();
+                visited[static_cast<std::size_t>(r)] = true;
+                if (!m_items[static_cast<std::size_t>(r)].deleted)
+                    list.append({m_items[static_cast<std::size_t>(r)].offset, r});
+                const std::int32_t raw = next[static_cast<std::size_t>(r)];
+                if (raw < -1 || raw >= readable)
+                    m_file.damaged();
+                r = follow(raw);
+            }
+            next.resize(static_cast<std::size_t>(count));
+            for (std::int32_t& n : next) {
+                if (n < -1 || n >= count)
+                    n = follow(n);
+            }
+            chain.next = std::move(next);
+        }
+        m_loaded = true;
+    } catch (...) {
+        drop();
+        throw;
+    }
+}
+
+void TableStorage::requireOpen() const
+{
+    if (!m_loaded)
+        throw Error("Table '" + m_name + "' is not open");
+}
+
+void TableStorage::requireWritable() const
+{
+    requireOpen();
+    if (m_file.readOnly())
+        throw Error("Database file '" + m_file.fileName() + "' is read-only");
+    if (m_refuseWrites)
+        throw Error("Table '" + m_name + "' cannot be changed: a failed write could not be undone");
+}
+
+// A write failed: put the file back as it was and load the table again from it. When either step
+// fails the table refuses further writes (and stays as loaded, for reading).
+void TableStorage::failed(TableWriteLog& log)
+{
+    try {
+        log.rollback();
+    } catch (...) {
+        m_refuseWrites = true;
+        return;
+    }
+    try {
+        drop();
+        load();
+    } catch (...) {
+        m_refuseWrites = true;
+    }
+}
+
+// --- Reading -------------------------------------------------------------------------------------
+
+bool TableStorage::encrypts(int field) const
+{
+    return m_file.options().encrypted && m_layout.field(field).processed();
+}
+
+bool TableStorage::compresses(int field) const
+{
+    return m_file.options().compressed && isBlobType(m_layout.field(field).type) && m_layout.field(field).processed();
+}
+
+Bytes TableStorage::readImage(std::int32_t offset)
+{
+    m_file.checkDataRange(offset, m_layout.recordSize());
+    return m_file.read(offset, static_cast<std::size_t>(m_layout.recordSize()));
+}
+
+void TableStorage::decryptSlots(std::span<std::uint8_t> image)
+{
+    if (!m_file.options().encrypted)
+        return;
+    std::lock_guard pipeline(m_file.pipelineMutex());
+    for (int f = 0; f < m_layout.fieldCount(); ++f) {
+        if (!isBlobType(m_layout.field(f).type) && encrypts(f))
+            m_file.encryptMgr().decodeBuffer(image.subspan(static_cast<std::size_t>(m_layout.offset(f)),
+                                                           static_cast<std::size_t>(m_layout.slotSize(f))));
+    }
+}
+
+void TableStorage::encryptSlots(std::span<std::uint8_t> image, const std::vector<bool>* only)
+{
+    if (!m_file.options().encrypted)
+        return;
+    std::lock_guard pipeline(m_file.pipelineMutex());
+    for (int f = 0; f < m_layout.fieldCount(); ++f) {
+        if (only && !(*only)[static_cast<std::size_t>(f)])
+            continue;
+        if (!isBlobType(m_layout.field(f).type) && encrypts(f))
+            m_file.encryptMgr().encodeBuffer(image.subspan(static_cast<std::size_t>(m_layout.offset(f)),
+                                                           static_cast<std::size_t>(m_layout.slotSize(f))));
+    }
+}
+
+Bytes TableStorage::processBlob(int field, const std::string& content)
+{
+    Bytes bytes(content.begin(), content.end());
+    if (!compresses(field) && !encrypts(field))
+        return bytes;
+    std::lock_guard pipeline(m_file.pipelineMutex());
+    if (compresses(field))
+        bytes = m_file.compressMgr().encode(bytes);
+    if (encrypts(field))
+        bytes = m_file.encryptMgr().encode(bytes);
+    return bytes;
+}
+
+std::string TableStorage::unprocessBlob(int field, std::span<const std::uint8_t> stored)
+{
+    if (stored.empty() || (!compresses(field) && !encrypts(field)))
+        return std::string(asText(stored));
+    std::lock_guard pipeline(m_file.pipelineMutex());
+    Bytes bytes(stored.begin(), stored.end());
+    if (encrypts(field))
+        bytes = m_file.encryptMgr().decode(bytes);
+    if (compresses(field))
+        bytes = m_file.compressMgr().decode(bytes);
+    return std::string(asText(bytes));
+}
+
+std::string TableStorage::loadBlob(std::int64_t headerOffset, int field)
+{
+    FileLock::Guard guard(m_file.lock());
+    m_file.checkDataRange(headerOffset, format::kBlobHeaderSize);
+    const Bytes headerBytes = m_file.read(headerOffset, format::kBlobHeaderSize);
+    const BlobHeader h = BlobHeader::decode(headerBytes.data());
+    if (h.storedSize < 0)
+        m_file.damaged();
+    if (h.storedSize == 0)
+        return {};
+    m_file.checkDataRange(h.offset, h.storedSize);
+    const Bytes stored = m_file.read(h.offset, static_cast<std::size_t>(h.storedSize));
+    return unprocessBlob(field, stored);
+}
+
+std::shared_ptr<Blob> TableStorage::lazyBlob(std::int32_t recordNumber, std::int32_t bodyOffset, int field)
+{
+    std::weak_ptr<int> alive = m_alive;
+    const std::int64_t headerOffset = std::int64_t(bodyOffset) + m_layout.offset(field);
+    Blob::Loader loader = [this, alive, headerOffset, field]() {
+        if (alive.expired())
+            throw Error("Blob data of table '" + m_name + "' is no longer available");
+        return loadBlob(headerOffset, field);
+    };
+    return Blob::lazy(std::move(loader), {this, recordNumber, field, m_blobGeneration[static_cast<std::size_t>(recordNumber)]});
+}
+
+void TableStorage::readRecord(FieldBuffers& buffers, int list, int position)
+{
+    requireOpen();
+    const OrderList& order = orderList(list);
+    if (position < 0 || position >= order.count())
+        throw std::out_of_range("TableStorage::readRecord: position out of range");
+    const OrderItem item = order[position];
+    FileLock::Guard guard(m_file.lock());
+    Bytes image = readImage(item.offset);
+    decryptSlots(image);
+    if (buffers.empty())
+        buffers.resize(static_cast<std::size_t>(m_layout.fieldCount()));
+    const int n = std::min(static_cast<int>(buffers.size()), m_layout.fieldCount());
+    for (int f = 0; f < n; ++f) {
+        FieldBuffer& b = buffers[static_cast<std::size_t>(f)];
+        if (!b.active)
+            continue;
+        if (isBlobType(m_layout.field(f).type))
+            b.setBlob(lazyBlob(item.recordNumber, item.offset, f), m_layout.field(f).type);
+        else
+            b.setValue(m_layout.decodeSlot(f, image));
+    }
+}
+
+Value TableStorage::readField(std::int32_t recordNumber, int field)
+{
+    requireOpen();
+    if (recordNumber < 0 || recordNumber >= static_cast<std::int32_t>(m_items.size()) || field < 0 || field >= m_layout.fieldCount())
+        throw std::out_of_range("TableStorage::readField: no such record or field");
+    const std::int32_t offset = m_items[static_cast<std::size_t>(recordNumber)].offset;
+    FileLock::Guard guard(m_file.lock());
+    if (isBlobType(m_layout.field(field).type))
+        return Value::blob(loadBlob(std::int64_t(offset) + m_layout.offset(field), field), m_layout.field(field).type);
+    Bytes image = readImage(offset);
+    decryptSlots(image);
+    return m_layout.decodeSlot(field, image);
+}
+
+// --- Keys ----------------------------------------------------------------------------------------
+
+TableStorage::Key TableStorage::makeKey(int index, std::span<const std::uint8_t> plainImage, const std::vector<std::string>& blobs) const
+{
+    const bool ci = m_header.indexes[static_cast<std::size_t>(index)].caseInsensitive();
+    Key key;
+    for (int f : m_keyFields[static_cast<std::size_t>(index)]) {
+        KeyPart part;
+        const FieldType type = m_layout.field(f).type;
+        part.value = isBlobType(type) ? Value::blob(blobs[static_cast<std::size_t>(f)], type) : m_layout.decodeSlot(f, plainImage);
+        if (isTextLikeType(type))
+            m_collation->sortKey(part.value.bytes(), ci, part.sortKey);
+        key.push_back(std::move(part));
+    }
+    return key;
+}
+
+TableStorage::Key TableStorage::makeSoughtKey(int index, const FieldBuffers& buffers, int fields) const
+{
+    const bool ci = m_header.indexes[static_cast<std::size_t>(index)].caseInsensitive();
+    const std::vector<int>& keyFields = m_keyFields[static_cast<std::size_t>(index)];
+    const int n = fields <= 0 ? static_cast<int>(keyFields.size()) : std::min(fields, static_cast<int>(keyFields.size()));
+    Key key;
+    for (int j = 0; j < n; ++j) {
+        const int f = keyFields[static_cast<std::size_t>(j)];
+        const bool given = static_cast<std::size_t>(f) < buffers.size() && buffers[static_cast<std::size_t>(f)].active;
+        KeyPart part;
+        part.value = m_layout.normalize(f, given ? buffers[static_cast<std::size_t>(f)].value() : Value());
+        if (isTextLikeType(m_layout.field(f).type))
+            m_collation->sortKey(part.value.bytes(), ci, part.sortKey);
+        key.push_back(std::move(part));
+    }
+    return key;
+}
+
+const TableStorage::Key& TableStorage::recordKey(int index, std::int32_t recordNumber)
+{
+    std::unique_ptr<Key>& slot = m_keys[static_cast<std::size_t>(index)][static_cast<std::size_t>(recordNumber)];
+    if (!slot) {
+        const std::int32_t offset = m_items[static_cast<std::size_t>(recordNumber)].offset;
+        Bytes image = readImage(offset);
+        decryptSlots(image);
+        std::vector<std::string> blobs(static_cast<std::size_t>(m_layout.fieldCount()));
+        for (int f : m_keyFields[static_cast<std::size_t>(index)]) {
+            if (isBlobType(m_layout.field(f).type))
+                blobs[static_cast<std::size_t>(f)] = loadBlob(std::int64_t(offset) + m_layout.offset(f), f);
+        }
+        slot = std::make_unique<Key>(makeKey(index, image, blobs));
+    }
+    return *slot;
+}
+
+// Compares a sought key with a record's key: text through the cached sort keys, everything else
+// through the engine's typed comparison; a descending index reverses the result.
+int TableStorage::compareKeys(int index, const Key& sought, const Key& record, int fields, bool partial) const
+{
+    const IndexEntry& e = m_header.indexes[static_cast<std::size_t>(index)];
+    const std::vector<int>& keyFields = m_keyFields[static_cast<std::size_t>(index)];
+    std::size_t n = std::min(sought.size(), record.size());
+    if (fields > 0)
+        n = std::min(n, static_cast<std::size_t>(fields));
+    for (std::size_t j = 0; j < n; ++j) {
+        const FieldType type = m_layout.field(keyFields[j]).type;
+        int c;
+        if (isTextLikeType(type) && !partial)
+            c = sign(sought[j].sortKey.compare(record[j].sortKey));
+        else if (partial)
+            c = -compareValues(record[j].value, sought[j].value, *m_collation, {e.caseInsensitive(), true});
+        else
+            c = compareValues(sought[j].value, record[j].value, *m_collation, {e.caseInsensitive(), false});
+        if (c != 0)
+            return e.descending() ? -c : c;
+    }
+    return 0;
+}
+
+TableStorage::SearchResult TableStorage::search(int index, const Key& key, int fields, bool partial, int skip)
+{
+    return searchList(index + 1, index, key, fields, partial, skip);
+}
+
+TableStorage::SearchResult TableStorage::searchList(int list, int index, const Key& key, int fields, bool partial, int skip)
+{
+    const OrderList& order = m_lists[static_cast<std::size_t>(list)];
+    const int count = order.count() - (skip >= 0 ? 1 : 0);
+    SearchResult result;
+    int low = 0;
+    int high = count - 1;
+    while (low <= high) {
+        const int mid = low + (high - low) / 2;
+        const int actual = skip >= 0 && mid >= skip ? mid + 1 : mid;
+        const int c = compareKeys(index, key, recordKey(index, order[actual].recordNumber), fields, partial);
+        result = {mid, c};
+        if (c == 0)
+            break;
+        if (c < 0)
+            high = mid - 1;
+        else
+            low = mid + 1;
+    }
+    return result;
+}
+
+TableStorage::SearchResult TableStorage::searchKey(const FieldBuffers& key, int list, int index, int keyFieldCount, bool partial)
+{
+    requireOpen();
+    if (index < 0 || index >= static_cast<int>(m_header.indexes.size()) || list < 0 || list >= listCount())
+        throw std::out_of_range("TableStorage::searchKey: no such index or list");
+    FileLock::Guard guard(m_file.lock());
+    return searchList(list, index, makeSoughtKey(index, key, keyFieldCount), keyFieldCount, partial, -1);
+}
+
+int TableStorage::positionOf(int list, std::int32_t recordNumber)
+{
+    requireOpen();
+    const OrderList& order = orderList(list);
+    if (list == 0)
+        return order.findSorted(recordNumber);
+    if (recordNumber < 0 || recordNumber >= static_cast<std::int32_t>(m_items.size()) || m_items[static_cast<std::size_t>(recordNumber)].deleted)
+        return -1;
+    const int index = list - 1;
+    FileLock::Guard guard(m_file.lock());
+    const Key& key = recordKey(index, recordNumber);
+    const SearchResult sr = search(index, key, 0, false);
+    if (sr.result == 0) {
+        // Equal keys lie together; look at the run around the position met.
+        for (int p = sr.position; p >= 0; --p) {
+            if (order[p].recordNumber == recordNumber)
+                return p;
+            if (compareKeys(index, key, recordKey(index, order[p].recordNumber), 0, false) != 0)
+                break;
+        }
+        for (int p = sr.position + 1; p < order.count(); ++p) {
+            if (order[p].recordNumber == recordNumber)
+                return p;
+            if (compareKeys(index, key, recordKey(index, order[p].recordNumber), 0, false) != 0)
+                break;
+        }
+    }
+    // A list stored under another collation need not be sorted under ours.
+    return order.findLinear(recordNumber);
+}
+
+void TableStorage::checkUnique(const std::vector<Key>& keys, std::int32_t self)
+{
+    for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
+        const IndexEntry& e = m_header.indexes[k];
+        if (!e.primary() && !e.unique())
+            continue;
+        const int index = static_cast<int>(k);
+        const SearchResult sr = search(index, keys[k], 0, false);
+        if (sr.result != 0)
+            continue;
+        const OrderList& order = m_lists[k + 1];
+        bool clash = order[sr.position].recordNumber != self;
+        for (int p = sr.position - 1; !clash && p >= 0; --p) {
+            if (compareKeys(index, keys[k], recordKey(index, order[p].recordNumber), 0, false) != 0)
+                break;
+            clash = order[p].recordNumber != self;
+        }
+        for (int p = sr.position + 1; !clash && p < order.count(); ++p) {
+            if (compareKeys(index, keys[k], recordKey(index, order[p].recordNumber), 0, false) != 0)
+                break;
+            clash = order[p].recordNumber != self;
+        }
+        if (clash)
+            throw Error("Invalid unique field value '" + keyText(index, keys[k]) + "'");
+    }
+}
+
+std::string TableStorage::keyText(int, const Key& key) const
+{
+    std::string text;
+    for (std::size_t j = 0; j < key.size(); ++j) {
+        if (j > 0)
+            text += ',';
+        text += valueText(key[j].value);
+    }
+    return text;
+}
+
+std::string TableStorage::valueText(const Value& v) const
+{
+    char buf[64];
+    auto dateText = [&](std::int64_t day) -> std::string {
+        const auto d = dateFromDayNumber(day);
+        if (!d)
+            return std::to_string(day);
+        const char s = m_locale.dateSeparator;
+        switch (m_locale.dateOrder) {
+        case DateOrder::DayMonthYear: std::snprintf(buf, sizeof buf, "%d%c%d%c%04d", d->day, s, d->month, s, d->year); break;
+        case DateOrder::YearMonthDay: std::snprintf(buf, sizeof buf, "%04d%c%d%c%d", d->year, s, d->month, s, d->day); break;
+        case DateOrder::MonthDayYear: std::snprintf(buf, sizeof buf, "%d%c%d%c%04d", d->month, s, d->day, s, d->year); break;
+        }
+        return buf;
+    };
+    auto timeText = [&](std::int64_t ms) -> std::string {
+        const CivilTime t = timeFromMilliseconds(ms);
+        const int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
+        std::snprintf(buf, sizeof buf, "%d%c%02d%c%02d ", hour12, m_locale.timeSeparator, t.minute, m_locale.timeSeparator, t.second);
+        return buf + (t.hour < 12 ? m_locale.amWord : m_locale.pmWord);
+    };
+    const FieldType type = v.type();
+    if (isTextLikeType(type))
+        return v.bytes();
+    if (type == FieldType::Boolean)
+        return v.asBoolean() ? "True" : "False";
+    if (type == FieldType::Date)
+        return dateText(v.asInteger());
+    if (type == FieldType::Time)
+        return timeText(v.asInteger());
+    if (type == FieldType::DateTime) {
+        const auto split = splitDateTime(v.asReal());
+        if (!split)
+            return "0";
+        std::string text = dateText(split->dayNumber);
+        if (split->milliseconds != 0)
+            text += " " + timeText(split->milliseconds);
+        return text;
+    }
+    if (isFloatType(type)) {
+        std::snprintf(buf, sizeof buf, "%.15g", v.asReal());
+        std::string text = buf;
+        std::replace(text.begin(), text.end(), '.', m_locale.decimalSeparator);
+        return text;
+    }
+    return std::to_string(v.asInteger());
+}
+
+// --- Writing helpers -----------------------------------------------------------------------------
+
+void TableStorage::putHeaderInt(int at, std::int32_t value)
+{
+    if (getInt32(m_headerBytes.data() + at) == value)
+        return;
+    putInt32(m_headerBytes.data() + at, value);
+    m_headerDirtyEnd = std::max(m_headerDirtyEnd, at + 4);
+}
+
+void TableStorage::writeHeader(TableWriteLog& log)
+{
+    if (m_headerDirtyEnd == 0)
+        return;
+    const int begin = format::kHeaderRecordTabOffset;
+    log.write(std::int64_t(m_headerOffset) + begin,
+              std::span<const std::uint8_t>(m_headerBytes).subspan(static_cast<std::size_t>(begin), static_cast<std::size_t>(m_headerDirtyEnd - begin)));
+    m_headerDirtyEnd = 0;
+}
+
+void TableStorage::setHead(int index, std::int32_t head)
+{
+    m_chains[static_cast<std::size_t>(index)].head = head;
+    m_header.indexes[static_cast<std::size_t>(index)].head = head;
+    putHeaderInt(format::kHeaderIndexes + index * format::kIndexEntrySize + 70, head);
+}
+
+void TableStorage::writeItem(TableWriteLog& log, int index, std::int32_t record, std::int32_t next)
+{
+    IndexChain& chain = m_chains[static_cast<std::size_t>(index)];
+    std::uint8_t bytes[8];
+    putInt32(bytes, record);
+    putInt32(bytes + 4, next);
+    log.write(chain.itemOffset(record), bytes);
+    if (chain.next.size() <= static_cast<std::size_t>(record))
+        chain.next.resize(static_cast<std::size_t>(record) + 1, -1);
+    chain.next[static_cast<std::size_t>(record)] = next;
+}
+
+void TableStorage::writeNext(TableWriteLog& log, int index, std::int32_t record, std::int32_t next)
+{
+    IndexChain& chain = m_chains[static_cast<std::size_t>(index)];
+    std::uint8_t bytes[4];
+    putInt32(bytes, next);
+    log.write(chain.itemOffset(record) + 4, bytes);
+    chain.next[static_cast<std::size_t>(record)] = next;
+}
+
+// Links `record` into index `index`'s chain so that it follows the record at predecessorPosition - 1
+// of the list (seen without the item at `skip`), or becomes the head at position 0. The record's
+// own item is written before the predecessor's link to it.
+void TableStorage::linkAfter(TableWriteLog& log, int index, std::int32_t record, int position, int skip)
+{
+    IndexChain& chain = m_chains[static_cast<std::size_t>(index)];
+    if (position > 0) {
+        const int p = position - 1;
+        const int actual = skip >= 0 && p >= skip ? p + 1 : p;
+        const std::int32_t q = m_lists[static_cast<std::size_t>(index) + 1][actual].recordNumber;
+        writeItem(log, index, record, chain.next[static_cast<std::size_t>(q)]);
+        writeNext(log, index, q, record);
+    } else {
+        writeItem(log, index, record, chain.head);
+        setHead(index, record);
+    }
+}
+
+// With write verification on, reads a blob just written back, decodes it and compares its CRC-32
+// with the content's; rewrites it while they differ, at most kWriteVerifyAttempts writes in all.
+void TableStorage::verifyBlob(TableWriteLog& log, std::int64_t offset, int field, const std::string& content, Bytes stored)
+{
+    if (!m_file.options().writeVerify)
+        return;
+    const std::uint32_t want = crc32Of(asBytes(content));
+    for (int attempt = 1;; ++attempt) {
+        bool same = false;
+        try {
+            const Bytes back = m_file.read(offset, stored.size());
+            same = crc32Of(asBytes(unprocessBlob(field, back))) == want;
+        } catch (const Error&) {
+            same = false;
+        }
+        if (same)
+            return;
+        if (attempt >= kWriteVerifyAttempts)
+            throw Error("Write verification failed on file '" + m_file.fileName() + "'");
+        Bytes again = processBlob(field, content);
+        if (again.size() == stored.size())
+            stored = std::move(again);
+        log.write(offset, blobArea(stored));
+    }
+}
+
+// --- Appending -----------------------------------------------------------------------------------
+
+TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, bool flush, const Notify& notify)
+{
+    requireWritable();
+    FileLock::Guard guard(m_file.lock());
+
+    // The record as it will be stored: plain image and blob contents.
+    const int fieldCount = m_layout.fieldCount();
+    Bytes image(static_cast<std::size_t>(m_layout.recordSize()), 0);
+    std::vector<std::string> blobs(static_cast<std::size_t>(fieldCount));
+    for (int f = 0; f < fieldCount; ++f) {
+        const bool given = static_cast<std::size_t>(f) < buffers.size() && buffers[static_cast<std::size_t>(f)].active;
+        if (!given)
+            continue;
+        const Value& v = buffers[static_cast<std::size_t>(f)].value();
+        if (isBlobType(m_layout.field(f).type))
+            blobs[static_cast<std::size_t>(f)] = v.bytes();
+        else
+            m_layout.encodeSlot(f, v, image);
+    }
+
+    // Auto-increment: 0 takes the next counter value, a larger value raises the counter.
+    std::int32_t counter = m_header.autoIncCounter;
+    Appended result;
+    if (const int a = m_layout.autoIncField(); a >= 0) {
+        std::uint8_t* at = image.data() + m_layout.offset(a);
+        std::int32_t v = getInt32(at);
+        if (v == 0) {
+            if (counter == INT32_MAX)
+                throw Error("Auto-increment counter of table '" + m_name + "' is exhausted");
+            v = ++counter;
+            putInt32(at, v);
+        } else if (v > counter) {
+            counter = v;
+        }
+        result.autoIncValue = v;
+    }
+
+    std::vector<Key> keys;
+    for (std::size_t k = 0; k < m_header.indexes.size(); ++k)
+        keys.push_back(makeKey(static_cast<int>(k), image, blobs));
+    checkUnique(keys, -1);
+
+    const std::int32_t n = m_header.recordTabCount;
+    if (n == INT32_MAX)
+        throw tooLarge(m_file.fileName());
+    std::vector<int> positions;
+    for (std::size_t k = 0; k < m_header.indexes.size(); ++k)
+        positions.push_back(search(static_cast<int>(k), keys[k], 0, false).insertionPosition());
+
+    // Lay out the tail: record-tab block (every 1024th record), record image, blob areas, one
+    // index-tab block per index (every 1024th record).
+    const bool newBlock = n % format::kItemsPerBlock == 0;
+    const std::int64_t start = m_file.fileLength();
+    std::int64_t pos = start;
+    const std::int64_t recordBlock = pos;
+    if (newBlock)
+        pos += format::kRecordTabBlockSize;
+    const std::int64_t body = pos;
+    pos += m_layout.recordSize();
+    std::vector<Bytes> stored(static_cast<std::size_t>(fieldCount));
+    std::vector<std::int64_t> blobOffsets(static_cast<std::size_t>(fieldCount), 0);
+    for (int f = 0; f < fieldCount; ++f) {
+        if (!isBlobType(m_layout.field(f).type))
+            continue;
+        stored[static_cast<std::size_t>(f)] = processBlob(f, blobs[static_cast<std::size_t>(f)]);
+        blobOffsets[static_cast<std::size_t>(f)] = pos;
+        pos += format::blobAreaSize(static_cast<std::int64_t>(stored[static_cast<std::size_t>(f)].size()));
+    }
+    std::vector<std::int64_t> indexBlocks;
+    if (newBlock) {
+        for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
+            indexBlocks.push_back(pos);
+            pos += format::kIndexTabBlockSize;
+        }
+    }
+    if (pos > format::kMaxFileSize)
+        throw tooLarge(m_file.fileName());
+
+    Bytes tail(static_cast<std::size_t>(pos - start), 0);
+    if (newBlock)
+        putInt32(tail.data() + 4, static_cast<std::int32_t>(body));
+    Bytes stamped = image;
+    for (int f = 0; f < fieldCount; ++f) {
+        if (!isBlobType(m_layout.field(f).type))
+            continue;
+        const Bytes& s = stored[static_cast<std::size_t>(f)];
+        const BlobHeader h{static_cast<std::int32_t>(blobOffsets[static_cast<std::size_t>(f)]), static_cast<std::int32_t>(s.size()),
+                           static_cast<std::int32_t>(format::blobAreaSize(static_cast<std::int64_t>(s.size())))};
+        h.encode(stamped.data() + m_layout.offset(f));
+        std::copy(s.begin(), s.end(), tail.begin() + (blobOffsets[static_cast<std::size_t>(f)] - start));
+    }
+    const Bytes plainStamped = stamped;
+    encryptSlots(stamped);
+    std::copy(stamped.begin(), stamped.end(), tail.begin() + (body - start));
+
+    TableWriteLog log(m_file);
+    try {
+        log.write(start, tail);
+        if (m_file.options().writeVerify) {
+            for (int f = 0; f < fieldCount; ++f) {
+                if (isBlobType(m_layout.field(f).type))
+                    verifyBlob(log, blobOffsets[static_cast<std::size_t>(f)], f, blobs[static_cast<std::size_t>(f)],
+                                      stored[static_cast<std::size_t>(f)]);
+            }
+        }
+
+        // Index items.
+        for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
+            const int index = static_cast<int>(k);
+            IndexChain& chain = m_chains[k];
+            if (newBlock) {
+                const auto blockOffset = static_cast<std::int32_t>(indexBlocks[k]);
+                if (n == 0) {
+                    m_header.indexes[k].tabOffset = blockOffset;
+                    putHeaderInt(format::kHeaderIndexes + index * format::kIndexEntrySize + 66, blockOffset);
+                } else {
+                    std::uint8_t link[4];
+                    putInt32(link, blockOffset);
+                    log.write(chain.blocks.back(), link);
+                }
+                chain.blocks.push_back(blockOffset);
+            }
+            if (n == 0) {
+                writeItem(log, index, 0, -1);
+                setHead(index, 0);
+            } else {
+                linkAfter(log, index, n, positions[k], -1);
+            }
+        }
+
+        // Record-tab item.
+        if (newBlock) {
+            if (n > 0) {
+                std::uint8_t link[4];
+                putInt32(link, static_cast<std::int32_t>(recordBlock));
+                log.write(m_recordBlocks.back(), link);
+            }
+        } else {
+            std::uint8_t item[5] = {0, 0, 0, 0, 0};
+            putInt32(item, static_cast<std::int32_t>(body));
+            log.write(std::int64_t(m_recordBlocks.back()) + 4 + std::int64_t(n % format::kItemsPerBlock) * format::kRecordTabItemSize, item);
+        }
+
+        // The header's counts commit the record.
+        if (n == 0)
+            putHeaderInt(format::kHeaderRecordTabOffset, static_cast<std::int32_t>(recordBlock));
+        putHeaderInt(format::kHeaderRecordTabCount, n + 1);
+        putHeaderInt(format::kHeaderAutoIncCounter, counter);
+        writeHeader(log);
+    } catch (...) {
+        failed(log);
+        throw;
+    }
+
+    // The file holds the record: bring memory in step.
+    if (newBlock)
+        m_recordBlocks.push_back(static_cast<std::int32_t>(recordBlock));
+    if (n == 0)
+        m_header.recordTabOffset = static_cast<std::int32_t>(recordBlock);
+    m_header.recordTabCount = n + 1;
+    m_header.autoIncCounter = counter;
+    m_items.push_back({static_cast<std::int32_t>(body), false});
+    m_blobGeneration.push_back(++m_generationCounter);
+    const OrderItem item{static_cast<std::int32_t>(body), n};
+    m_lists[0].append(item);
+    if (notify)
+        notify(0, -1, m_lists[0].count() - 1);
+    for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
+        m_keys[k].push_back(std::make_unique<Key>(std::move(keys[k])));
+        m_lists[k + 1].insert(positions[k], item);
+        if (notify)
+            notify(static_cast<int>(k) + 1, -1, positions[k]);
+    }
+    hashAdd(n, plainStamped);
+    if (flush)
+        m_file.flush();
+    result.recordNumber = n;
+    return result;
+}
+
+// --- Updating ------------------------------------------------------------------------------------
+
+void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const Notify& notify, bool flush)
+{
+    requireWritable();
+    if (position < 0 || position >= m_lists[0].count())
+        throw std::out_of_range("TableStorage::updateRecord: position out of range");
+    FileLock::Guard guard(m_file.lock());
+    const OrderItem item = m_lists[0][position];
+    const std::int32_t r = item.recordNumber;
+    const int fieldCount = m_layout.fieldCount();
+
+    const Bytes raw = readImage(item.offset);
+    Bytes oldPlain = raw;
+    decryptSlots(oldPlain);
+    Bytes plain = oldPlain;
+
+    std::vector<bool> slotChanged(static_cast<std::size_t>(fieldCount), false);
+    std::vector<bool> blobChanged(static_cast<std::size_t>(fieldCount), false);
+    std::vector<std::string> blobs(static_cast<std::size_t>(fieldCount));
+    std::int32_t counter = m_header.autoIncCounter;
+    const Blob::Source self{this, r, -1, m_blobGeneration[static_cast<std::size_t>(r)]};
+    for (int f = 0; f < fieldCount; ++f) {
+        const bool given = static_cast<std::size_t>(f) < buffers.size() && buffers[static_cast<std::size_t>(f)].active;
+        if (!given)
+            continue;
+        const FieldBuffer& b = buffers[static_cast<std::size_t>(f)];
+        const FieldType type = m_layout.field(f).type;
+        if (isBlobType(type)) {
+            Blob::Source mine = self;
+            mine.field = f;
+            if (b.blob() && b.blob()->source() == mine)
+                continue;   // the blob read from this very record, unchanged since
+            blobs[static_cast<std::size_t>(f)] = b.value().bytes();
+            blobChanged[static_cast<std::size_t>(f)] = true;
+        } else if (type == FieldType::AutoInc) {
+            const Value v = m_layout.normalize(f, b.value());
+            if (v.asInteger() == 0)
+                continue;
+            m_layout.encodeSlot(f, v, plain);
+            slotChanged[static_cast<std::size_t>(f)] = true;
+            counter = std::max(counter, static_cast<std::int32_t>(v.asInteger()));
+        } else {
+            m_layout.encodeSlot(f, b.value(), plain);
+            slotChanged[static_cast<std::size_t>(f)] = true;
+        }
+    }
+
+    // New keys, with the stored content of blob key fields that stay.
+    std::vector<Key> keys;
+    for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
+        for (int f : m_keyFields[k]) {
+            if (isBlobType(m_layout.field(f).type) && !blobChanged[static_cast<std::size_t>(f)])
+                blobs[static_cast<std::size_t>(f)] = loadBlob(std::int64_t(item.offset) + m_layout.offset(f), f);
+        }
+        keys.push_back(makeKey(static_cast<int>(k), plain, blobs));
+    }
+    checkUnique(keys, r);
+
+    std::vector<int> oldPositions;
+    std::vector<int> newPositions;
+    for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
+        const int old = positionOf(static_cast<int>(k) + 1, r);
+        oldPositions.push_back(old);
+        newPositions.push_back(old < 0 ? -1 : search(static_cast<int>(k), keys[k], 0, false, old).insertionPosition());
+    }
+
+    TableWriteLog log(m_file);
+    Bytes image = raw;
+    try {
+        // Blobs: reuse the old area when the new bytes fit, grow it in place when it ends the file,
+        // else take a new area at the end.
+        for (int f = 0; f < fieldCount; ++f) {
+            if (!blobChanged[static_cast<std::size_t>(f)])
+                continue;
+            const std::string& content = blobs[static_cast<std::size_t>(f)];
+            Bytes stored = processBlob(f, content);
+            const auto length = static_cast<std::int64_t>(stored.size());
+            const BlobHeader old = BlobHeader::decode(plain.data() + m_layout.offset(f));
+            const std::int64_t fileLength = m_file.fileLength();
+            const bool oldAreaSound = old.offset >= format::kFrontSize && old.areaSize > 0 && old.storedSize >= 0
+                && std::int64_t(old.offset) + old.areaSize <= fileLength;
+            BlobHeader h;
+            if (oldAreaSound && length < old.areaSize && format::blobAreaSize(length) <= old.areaSize) {
+                h = {old.offset, static_cast<std::int32_t>(length), old.areaSize};
+            } else {
+                const std::int64_t at = oldAreaSound && std::int64_t(old.offset) + old.areaSize == fileLength ? old.offset : fileLength;
+                if (at + format::blobAreaSize(length) > format::kMaxFileSize)
+                    throw tooLarge(m_file.fileName());
+                h = {static_cast<std::int32_t>(at), static_cast<std::int32_t>(length), static_cast<std::int32_t>(format::blobAreaSize(length))};
+            }
+            log.write(h.offset, blobArea(stored));
+            verifyBlob(log, h.offset, f, content, std::move(stored));
+            h.encode(plain.data() + m_layout.offset(f));
+            h.encode(image.data() + m_layout.offset(f));
+        }
+
+        // The record image, rewritten in place; only changed slots are encrypted again.
+        for (int f = 0; f < fieldCount; ++f) {
+            if (!slotChanged[static_cast<std::size_t>(f)])
+                continue;
+            const auto at = static_cast<std::size_t>(m_layout.offset(f));
+            std::copy_n(plain.begin() + static_cast<std::ptrdiff_t>(at), m_layout.slotSize(f), image.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        encryptSlots(image, &slotChanged);
+        if (image != raw)
+            log.write(item.offset, image);
+
+        // Index chains: a record whose position changes is unlinked and linked at its new place.
+        for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
+            const int old = oldPositions[k];
+            const int now = newPositions[k];
+            if (old < 0 || old == now)
+                continue;
+            const int index = static_cast<int>(k);
+            IndexChain& chain = m_chains[k];
+            const std::int32_t after = chain.next[static_cast<std::size_t>(r)];
+            if (old > 0)
+                writeNext(log, index, m_lists[k + 1][old - 1].recordNumber, after);
+            else
+                setHead(index, after);
+            linkAfter(log, index, r, now, old);
+        }
+
+        putHeaderInt(format::kHeaderAutoIncCounter, counter);
+        writeHeader(log);
+    } catch (...) {
+        failed(log);
+        throw;
+    }
+
+    m_header.autoIncCounter = counter;
+    if (std::find(blobChanged.begin(), blobChanged.end(), true) != blobChanged.end())
+        m_blobGeneration[static_cast<std::size_t>(r)] = ++m_generationCounter;
+    for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
+        m_keys[k][static_cast<std::size_t>(r)] = std::make_unique<Key>(std::move(keys[k]));
+        const int old = oldPositions[k];
+        const int now = newPositions[k];
+        if (old < 0 || old == now)
+            continue;
+        m_lists[k + 1].erase(old);
+        m_lists[k + 1].insert(now, item);
+        if (notify)
+            notify(static_cast<int>(k) + 1, old, now);
+    }
+    hashRemove(r);
+    hashAdd(r, plain);
+    if (flush)
+        m_file.flush();
+}
+
+// --- Deleting and emptying -----------------------------------------------------------------------
+
+void TableStorage::deleteRecord(int position, bool flush, const Notify& notify)
+{
+    requireWritable();
+    if (position < 0 || position >= m_lists[0].count())
+        throw std::out_of_range("TableStorage::deleteRecord: position out of range");
+    FileLock::Guard guard(m_file.lock());
+    const std::int32_t r = m_lists[0][position].recordNumber;
+    std::vector<int> positions;
+    for (std::size_t k = 0; k < m_header.indexes.size(); ++k)
+        positions.push_back(positionOf(static_cast<int>(k) + 1, r));
+
+    TableWriteLog log(m_file);
+    try {
+        const std::uint8_t deleted = 1;
+        log.write(std::int64_t(m_recordBlocks[static_cast<std::size_t>(r / format::kItemsPerBlock)]) + 4
+                      + std::int64_t(r % format::kItemsPerBlock) * format::kRecordTabItemSize + 4,
+                  std::span<const std::uint8_t>(&deleted, 1));
+    } catch (...) {
+        failed(log);
+        throw;
+    }
+
+    m_items[static_cast<std::size_t>(r)].deleted = true;
+    m_lists[0].erase(position);
+    if (notify)
+        notify(0, position, -1);
+    for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
+        m_keys[k][static_cast<std::size_t>(r)].reset();
+        if (positions[k] < 0)
+            continue;
+        m_lists[k + 1].erase(positions[k]);
+        if (notify)
+            notify(static_cast<int>(k) + 1, positions[k], -1);
+    }
+    hashRemove(r);
+    if (flush)
+        m_file.flush();
+}
+
+void TableStorage::emptyTable()
+{
+    requireWritable();
+    FileLock::Guard guard(m_file.lock());
+    TableWriteLog log(m_file);
+    try {
+        putHeaderInt(format::kHeaderRecordTabOffset, 0);
+        putHeaderInt(format::kHeaderRecordTabCount, 0);
+        putHeaderInt(format::kHeaderAutoIncCounter, 0);
+        for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
+            putHeaderInt(format::kHeaderIndexes + static_cast<int>(k) * format::kIndexEntrySize + 66, 0);
+            putHeaderInt(format::kHeaderIndexes + static_cast<int>(k) * format::kIndexEntrySize + 70, 0);
+        }
+        writeHeader(log);
+        m_file.flush();
+    } catch (...) {
+        failed(log);
+        throw;
+    }
+    m_header.recordTabOffset = 0;
+    m_header.recordTabCount = 0;
+    m_header.autoIncCounter = 0;
+    for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
+        m_header.indexes[k].tabOffset = 0;
+        m_header.indexes[k].head = 0;
+        m_chains[k].clear();
+        m_keys[k].clear();
+    }
+    m_recordBlocks.clear();
+    m_items.clear();
+    m_blobGeneration.clear();
+    for (OrderList& list : m_lists)
+        list.clear();
+    for (auto& [id, hash] : m_hashes)
+        hash.clear();
+}
+
+// --- Equality hashes -----------------------------------------------------------------------------
+
+bool TableStorage::hashableType(FieldType type)
+{
+    return isIntegerType(type) || type == FieldType::Boolean || type == FieldType::Date || type == FieldType::Time || isTextType(type);
+}
+
+std::optional<std::string> TableStorage::hashKey(int field, const Value& value, bool caseInsensitive) const
+{
+    const FieldType type = m_layout.field(field).type;
+    if (isTextType(type)) {
+        std::string key = "t";
+        std::string sortKey;
+        m_collation->sortKey(value.bytes(), caseInsensitive, sortKey);
+        return key + sortKey;
+    }
+    std::string key(9, 'i');
+    const std::int64_t v = value.asInteger();
+    std::memcpy(key.data() + 1, &v, sizeof v);
+    return key;
+}
+
+void TableStorage::hashAdd(std::int32_t recordNumber, std::span<const std::uint8_t> plainImage)
+{
+    for (auto& [id, hash] : m_hashes) {
+        if (auto key = hashKey(id.field, m_layout.decodeSlot(id.field, plainImage), id.caseInsensitive))
+            hash.add(recordNumber, std::move(*key));
+    }
+}
+
+void TableStorage::hashRemove(std::int32_t recordNumber)
+{
+    for (auto& [id, hash] : m_hashes)
+        hash.remove(recordNumber);
+}
+
+const std::vector<std::int32_t>& TableStorage::recordsEqualTo(int field, const Value& value, bool caseInsensitive)
+{
+    static const std::vector<std::int32_t> none;
+    requireOpen();
+    if (field < 0 || field >= m_layout.fieldCount() || !hashableType(m_layout.field(field).type))
+        throw std::invalid_argument("TableStorage::recordsEqualTo: field cannot be hashed");
+    const FieldType type = m_layout.field(field).type;
+    // A value no slot of this field can hold equals no record.
+    const Value stored = m_layout.normalize(field, value);
+    if (compareValues(stored, value, *m_collation, {caseInsensitive, false}) != 0)
+        return none;
+    const HashId id{field, isTextType(type) && caseInsensitive};
+    auto it = m_hashes.find(id);
+    if (it == m_hashes.end()) {
+        FileLock::Guard guard(m_file.lock());
+        EqualityHash hash;
+        for (const OrderItem& item : m_lists[0].items()) {
+            Bytes image = readImage(item.offset);
+            decryptSlots(image);
+            if (auto key = hashKey(field, m_layout.decodeSlot(field, image), id.caseInsensitive))
+                hash.add(item.recordNumber, std::move(*key));
+        }
+        it = m_hashes.emplace(id, std::move(hash)).first;
+    }
+    const auto key = hashKey(field, stored, id.caseInsensitive);
+    return key ? it->second.find(*key) : none;
+}
+
+} // namespace tome

@@ -1,0 +1,245 @@
+// TableStorage: one table of a connected database, as it lies in the file.
+//
+// It loads the table's definitions from its header, keeps in memory the orders in which the live
+// records are visited -- list 0 in append order, list k + 1 in the order of index k -- and appends,
+// updates, deletes and reads records directly in the file. It knows nothing of cursors; a cursor
+// hands it one record's values at a time as FieldBuffers (one item per field, in field order).
+//
+// Design. Every change is written at once, in an order that keeps the file consistent at every
+// step: the appended tail first (record-tab block, record image, blob areas, index-tab blocks),
+// then the index items are linked, then the record-tab item is written, and the header's counts
+// last -- that one write commits the record. Every write of an operation goes through an undo log;
+// when one fails the log puts the old bytes back, cuts the file to its old length and the table is
+// loaded again. When even that fails the object refuses further writes.
+//
+// In memory, besides the lists, it keeps the record tab (body offset and deleted flag per record),
+// a mirror of each index tab (so linking never reads the file), each record's decoded index keys
+// once computed (text as collation sort keys), and -- on request -- equality hashes of single
+// fields, all kept in step with every write. None of this changes a byte of what is written or the
+// order of any list.
+//
+// Invariants:
+//   1. While open, list 0 holds exactly the live records in ascending record number, and every
+//      list k + 1 holds the live records the index chain links, in chain order.
+//   2. The index-tab mirrors equal the chains on disk; recordTabCount() equals the header's count.
+//   3. Nothing is written at or beyond 2 GiB; a write that would be is refused before any byte is
+//      written.
+//   4. An operation that raises leaves the file as it was before the operation (or, when that could
+//      not be restored, refuses every further write).
+//   5. Each operation takes the database's file lock once and drops it when it ends or fails.
+//
+// Notifications. appendRecord, updateRecord and deleteRecord report every change of a list to the
+// caller's callback as (list, old position, new position): -1 as old position is an insertion, -1
+// as new position a removal. They are sent after the file has been written.
+#pragma once
+
+#include "storage/Collation.h"
+#include "storage/DBFileIO.h"
+#include "storage/EqualityHash.h"
+#include "storage/FieldBuffer.h"
+#include "storage/IndexChain.h"
+#include "storage/Locale.h"
+#include "storage/OrderList.h"
+#include "storage/RecordLayout.h"
+#include "storage/TableHeader.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tome {
+
+class TableWriteLog;
+
+class TableStorage {
+public:
+    using Notify = std::function<void(int list, int oldPosition, int newPosition)>;
+
+    // What a binary search in an order list ended with: the last position looked at (-1 for an
+    // empty list) and the last comparison of the sought key with the key there (-1 sought sorts
+    // before, 0 equal, 1 after; -2 for an empty list).
+    struct SearchResult {
+        int position = -1;
+        int result = -2;
+        // Where a new record with the sought key goes: after an equal key met, else by the result.
+        int insertionPosition() const { return result == -2 ? 0 : (result >= 0 ? position + 1 : position); }
+    };
+
+    struct Appended {
+        std::int32_t recordNumber = -1;
+        std::int64_t autoIncValue = 0;   // the value stored in the ftAutoInc field, 0 without one
+    };
+
+    // The file must outlive this object.
+    TableStorage(DBFileIO& file, std::string tableName);
+    ~TableStorage();
+    TableStorage(const TableStorage&) = delete;
+    TableStorage& operator=(const TableStorage&) = delete;
+
+    // --- Life -----------------------------------------------------------------------------------
+    const std::string& name() const { return m_name; }
+    // Takes the new name (after the table was renamed in the file).
+    void rename(std::string newName) { m_name = std::move(newName); }
+    bool isOpen() const { return m_openCount > 0; }
+    int openCount() const { return m_openCount; }
+    // Raises the open count; the first open loads the table ("Table '%s' not found").
+    void open();
+    // Lowers the open count; the last close drops what was loaded.
+    void close();
+    // When open, drops and loads again (after compaction or a change by another process).
+    void reload();
+
+    // Text keys compare through this collation (default: the root collation).
+    void setCollation(std::shared_ptr<const Collation> collation);
+    const Collation& collation() const { return *m_collation; }
+    // Regional settings used to show dates and numbers in messages.
+    void setLocale(const Locale& locale) { m_locale = locale; }
+
+    // --- Definitions (while open) ---------------------------------------------------------------
+    int tableNumber() const { return m_tableNumber; }
+    const TableHeader& header() const { return m_header; }
+    const std::vector<FieldEntry>& fields() const { return m_header.fields; }
+    const std::vector<IndexEntry>& indexes() const { return m_header.indexes; }
+    const RecordLayout& layout() const { return m_layout; }
+    int fieldCount() const { return m_layout.fieldCount(); }
+    int recordSize() const { return m_layout.recordSize(); }
+    int fieldOffset(int field) const { return m_layout.offset(field); }
+    int autoIncField() const { return m_layout.autoIncField(); }
+    const std::vector<int>& keyFields(int index) const { return m_keyFields[static_cast<std::size_t>(index)]; }
+    std::int32_t autoIncCounter() const { return m_header.autoIncCounter; }
+    // Records appended since the table was created or emptied, deleted ones included.
+    std::int32_t recordTabCount() const { return m_header.recordTabCount; }
+    bool readOnly() const { return m_file.readOnly(); }
+
+    // --- Order lists ----------------------------------------------------------------------------
+    int listCount() const { return static_cast<int>(m_lists.size()); }
+    const OrderList& orderList(int list) const { return m_lists.at(static_cast<std::size_t>(list)); }
+    // Position of a live record in a list, or -1.
+    int positionOf(int list, std::int32_t recordNumber);
+
+    // --- Records --------------------------------------------------------------------------------
+    // Appends a record built from the buffers (inactive or missing fields are stored as zero /
+    // empty). An ftAutoInc value of 0 takes the next counter value. Raises "Invalid unique field
+    // value '%s'" when a primary or unique index already holds the key; nothing is written then.
+    Appended appendRecord(const FieldBuffers& buffers, bool flush = false, const Notify& notify = {});
+    // Rewrites the active fields of the record at that position of list 0. An ftAutoInc value of 0
+    // keeps the stored value. Blobs still holding the blob read from this very record are not
+    // rewritten.
+    void updateRecord(const FieldBuffers& buffers, int position, const Notify& notify = {}, bool flush = false);
+    // Marks the record at that position of list 0 deleted.
+    void deleteRecord(int position, bool flush = false, const Notify& notify = {});
+    // Forgets every record and resets the auto-increment counter.
+    void emptyTable();
+
+    // Fills the buffers from the record at that position of a list: every active item, or -- when
+    // `buffers` is empty -- one active item per field. Blob values arrive unloaded.
+    void readRecord(FieldBuffers& buffers, int list, int position);
+    // One field of a record, decoded (a blob's whole content).
+    Value readField(std::int32_t recordNumber, int field);
+    // Record number at a position of a list.
+    std::int32_t recordNumberAt(int list, int position) const { return orderList(list)[position].recordNumber; }
+
+    // Binary search of `list` (sorted by index `index`) for the key held by the buffers' key
+    // fields, comparing the first `keyFieldCount` key fields (all when 0). With `partial`, text
+    // holding a "*" compares only the characters before it.
+    SearchResult searchKey(const FieldBuffers& key, int list, int index, int keyFieldCount = 0, bool partial = false);
+
+    // --- Equality hashes ------------------------------------------------------------------------
+    // Whether recordsEqualTo() can answer for a field of that type (integer kinds, booleans,
+    // dates, times and text).
+    static bool hashableType(FieldType type);
+    // The live records whose field holds a value equal to `value` (text compared through the
+    // collation, ignoring case when asked), ascending by record number. The first call for a field
+    // reads the table once; later calls and every write keep the answer current.
+    const std::vector<std::int32_t>& recordsEqualTo(int field, const Value& value, bool caseInsensitive = false);
+
+private:
+    struct RecordItem {
+        std::int32_t offset = 0;
+        bool deleted = false;
+    };
+    struct KeyPart {
+        Value value;
+        std::string sortKey;   // text-like values only
+    };
+    using Key = std::vector<KeyPart>;
+    struct HashId {
+        int field;
+        bool caseInsensitive;
+        auto operator<=>(const HashId&) const = default;
+    };
+
+    void load();
+    void drop();
+    void requireOpen() const;
+    void requireWritable() const;
+    void failed(TableWriteLog& log);
+
+    // Reading.
+    Bytes readImage(std::int32_t offset);
+    void decryptSlots(std::span<std::uint8_t> image);
+    void encryptSlots(std::span<std::uint8_t> image, const std::vector<bool>* only = nullptr);
+    bool encrypts(int field) const;
+    bool compresses(int field) const;
+    std::string loadBlob(std::int64_t headerOffset, int field);
+    Bytes processBlob(int field, const std::string& content);
+    std::string unprocessBlob(int field, std::span<const std::uint8_t> stored);
+    void verifyBlob(TableWriteLog& log, std::int64_t offset, int field, const std::string& content, Bytes stored);
+    std::shared_ptr<Blob> lazyBlob(std::int32_t recordNumber, std::int32_t bodyOffset, int field);
+
+    // Keys.
+    Key makeKey(int index, std::span<const std::uint8_t> plainImage, const std::vector<std::string>& blobs) const;
+    Key makeSoughtKey(int index, const FieldBuffers& key, int fields) const;
+    const Key& recordKey(int index, std::int32_t recordNumber);
+    int compareKeys(int index, const Key& a, const Key& b, int fields, bool partial) const;
+    // Binary search over list k + 1, optionally as if the item at `skip` were not there.
+    SearchResult search(int index, const Key& key, int fields, bool partial, int skip = -1);
+    SearchResult searchList(int list, int index, const Key& key, int fields, bool partial, int skip);
+    void checkUnique(const std::vector<Key>& keys, std::int32_t self);
+    std::string keyText(int index, const Key& key) const;
+    std::string valueText(const Value& v) const;
+
+    // Writing.
+    void putHeaderInt(int at, std::int32_t value);
+    void writeHeader(TableWriteLog& log);
+    void writeNext(TableWriteLog& log, int index, std::int32_t record, std::int32_t next);
+    void writeItem(TableWriteLog& log, int index, std::int32_t record, std::int32_t next);
+    void setHead(int index, std::int32_t head);
+    void linkAfter(TableWriteLog& log, int index, std::int32_t record, int predecessorPosition, int skip);
+
+    // Hashes.
+    std::optional<std::string> hashKey(int field, const Value& value, bool caseInsensitive) const;
+    void hashAdd(std::int32_t recordNumber, std::span<const std::uint8_t> plainImage);
+    void hashRemove(std::int32_t recordNumber);
+
+    DBFileIO& m_file;
+    std::string m_name;
+    int m_openCount = 0;
+    int m_tableNumber = -1;
+    bool m_refuseWrites = false;
+    std::shared_ptr<const Collation> m_collation;
+    Locale m_locale;
+    std::shared_ptr<int> m_alive;   // lazy blobs read while this is current may load
+    bool m_loaded = false;
+    std::uint64_t m_generationCounter = 0;
+
+    // Loaded state.
+    std::int32_t m_headerOffset = 0;
+    Bytes m_headerBytes;            // the header as stored, patched in place
+    int m_headerDirtyEnd = 0;       // bytes [33, m_headerDirtyEnd) need writing
+    TableHeader m_header;
+    RecordLayout m_layout;
+    std::vector<std::vector<int>> m_keyFields;
+    std::vector<std::int32_t> m_recordBlocks;
+    std::vector<RecordItem> m_items;
+    std::vector<std::uint64_t> m_blobGeneration;
+    std::vector<IndexChain> m_chains;
+    std::vector<OrderList> m_lists;
+    std::vector<std::vector<std::unique_ptr<Key>>> m_keys;   // per index, per record number
+    std::map<HashId, EqualityHash> m_hashes;
+};
+
+} // namespace tome

@@ -1,0 +1,42 @@
+// TableWriteLog: the undo log of one table write operation.
+//
+// Every byte a write operation changes goes through the log. Bytes written inside the file as it
+// was when the operation began are read first and kept; bytes written beyond it need no copy. When
+// the operation fails, rollback() puts the kept bytes back in reverse order and cuts the file back
+// to its old length, so the file is exactly as before the operation.
+//
+// Invariants:
+//   1. startLength() is the file length when the log was made.
+//   2. After rollback() returns, the file's bytes equal those at the start.
+#pragma once
+
+#include "storage/DataProcessAlgo.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tome {
+
+class DBFileIO;
+
+class TableWriteLog {
+public:
+    explicit TableWriteLog(DBFileIO& file);
+
+    std::int64_t startLength() const { return m_startLength; }
+    void write(std::int64_t offset, std::span<const std::uint8_t> data);
+    // Undoes every write; raises when the file cannot be restored.
+    void rollback();
+
+private:
+    struct Undo {
+        std::int64_t offset;
+        Bytes old;
+    };
+    DBFileIO& m_file;
+    std::int64_t m_startLength;
+    std::vector<Undo> m_undo;
+};
+
+} // namespace tome

@@ -1,0 +1,203 @@
+// Table storage under failing writes: every write of an append or update is made to fail in turn;
+// the operation must report it, put the file back byte for byte, and leave a table that loads with
+// the same lists and accepts the next write. Also the write-verification bound and the 2 GiB limit.
+#include "TableTestSupport.h"
+
+#include "storage/TableStorage.h"
+
+#include <gtest/gtest.h>
+
+namespace tome::testing {
+namespace {
+
+struct Operation {
+    const char* name;
+    int recordsBefore;                                   // appended before the failing operation
+    std::function<void(TableStorage&)> run;
+};
+
+void PrintTo(const Operation& op, std::ostream* os) { *os << op.name; }
+
+FieldBuffers dvd(std::int64_t id, const std::string& title, const std::string& memo)
+{
+    return {Value::integer(id, FieldType::AutoInc), Value::text(title), Value::blob(memo, FieldType::Memo), Value::integer(static_cast<std::int64_t>(title.size()))};
+}
+
+void makeTable(TestDatabase& db)
+{
+    db.addTable("DVD", {field("ID", FieldType::AutoInc), field("TITLE", FieldType::String, 20), field("MEMO", FieldType::Memo), field("LEN", FieldType::Integer)},
+                {index("ID", {0}, format::kIndexPrimary), index("TITLE", {1}, format::kIndexCaseInsensitive),
+                 index("LEN", {3}, format::kIndexDescending)});
+}
+
+std::string title(int i) { return std::string(1, static_cast<char>('a' + (i * 7) % 26)) + std::to_string(i); }
+
+class TableStorageFaults : public ::testing::TestWithParam<Operation> {};
+
+TEST_P(TableStorageFaults, EveryFailedWriteIsUndone)
+{
+    const Operation& op = GetParam();
+    bool succeeded = false;
+    for (int k = 1; !succeeded; ++k) {
+        ASSERT_LT(k, 100) << "operation never completed";
+        TestDatabase db;
+        makeTable(db);
+        auto table = std::make_unique<TableStorage>(*db.io, "DVD");
+        table->open();
+        for (int i = 0; i < op.recordsBefore; ++i)
+            table->appendRecord(dvd(0, title(i), std::string(static_cast<std::size_t>(i % 5) * 40, 'm')));
+        const auto before = db.bytes();
+        const auto lists = allLists(*table);
+
+        db.medium->failWriteFromNow(k);
+        try {
+            op.run(*table);
+            succeeded = true;
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), ("Cannot write file " + db.name()).c_str()) << "k=" << k;
+            EXPECT_EQ(db.bytes(), before) << op.name << ": file not restored after failing write " << k;
+            EXPECT_EQ(allLists(*table), lists) << "k=" << k;
+        }
+        db.medium->healthy();
+
+        // The table as loaded from the file matches what is in memory and takes further writes.
+        const auto memoryLists = allLists(*table);
+        table.reset();
+        db.open();
+        table = std::make_unique<TableStorage>(*db.io, "DVD");
+        table->open();
+        EXPECT_EQ(allLists(*table), memoryLists) << op.name << " k=" << k;
+        table->appendRecord(dvd(0, "after", "x"));
+        const auto afterLists = allLists(*table);
+        table.reset();
+        db.open();
+        table = std::make_unique<TableStorage>(*db.io, "DVD");
+        table->open();
+        EXPECT_EQ(allLists(*table), afterLists) << op.name << " k=" << k;
+    }
+}
+
+std::vector<Operation> operations()
+{
+    return {
+        Operation{"first append", 0, [](TableStorage& t) { t.appendRecord(dvd(0, "m", "memo")); }},
+        Operation{"append in the middle", 6, [](TableStorage& t) { t.appendRecord(dvd(0, "m", std::string(200, 'b'))); }},
+        Operation{"append at the front", 6, [](TableStorage& t) { t.appendRecord(dvd(0, "0", "")); }},
+        Operation{"append opening a second block", 1024, [](TableStorage& t) { t.appendRecord(dvd(0, "m", "memo")); }},
+        Operation{"update moving keys and blob", 6, [](TableStorage& t) { t.updateRecord(dvd(0, "zzz-moved", std::string(500, 'g')), 2); }},
+        Operation{"update to the front", 6,
+                  [](TableStorage& t) { t.updateRecord({FieldBuffer::inactive(), Value::text("0"), Value::blob("s", FieldType::Memo)}, 4); }},
+        Operation{"update raising the counter", 6, [](TableStorage& t) { t.updateRecord({Value::integer(99, FieldType::AutoInc)}, 0); }},
+        Operation{"delete", 6, [](TableStorage& t) { t.deleteRecord(3); }},
+        Operation{"empty", 6, [](TableStorage& t) { t.emptyTable(); }},
+    };
+}
+
+std::string operationName(const ::testing::TestParamInfo<Operation>& param)
+{
+    std::string name = param.param.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, TableStorageFaults, ::testing::ValuesIn(operations()), operationName);
+
+TEST(TableStorageFaults, FailedUndoRefusesFurtherWrites)
+{
+    TestDatabase db;
+    makeTable(db);
+    TableStorage table(*db.io, "DVD");
+    table.open();
+    table.appendRecord(dvd(0, "a", "memo"));
+    db.medium->failWriteFromNow(2, true);   // the tail lands, everything after fails, the undo too
+    EXPECT_THROW(table.appendRecord(dvd(0, "b", "memo")), Error);
+    db.medium->healthy();
+    try {
+        table.appendRecord(dvd(0, "c", "memo"));
+        FAIL() << "wrote after a failed undo";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "Table 'DVD' cannot be changed: a failed write could not be undone");
+    }
+    // Reading still works.
+    EXPECT_EQ(table.readField(0, 1).bytes(), "a");
+}
+
+TEST(TableStorageWriteVerify, RetriesThenGivesUpAfterThreeAttempts)
+{
+    CreateOptions options;
+    options.writeVerify = true;
+    for (const bool persistent : {false, true}) {
+        TestDatabase db(options);
+        makeTable(db);
+        TableStorage table(*db.io, "DVD");
+        table.open();
+        table.appendRecord(dvd(0, "a", "memo"));
+        const auto before = db.bytes();
+
+        // Every write that carries the blob's bytes lands damaged (only the first one, or always).
+        int blobWrites = 0;
+        db.medium->tamper = [&](std::int64_t, std::vector<std::uint8_t>& bytes) {
+            const std::string text(bytes.begin(), bytes.end());
+            if (text.find("verified blob") == std::string::npos)
+                return;
+            ++blobWrites;
+            if (persistent || blobWrites == 1)
+                bytes[text.find("verified blob")] ^= 0x20;
+        };
+        if (persistent) {
+            try {
+                table.updateRecord({FieldBuffer::inactive(), FieldBuffer::inactive(), Value::blob("verified blob", FieldType::Memo)}, 0);
+                FAIL() << "bad write accepted";
+            } catch (const Error& e) {
+                EXPECT_STREQ(e.what(), ("Write verification failed on file '" + db.name() + "'").c_str());
+            }
+            EXPECT_EQ(blobWrites, 3);
+            db.medium->healthy();
+            EXPECT_EQ(db.bytes(), before);
+        } else {
+            table.appendRecord(dvd(0, "b", "verified blob"));
+            EXPECT_EQ(blobWrites, 2);
+            db.medium->healthy();
+            EXPECT_EQ(table.readField(1, 2).bytes(), "verified blob");
+        }
+    }
+}
+
+TEST(TableStorageLimits, NothingIsWrittenBeyondTwoGiB)
+{
+    TestDatabase db;
+    makeTable(db);
+    TableStorage table(*db.io, "DVD");
+    table.open();
+    table.appendRecord(dvd(0, "a", "memo"));
+    const auto before = db.bytes();
+    const int writes = db.medium->writes;
+    // The file claims to end just short of 2 GiB: no record fits any more.
+    db.medium->extraSize = format::kMaxFileSize - 100 - static_cast<std::int64_t>(before.size());
+    const std::string tooLarge = "Database file '" + db.name() + "' cannot grow beyond 2 GiB";
+    try {
+        table.appendRecord(dvd(0, "b", "memo"));
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.what(), tooLarge);
+    }
+    try {
+        table.updateRecord({FieldBuffer::inactive(), FieldBuffer::inactive(), Value::blob(std::string(1000, 'x'), FieldType::Memo)}, 0);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.what(), tooLarge);
+    }
+    EXPECT_EQ(db.medium->writes, writes);
+    db.medium->healthy();
+    EXPECT_EQ(db.bytes(), before);
+    // A blob that fits its old area is still rewritten in place.
+    db.medium->extraSize = format::kMaxFileSize - 100 - static_cast<std::int64_t>(before.size());
+    table.updateRecord({FieldBuffer::inactive(), FieldBuffer::inactive(), Value::blob("mem", FieldType::Memo)}, 0);
+    db.medium->healthy();
+    EXPECT_EQ(table.readField(0, 2).bytes(), "mem");
+}
+
+} // namespace
+} // namespace tome::testing
