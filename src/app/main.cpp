@@ -1,11 +1,14 @@
 // Program entry: command line, paths, services, and the main window.
 #include "collection/AppPaths.h"
+#include "app/SplashPicture.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/WidgetUiServices.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QScreen>
+#include <QSplashScreen>
 #include <QTextStream>
 
 #include <cstdio>
@@ -43,9 +46,15 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    // The splash shows while the long-lived objects are made.
+    QSplashScreen splash(shelfwise::splashPicture(QApplication::applicationVersion()), Qt::FramelessWindowHint);
+    splash.show();
+    QApplication::processEvents();
+
     shelfwise::WidgetUiServices ui(paths.helpDir());
     shelfwise::MainWindow window(paths, ui);
     ui.setParentWindow(&window);
     window.show();
+    splash.finish(&window);
     return QApplication::exec();
 }

@@ -2,6 +2,8 @@
 
 #include "collection/AppPaths.h"
 #include "collection/UiServices.h"
+#include "collection/IniFile.h"
+#include "mainwindow/AboutDialog.h"
 #include "mainwindow/MainActions.h"
 
 #include <QAction>
@@ -37,6 +39,28 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, QWidget* parent)
     resize(1000, 700);
 
     connect(m_actions->get(ActionId::FileExit), &QAction::triggered, this, &QWidget::close);
+    connectHelpActions();
+}
+
+void MainWindow::connectHelpActions()
+{
+    connect(m_actions->get(ActionId::HelpContents), &QAction::triggered, this,
+            [this] { m_ui.showHelp(QStringLiteral("index")); });
+    // The maker's pages are settings, so a packager can point them elsewhere.
+    auto link = [this](const char* key, const char* fallback) {
+        const IniFile options = IniFile::load(m_paths.optionsIni());
+        return options.readString(QStringLiteral("Links"), QLatin1String(key), QLatin1String(fallback));
+    };
+    connect(m_actions->get(ActionId::OnlineSupport), &QAction::triggered, this,
+            [this, link] { m_ui.openUrl(link("Support", "https://shelfwise.org/forums/")); });
+    connect(m_actions->get(ActionId::Homepage), &QAction::triggered, this,
+            [this, link] { m_ui.openUrl(link("Home", "https://shelfwise.org/")); });
+    connect(m_actions->get(ActionId::Donate), &QAction::triggered, this,
+            [this, link] { m_ui.openUrl(link("Donate", "https://shelfwise.org/donate.html")); });
+    connect(m_actions->get(ActionId::About), &QAction::triggered, this, [this] {
+        AboutDialog about(this);
+        about.exec();
+    });
 }
 
 MainWindow::~MainWindow() = default;

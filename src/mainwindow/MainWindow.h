@@ -50,6 +50,7 @@ private:
     void buildToolBars();
     void buildStatusBar();
     void buildCentralArea();
+    void connectHelpActions();
     QToolBar* addNamedToolBar(const QString& name, std::initializer_list<int> actionIds);
 
     const AppPaths& m_paths;

@@ -77,6 +77,25 @@ private slots:
         QVERIFY(!actions.get(ActionId::FileSaveAs)->isEnabled());
     }
 
+    void helpAndLinksGoThroughTheServices()
+    {
+        QTemporaryDir profile;
+        const AppPaths paths(profile.path());
+        QFile options(paths.optionsIni());
+        QVERIFY(options.open(QIODevice::WriteOnly));
+        options.write("[Links]\nHome=https://example.org/home\n");
+        options.close();
+        test::ScriptedUi ui;
+        MainWindow window(paths, ui);
+        window.actions().get(ActionId::HelpContents)->trigger();
+        window.actions().get(ActionId::Homepage)->trigger();
+        window.actions().get(ActionId::Donate)->trigger();
+        QCOMPARE(ui.helpTopics, QStringList{QStringLiteral("index")});
+        QCOMPARE(ui.urls.size(), 2);
+        QCOMPARE(ui.urls[0], QStringLiteral("https://example.org/home"));
+        QVERIFY(ui.urls[1].endsWith(QStringLiteral("donate.html")));
+    }
+
     void toolBarTogglesFollowVisibility()
     {
         QTemporaryDir profile;
