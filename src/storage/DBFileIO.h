@@ -14,7 +14,8 @@
 //   3. The tag and the options block are never rewritten after creation.
 //   4. Callers hold lock() around any sequence that reads or writes the directory, table headers,
 //      tabs or records; the front-block operations here take it themselves (it nests).
-//   5. The managers take pipelineMutex() themselves around every module call.
+//   5. The managers take pipelineMutex() themselves around every module call; it is recursive, so a
+//      caller may also hold it to keep several calls together (compress, then encrypt).
 //   6. options() and directory() are copies taken at open and refreshed by readDirectory();
 //      another process may have changed the file since.
 #pragma once
@@ -79,7 +80,7 @@ public:
     bool readOnly() const { return m_medium->readOnly(); }
     Medium& medium() { return *m_medium; }
     FileLock& lock() { return m_lock; }
-    std::mutex& pipelineMutex() { return m_pipeline; }
+    std::recursive_mutex& pipelineMutex() { return m_pipeline; }
     CompressMgr& compressMgr() { return m_compress; }
     EncryptMgr& encryptMgr() { return m_encrypt; }
     const FileTag& tag() const { return m_tag; }
@@ -137,7 +138,7 @@ private:
 
     std::unique_ptr<Medium> m_medium;
     FileLock m_lock;
-    std::mutex m_pipeline;
+    std::recursive_mutex m_pipeline;
     CompressMgr m_compress;
     EncryptMgr m_encrypt;
     FileTag m_tag;

@@ -36,11 +36,11 @@ DataProcessAlgo& DataProcessMgr::module() const
     return *m_module;
 }
 
-std::unique_lock<std::mutex> DataProcessMgr::pipelineLock() const
+std::unique_lock<std::recursive_mutex> DataProcessMgr::pipelineLock() const
 {
     if (!m_owner)
         return {};
-    return std::unique_lock<std::mutex>(m_owner->pipelineMutex());
+    return std::unique_lock<std::recursive_mutex>(m_owner->pipelineMutex());
 }
 
 void DataProcessMgr::corrupt(const CorruptDataError& e) const

@@ -6,8 +6,8 @@
 // "General error"; a module's CorruptDataError becomes the owner's damaged-file error.
 //
 // A manager that belongs to an open database takes that database's pipeline mutex
-// (DBFileIO::pipelineMutex) around every call into its module, so cursors of one process may share
-// the database. Callers must not hold that mutex when they call a manager.
+// (DBFileIO::pipelineMutex, recursive) around every call into its module, so cursors of one process
+// may share the database; a caller may hold the same mutex to keep several calls together.
 #pragma once
 
 #include "storage/CompressAlgo.h"
@@ -40,7 +40,7 @@ protected:
     void install(std::unique_ptr<DataProcessAlgo> module, std::string name);
     DataProcessAlgo& module() const;
     // The owner's pipeline mutex, locked; an empty lock without an owner.
-    std::unique_lock<std::mutex> pipelineLock() const;
+    std::unique_lock<std::recursive_mutex> pipelineLock() const;
     DataProcessAlgo* current() const { return m_module.get(); }
     // Called after each encode and decode.
     virtual void afterOperation() {}
