@@ -160,8 +160,9 @@ TEST(ProgramSettings, ProxyPasswordIsStoredScrambledAndRoundTrips)
         IniFile ini;
         s.save(ini, FileOptions());
         const QString stored = ini.readString(QStringLiteral("Internet"), QStringLiteral("ProxyPassword"));
-        if (!password.isEmpty())
+        if (!password.isEmpty()) {
             EXPECT_FALSE(stored.contains(password.left(3))) << str(password);
+        }
         const IniFile reread = IniFile::fromText(ini.toText());
         EXPECT_EQ(ProgramSettings::load(reread, kSystem).proxyPassword, password) << str(password);
     }
