@@ -424,6 +424,32 @@ TEST(DatabaseFileTest, ReadOnlyFile)
     EXPECT_EQ(messageOf([&] { io->appendTable(sampleTable("T")); }), "Database file '" + path + "' is read-only");
 }
 
+// The same refusal on a medium that reports itself read-only, whoever runs the test.
+class ReadOnlyMedium : public MemoryMedium {
+public:
+    using MemoryMedium::MemoryMedium;
+    bool readOnly() const override { return true; }
+};
+
+TEST(DatabaseFileTest, ReadOnlyMediumRefusesEveryWrite)
+{
+    auto stream = std::make_shared<MemoryStream>();
+    {
+        MemoryMedium plain(":R0", stream);
+        ASSERT_TRUE(DBFileIO::createOn(plain, {}));
+    }
+    auto io = DBFileIO::open(std::make_unique<ReadOnlyMedium>(":R0", stream));
+    EXPECT_TRUE(io->readOnly());
+    const Bytes before = stream->bytes;
+    const std::string refused = "Database file ':R0' is read-only";
+    EXPECT_EQ(messageOf([&] { io->appendTable(sampleTable("T")); }), refused);
+    EXPECT_EQ(messageOf([&] { io->writeComment("x", ""); }), refused);
+    EXPECT_EQ(messageOf([&] { io->writeUserData(Bytes{1}); }), refused);
+    EXPECT_EQ(messageOf([&] { io->truncate(100); }), refused);
+    EXPECT_EQ(stream->bytes, before);
+    EXPECT_EQ(io->readComment(""), "");
+}
+
 TEST(DatabaseFileTest, NothingIsWrittenPastTwoGiB)
 {
     ASSERT_TRUE(DBFileIO::create(":B16", MediumType::Memory, {}));
