@@ -49,6 +49,8 @@ ProgramSettings ProgramSettings::load(const IniFile& options, const UserFolders&
     s.folderGroup = options.readBool(kGeneral, QStringLiteral("FolderGroup"), s.folderGroup);
     s.highThumbnails = options.readBool(kGeneral, QStringLiteral("HighThumbnails"), s.highThumbnails);
     s.thumbnailSize = options.readInt(kGeneral, QStringLiteral("SizeThumbnails"), s.thumbnailSize);
+    if (s.thumbnailSize < ThumbnailSmall || s.thumbnailSize > ThumbnailLarge)
+        s.thumbnailSize = ThumbnailMedium;
     s.updateFolders(FileOptions::read(options), system);
     return s;
 }

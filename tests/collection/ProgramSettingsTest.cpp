@@ -62,6 +62,14 @@ TEST(ProgramSettings, ReadsEveryKey)
     EXPECT_EQ(s.thumbnailSize, 3);
 }
 
+TEST(ProgramSettings, ThumbnailSizeOutOfRangeIsMedium)
+{
+    for (const char* value : {"0", "4", "-1", "x"}) {
+        const IniFile ini = IniFile::fromText(QStringLiteral("[General]\nSizeThumbnails=") + QLatin1String(value));
+        EXPECT_EQ(ProgramSettings::load(ini, kSystem).thumbnailSize, 2) << value;
+    }
+}
+
 TEST(ProgramSettings, ReorderModeRule)
 {
     struct Case {
