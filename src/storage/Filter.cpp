@@ -6,6 +6,7 @@
 #include "storage/FilterParser.h"
 #include "storage/ValueDate.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -154,6 +155,7 @@ struct IntegerTerm {
     FieldType type;
     FilterOp op;
     std::int64_t constant;
+    int offset; // of the slot in a record image, -1 when unknown
 };
 
 } // namespace
@@ -168,7 +170,7 @@ struct Filter::Impl {
     const FilterRecord* record = nullptr;
     FilterOptions options;
 
-    void collectTerms();
+    void collectTerms(std::span<const FilterField> fields);
     bool evaluateTerms() const;
     bool evaluateBoolean(FilterNode* n);
     const ValueView& evaluate(FilterNode* n);
@@ -177,7 +179,7 @@ struct Filter::Impl {
     void evaluateArithmetic(FilterNode* n);
 };
 
-void Filter::Impl::collectTerms()
+void Filter::Impl::collectTerms(std::span<const FilterField> fields)
 {
     std::vector<FilterNode*> pending{root};
     std::vector<IntegerTerm> found;
@@ -202,7 +204,7 @@ void Filter::Impl::collectTerms()
         if (f->kind != FilterNodeKind::Field || !isIntegerType(f->type) || c->kind != FilterNodeKind::Constant
             || !isIntegerType(c->type))
             return;
-        found.push_back({f->field, f->type, op, c->constant.asInteger()});
+        found.push_back({f->field, f->type, op, c->constant.asInteger(), fields[static_cast<std::size_t>(f->field)].offset});
     }
     terms = std::move(found);
 }
@@ -422,14 +424,51 @@ Filter::Filter(std::string_view text, std::span<const FilterField> fields, const
         if (n.kind == FilterNodeKind::Constant || n.function == FilterFunction::GetDate)
             n.result = n.constant.view();
     }
-    impl_->collectTerms();
+    impl_->collectTerms(fields);
+
+    // The same terms as closed ranges over image slots, when every slot's offset is known.
+    const auto& terms = impl_->terms;
+    if (terms.empty() || terms.size() > static_cast<std::size_t>(FilterImageTest::kMaxTerms))
+        return;
+    FilterImageTest test;
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        const IntegerTerm& t = terms[i];
+        if (t.offset < 0)
+            return;
+        test.end_ = std::max(test.end_, static_cast<std::size_t>(t.offset) + static_cast<std::size_t>(slotSize(t.type, 0)));
+        FilterImageTest::Term& it = test.terms_[i];
+        it.offset = t.offset;
+        it.width = t.type == FieldType::Smallint ? FilterImageTest::Width::Int16
+            : t.type == FieldType::Word          ? FilterImageTest::Width::UInt16
+            : t.type == FieldType::Largeint      ? FilterImageTest::Width::Int64
+                                                 : FilterImageTest::Width::Int32;
+        constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+        constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+        const std::int64_t c = t.constant; // a 32-bit constant: c - 1 and c + 1 cannot overflow
+        switch (t.op) {
+        case FilterOp::Equal: it.low = c, it.high = c; break;
+        case FilterOp::NotEqual: it.low = c, it.high = c, it.negate = true; break;
+        case FilterOp::Less: it.low = kMin, it.high = c - 1; break;
+        case FilterOp::LessEqual: it.low = kMin, it.high = c; break;
+        case FilterOp::Greater: it.low = c + 1, it.high = kMax; break;
+        case FilterOp::GreaterEqual: it.low = c, it.high = kMax; break;
+        default: return;
+        }
+    }
+    test.count_ = static_cast<int>(terms.size());
+    const FilterImageTest::Term& lead = test.terms_[0];
+    if (lead.width == FilterImageTest::Width::Int32 && !lead.negate && lead.low == lead.high) {
+        test.leadingOffset_ = lead.offset;
+        test.leadingValue_ = static_cast<std::int32_t>(lead.low);
+    }
+    imageTest_ = test;
 }
 
 Filter::~Filter() = default;
 Filter::Filter(Filter&&) noexcept = default;
 Filter& Filter::operator=(Filter&&) noexcept = default;
 
-bool Filter::matches(const FilterRecord& record, FilterOptions options)
+bool Filter::matchesTree(const FilterRecord& record, FilterOptions options)
 {
     Impl& impl = *impl_;
     impl.record = &record;

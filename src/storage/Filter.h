@@ -17,10 +17,14 @@
 #pragma once
 
 #include "storage/Collation.h"
+#include "storage/FieldType.h"
 #include "storage/FilterField.h"
 #include "storage/FilterRecord.h"
 #include "storage/Locale.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -37,6 +41,70 @@ struct FilterOptions {
     static constexpr FilterOptions fromBits(unsigned bits) { return {(bits & 1U) != 0, (bits & 2U) != 0}; }
 };
 
+// The compiled form of a filter made only of integer comparisons joined by AND (the program's own
+// shape, such as "DISC_ID=7 AND CREW=0") over fields whose slot offsets are known: a test on a
+// decoded record image that needs no call per field. A scan copies it into a local and calls it per
+// record; Filter::matches() uses it too.
+class FilterImageTest {
+public:
+    // The image size every compared slot fits in; smaller images must go through Filter::matches().
+    std::size_t minimumImageSize() const { return end_; }
+
+    // Whether the record image passes; `image` holds at least minimumImageSize() bytes.
+    bool operator()(const char* image) const
+    {
+        // Most records fail the first test, typically an id: keep that path a handful of instructions.
+        int first = 0;
+        if (leadingOffset_ >= 0) {
+            if (load<std::int32_t>(image + leadingOffset_) != leadingValue_)
+                return false;
+            first = 1;
+        }
+        for (int i = first; i < count_; ++i) {
+            const Term& t = terms_[static_cast<std::size_t>(i)];
+            const char* slot = image + t.offset;
+            std::int64_t v;
+            switch (t.width) {
+            case Width::Int16: v = load<std::int16_t>(slot); break;
+            case Width::UInt16: v = load<std::uint16_t>(slot); break;
+            case Width::Int64: v = load<std::int64_t>(slot); break;
+            default: v = load<std::int32_t>(slot); break;
+            }
+            if ((v >= t.low && v <= t.high) == t.negate)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    friend class Filter;
+    enum class Width : std::uint8_t { Int16, UInt16, Int32, Int64 };
+    // "slot value within [low, high]", or with `negate` outside it.
+    struct Term {
+        std::int64_t low = 0;
+        std::int64_t high = 0;
+        std::int32_t offset = 0;
+        Width width = Width::Int32;
+        bool negate = false;
+    };
+    static constexpr int kMaxTerms = 4;
+
+    template <typename T>
+    static T load(const char* p)
+    {
+        T v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+
+    std::array<Term, kMaxTerms> terms_{};
+    int count_ = 0;
+    std::size_t end_ = 0;
+    // When the first term is "32-bit slot = constant": its offset (else -1) and constant.
+    std::int32_t leadingOffset_ = -1;
+    std::int32_t leadingValue_ = 0;
+};
+
 class Filter {
 public:
     // Parses `text` against the fields. The collation must outlive the filter. `now` is the
@@ -49,12 +117,26 @@ public:
     Filter& operator=(Filter&&) noexcept;
 
     // Whether the record passes. Uses the filter's scratch buffers: one filter serves one thread.
-    bool matches(const FilterRecord& record, FilterOptions options);
+    bool matches(const FilterRecord& record, FilterOptions options)
+    {
+        if (imageTest_) {
+            const std::string_view image = record.image();
+            if (image.size() >= imageTest_->minimumImageSize())
+                return (*imageTest_)(image.data());
+        }
+        return matchesTree(record, options);
+    }
+
+    // The filter as a test on record images, when it has that form (see FilterImageTest).
+    const std::optional<FilterImageTest>& imageTest() const { return imageTest_; }
 
     const std::string& text() const;
 
 private:
     struct Impl;
+    bool matchesTree(const FilterRecord& record, FilterOptions options);
+
+    std::optional<FilterImageTest> imageTest_;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -46,7 +46,12 @@ std::string FilterBuilder::fieldName(std::string_view name)
         return std::string(name);
     if (name.find(']') != std::string_view::npos)
         throw std::invalid_argument("a field name holding ']' cannot be written in a filter");
-    return "[" + std::string(name) + "]";
+    std::string out;
+    out.reserve(name.size() + 2);
+    out += '[';
+    out.append(name);
+    out += ']';
+    return out;
 }
 
 void FilterBuilder::join()
@@ -58,7 +63,9 @@ void FilterBuilder::join()
 FilterBuilder& FilterBuilder::intEquals(std::string_view field, std::int64_t value)
 {
     join();
-    text_ += fieldName(field) + "=" + std::to_string(value);
+    text_ += fieldName(field);
+    text_ += '=';
+    text_ += std::to_string(value);
     return *this;
 }
 
@@ -66,17 +73,23 @@ FilterBuilder& FilterBuilder::textEquals(std::string_view field, std::string_vie
 {
     join();
     // A "*" in the constant on the right would make a prefix match of it; on the left it is plain.
-    if (value.find('*') != std::string_view::npos)
-        text_ += quoteText(value) + "=" + fieldName(field);
-    else
-        text_ += fieldName(field) + "=" + quoteText(value);
+    if (value.find('*') != std::string_view::npos) {
+        text_ += quoteText(value);
+        text_ += '=';
+        text_ += fieldName(field);
+    } else {
+        text_ += fieldName(field);
+        text_ += '=';
+        text_ += quoteText(value);
+    }
     return *this;
 }
 
 FilterBuilder& FilterBuilder::boolEquals(std::string_view field, bool value)
 {
     join();
-    text_ += fieldName(field) + (value ? "=True" : "=False");
+    text_ += fieldName(field);
+    text_ += value ? "=True" : "=False";
     return *this;
 }
 
@@ -85,7 +98,11 @@ FilterBuilder& FilterBuilder::textStartsWith(std::string_view field, std::string
     if (prefix.find('*') != std::string_view::npos)
         throw std::invalid_argument("a prefix holding '*' cannot be matched by a filter");
     join();
-    text_ += fieldName(field) + "=" + quoteText(std::string(prefix) + "*");
+    std::string pattern(prefix);
+    pattern += '*';
+    text_ += fieldName(field);
+    text_ += '=';
+    text_ += quoteText(pattern);
     return *this;
 }
 

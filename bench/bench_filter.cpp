@@ -1,0 +1,213 @@
+// Filter evaluation against a hand-written predicate.
+//
+// 600,000 cast/crew record images (the collection's largest table) are filtered with the program's
+// own shape, "DISC_ID=n AND CREW=0": once through a parsed tome::Filter reading fields through the
+// FilterRecord interface, once through a hand-written C++ predicate reading the same images. Both run
+// in the same loop that collects the passing record numbers. Each run of the filter side parses the
+// text again, as every application of a filter does.
+//
+// Ends with: ratio filter_eval: VALUE (goal ≤ 2), VALUE = filter median / hand-written median.
+#include "storage/CollationIcu.h"
+#include "storage/Filter.h"
+#include "storage/FilterBuilder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tome;
+
+constexpr int kRecords = 600'000;
+constexpr int kDiscs = 40'000;
+constexpr std::int32_t kSoughtDisc = 12'345;
+
+// TABLE_CASTCREW-like layout: CASTCREW_ID autoinc, DISC_ID int, DVD_ID int, CREW smallint,
+// FIRST_NAME string(50), LAST_NAME string(50), ROLE string(100).
+constexpr int kSlotSizes[] = {4, 4, 4, 2, 51, 51, 101};
+const std::vector<FilterField> kFields = {
+    {"CASTCREW_ID", FieldType::AutoInc, 0}, {"DISC_ID", FieldType::Integer, 4},    {"DVD_ID", FieldType::Integer, 8},
+    {"CREW", FieldType::Smallint, 12},      {"FIRST_NAME", FieldType::String, 14}, {"LAST_NAME", FieldType::String, 65},
+    {"ROLE", FieldType::String, 116},
+};
+
+struct Table {
+    std::vector<int> offsets;
+    int recordSize = 0;
+    std::vector<char> images; // record images, one after another
+    std::size_t expected = 0;
+};
+
+const Table& table()
+{
+    static const Table t = [] {
+        Table tab;
+        for (std::size_t i = 0; i < kFields.size(); ++i) {
+            if (kFields[i].offset != tab.recordSize)
+                std::abort();
+            tab.offsets.push_back(tab.recordSize);
+            tab.recordSize += kSlotSizes[i];
+        }
+        tab.images.assign(static_cast<std::size_t>(kRecords) * static_cast<std::size_t>(tab.recordSize), 0);
+        std::mt19937 rng(42);
+        std::uniform_int_distribution<std::int32_t> disc(1, kDiscs);
+        for (int r = 0; r < kRecords; ++r) {
+            char* img = tab.images.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(tab.recordSize);
+            const std::int32_t id = r + 1, discId = disc(rng), dvdId = discId / 2 + 1;
+            const std::int16_t crew = static_cast<std::int16_t>(rng() % 3 == 0);
+            std::memcpy(img + tab.offsets[0], &id, 4);
+            std::memcpy(img + tab.offsets[1], &discId, 4);
+            std::memcpy(img + tab.offsets[2], &dvdId, 4);
+            std::memcpy(img + tab.offsets[3], &crew, 2);
+            std::snprintf(img + tab.offsets[4], 51, "First%d", r % 977);
+            std::snprintf(img + tab.offsets[5], 51, "Last%d", r % 1913);
+            std::snprintf(img + tab.offsets[6], 101, "Role %d", r % 57);
+            if (discId == kSoughtDisc && crew == 0)
+                ++tab.expected;
+        }
+        return tab;
+    }();
+    return t;
+}
+
+// The current record of a scan: a record image and the field offsets of its table.
+class ImageRecord final : public FilterRecord {
+public:
+    explicit ImageRecord(const Table& t) : table_(t) {}
+    void moveTo(int record)
+    {
+        image_ = table_.images.data() + static_cast<std::size_t>(record) * static_cast<std::size_t>(table_.recordSize);
+        setImage({image_, static_cast<std::size_t>(table_.recordSize)});
+    }
+    const char* imageData() const { return image_; }
+    std::string_view fieldBytes(int index) const override
+    {
+        return {image_ + table_.offsets[static_cast<std::size_t>(index)],
+                static_cast<std::size_t>(kSlotSizes[index])};
+    }
+
+private:
+    const Table& table_;
+    const char* image_ = nullptr;
+};
+
+// The scan both sides share: visit every record, keep the record numbers that pass.
+template <typename Predicate>
+void scan(ImageRecord& record, std::vector<int>& passing, Predicate&& passes)
+{
+    passing.clear();
+    for (int r = 0; r < kRecords; ++r) {
+        record.moveTo(r);
+        if (passes(record))
+            passing.push_back(r);
+    }
+}
+
+void BM_HandWritten(benchmark::State& state)
+{
+    const Table& t = table();
+    ImageRecord record(t);
+    std::vector<int> passing;
+    passing.reserve(1024);
+    const int discOffset = t.offsets[1], crewOffset = t.offsets[3];
+    for (auto _ : state) {
+        scan(record, passing, [&](const ImageRecord& rec) {
+            std::int32_t disc;
+            std::memcpy(&disc, rec.imageData() + discOffset, 4);
+            if (disc != kSoughtDisc)
+                return false;
+            std::int16_t crew;
+            std::memcpy(&crew, rec.imageData() + crewOffset, 2);
+            return crew == 0;
+        });
+        benchmark::DoNotOptimize(passing.data());
+    }
+    if (passing.size() != t.expected)
+        state.SkipWithError("hand-written predicate found the wrong records");
+}
+
+void BM_Filter(benchmark::State& state)
+{
+    static const CollationIcu collation("en_US");
+    const Table& t = table();
+    ImageRecord record(t);
+    std::vector<int> passing;
+    passing.reserve(1024);
+    const std::string text = FilterBuilder().intEquals("DISC_ID", kSoughtDisc).intEquals("CREW", 0).text();
+    for (auto _ : state) {
+        Filter filter(text, kFields, collation, Locale{});
+        scan(record, passing, [&](const ImageRecord& rec) { return filter.matches(rec, FilterOptions{true, false}); });
+        benchmark::DoNotOptimize(passing.data());
+    }
+    if (passing.size() != t.expected)
+        state.SkipWithError("filter found the wrong records");
+}
+
+// The scan a cursor runs when the filter compiles to a test on record images: the test copied into
+// the scan's locals, one call per record, no call per field.
+void BM_FilterImageTest(benchmark::State& state)
+{
+    static const CollationIcu collation("en_US");
+    const Table& t = table();
+    ImageRecord record(t);
+    std::vector<int> passing;
+    passing.reserve(1024);
+    const std::string text = FilterBuilder().intEquals("DISC_ID", kSoughtDisc).intEquals("CREW", 0).text();
+    for (auto _ : state) {
+        Filter filter(text, kFields, collation, Locale{});
+        if (!filter.imageTest() || filter.imageTest()->minimumImageSize() > static_cast<std::size_t>(t.recordSize)) {
+            state.SkipWithError("the program's filter did not compile to an image test");
+            return;
+        }
+        const FilterImageTest test = *filter.imageTest();
+        scan(record, passing, [&](const ImageRecord& rec) { return test(rec.imageData()); });
+        benchmark::DoNotOptimize(passing.data());
+    }
+    if (passing.size() != t.expected)
+        state.SkipWithError("image test found the wrong records");
+}
+
+BENCHMARK(BM_HandWritten)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FilterImageTest)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// Collects the median real time of each benchmark while printing as usual.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> medians;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto reference = reporter.medians.find("BM_HandWritten");
+    if (reference == reporter.medians.end() || reference->second <= 0)
+        return 0;
+    for (const auto& [name, label] : {std::pair{"BM_FilterImageTest", "filter_eval"}, std::pair{"BM_Filter", "filter_eval_matches"}}) {
+        const auto ours = reporter.medians.find(name);
+        if (ours != reporter.medians.end())
+            std::printf("ratio %s: %.2f (goal ≤ 2)\n", label, ours->second / reference->second);
+    }
+    return 0;
+}
