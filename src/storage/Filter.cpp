@@ -188,8 +188,8 @@ void Filter::Impl::collectTerms(std::span<const FilterField> fields)
         FilterNode* n = pending.back();
         pending.pop_back();
         if (n->kind == FilterNodeKind::Operator && n->op == FilterOp::And) {
-            pending.push_back(n->right);
-            pending.push_back(n->left);
+            for (auto it = n->args.rbegin(); it != n->args.rend(); ++it)
+                pending.push_back(*it);
             continue;
         }
         if (n->kind != FilterNodeKind::Operator || !isComparisonOp(n->op))
@@ -239,8 +239,16 @@ bool Filter::Impl::evaluateBoolean(FilterNode* n)
     if (n->kind != FilterNodeKind::Operator)
         return evaluate(n).integer != 0;
     switch (n->op) {
-    case FilterOp::And: return evaluateBoolean(n->left) && evaluateBoolean(n->right);
-    case FilterOp::Or: return evaluateBoolean(n->left) || evaluateBoolean(n->right);
+    case FilterOp::And:
+        for (FilterNode* operand : n->args)
+            if (!evaluateBoolean(operand))
+                return false;
+        return true;
+    case FilterOp::Or:
+        for (FilterNode* operand : n->args)
+            if (evaluateBoolean(operand))
+                return true;
+        return false;
     case FilterOp::Not: return !evaluateBoolean(n->left);
     case FilterOp::Equal:
     case FilterOp::NotEqual:

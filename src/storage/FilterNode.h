@@ -64,7 +64,9 @@ struct FilterNode {
     std::size_t partial = std::string_view::npos;
     FilterNode* left = nullptr;  // binary operators; NOT's operand; IN's tested value
     FilterNode* right = nullptr; // binary operators
-    std::vector<FilterNode*> args; // function arguments; IN's list
+    // Function arguments; IN's list; the operands of AND and OR, in order (a chain "a AND b AND c"
+    // is one node, so long chains never make a deep tree).
+    std::vector<FilterNode*> args;
     int depth = 1;                 // height of the subtree
 
     // Evaluation scratch, reused for every record so evaluating allocates nothing once warm.

@@ -116,23 +116,41 @@ FilterNode* FilterParser::expression()
 {
     if (++nesting_ > kMaxNesting)
         tooComplex();
-    FilterNode* left = conjunction();
-    while (atKeyword("OR")) {
-        advance();
-        left = makeOperator(FilterOp::Or, left, conjunction());
-    }
+    FilterNode* first = conjunction();
+    FilterNode* result = atKeyword("OR") ? makeChain(FilterOp::Or, first) : first;
     --nesting_;
-    return left;
+    return result;
 }
 
 FilterNode* FilterParser::conjunction()
 {
-    FilterNode* left = negation();
-    while (atKeyword("AND")) {
+    FilterNode* first = negation();
+    return atKeyword("AND") ? makeChain(FilterOp::And, first) : first;
+}
+
+// first AND x AND y ... (or OR): one node holding the operands in order.
+FilterNode* FilterParser::makeChain(FilterOp op, FilterNode* first)
+{
+    checkBoolean(first);
+    FilterNode* n = makeNode(FilterNodeKind::Operator);
+    n->op = op;
+    n->type = FieldType::Boolean;
+    n->args.push_back(first);
+    const char* keyword = op == FilterOp::And ? "AND" : "OR";
+    while (atKeyword(keyword)) {
         advance();
-        left = makeOperator(FilterOp::And, left, negation());
+        FilterNode* next = op == FilterOp::And ? negation() : conjunction();
+        checkBoolean(next);
+        n->args.push_back(next);
     }
-    return left;
+    finish(n);
+    return n;
+}
+
+void FilterParser::checkBoolean(const FilterNode* node)
+{
+    if (node->type != FieldType::Boolean)
+        typeMismatch();
 }
 
 FilterNode* FilterParser::negation()

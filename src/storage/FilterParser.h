@@ -45,6 +45,8 @@ private:
 
     FilterNode* makeNode(FilterNodeKind kind);
     FilterNode* makeOperator(FilterOp op, FilterNode* left, FilterNode* right);
+    FilterNode* makeChain(FilterOp op, FilterNode* first);
+    void checkBoolean(const FilterNode* node);
     FilterNode* makeComparison(FilterOp op, FilterNode* left, FilterNode* right);
     FilterNode* makeArithmetic(FilterOp op, FilterNode* left, FilterNode* right);
     void checkComparable(FilterOp op, FilterNode* left, FilterNode* right, bool convertLeft);

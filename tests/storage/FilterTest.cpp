@@ -340,6 +340,23 @@ TEST(FilterLimitsTest, DeepNestingIsRefusedNotOverflowed)
     EXPECT_EQ(parseError(std::string(50, '(') + "FLAG" + std::string(50, ')')), "(no error)");
 }
 
+TEST(FilterLimitsTest, LongAndOrChainsStayShallow)
+{
+    std::string anyOf = "DVD_ID = 0", allOf = "DVD_ID <> 0";
+    for (int i = 1; i < 20000; ++i) {
+        anyOf += " OR DVD_ID = " + std::to_string(i);
+        allOf += " AND DVD_ID <> " + std::to_string(i);
+    }
+    Filter any = parse(anyOf);
+    Filter all = parse(allOf);
+    TestRecord record(testFields());
+    for (const int id : {0, 19999, 20000}) {
+        record.set("DVD_ID", Value::integer(id));
+        EXPECT_EQ(any.matches(record, kExact), id < 20000);
+        EXPECT_EQ(all.matches(record, kExact), id >= 20000);
+    }
+}
+
 TEST(FilterTextTest, LongTextConstantsAreKeptWhole)
 {
     const std::string longTitle(300, 'x');
