@@ -172,6 +172,7 @@ void TableStorage::load()
         }
 
         // Index tabs.
+        std::vector<std::pair<int, std::int32_t>> repairs;
         m_chains.assign(m_header.indexes.size(), IndexChain{});
         m_keys.clear();
         m_keys.resize(m_header.indexes.size());
@@ -183,13 +184,23 @@ void TableStorage::load()
                 continue;
             // Items past the count belong to an append that never committed: their numbers may be
             // met (a crash between linking and the header write) and are passed through.
-            const std::int64_t readable = blockCount * format::kItemsPerBlock;
+            // When the count fills its last block, such an append may have opened the next block
+            // already: it is read too (and is not one of the chain's blocks).
+            std::int64_t readable = blockCount * format::kItemsPerBlock;
             std::vector<std::int32_t> next(static_cast<std::size_t>(readable), -1);
             block = m_header.indexes[k].tabOffset;
-            for (std::int64_t b = 0; b < blockCount; ++b) {
-                m_file.checkDataRange(block, format::kIndexTabBlockSize);
+            for (std::int64_t b = 0; b <= blockCount; ++b) {
+                if (b == blockCount) {
+                    if (count % format::kItemsPerBlock != 0 || block < format::kFrontSize
+                        || std::int64_t(block) + format::kIndexTabBlockSize > m_file.fileLength())
+                        break;
+                    readable += format::kItemsPerBlock;
+                    next.resize(static_cast<std::size_t>(readable), -1);
+                } else {
+                    m_file.checkDataRange(block, format::kIndexTabBlockSize);
+                    chain.blocks.push_back(block);
+                }
                 const Bytes bytes = m_file.read(block, format::kIndexTabBlockSize);
-                chain.blocks.push_back(block);
                 for (std::int64_t i = 0; i < format::kItemsPerBlock; ++i)
                     next[static_cast<std::size_t>(b * format::kItemsPerBlock + i)] = getInt32(bytes.data() + 4 + i * 8 + 4);
                 block = getInt32(bytes.data());
@@ -219,13 +230,29 @@ void TableStorage::load()
                 r = follow(raw);
             }
             next.resize(static_cast<std::size_t>(count));
-            for (std::int32_t& n : next) {
-                if (n < -1 || n >= count)
-                    n = follow(n);
+            for (std::size_t r2 = 0; r2 < next.size(); ++r2) {
+                if (next[r2] < -1 || next[r2] >= count) {
+                    next[r2] = follow(next[r2]);
+                    repairs.push_back({static_cast<int>(k), static_cast<std::int32_t>(r2)});
+                }
             }
             chain.next = std::move(next);
         }
         m_loaded = true;
+
+        // A link to an append that never committed is pointed past it on disk too, so that the
+        // next append cannot link that record number twice.
+        if (!repairs.empty() && !m_file.readOnly()) {
+            try {
+                for (const auto& [k, r2] : repairs) {
+                    std::uint8_t bytes[4];
+                    putInt32(bytes, m_chains[static_cast<std::size_t>(k)].next[static_cast<std::size_t>(r2)]);
+                    m_file.write(m_chains[static_cast<std::size_t>(k)].itemOffset(r2) + 4, bytes);
+                }
+            } catch (const Error&) {
+                m_refuseWrites = true;
+            }
+        }
     } catch (...) {
         drop();
         throw;

@@ -104,6 +104,46 @@ std::string operationName(const ::testing::TestParamInfo<Operation>& param)
 
 INSTANTIATE_TEST_SUITE_P(Writes, TableStorageFaults, ::testing::ValuesIn(operations()), operationName);
 
+// A crash between any two writes of an append leaves a file that loads either without the record or
+// with it, and takes further appends.
+TEST(TableStorageFaults, CrashBetweenAnyTwoWritesOfAnAppendLeavesALoadableFile)
+{
+    for (const int recordsBefore : {0, 5, 1024}) {
+        TestDatabase db;
+        makeTable(db);
+        auto table = std::make_unique<TableStorage>(*db.io, "DVD");
+        table->open();
+        for (int i = 0; i < recordsBefore; ++i)
+            table->appendRecord(dvd(0, title(i), "memo"));
+        const auto listsBefore = allLists(*table);
+
+        std::vector<std::vector<std::uint8_t>> crashStates;   // the file just before each write
+        db.medium->tamper = [&](std::int64_t, std::vector<std::uint8_t>&) { crashStates.push_back(db.bytes()); };
+        table->appendRecord(dvd(0, "crash", "memo"));
+        db.medium->healthy();
+        const auto listsAfter = allLists(*table);
+        table.reset();
+        ASSERT_GE(crashStates.size(), 3u);
+
+        for (std::size_t k = 0; k < crashStates.size(); ++k) {
+            db.setBytes(crashStates[k]);
+            db.open();
+            TableStorage crashed(*db.io, "DVD");
+            crashed.open();
+            EXPECT_EQ(allLists(crashed), listsBefore) << "records " << recordsBefore << ", crash before write " << k + 1;
+            crashed.appendRecord(dvd(0, "next", "memo"));
+            crashed.appendRecord(dvd(0, "a", "memo"));
+            const auto lists = allLists(crashed);
+            db.open();
+            TableStorage again(*db.io, "DVD");
+            again.open();
+            EXPECT_EQ(allLists(again), lists) << "records " << recordsBefore << ", crash before write " << k + 1;
+            EXPECT_EQ(again.orderList(0).count(), static_cast<int>(listsBefore[0].size()) + 2);
+        }
+        EXPECT_NE(listsAfter, listsBefore);
+    }
+}
+
 TEST(TableStorageFaults, FailedUndoRefusesFurtherWrites)
 {
     TestDatabase db;

@@ -145,6 +145,14 @@ public:
         return io->appendTable(h);
     }
 
+    // Replaces the file's bytes (as a crash would have left them); reconnect with open().
+    void setBytes(std::vector<std::uint8_t> bytes)
+    {
+        io.reset();
+        std::lock_guard lock(m_stream->mutex);
+        m_stream->bytes = std::move(bytes);
+    }
+
     std::vector<std::uint8_t> bytes() const
     {
         std::lock_guard lock(m_stream->mutex);
