@@ -1,0 +1,1317 @@
+#include "storage/Table.h"
+
+#include "storage/CompareValues.h"
+#include "storage/CursorConvert.h"
+#include "storage/CursorEqualityTerms.h"
+#include "storage/CursorRecordImage.h"
+#include "storage/Database.h"
+#include "storage/Error.h"
+#include "storage/FilterField.h"
+#include "storage/Session.h"
+#include "storage/SessionList.h"
+#include "storage/TableStorage.h"
+#include "storage/ValueDate.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace tome {
+
+namespace {
+
+const char* const kOpenDataset = "Cannot perform this operation on an open dataset";
+const char* const kClosedDataset = "Cannot perform this operation on a closed dataset";
+const char* const kNotEditing = "Dataset not in edit or insert mode";
+const char* const kReadOnlyDataset = "Cannot modify a read-only dataset";
+const char* const kEmptyDataset = "Cannot perform this operation on an empty dataset";
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (upper(a[i]) != upper(b[i]))
+            return false;
+    }
+    return true;
+}
+
+bool sameOptions(FilterOptions a, FilterOptions b)
+{
+    return a.caseInsensitive == b.caseInsensitive && a.noPartialCompare == b.noPartialCompare;
+}
+
+std::size_t sz(int i) { return static_cast<std::size_t>(i); }
+
+} // namespace
+
+Table::Table(const void* owner) : m_owner(owner) {}
+
+Table::~Table()
+{
+    try {
+        close();
+    } catch (...) {   // NOLINT(bugprone-empty-catch): nothing can be reported from a destructor
+    }
+    if (m_master)
+        m_master->removeDetail(this);
+    for (Table* detail : std::vector<Table*>(m_details)) {
+        detail->m_master = nullptr;
+        detail->m_masterFields.clear();
+        try {
+            detail->liftMasterRange();
+        } catch (...) {   // NOLINT(bugprone-empty-catch)
+        }
+    }
+}
+
+// --- Properties ----------------------------------------------------------------------------------
+
+void Table::requireClosed() const
+{
+    if (isOpen())
+        throw Error(kOpenDataset);
+}
+
+void Table::requireOpen() const
+{
+    if (!isOpen())
+        throw Error(kClosedDataset);
+}
+
+void Table::setDatabaseName(const std::string& name)
+{
+    requireClosed();
+    m_databaseName = name;
+    m_tableName.clear();
+    m_indexName.clear();
+}
+
+void Table::setSessionName(const std::string& name)
+{
+    requireClosed();
+    m_sessionName = name;
+}
+
+void Table::setTableName(const std::string& name)
+{
+    requireClosed();
+    m_tableName = name;
+}
+
+void Table::setMediumType(MediumType type)
+{
+    requireClosed();
+    m_mediumType = type;
+}
+
+void Table::setReadOnly(bool readOnly)
+{
+    requireClosed();
+    m_readOnly = readOnly;
+}
+
+std::string Table::activeIndexName() const
+{
+    if (m_activeIndex < 0 || sz(m_activeIndex) >= m_indexDefs.size())
+        return {};
+    return m_indexDefs[sz(m_activeIndex)].name;
+}
+
+bool Table::canModify() const
+{
+    return isOpen() && !m_readOnly && m_storage && !m_storage->readOnly();
+}
+
+void Table::requireWritable() const
+{
+    requireOpen();
+    if (!canModify())
+        throw Error(kReadOnlyDataset);
+}
+
+// --- Opening and closing -------------------------------------------------------------------------
+
+void Table::open()
+{
+    if (isOpen())
+        return;
+    Session* session = SessionList::instance().find(m_sessionName);
+    if (!session)
+        throw Error("Invalid session name " + m_sessionName);
+
+    // A password handed to the cursor goes to its database; a database made on demand gets it
+    // through the session's list for the moment of opening.
+    bool lent = false;
+    if (m_password) {
+        if (Database* known = session->findDatabase(m_databaseName)) {
+            known->setPassword(*m_password);
+        } else {
+            const std::vector<std::string> listed = session->passwords();
+            if (std::find(listed.begin(), listed.end(), *m_password) == listed.end()) {
+                session->addPassword(*m_password);
+                lent = true;
+            }
+        }
+    }
+    Database* database = nullptr;
+    try {
+        database = &session->openDatabase(m_databaseName, m_mediumType, m_owner);
+    } catch (...) {
+        if (lent)
+            session->removePassword(*m_password);
+        throw;
+    }
+    if (lent)
+        session->removePassword(*m_password);
+    m_session = session;
+    m_database = database;
+
+    std::shared_ptr<TableStorage> storage = database->tableStorage(m_tableName);
+    if (!storage) {
+        releaseDatabase();
+        throw Error("Table '" + m_tableName + "' not found");
+    }
+    try {
+        storage->open();
+    } catch (...) {
+        releaseDatabase();
+        throw;
+    }
+    if (m_collation && &storage->collation() != m_collation.get())
+        storage->setCollation(m_collation);
+    storage->setLocale(m_locale);
+    m_storage = std::move(storage);
+    database->registerClient(this);
+    m_state = State::Browse;
+
+    try {
+        loadDefinitions();
+        resolveIndex();
+        m_rangeActive = false;
+        m_rangeNothing = false;
+        if (masterLinkActive())
+            takeMasterValues();
+        m_view = computeView(m_filterText, m_filterOptions, m_filtered);
+        viewChanged();
+        first();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Table::close()
+{
+    if (!isOpen())
+        return;
+    m_state = State::Browse;
+    m_modified = false;
+    for (Table* detail : std::vector<Table*>(m_details)) {
+        try {
+            detail->liftMasterRange();
+        } catch (...) {   // NOLINT(bugprone-empty-catch): a detail that cannot widen stays as it is
+        }
+    }
+    m_view.clear();
+    viewChanged();
+    m_viewMap.clear();
+    m_buffer.clear();
+    m_hasRecord = false;
+    m_fieldDefs.clear();
+    m_indexDefs.clear();
+    m_activeIndex = -1;
+    m_position = 0;
+    m_eof = m_bof = true;
+    m_rangeActive = false;
+    m_rangeNothing = false;
+    m_batch = 0;
+    if (m_database)
+        m_database->unregisterClient(this);
+    if (m_storage) {
+        m_storage->close();
+        m_storage.reset();
+    }
+    m_state = State::Inactive;
+    releaseDatabase();
+}
+
+void Table::releaseDatabase()
+{
+    Database* database = std::exchange(m_database, nullptr);
+    Session* session = std::exchange(m_session, nullptr);
+    if (database && session)
+        session->closeDatabase(*database);
+}
+
+void Table::closeForDisconnect(Database&)
+{
+    close();
+}
+
+// --- Index choice and views ----------------------------------------------------------------------
+
+int Table::chooseIndex(const std::string& name) const
+{
+    const auto& indexes = m_storage->indexes();
+    if (!name.empty()) {
+        for (std::size_t k = 0; k < indexes.size(); ++k) {
+            if (sameName(indexes[k].name, name))
+                return static_cast<int>(k);
+        }
+    }
+    for (std::size_t k = 0; k < indexes.size(); ++k) {
+        if (indexes[k].primary())
+            return static_cast<int>(k);
+    }
+    return -1;
+}
+
+void Table::loadDefinitions()
+{
+    m_fieldDefs = m_storage->fields();
+    m_indexDefs.clear();
+    for (int k = 0; k < static_cast<int>(m_storage->indexes().size()); ++k) {
+        IndexDef def;
+        def.name = m_storage->indexes()[sz(k)].name;
+        def.options = m_storage->indexes()[sz(k)].options;
+        for (int f : m_storage->keyFields(k)) {
+            if (!def.fields.empty())
+                def.fields += ',';
+            def.fields += m_fieldDefs[sz(f)].name;
+        }
+        m_indexDefs.push_back(std::move(def));
+    }
+}
+
+void Table::resolveIndex()
+{
+    m_activeIndex = chooseIndex(m_indexName);
+}
+
+void Table::setIndexName(const std::string& name)
+{
+    if (!isOpen()) {
+        m_indexName = name;
+        return;
+    }
+    checkBrowseMode();
+    const int index = chooseIndex(name);
+    const int previous = m_activeIndex;
+    m_activeIndex = index;
+    try {
+        std::vector<OrderItem> view = computeView(m_filterText, m_filterOptions, m_filtered);
+        m_view = std::move(view);
+    } catch (...) {
+        m_activeIndex = previous;
+        throw;
+    }
+    m_indexName = name;
+    viewChanged();
+    first();
+}
+
+bool Table::usingRange() const
+{
+    return m_rangeActive && m_activeIndex >= 0;
+}
+
+std::vector<OrderItem> Table::baseView()
+{
+    if (usingRange())
+        return rangeView();
+    return m_storage->orderList(activeList()).items();
+}
+
+std::vector<OrderItem> Table::rangeView()
+{
+    if (m_rangeNothing)
+        return {};
+    const int index = m_activeIndex;
+    const int list = activeList();
+    const std::vector<int>& keyFields = m_storage->keyFields(index);
+    const std::size_t n = std::min(m_rangeValues.size(), keyFields.size());
+    const OrderList& order = m_storage->orderList(list);
+    if (n == 0)
+        return order.items();
+
+    FieldBuffers key(sz(fieldCount()), FieldBuffer::inactive());
+    std::vector<Value> sought;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int f = keyFields[i];
+        sought.push_back(convertValue(m_rangeValues[i], m_fieldDefs[sz(f)].type, m_locale));
+        key[sz(f)] = FieldBuffer(sought.back());
+    }
+    const TableStorage::SearchResult found = m_storage->searchKey(key, list, index, static_cast<int>(n), false);
+    if (found.result != 0)
+        return {};
+    const CompareOptions options{m_storage->indexes()[sz(index)].caseInsensitive(), false};
+    auto matches = [&](int position) {
+        const std::int32_t record = order[position].recordNumber;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (compareValues(m_storage->readField(record, keyFields[i]), sought[i], m_storage->collation(), options) != 0)
+                return false;
+        }
+        return true;
+    };
+    int low = found.position;
+    int high = found.position;
+    while (low > 0 && matches(low - 1))
+        --low;
+    while (high + 1 < order.count() && matches(high + 1))
+        ++high;
+    return {order.items().begin() + low, order.items().begin() + high + 1};
+}
+
+std::vector<FilterField> Table::filterFields() const
+{
+    std::vector<FilterField> fields;
+    const RecordLayout& layout = m_storage->layout();
+    for (int i = 0; i < fieldCount(); ++i) {
+        const FieldEntry& f = m_fieldDefs[sz(i)];
+        fields.push_back({f.name, f.type, isBlobType(f.type) ? -1 : layout.offset(i)});
+    }
+    return fields;
+}
+
+void Table::progress(int i, int count)
+{
+    if (onFilterProgress && count > 0)
+        onFilterProgress(*this, static_cast<int>(static_cast<std::int64_t>(i) * 100 / count));
+}
+
+std::vector<OrderItem> Table::computeView(const std::string& text, FilterOptions options, bool filtered)
+{
+    if (!filtered)
+        return baseView();
+    std::optional<Filter> parsed;
+    if (!text.empty()) {
+        const std::vector<FilterField> fields = filterFields();
+        parsed.emplace(text, fields, m_storage->collation(), m_locale);
+    }
+    if (parsed && !onFilterRecord && !usingRange()) {
+        if (auto view = hashedView(text, options))
+            return std::move(*view);
+    }
+    std::vector<OrderItem> base = baseView();
+    const int count = static_cast<int>(base.size());
+    if (!parsed && !onFilterRecord) {
+        for (int i = 0; i < count; ++i)
+            progress(i, count);
+        return base;
+    }
+
+    // Every record of the base order is read and tested; the record buffer serves as the current
+    // record of an OnFilterRecord handler.
+    std::vector<OrderItem> passed;
+    CursorRecordImage record(m_storage->layout());
+    const OrderList& list0 = m_storage->orderList(0);
+    try {
+        for (int i = 0; i < count; ++i) {
+            const int position = list0.findSorted(base[sz(i)].recordNumber);
+            if (position >= 0) {
+                m_buffer.assign(sz(fieldCount()), FieldBuffer());
+                m_storage->readRecord(m_buffer, 0, position);
+                m_hasRecord = true;
+                bool pass = true;
+                if (onFilterRecord)
+                    pass = onFilterRecord(*this);
+                if (pass && parsed) {
+                    record.load(m_buffer);
+                    pass = parsed->matches(record, options);
+                }
+                if (pass)
+                    passed.push_back(base[sz(i)]);
+            }
+            progress(i, count);
+        }
+    } catch (...) {
+        try {
+            readCurrent();
+        } catch (...) {   // NOLINT(bugprone-empty-catch): the first error is the one to report
+        }
+        throw;
+    }
+    if (passed.size() == base.size())
+        return base;
+    return passed;
+}
+
+std::optional<std::vector<OrderItem>> Table::hashedView(const std::string& text, FilterOptions options)
+{
+    const auto terms = cursorEqualityTerms(text, m_fieldDefs, !options.noPartialCompare);
+    if (!terms)
+        return std::nullopt;
+    for (const CursorEqualityTerm& term : *terms) {
+        if (!TableStorage::hashableType(m_fieldDefs[sz(term.field)].type))
+            return std::nullopt;
+    }
+    std::vector<std::int32_t> candidates;
+    bool firstTerm = true;
+    for (const CursorEqualityTerm& term : *terms) {
+        const bool ci = options.caseInsensitive && isTextType(m_fieldDefs[sz(term.field)].type);
+        const std::vector<std::int32_t>& found = m_storage->recordsEqualTo(term.field, term.value, ci);
+        if (firstTerm) {
+            candidates = found;
+            firstTerm = false;
+        } else {
+            std::erase_if(candidates, [&](std::int32_t r) { return !std::binary_search(found.begin(), found.end(), r); });
+        }
+        if (candidates.empty())
+            break;
+    }
+
+    const int list = activeList();
+    const OrderList& order = m_storage->orderList(list);
+    std::vector<OrderItem> view;
+    view.reserve(candidates.size());
+    if (list == 0) {
+        for (std::int32_t r : candidates) {
+            const int p = order.findSorted(r);
+            if (p >= 0)
+                view.push_back(order[p]);
+        }
+    } else {
+        std::vector<std::pair<int, OrderItem>> placed;
+        placed.reserve(candidates.size());
+        for (std::int32_t r : candidates) {
+            const int p = m_storage->positionOf(list, r);
+            if (p >= 0)
+                placed.emplace_back(p, order[p]);
+        }
+        std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [p, item] : placed)
+            view.push_back(item);
+    }
+    if (onFilterProgress) {
+        const int count = order.count();
+        for (int i = 0; i < count; ++i)
+            progress(i, count);
+    }
+    return view;
+}
+
+int Table::viewInsertionPoint(int fullPosition)
+{
+    const int list = activeList();
+    int low = 0;
+    int high = recordCount();
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (m_storage->positionOf(list, m_view[sz(mid)].recordNumber) < fullPosition)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+int Table::viewPositionOf(std::int32_t recordNumber) const
+{
+    if (recordNumber < 0 || m_view.empty())
+        return -1;
+    if (m_activeIndex < 0) {
+        // Append order: the view ascends by record number.
+        const auto it = std::lower_bound(m_view.begin(), m_view.end(), recordNumber,
+                                         [](const OrderItem& item, std::int32_t r) { return item.recordNumber < r; });
+        if (it != m_view.end() && it->recordNumber == recordNumber)
+            return static_cast<int>(it - m_view.begin());
+        return -1;
+    }
+    if (!m_viewMapValid) {
+        std::int32_t highest = 0;
+        for (const OrderItem& item : m_view)
+            highest = std::max(highest, item.recordNumber);
+        m_viewMap.assign(sz(highest) + 1, -1);
+        for (std::size_t i = 0; i < m_view.size(); ++i) {
+            if (m_view[i].recordNumber >= 0)
+                m_viewMap[sz(m_view[i].recordNumber)] = static_cast<std::int32_t>(i);
+        }
+        m_viewMapValid = true;
+    }
+    if (sz(recordNumber) >= m_viewMap.size())
+        return -1;
+    return m_viewMap[sz(recordNumber)];
+}
+
+// --- Record buffer -------------------------------------------------------------------------------
+
+void Table::clearBuffer()
+{
+    m_buffer.clear();
+    m_hasRecord = false;
+}
+
+void Table::readCurrent()
+{
+    while (!m_view.empty()) {
+        m_position = std::clamp(m_position, 0, recordCount() - 1);
+        const int position = m_storage->orderList(0).findSorted(m_view[sz(m_position)].recordNumber);
+        if (position >= 0) {
+            m_buffer.assign(sz(fieldCount()), FieldBuffer());
+            m_storage->readRecord(m_buffer, 0, position);
+            m_hasRecord = true;
+            return;
+        }
+        // Deleted through another cursor: it cannot be shown any more.
+        m_view.erase(m_view.begin() + m_position);
+        viewChanged();
+    }
+    m_position = 0;
+    m_eof = m_bof = true;
+    clearBuffer();
+}
+
+std::int32_t Table::today() const
+{
+    const auto split = splitDateTime(currentDateTimeStamp());
+    return split ? split->dayNumber : kDateTimeNumberEpochDay;
+}
+
+FieldBuffers Table::newRecord() const
+{
+    const auto now = splitDateTime(currentDateTimeStamp());
+    FieldBuffers record;
+    for (const FieldEntry& f : m_fieldDefs) {
+        switch (f.type) {
+        case FieldType::Date: record.emplace_back(Value::date(now ? now->dayNumber : kDateTimeNumberEpochDay)); break;
+        case FieldType::Time: record.emplace_back(Value::time(now ? now->milliseconds : 0)); break;
+        case FieldType::DateTime:
+            record.emplace_back(Value::dateTime(static_cast<double>(kDateTimeNumberEpochDay) * static_cast<double>(kMillisecondsPerDay)));
+            break;
+        default: record.emplace_back(convertValue(Value(), f.type, m_locale)); break;
+        }
+    }
+    return record;
+}
+
+void Table::moveTo(int position)
+{
+    m_position = position;
+    readCurrent();
+    recordChanged();
+}
+
+void Table::recordChanged()
+{
+    for (Table* detail : std::vector<Table*>(m_details))
+        detail->masterChanged();
+}
+
+// --- Navigation ----------------------------------------------------------------------------------
+
+void Table::first()
+{
+    requireOpen();
+    checkBrowseMode();
+    if (m_view.empty()) {
+        m_position = 0;
+        clearBuffer();
+        m_eof = m_bof = true;
+        recordChanged();
+        return;
+    }
+    moveTo(0);
+    m_bof = true;
+    m_eof = m_view.empty();
+}
+
+void Table::last()
+{
+    requireOpen();
+    checkBrowseMode();
+    if (m_view.empty()) {
+        first();
+        return;
+    }
+    moveTo(recordCount() - 1);
+    m_eof = true;
+    m_bof = m_view.empty();
+}
+
+void Table::next()
+{
+    requireOpen();
+    checkBrowseMode();
+    if (m_eof)
+        return;
+    if (m_position < recordCount() - 1) {
+        moveTo(m_position + 1);
+        m_bof = false;
+        m_eof = m_view.empty();
+    } else {
+        m_eof = true;
+    }
+}
+
+void Table::prior()
+{
+    requireOpen();
+    checkBrowseMode();
+    if (m_bof)
+        return;
+    if (m_position > 0 && !m_view.empty()) {
+        moveTo(m_position - 1);
+        m_eof = false;
+        m_bof = m_view.empty();
+    } else {
+        m_bof = true;
+    }
+}
+
+int Table::moveBy(int distance)
+{
+    int moved = 0;
+    while (distance > 0 && !m_eof) {
+        const int before = m_position;
+        next();
+        if (m_position == before)
+            break;
+        ++moved;
+        --distance;
+    }
+    while (distance < 0 && !m_bof) {
+        const int before = m_position;
+        prior();
+        if (m_position == before)
+            break;
+        --moved;
+        ++distance;
+    }
+    return moved;
+}
+
+int Table::recNo() const
+{
+    if (!isOpen() || m_view.empty())
+        return 0;
+    return m_position + 1;
+}
+
+void Table::setRecNo(int recNo)
+{
+    requireOpen();
+    checkBrowseMode();
+    if (recNo < 1 || recNo > recordCount())
+        return;
+    moveTo(recNo - 1);
+    m_eof = m_bof = false;
+}
+
+// --- Fields --------------------------------------------------------------------------------------
+
+int Table::fieldIndex(std::string_view name) const
+{
+    for (std::size_t i = 0; i < m_fieldDefs.size(); ++i) {
+        if (sameName(m_fieldDefs[i].name, name))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+CursorField Table::fieldByName(std::string_view name)
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw Error("Field '" + std::string(name) + "' not found");
+    return CursorField(*this, index);
+}
+
+CursorField Table::field(int index)
+{
+    if (index < 0 || index >= fieldCount())
+        throw std::out_of_range("Table::field: no such field");
+    return CursorField(*this, index);
+}
+
+const FieldEntry& Table::fieldDef(int index) const
+{
+    if (index < 0 || index >= fieldCount())
+        throw std::out_of_range("Table::field: no such field");
+    return m_fieldDefs[sz(index)];
+}
+
+bool Table::fieldIsNull() const
+{
+    if (!isOpen())
+        return true;
+    if (m_state == State::Edit || m_state == State::Insert)
+        return false;
+    return !m_hasRecord;
+}
+
+Value Table::fieldValue(int index) const
+{
+    fieldDef(index);
+    if (fieldIsNull() || sz(index) >= m_buffer.size())
+        return {};
+    return m_buffer[sz(index)].value();
+}
+
+void Table::setFieldValue(int index, const Value& value)
+{
+    const FieldEntry& f = fieldDef(index);
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw Error(kNotEditing);
+    Value converted = convertValue(value, f.type, m_locale);
+    if (!isBlobType(f.type))
+        converted = m_storage->layout().normalize(index, converted);
+    m_buffer[sz(index)].setValue(std::move(converted));
+    m_modified = true;
+}
+
+// --- Changing records ----------------------------------------------------------------------------
+
+void Table::checkBrowseMode()
+{
+    requireOpen();
+    if (m_state == State::Edit || m_state == State::Insert) {
+        if (m_modified)
+            post();
+        else
+            cancel();
+    }
+}
+
+void Table::append()
+{
+    insert();
+}
+
+void Table::insert()
+{
+    requireOpen();
+    checkBrowseMode();
+    requireWritable();
+    m_buffer = newRecord();
+    m_state = State::Insert;
+    m_modified = false;
+}
+
+void Table::edit()
+{
+    requireOpen();
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    requireWritable();
+    if (m_view.empty()) {
+        insert();
+        return;
+    }
+    readCurrent();
+    if (!m_hasRecord)
+        throw Error("No records");
+    m_state = State::Edit;
+    m_modified = false;
+}
+
+void Table::post()
+{
+    requireOpen();
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    const bool flush = m_database && m_database->flushWrites() && m_batch == 0;
+    const int list = activeList();
+
+    if (m_state == State::Insert) {
+        int fullPosition = -1;
+        const TableStorage::Notify notify = [&](int changed, int oldPosition, int newPosition) {
+            if (changed == list && oldPosition == -1)
+                fullPosition = newPosition;
+        };
+        const TableStorage::Appended appended = m_storage->appendRecord(m_buffer, flush, notify);
+        m_state = State::Browse;
+        m_modified = false;
+        const OrderList& list0 = m_storage->orderList(0);
+        const int at0 = list0.findSorted(appended.recordNumber);
+        const OrderItem item = at0 >= 0 ? list0[at0] : OrderItem{0, appended.recordNumber};
+        int position = recordCount();
+        if (m_activeIndex >= 0) {
+            if (fullPosition < 0)
+                fullPosition = m_storage->positionOf(list, appended.recordNumber);
+            position = viewInsertionPoint(fullPosition);
+        }
+        m_view.insert(m_view.begin() + position, item);
+        viewChanged();
+        m_eof = m_bof = false;
+        moveTo(position);
+        return;
+    }
+
+    const std::int32_t record = m_view[sz(m_position)].recordNumber;
+    const int at0 = m_storage->orderList(0).findSorted(record);
+    if (at0 < 0)
+        throw Error("No records");
+    int moved = -1;
+    const TableStorage::Notify notify = [&](int changed, int oldPosition, int newPosition) {
+        if (changed == list && oldPosition >= 0 && newPosition >= 0)
+            moved = newPosition;
+    };
+    m_storage->updateRecord(m_buffer, at0, notify, flush);
+    m_state = State::Browse;
+    m_modified = false;
+    if (m_activeIndex >= 0 && moved >= 0) {
+        const OrderItem item = m_view[sz(m_position)];
+        m_view.erase(m_view.begin() + m_position);
+        const int position = viewInsertionPoint(moved);
+        m_view.insert(m_view.begin() + position, item);
+        viewChanged();
+        m_position = position;
+    }
+    m_eof = m_bof = false;
+    moveTo(m_position);
+}
+
+void Table::cancel()
+{
+    requireOpen();
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    m_state = State::Browse;
+    m_modified = false;
+    readCurrent();
+    recordChanged();
+}
+
+void Table::deleteRecord()
+{
+    requireOpen();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    requireWritable();
+    if (m_view.empty())
+        throw Error(kEmptyDataset);
+    const std::int32_t record = m_view[sz(m_position)].recordNumber;
+    const int at0 = m_storage->orderList(0).findSorted(record);
+    if (at0 >= 0)
+        m_storage->deleteRecord(at0, m_database && m_database->flushWrites() && m_batch == 0);
+    m_state = State::Browse;
+    m_modified = false;
+    m_view.erase(m_view.begin() + m_position);
+    viewChanged();
+    if (m_view.empty()) {
+        m_position = 0;
+        clearBuffer();
+        m_eof = m_bof = true;
+        recordChanged();
+        return;
+    }
+    m_eof = m_bof = false;
+    moveTo(std::min(m_position, recordCount() - 1));
+}
+
+void Table::emptyTable()
+{
+    requireOpen();
+    checkBrowseMode();
+    requireWritable();
+    m_storage->emptyTable();
+    m_view.clear();
+    viewChanged();
+    m_position = 0;
+    clearBuffer();
+    m_eof = m_bof = true;
+    recordChanged();
+}
+
+// --- Filter --------------------------------------------------------------------------------------
+
+void Table::setFilter(const std::string& text)
+{
+    if (!isOpen()) {
+        m_filterText = text;
+        return;
+    }
+    checkBrowseMode();
+    if (!text.empty()) {
+        const std::vector<FilterField> fields = filterFields();
+        const Filter check(text, fields, m_storage->collation(), m_locale);
+    }
+    if (text == m_filterText)
+        return;
+    if (!m_filtered) {
+        m_filterText = text;
+        return;
+    }
+    std::vector<OrderItem> view = computeView(text, m_filterOptions, true);
+    m_filterText = text;
+    m_view = std::move(view);
+    viewChanged();
+    first();
+}
+
+void Table::setFiltered(bool filtered)
+{
+    if (!isOpen()) {
+        m_filtered = filtered;
+        return;
+    }
+    checkBrowseMode();
+    if (filtered == m_filtered)
+        return;
+    std::vector<OrderItem> view = computeView(m_filterText, m_filterOptions, filtered);
+    m_filtered = filtered;
+    m_view = std::move(view);
+    viewChanged();
+    first();
+}
+
+void Table::setFilterOptions(FilterOptions options)
+{
+    if (!isOpen()) {
+        m_filterOptions = options;
+        return;
+    }
+    checkBrowseMode();
+    if (sameOptions(options, m_filterOptions))
+        return;
+    if (!m_filtered) {
+        m_filterOptions = options;
+        return;
+    }
+    std::vector<OrderItem> view = computeView(m_filterText, options, true);
+    m_filterOptions = options;
+    m_view = std::move(view);
+    viewChanged();
+    first();
+}
+
+void Table::refresh()
+{
+    requireOpen();
+    checkBrowseMode();
+    const std::int32_t current = bookmark();
+    m_view = computeView(m_filterText, m_filterOptions, m_filtered);
+    viewChanged();
+    const int position = viewPositionOf(current);
+    if (position < 0) {
+        first();
+        return;
+    }
+    m_eof = m_bof = false;
+    moveTo(position);
+}
+
+// --- Searching -----------------------------------------------------------------------------------
+
+int Table::findRecord(const std::vector<std::string>& fieldNames, const std::vector<Value>& values, LocateOptions options)
+{
+    requireOpen();
+    if (fieldNames.size() != values.size())
+        throw std::invalid_argument("Table::locate: one value per field");
+    if (fieldNames.empty() || m_view.empty())
+        return -1;
+    std::vector<int> fields;
+    std::vector<Value> sought;
+    bool anyText = false;
+    for (std::size_t i = 0; i < fieldNames.size(); ++i) {
+        const int f = fieldByName(fieldNames[i]).index();
+        fields.push_back(f);
+        sought.push_back(convertValue(values[i], m_fieldDefs[sz(f)].type, m_locale));
+        anyText = anyText || isTextType(m_fieldDefs[sz(f)].type);
+    }
+    const Collation& collation = m_storage->collation();
+    auto equalAt = [&](std::int32_t record, std::size_t i, const Value& stored) {
+        (void)record;
+        const FieldType type = m_fieldDefs[sz(fields[i])].type;
+        if (options.partialKey && isTextLikeType(type)) {
+            const std::size_t characters = partialLength(sought[i].bytes() + "*");
+            return compareTexts(stored.bytes(), sought[i].bytes(), collation, options.caseInsensitive, characters) == 0;
+        }
+        return compareValues(stored, sought[i], collation, {options.caseInsensitive, false}) == 0;
+    };
+    auto recordMatches = [&](std::int32_t record) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (!equalAt(record, i, m_storage->readField(record, fields[i])))
+                return false;
+        }
+        return true;
+    };
+
+    // A primary or unique index on exactly these fields: one binary search.
+    if (!options.partialKey) {
+        for (int k = 0; k < static_cast<int>(m_storage->indexes().size()); ++k) {
+            const IndexEntry& index = m_storage->indexes()[sz(k)];
+            if (!(index.primary() || index.unique()) || m_storage->keyFields(k) != fields)
+                continue;
+            if (anyText && index.caseInsensitive() != options.caseInsensitive)
+                continue;
+            FieldBuffers key(sz(fieldCount()), FieldBuffer::inactive());
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                key[sz(fields[i])] = FieldBuffer(sought[i]);
+            const TableStorage::SearchResult found = m_storage->searchKey(key, k + 1, k, 0, false);
+            if (found.result != 0)
+                return -1;
+            const std::int32_t record = m_storage->recordNumberAt(k + 1, found.position);
+            if (!recordMatches(record))
+                return -1;
+            return viewPositionOf(record);
+        }
+    }
+
+    // Candidates from the equality hashes; the first one in view order.
+    bool hashable = !options.partialKey;
+    for (int f : fields)
+        hashable = hashable && TableStorage::hashableType(m_fieldDefs[sz(f)].type);
+    if (hashable) {
+        std::vector<std::int32_t> candidates;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const bool ci = options.caseInsensitive && isTextType(m_fieldDefs[sz(fields[i])].type);
+            const std::vector<std::int32_t>& found = m_storage->recordsEqualTo(fields[i], sought[i], ci);
+            if (i == 0)
+                candidates = found;
+            else
+                std::erase_if(candidates, [&](std::int32_t r) { return !std::binary_search(found.begin(), found.end(), r); });
+            if (candidates.empty())
+                return -1;
+        }
+        int best = -1;
+        for (std::int32_t r : candidates) {
+            const int p = viewPositionOf(r);
+            if (p >= 0 && (best < 0 || p < best)) {
+                best = p;
+                if (m_activeIndex < 0)
+                    break;   // ascending record numbers are ascending view positions
+            }
+        }
+        return best;
+    }
+
+    // Record by record in view order.
+    FieldBuffers scratch(sz(fieldCount()), FieldBuffer::inactive());
+    for (int f : fields)
+        scratch[sz(f)] = FieldBuffer();
+    const OrderList& list0 = m_storage->orderList(0);
+    for (int p = 0; p < recordCount(); ++p) {
+        const std::int32_t record = m_view[sz(p)].recordNumber;
+        const int at0 = list0.findSorted(record);
+        if (at0 < 0)
+            continue;
+        m_storage->readRecord(scratch, 0, at0);
+        bool all = true;
+        for (std::size_t i = 0; i < fields.size() && all; ++i)
+            all = equalAt(record, i, scratch[sz(fields[i])].value());
+        if (all)
+            return p;
+    }
+    return -1;
+}
+
+bool Table::locate(const std::vector<std::string>& fields, const std::vector<Value>& values, LocateOptions options)
+{
+    requireOpen();
+    checkBrowseMode();
+    const int position = findRecord(fields, values, options);
+    if (position < 0)
+        return false;
+    m_eof = m_bof = false;
+    moveTo(position);
+    return true;
+}
+
+std::optional<std::vector<Value>> Table::lookup(const std::vector<std::string>& fields, const std::vector<Value>& values,
+                                                const std::vector<std::string>& resultFields)
+{
+    requireOpen();
+    checkBrowseMode();
+    std::vector<int> results;
+    for (const std::string& name : resultFields)
+        results.push_back(fieldByName(name).index());
+    const int position = findRecord(fields, values, {});
+    if (position < 0)
+        return std::nullopt;
+    const int at0 = m_storage->orderList(0).findSorted(m_view[sz(position)].recordNumber);
+    if (at0 < 0)
+        return std::nullopt;
+    FieldBuffers scratch(sz(fieldCount()), FieldBuffer::inactive());
+    for (int f : results)
+        scratch[sz(f)] = FieldBuffer();
+    m_storage->readRecord(scratch, 0, at0);
+    std::vector<Value> out;
+    for (int f : results)
+        out.push_back(scratch[sz(f)].value());
+    return out;
+}
+
+// --- Bookmarks -----------------------------------------------------------------------------------
+
+std::int32_t Table::bookmark() const
+{
+    if (!isOpen() || !m_hasRecord || m_view.empty() || m_state == State::Insert)
+        return -1;
+    return m_view[sz(m_position)].recordNumber;
+}
+
+bool Table::bookmarkValid(std::int32_t bookmark) const
+{
+    return isOpen() && viewPositionOf(bookmark) >= 0;
+}
+
+void Table::gotoBookmark(std::int32_t bookmark)
+{
+    requireOpen();
+    checkBrowseMode();
+    const int position = viewPositionOf(bookmark);
+    if (position < 0)
+        throw Error("Bookmark not found");
+    m_eof = m_bof = false;
+    moveTo(position);
+}
+
+// --- Ranges and master/detail --------------------------------------------------------------------
+
+void Table::setRange(const std::vector<Value>& keyValues)
+{
+    requireOpen();
+    checkBrowseMode();
+    if (m_activeIndex < 0)
+        throw Error("No index currently active");
+    m_filtered = false;
+    m_rangeActive = true;
+    m_rangeNothing = false;
+    m_rangeValues = keyValues;
+    m_view = computeView(m_filterText, m_filterOptions, false);
+    viewChanged();
+    first();
+}
+
+void Table::cancelRange()
+{
+    requireOpen();
+    checkBrowseMode();
+    if (!m_rangeActive)
+        return;
+    m_rangeActive = false;
+    m_rangeNothing = false;
+    m_rangeValues.clear();
+    m_view = computeView(m_filterText, m_filterOptions, m_filtered);
+    viewChanged();
+    first();
+}
+
+void Table::setMasterSource(Table* master, std::vector<std::string> masterFields)
+{
+    for (Table* t = master; t; t = t->m_master) {
+        if (t == this)
+            throw Error("Circular datalinks are not allowed");
+    }
+    if (m_master)
+        m_master->removeDetail(this);
+    m_master = master;
+    m_masterFields = master ? std::move(masterFields) : std::vector<std::string>{};
+    if (m_master)
+        m_master->addDetail(this);
+    if (!isOpen())
+        return;
+    if (masterLinkActive())
+        masterChanged();
+    else
+        liftMasterRange();
+}
+
+bool Table::masterLinkActive() const
+{
+    return m_master && m_master->isOpen() && !m_masterFields.empty() && m_activeIndex >= 0;
+}
+
+void Table::takeMasterValues()
+{
+    m_filtered = false;
+    m_rangeActive = true;
+    m_rangeValues.clear();
+    m_rangeNothing = m_master->fieldIsNull();
+    if (!m_rangeNothing) {
+        for (const std::string& name : m_masterFields)
+            m_rangeValues.push_back(m_master->fieldByName(name).value());
+    }
+}
+
+void Table::masterChanged()
+{
+    if (!isOpen() || !masterLinkActive())
+        return;
+    checkBrowseMode();
+    takeMasterValues();
+    m_view = computeView(m_filterText, m_filterOptions, false);
+    viewChanged();
+    first();
+}
+
+void Table::liftMasterRange()
+{
+    if (!isOpen() || !m_rangeActive)
+        return;
+    checkBrowseMode();
+    m_rangeActive = false;
+    m_rangeNothing = false;
+    m_rangeValues.clear();
+    m_view = computeView(m_filterText, m_filterOptions, m_filtered);
+    viewChanged();
+    first();
+}
+
+void Table::addDetail(Table* detail)
+{
+    if (std::find(m_details.begin(), m_details.end(), detail) == m_details.end())
+        m_details.push_back(detail);
+}
+
+void Table::removeDetail(Table* detail)
+{
+    std::erase(m_details, detail);
+}
+
+// --- Compaction ----------------------------------------------------------------------------------
+
+void Table::databaseCompacting(Database&)
+{
+    m_compactKey.reset();
+    m_compactRecNo = 0;
+    if (!isOpen())
+        return;
+    checkBrowseMode();
+    m_compactRecNo = recNo();
+    if (!m_hasRecord)
+        return;
+    for (int k = 0; k < static_cast<int>(m_storage->indexes().size()); ++k) {
+        if (!m_storage->indexes()[sz(k)].primary())
+            continue;
+        std::vector<std::string> names;
+        std::vector<Value> values;
+        for (int f : m_storage->keyFields(k)) {
+            names.push_back(m_fieldDefs[sz(f)].name);
+            values.push_back(m_buffer[sz(f)].value());
+        }
+        m_compactKey = std::make_pair(std::move(names), std::move(values));
+        return;
+    }
+}
+
+void Table::databaseCompacted(Database&, bool succeeded)
+{
+    if (!isOpen() || !succeeded)
+        return;
+    loadDefinitions();
+    resolveIndex();
+    m_view = computeView(m_filterText, m_filterOptions, m_filtered);
+    viewChanged();
+    int position = -1;
+    if (m_compactKey)
+        position = findRecord(m_compactKey->first, m_compactKey->second, {});
+    else if (m_compactRecNo > 0 && m_compactRecNo <= recordCount())
+        position = m_compactRecNo - 1;
+    m_compactKey.reset();
+    if (position < 0) {
+        first();
+        return;
+    }
+    m_eof = m_bof = false;
+    moveTo(position);
+}
+
+} // namespace tome

@@ -1,0 +1,338 @@
+// Table: the cursor through which the program reads and changes one table of a database.
+//
+// A cursor opens a table of a database found by name through a session, walks the table's records
+// in the order of an index (or in append order), exposes the current record's fields, appends,
+// edits and deletes records, locates records by value, and restricts the visible records with a
+// filter expression or a key range.
+//
+// Design. The cursor keeps a *view*: its own copy of one order list of the table storage object
+// (list 0 in append order, list k + 1 for index k), possibly reduced by a range and then by a
+// filter. Every item is a (record-body offset, record number) pair; the position is an index into
+// the view. Records are read from the file when they become current. Writes go through table
+// storage at once; the cursor then places the written record in its own view: by its key position
+// with an index active, at the end in append order. A filtered view is not evaluated again when a
+// record changes: a record appended or edited through the cursor stays visible until the filter is
+// applied again.
+//
+// The states are those of a data-access dataset: Inactive (closed), Browse, Edit and Insert. Edit
+// on an empty view starts an insert. Moving, filtering, switching the index and similar operations
+// first post pending changes.
+//
+// Fast paths that never change a result or an order:
+//   - Filters of the program's shape (FIELD = integer or FIELD = 'text', joined by AND) are answered
+//     from table storage's equality hashes, ordered by the records' positions in the base order
+//     list; anything else reads every record of the base order.
+//   - Locate without a usable unique index takes its candidates from the same hashes and picks the
+//     first one in view order; fields that cannot be hashed are compared record by record.
+//
+// Deliberate choices (sound forms of the engine's documented behaviour):
+//   - Locate uses a binary search only with a primary or unique index; with a non-unique index the
+//     equal keys are many and the first equal record *in view order* is the answer, as without an
+//     index (a binary search would land on an arbitrary one, possibly filtered out of the view).
+//   - Switching IndexName on an open cursor keeps its range and filter (reapplies them in the new
+//     order) instead of silently showing unfiltered records while Filtered is still true.
+//   - A filter that fails while being applied leaves the previous view, filter text and options.
+//   - Percentages of the filter progress are computed exactly in integers (i * 100 / count).
+//
+// Invariants:
+//   1. While open: 0 <= position < view size, or the view is empty (position 0, eof and bof).
+//   2. In Browse the record buffer holds the current record as read from the file (or is empty
+//      without a current record); in Edit and Insert it holds the record being written.
+//   3. A failed post leaves the cursor in its Edit or Insert state with the buffer as it was.
+#pragma once
+
+#include "storage/Collation.h"
+#include "storage/CursorField.h"
+#include "storage/DatabaseClient.h"
+#include "storage/FieldBuffer.h"
+#include "storage/FieldEntry.h"
+#include "storage/FilterField.h"
+#include "storage/Filter.h"
+#include "storage/IndexEntry.h"
+#include "storage/Locale.h"
+#include "storage/Medium.h"
+#include "storage/OrderList.h"
+#include "storage/Value.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tome {
+
+class Database;
+class Session;
+class TableStorage;
+
+// Options of Table::locate().
+struct LocateOptions {
+    bool caseInsensitive = false;
+    // The sought texts are prefixes of the stored ones (compared record by record).
+    bool partialKey = false;
+};
+
+class Table : public DatabaseClient {
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    struct IndexDef {
+        std::string name;
+        std::string fields;   // key field names joined with ","
+        std::uint8_t options = 0;
+    };
+
+    using ProgressEvent = std::function<void(Table&, int percent)>;
+    using FilterRecordEvent = std::function<bool(Table&)>;
+
+    // `owner` groups the cursor with the database objects of the same owner (a database object of
+    // that owner is preferred when several have the cursor's DatabaseName).
+    explicit Table(const void* owner = nullptr);
+    ~Table() override;
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    // --- Properties -------------------------------------------------------------------------------
+    // The ones marked (closed) raise "Cannot perform this operation on an open dataset" when open.
+    const std::string& databaseName() const { return m_databaseName; }
+    void setDatabaseName(const std::string& name);   // (closed); clears TableName and IndexName
+    const std::string& sessionName() const { return m_sessionName; }
+    void setSessionName(const std::string& name);    // (closed); empty = "Default"
+    const std::string& tableName() const { return m_tableName; }
+    void setTableName(const std::string& name);      // (closed)
+    MediumType mediumType() const { return m_mediumType; }
+    void setMediumType(MediumType type);             // (closed)
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);                 // (closed)
+    // Handed to the database's password setter when the cursor opens.
+    void setPassword(const std::string& password) { m_password = password; }
+
+    const std::string& indexName() const { return m_indexName; }
+    // On an open cursor: posts pending changes, switches the order, reapplies range and filter and
+    // moves to the first record. A name that names no index means the default order.
+    void setIndexName(const std::string& name);
+    // The index giving the order (-1 = append order) and its name ("" in append order).
+    int activeIndex() const { return m_activeIndex; }
+    std::string activeIndexName() const;
+
+    // Text comparisons (filters, locating) use the table storage's collation; a collation given
+    // here is handed to the table storage when the cursor opens. The locale reads numbers and dates.
+    void setCollation(std::shared_ptr<const Collation> collation) { m_collation = std::move(collation); }
+    void setLocale(const Locale& locale) { m_locale = locale; }
+    const Locale& locale() const { return m_locale; }
+
+    // --- Opening ----------------------------------------------------------------------------------
+    // Acquires the database through the session (connecting it, checking access), opens the table
+    // ("Table '%s' not found"), chooses the index, applies the master range and the filter, and
+    // moves to the first record.
+    void open();
+    void close();
+    bool isOpen() const { return m_state != State::Inactive; }
+    void setActive(bool active) { active ? open() : close(); }
+    State state() const { return m_state; }
+    // False when ReadOnly is set or the database file is read-only.
+    bool canModify() const;
+
+    const std::vector<FieldEntry>& fieldDefs() const { return m_fieldDefs; }
+    const std::vector<IndexDef>& indexDefs() const { return m_indexDefs; }
+    // The database the open cursor uses (null when closed).
+    Database* database() const { return m_database; }
+
+    // --- Navigation -------------------------------------------------------------------------------
+    void first();
+    void last();
+    void next();
+    void prior();
+    // Moves by `distance` records (negative: backwards); returns how far it moved.
+    int moveBy(int distance);
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool isEmpty() const { return m_view.empty(); }
+    int recordCount() const { return static_cast<int>(m_view.size()); }
+    // 1-based position of the current record; 0 without one.
+    int recNo() const;
+    void setRecNo(int recNo);
+
+    // --- Fields -----------------------------------------------------------------------------------
+    int fieldCount() const { return static_cast<int>(m_fieldDefs.size()); }
+    // "Field '%s' not found".
+    CursorField fieldByName(std::string_view name);
+    CursorField field(int index);
+    // Position of a field (any letter case), or -1.
+    int fieldIndex(std::string_view name) const;
+    Value value(std::string_view name) { return fieldByName(name).value(); }
+    void setValue(std::string_view name, const Value& value) { fieldByName(name).setValue(value); }
+
+    // --- Changing records -------------------------------------------------------------------------
+    void append();
+    void insert();
+    void edit();
+    void post();
+    void cancel();
+    void deleteRecord();
+    // Whether the record buffer was changed since Edit, Append or Insert.
+    bool modified() const { return m_modified; }
+    // Posts pending changes, forgets every record of the table and leaves an empty view.
+    void emptyTable();
+    // While a batch is open (counted), writes never flush the file to disk.
+    void beginBatch() { ++m_batch; }
+    void endBatch()
+    {
+        if (m_batch > 0)
+            --m_batch;
+    }
+    bool inBatch() const { return m_batch > 0; }
+
+    // --- Filter -----------------------------------------------------------------------------------
+    const std::string& filter() const { return m_filterText; }
+    // On an open cursor a non-empty text is parsed at once (its errors are raised, and the previous
+    // text is kept); when it changed and the cursor is filtered, the filter is applied again.
+    void setFilter(const std::string& text);
+    bool filtered() const { return m_filtered; }
+    void setFiltered(bool filtered);
+    FilterOptions filterOptions() const { return m_filterOptions; }
+    void setFilterOptions(FilterOptions options);
+    // Raised for each record while a filter is applied, with the integer part of i / count * 100.
+    ProgressEvent onFilterProgress;
+    // Asked for every record while a filter is applied; false hides the record.
+    FilterRecordEvent onFilterRecord;
+
+    // --- Searching --------------------------------------------------------------------------------
+    // Moves to the first record (in view order) whose fields equal the values; false (without
+    // moving) when there is none. Values are converted to their fields' types.
+    bool locate(const std::vector<std::string>& fields, const std::vector<Value>& values, LocateOptions options = {});
+    bool locate(std::string_view field, const Value& value, LocateOptions options = {})
+    {
+        return locate(std::vector<std::string>{std::string(field)}, std::vector<Value>{value}, options);
+    }
+    // The values of `resultFields` of the record locate() would find, without moving; nothing when
+    // none is found.
+    std::optional<std::vector<Value>> lookup(const std::vector<std::string>& fields, const std::vector<Value>& values,
+                                             const std::vector<std::string>& resultFields);
+
+    // --- Bookmarks --------------------------------------------------------------------------------
+    // The current record's number, or -1 without a current record.
+    std::int32_t bookmark() const;
+    bool bookmarkValid(std::int32_t bookmark) const;
+    // "Bookmark not found" when the record is not in the view.
+    void gotoBookmark(std::int32_t bookmark);
+
+    // Rebuilds the view from the order list, reapplies range and filter, and stays on the current
+    // record when it is still visible (else moves to the first record).
+    void refresh();
+
+    // --- Ranges and master/detail -----------------------------------------------------------------
+    // Restricts the view to the records whose leading key fields of the active index equal the
+    // values ("No index currently active" in append order); turns Filtered off.
+    void setRange(const std::vector<Value>& keyValues);
+    void cancelRange();
+    bool rangeActive() const { return m_rangeActive; }
+    // Links this cursor to a master: while the master is open the range follows the master's
+    // current values of `masterFields`. "Circular datalinks are not allowed" for a link back to
+    // this cursor. A null master removes the link.
+    void setMasterSource(Table* master, std::vector<std::string> masterFields);
+    Table* masterSource() const { return m_master; }
+
+    // --- DatabaseClient ---------------------------------------------------------------------------
+    void closeForDisconnect(Database&) override;
+    void databaseCompacting(Database&) override;
+    void databaseCompacted(Database&, bool succeeded) override;
+
+private:
+    friend class CursorField;
+
+    // Field access for CursorField.
+    const FieldEntry& fieldDef(int index) const;
+    bool fieldIsNull() const;
+    Value fieldValue(int index) const;
+    void setFieldValue(int index, const Value& value);
+    std::int32_t today() const;
+
+    void requireClosed() const;
+    void requireOpen() const;
+    void requireWritable() const;
+    void checkBrowseMode();
+    void readCurrent();
+    void clearBuffer();
+    FieldBuffers newRecord() const;
+    void moveTo(int position);
+    void recordChanged();
+
+    int chooseIndex(const std::string& name) const;
+    int activeList() const { return m_activeIndex + 1; }
+    void resolveIndex();
+    void loadDefinitions();
+    bool usingRange() const;
+    std::vector<FilterField> filterFields() const;
+    // The order list of the active index, reduced to the range when one applies.
+    std::vector<OrderItem> baseView();
+    std::vector<OrderItem> rangeView();
+    // The view for that filter (or the base view when not filtered); raises without changing
+    // anything.
+    std::vector<OrderItem> computeView(const std::string& text, FilterOptions options, bool filtered);
+    std::optional<std::vector<OrderItem>> hashedView(const std::string& text, FilterOptions options);
+    int viewInsertionPoint(int fullPosition);
+    int viewPositionOf(std::int32_t recordNumber) const;
+    void viewChanged() { m_viewMapValid = false; }
+    void progress(int i, int count);
+
+    int findRecord(const std::vector<std::string>& fields, const std::vector<Value>& values, LocateOptions options);
+    bool masterLinkActive() const;
+    void takeMasterValues();
+    void masterChanged();
+    void liftMasterRange();
+    void addDetail(Table* detail);
+    void removeDetail(Table* detail);
+    void releaseDatabase();
+
+    // Properties.
+    const void* m_owner;
+    std::string m_databaseName;
+    std::string m_sessionName;
+    std::string m_tableName;
+    std::string m_indexName;
+    MediumType m_mediumType = MediumType::Disk;
+    bool m_readOnly = false;
+    std::optional<std::string> m_password;
+    std::shared_ptr<const Collation> m_collation;
+    Locale m_locale;
+    std::string m_filterText;
+    bool m_filtered = false;
+    FilterOptions m_filterOptions;
+
+    // Open state.
+    State m_state = State::Inactive;
+    Session* m_session = nullptr;
+    Database* m_database = nullptr;
+    std::shared_ptr<TableStorage> m_storage;
+    std::vector<FieldEntry> m_fieldDefs;
+    std::vector<IndexDef> m_indexDefs;
+    int m_activeIndex = -1;
+    std::vector<OrderItem> m_view;
+    int m_position = 0;
+    bool m_eof = true;
+    bool m_bof = true;
+    FieldBuffers m_buffer;
+    bool m_hasRecord = false;          // the buffer holds the current record
+    bool m_modified = false;
+    int m_batch = 0;
+    bool m_rangeActive = false;
+    bool m_rangeNothing = false;       // the master has no current record: an empty range
+    std::vector<Value> m_rangeValues;
+    mutable std::vector<std::int32_t> m_viewMap;   // record number -> view position, -1
+    mutable bool m_viewMapValid = false;
+    // The current record's primary key, remembered over a compaction.
+    std::optional<std::pair<std::vector<std::string>, std::vector<Value>>> m_compactKey;
+    int m_compactRecNo = 0;
+
+    // Master/detail.
+    Table* m_master = nullptr;
+    std::vector<std::string> m_masterFields;
+    std::vector<Table*> m_details;
+};
+
+} // namespace tome

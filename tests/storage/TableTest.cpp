@@ -1,0 +1,498 @@
+// The table cursor: opening, orders, navigation, record buffers, writing, deleting, bookmarks and
+// index switching.
+#include "CursorTestSupport.h"
+
+#include "storage/CursorConvert.h"
+#include "storage/Filter.h"
+#include "storage/Session.h"
+#include "storage/SessionList.h"
+#include "storage/ValueDate.h"
+
+#include <gtest/gtest.h>
+
+namespace tome {
+namespace {
+
+using testing::addDvd;
+using testing::addPlain;
+using testing::column;
+using testing::CursorDatabase;
+using testing::errorText;
+using Strings = std::vector<std::string>;
+
+class TableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data.makeDvdTable();
+        data.makePlainTable();
+        ASSERT_TRUE(data.db.createIndex("DVD", "ByTitle", {"TITLE"}, format::kIndexCaseInsensitive));
+        ASSERT_TRUE(data.db.createIndex("DVD", "ByDisc", {"DISC_ID"}, 0));
+    }
+
+    CursorDatabase data;
+};
+
+TEST_F(TableTest, DefaultOrderIsTheFirstPrimaryIndex)
+{
+    auto t = data.cursor("DVD");
+    t->open();
+    addDvd(*t, 3, "c");
+    addDvd(*t, 1, "a");
+    addDvd(*t, 2, "b");
+    addDvd(*t, 0, "d");   // takes the next counter value, 4
+    EXPECT_EQ(t->activeIndexName(), "DVD_ID");
+    EXPECT_EQ(column(*t, "DVD_ID"), (Strings{"1", "2", "3", "4"}));
+    t->close();
+    t->open();   // the order comes from the file too
+    EXPECT_EQ(column(*t, "TITLE"), (Strings{"a", "b", "c", "d"}));
+}
+
+TEST_F(TableTest, MissingIndexNameFallsBackToThePrimaryIndex)
+{
+    {
+        auto writer = data.cursor("DVD");
+        writer->open();
+        addDvd(*writer, 2, "Alpha");
+        addDvd(*writer, 1, "beta");
+        addDvd(*writer, 3, "ALPHA2");
+    }
+    struct Case {
+        std::string indexName;
+        std::string active;
+        Strings ids;
+    };
+    for (const Case& c : {Case{"MainIndex", "DVD_ID", {"1", "2", "3"}}, Case{"", "DVD_ID", {"1", "2", "3"}},
+                          Case{"bytitle", "ByTitle", {"2", "3", "1"}}}) {
+        SCOPED_TRACE(c.indexName);
+        auto t = data.cursor("DVD", c.indexName);
+        t->open();
+        EXPECT_EQ(t->indexName(), c.indexName);
+        EXPECT_EQ(t->activeIndexName(), c.active);
+        EXPECT_EQ(column(*t, "DVD_ID"), c.ids);
+    }
+}
+
+TEST_F(TableTest, WithoutIndexesRecordsComeInAppendOrderAndNewOnesGoLast)
+{
+    auto t = data.cursor("PLAIN");
+    t->open();
+    EXPECT_EQ(t->activeIndex(), -1);
+    addPlain(*t, "c", 3);
+    addPlain(*t, "a", 1);
+    t->first();
+    addPlain(*t, "b", 2);
+    EXPECT_EQ(t->recNo(), 3);   // the new record is current, at the end
+    EXPECT_EQ(t->fieldByName("NAME").asString(), "b");
+    EXPECT_EQ(column(*t, "NAME"), (Strings{"c", "a", "b"}));
+}
+
+TEST_F(TableTest, NavigationEndsAndRecNo)
+{
+    auto t = data.cursor("PLAIN");
+    t->open();
+    EXPECT_TRUE(t->eof());
+    EXPECT_TRUE(t->bof());
+    EXPECT_EQ(t->recNo(), 0);
+    t->next();
+    t->prior();
+    EXPECT_TRUE(t->eof() && t->bof());
+    for (int i = 1; i <= 3; ++i)
+        addPlain(*t, "r" + std::to_string(i), i);
+    t->first();
+    EXPECT_TRUE(t->bof());
+    EXPECT_FALSE(t->eof());
+    EXPECT_EQ(t->recNo(), 1);
+    t->next();
+    t->next();
+    EXPECT_EQ(t->recNo(), 3);
+    EXPECT_FALSE(t->eof());
+    t->next();   // past the last record: eof, still on it
+    EXPECT_TRUE(t->eof());
+    EXPECT_EQ(t->fieldByName("N").asInt(), 3);
+    t->setRecNo(2);
+    EXPECT_EQ(t->fieldByName("N").asInt(), 2);
+    EXPECT_EQ(t->moveBy(5), 1);
+    EXPECT_EQ(t->moveBy(-5), -2);
+    EXPECT_TRUE(t->bof());
+    t->last();
+    EXPECT_TRUE(t->eof());
+    EXPECT_EQ(t->recordCount(), 3);
+}
+
+TEST_F(TableTest, FieldsAreNeverNullOnACurrentRecord)
+{
+    auto t = data.cursor("DVD");
+    t->open();
+    for (int i = 0; i < t->fieldCount(); ++i)
+        EXPECT_TRUE(t->field(i).isNull()) << "no current record";
+    EXPECT_EQ(t->fieldByName("TITLE").asString(), "");
+    EXPECT_EQ(t->fieldByName("DISC_ID").asInt(), 0);
+    t->append();
+    t->post();   // every field zero or empty
+    for (int i = 0; i < t->fieldCount(); ++i)
+        EXPECT_FALSE(t->field(i).isNull()) << t->field(i).name();
+    EXPECT_EQ(t->fieldByName("TITLE").asString(), "");
+    EXPECT_EQ(t->fieldByName("NOTES").bytes(), "");
+    EXPECT_EQ(t->fieldByName("CREW").asInt(), 0);
+    EXPECT_FALSE(t->fieldByName("SEEN").asBool());
+}
+
+TEST_F(TableTest, NewRecordDatesAndTimes)
+{
+    auto t = data.cursor("DVD");
+    t->open();
+    const double before = currentDateTimeStamp();
+    t->append();
+    const double after = currentDateTimeStamp();
+    const auto b = *splitDateTime(before);
+    const auto a = *splitDateTime(after);
+    const std::int64_t day = t->fieldByName("RELEASED").value().asInteger();
+    EXPECT_TRUE(day == b.dayNumber || day == a.dayNumber);
+    const std::int64_t ms = t->fieldByName("AT_TIME").value().asInteger();
+    if (a.dayNumber == b.dayNumber) {
+        EXPECT_GE(ms, b.milliseconds);
+        EXPECT_LE(ms, a.milliseconds);
+    }
+    EXPECT_EQ(t->fieldByName("STAMP").value().asReal(), 693594.0 * 86'400'000.0);
+    EXPECT_EQ(t->fieldByName("STAMP").asDateTime(), 0.0);
+    EXPECT_EQ(t->fieldByName("RELEASED").asDateTime(), dateTimeNumberFromDay(day));
+
+    // Date-time numbers in and out, a negative one keeping its time as a positive fraction.
+    t->fieldByName("STAMP").setDateTime(-1.25);
+    EXPECT_EQ(t->fieldByName("STAMP").value().asReal(),
+              static_cast<double>(dayNumberFromDate(1899, 12, 29)) * 86'400'000.0 + 6 * 3'600'000.0);
+    EXPECT_DOUBLE_EQ(t->fieldByName("STAMP").asDateTime(), -1.25);
+    t->fieldByName("RELEASED").setDateTime(36526.75);   // 2000-01-01 18:00
+    EXPECT_EQ(t->fieldByName("RELEASED").value().asInteger(), dayNumberFromDate(2000, 1, 1));
+    t->fieldByName("AT_TIME").setDateTime(36526.75);
+    EXPECT_EQ(t->fieldByName("AT_TIME").value().asInteger(), 18 * 3'600'000);
+    t->post();
+    EXPECT_EQ(t->fieldByName("RELEASED").asString(), "1/1/2000");
+}
+
+TEST_F(TableTest, ConversionsAndTheirErrors)
+{
+    auto t = data.cursor("DVD");
+    t->open();
+    EXPECT_EQ(errorText([&] { t->fieldByName("TITLE").setString("x"); }), "Dataset not in edit or insert mode");
+    t->append();
+    t->fieldByName("DISC_ID").setString(" 42 ");
+    EXPECT_EQ(t->fieldByName("DISC_ID").asInt(), 42);
+    EXPECT_EQ(errorText([&] { t->fieldByName("DISC_ID").setString("4x"); }), "'4x' is not a valid integer value");
+    t->fieldByName("SEEN").setString("t");
+    EXPECT_TRUE(t->fieldByName("SEEN").asBool());
+    EXPECT_EQ(t->fieldByName("SEEN").asString(), "True");
+    EXPECT_EQ(errorText([&] { t->fieldByName("SEEN").setString("yes"); }), "'yes' is not a valid boolean value");
+    t->fieldByName("PRICE").setString("2.5");
+    EXPECT_EQ(t->fieldByName("PRICE").asDouble(), 2.5);
+    t->fieldByName("TITLE").setString(std::string(50, 'x'));   // cut to the declared size
+    EXPECT_EQ(t->fieldByName("TITLE").asString(), std::string(40, 'x'));
+    t->fieldByName("NOTES").setBytes(std::string("a\0b", 3));
+    EXPECT_EQ(errorText([&] { t->fieldByName("NOPE"); }), "Field 'NOPE' not found");
+    t->post();
+    EXPECT_EQ(t->fieldByName("NOTES").bytes(), std::string("a\0b", 3));
+    EXPECT_EQ(t->fieldByName("DISC_ID").asInt(), 42);
+}
+
+TEST_F(TableTest, PropertiesNeedAClosedCursor)
+{
+    auto t = data.cursor("DVD");
+    t->open();
+    const std::string open = "Cannot perform this operation on an open dataset";
+    EXPECT_EQ(errorText([&] { t->setTableName("PLAIN"); }), open);
+    EXPECT_EQ(errorText([&] { t->setDatabaseName("x"); }), open);
+    EXPECT_EQ(errorText([&] { t->setSessionName("x"); }), open);
+    EXPECT_EQ(errorText([&] { t->setReadOnly(true); }), open);
+    t->close();
+    t->setDatabaseName(data.name());
+    EXPECT_EQ(t->tableName(), "");   // a new database name clears the table and index names
+    t->setTableName("NOTHERE");
+    EXPECT_EQ(errorText([&] { t->open(); }), "Table 'NOTHERE' not found");
+    EXPECT_FALSE(t->isOpen());
+    EXPECT_EQ(data.db.holderCount(), 0);
+    t->setTableName("dvd");   // table names in any letter case
+    t->open();
+    EXPECT_TRUE(t->isOpen());
+    EXPECT_EQ(data.db.holderCount(), 1);
+}
+
+TEST_F(TableTest, ReadOnlyCursorRefusesChanges)
+{
+    {
+        auto w = data.cursor("DVD");
+        w->open();
+        addDvd(*w, 1, "a");
+    }
+    auto t = data.cursor("DVD");
+    t->setReadOnly(true);
+    t->open();
+    EXPECT_FALSE(t->canModify());
+    const std::string refused = "Cannot modify a read-only dataset";
+    EXPECT_EQ(errorText([&] { t->edit(); }), refused);
+    EXPECT_EQ(errorText([&] { t->append(); }), refused);
+    EXPECT_EQ(errorText([&] { t->deleteRecord(); }), refused);
+    EXPECT_EQ(errorText([&] { t->emptyTable(); }), refused);
+    EXPECT_EQ(t->recordCount(), 1);
+}
+
+TEST_F(TableTest, EditMovesTheRecordToItsKeyPositionAndKeepsItCurrent)
+{
+    auto t = data.cursor("DVD", "ByTitle");
+    t->open();
+    addDvd(*t, 1, "b");
+    addDvd(*t, 2, "d");
+    addDvd(*t, 3, "f");
+    EXPECT_TRUE(t->locate("TITLE", Value::text("b")));
+    t->edit();
+    t->fieldByName("TITLE").setString("e");
+    t->post();
+    EXPECT_EQ(t->state(), Table::State::Browse);
+    EXPECT_EQ(t->recNo(), 2);
+    EXPECT_EQ(t->fieldByName("DVD_ID").asInt(), 1);
+    EXPECT_EQ(column(*t, "TITLE"), (Strings{"d", "e", "f"}));
+    // An insert with an index lands at its key position and becomes current.
+    addDvd(*t, 0, "a");
+    EXPECT_EQ(t->recNo(), 1);
+    EXPECT_EQ(t->fieldByName("DVD_ID").asInt(), 4);
+    // Cancel discards the buffer.
+    t->edit();
+    t->fieldByName("TITLE").setString("zzz");
+    t->cancel();
+    EXPECT_EQ(t->fieldByName("TITLE").asString(), "a");
+    // Edit on an empty view starts an insert.
+    t->emptyTable();
+    EXPECT_TRUE(t->eof() && t->bof());
+    t->edit();
+    EXPECT_EQ(t->state(), Table::State::Insert);
+    t->cancel();
+    EXPECT_EQ(t->recordCount(), 0);
+}
+
+TEST_F(TableTest, FailedPostStaysInItsState)
+{
+    auto t = data.cursor("DVD");
+    t->open();
+    addDvd(*t, 1, "a");
+    t->append();
+    t->fieldByName("DVD_ID").setInt(1);
+    t->fieldByName("TITLE").setString("dup");
+    EXPECT_EQ(errorText([&] { t->post(); }), "Invalid unique field value '1'");
+    EXPECT_EQ(t->state(), Table::State::Insert);
+    EXPECT_EQ(t->fieldByName("TITLE").asString(), "dup");
+    t->fieldByName("DVD_ID").setInt(2);
+    t->post();
+    EXPECT_EQ(t->recordCount(), 2);
+    // Moving posts pending changes.
+    t->edit();
+    t->fieldByName("TITLE").setString("changed");
+    t->first();
+    EXPECT_EQ(t->state(), Table::State::Browse);
+    EXPECT_EQ(column(*t, "TITLE"), (Strings{"a", "changed"}));
+}
+
+TEST_F(TableTest, DeletingTheLastAndTheOnlyRecord)
+{
+    auto t = data.cursor("PLAIN");
+    t->open();
+    for (int i = 1; i <= 3; ++i)
+        addPlain(*t, "r" + std::to_string(i), i);
+    t->setRecNo(2);
+    t->deleteRecord();   // the following record becomes current
+    EXPECT_EQ(t->fieldByName("N").asInt(), 3);
+    t->last();
+    t->deleteRecord();   // the last: the new last one becomes current
+    EXPECT_EQ(t->recordCount(), 1);
+    EXPECT_EQ(t->fieldByName("N").asInt(), 1);
+    EXPECT_FALSE(t->eof());
+    t->deleteRecord();   // the only one: empty view, end of file
+    EXPECT_EQ(t->recordCount(), 0);
+    EXPECT_TRUE(t->eof());
+    EXPECT_TRUE(t->bof());
+    EXPECT_TRUE(t->fieldByName("N").isNull());
+    EXPECT_EQ(errorText([&] { t->deleteRecord(); }), "Cannot perform this operation on an empty dataset");
+    t->close();
+    t->open();
+    EXPECT_EQ(t->recordCount(), 0);
+}
+
+TEST_F(TableTest, Bookmarks)
+{
+    auto t = data.cursor("DVD");
+    t->open();
+    for (int i = 1; i <= 4; ++i)
+        addDvd(*t, i, "t" + std::to_string(i), i % 2);
+    t->setRecNo(3);
+    const std::int32_t mark = t->bookmark();
+    t->first();
+    t->gotoBookmark(mark);
+    EXPECT_EQ(t->fieldByName("DVD_ID").asInt(), 3);
+    t->setFilter("DISC_ID = 0");
+    t->setFiltered(true);   // hides DVD 3
+    EXPECT_FALSE(t->bookmarkValid(mark));
+    EXPECT_EQ(errorText([&] { t->gotoBookmark(mark); }), "Bookmark not found");
+    EXPECT_EQ(errorText([&] { t->gotoBookmark(9999); }), "Bookmark not found");
+    t->setFiltered(false);
+    t->gotoBookmark(mark);
+    EXPECT_EQ(t->fieldByName("DVD_ID").asInt(), 3);
+}
+
+TEST_F(TableTest, SwitchingTheIndexKeepsTheFilterAndGoesToTheFirstRecord)
+{
+    auto t = data.cursor("DVD");
+    t->open();
+    addDvd(*t, 1, "c", 1);
+    addDvd(*t, 2, "a", 0);
+    addDvd(*t, 3, "b", 1);
+    t->setFilter("DISC_ID = 1");
+    t->setFiltered(true);
+    t->last();
+    t->setIndexName("ByTitle");
+    EXPECT_EQ(t->recNo(), 1);
+    EXPECT_EQ(column(*t, "TITLE"), (Strings{"b", "c"}));
+    t->setIndexName("");
+    EXPECT_EQ(column(*t, "TITLE"), (Strings{"c", "b"}));
+    t->setIndexName("nothing such");
+    EXPECT_EQ(t->activeIndexName(), "DVD_ID");
+}
+
+TEST_F(TableTest, OtherCursorsSeeChangesAfterRefresh)
+{
+    auto a = data.cursor("PLAIN");
+    auto b = data.cursor("PLAIN");
+    a->open();
+    b->open();
+    addPlain(*a, "x", 1);
+    addPlain(*a, "y", 2);
+    EXPECT_EQ(b->recordCount(), 0);
+    b->refresh();
+    EXPECT_EQ(b->recordCount(), 2);
+    b->last();
+    a->first();
+    a->deleteRecord();
+    b->refresh();   // stays on its record
+    EXPECT_EQ(b->recordCount(), 1);
+    EXPECT_EQ(b->fieldByName("NAME").asString(), "y");
+}
+
+TEST_F(TableTest, ClosingTheLastCursorDisconnectsUnlessKept)
+{
+    data.db.setKeepConnection(false);
+    auto a = data.cursor("PLAIN");
+    auto b = data.cursor("DVD");
+    a->open();
+    b->open();
+    EXPECT_EQ(data.db.holderCount(), 2);
+    a->close();
+    EXPECT_TRUE(data.db.connected());
+    b->close();
+    EXPECT_FALSE(data.db.connected());
+    // Disconnecting the database closes its cursors.
+    a->open();
+    data.db.disconnect();
+    EXPECT_FALSE(a->isOpen());
+    data.db.setKeepConnection(true);
+}
+
+TEST_F(TableTest, CompactionKeepsTheCursorOnItsRecord)
+{
+    auto t = data.cursor("DVD", "ByTitle");
+    t->open();
+    addDvd(*t, 1, "c");
+    addDvd(*t, 2, "a");
+    addDvd(*t, 3, "b");
+    t->first();
+    t->deleteRecord();   // "a"
+    EXPECT_TRUE(t->locate("TITLE", Value::text("c")));
+    ASSERT_TRUE(data.db.compact());
+    EXPECT_TRUE(t->isOpen());
+    EXPECT_EQ(t->fieldByName("TITLE").asString(), "c");
+    EXPECT_EQ(t->recNo(), 2);
+    EXPECT_EQ(column(*t, "DVD_ID"), (Strings{"3", "1"}));
+}
+
+TEST_F(TableTest, BatchModeAndEmptyTable)
+{
+    auto t = data.cursor("DVD");
+    t->open();
+    t->beginBatch();
+    EXPECT_TRUE(t->inBatch());
+    for (int i = 0; i < 5; ++i)
+        addDvd(*t, 0, "x");
+    t->endBatch();
+    EXPECT_FALSE(t->inBatch());
+    t->edit();
+    t->fieldByName("TITLE").setString("pending");
+    t->emptyTable();   // posts first, then forgets everything
+    EXPECT_EQ(t->recordCount(), 0);
+    addDvd(*t, 0, "again");
+    EXPECT_EQ(t->fieldByName("DVD_ID").asInt(), 1);   // the counter starts again
+}
+
+TEST_F(TableTest, MasterDetailRange)
+{
+    auto master = data.cursor("PLAIN");
+    master->open();
+    addPlain(*master, "m1", 1);
+    addPlain(*master, "m2", 2);
+    auto detail = data.cursor("DVD", "ByDisc");
+    detail->open();
+    addDvd(*detail, 1, "a", 2);
+    addDvd(*detail, 2, "b", 1);
+    addDvd(*detail, 3, "c", 2);
+    addDvd(*detail, 4, "d", 3);
+
+    EXPECT_EQ(errorText([&] { detail->setMasterSource(detail.get(), {"N"}); }), "Circular datalinks are not allowed");
+    detail->setFilter("DVD_ID = 4");
+    detail->setFiltered(true);
+    master->first();
+    detail->setMasterSource(master.get(), {"N"});
+    EXPECT_FALSE(detail->filtered());
+    EXPECT_EQ(column(*detail, "TITLE"), (Strings{"b"}));
+    master->next();   // the range follows the master
+    EXPECT_EQ(column(*detail, "TITLE"), (Strings{"a", "c"}));
+    EXPECT_EQ(errorText([&] { master->setMasterSource(detail.get(), {"DISC_ID"}); }),
+              "Circular datalinks are not allowed");
+    master->close();   // lifts the range
+    EXPECT_EQ(detail->recordCount(), 4);
+    detail->setMasterSource(nullptr, {});
+
+    detail->setRange({Value::integer(2)});
+    EXPECT_EQ(column(*detail, "DVD_ID"), (Strings{"1", "3"}));
+    detail->cancelRange();
+    EXPECT_EQ(detail->recordCount(), 4);
+    detail->setRange({Value::integer(7)});
+    EXPECT_EQ(detail->recordCount(), 0);
+    detail->cancelRange();
+
+    auto plain = data.cursor("PLAIN");
+    plain->open();
+    EXPECT_EQ(errorText([&] { plain->setRange({Value::integer(1)}); }), "No index currently active");
+}
+
+TEST_F(TableTest, PasswordReachesAnEncryptedDatabase)
+{
+    const std::string name = ":C0850E0";
+    {
+        Database creator(name);
+        creator.setMediumType(MediumType::Memory);
+        ASSERT_TRUE(creator.createDatabase(name, false, 1, "ZIP", true, "Blowfish", "secret", false));
+        creator.setPassword("secret");
+        ASSERT_TRUE(creator.createTable("T", {{"N", FieldType::Integer}}));
+        creator.disconnect();
+    }
+    Table t;
+    t.setDatabaseName(name);
+    t.setMediumType(MediumType::Memory);
+    t.setTableName("T");
+    EXPECT_EQ(errorText([&] { t.open(); }), "Access denied");
+    t.setPassword("secret");
+    t.open();
+    EXPECT_TRUE(t.isOpen());
+    t.close();
+    EXPECT_TRUE(SessionList::instance().defaultSession().passwords().empty());
+    MemoryStreams::remove(name);
+}
+
+} // namespace
+} // namespace tome
