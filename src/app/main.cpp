@@ -52,7 +52,8 @@ int main(int argc, char* argv[])
     QApplication::processEvents();
 
     shelfwise::WidgetUiServices ui(paths.helpDir());
-    shelfwise::MainWindow window(paths, ui);
+    const QStringList files = parser.positionalArguments();
+    shelfwise::MainWindow window(paths, ui, files.isEmpty() ? QString() : files.first());
     ui.setParentWindow(&window);
     window.show();
     splash.finish(&window);

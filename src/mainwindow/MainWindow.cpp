@@ -2,12 +2,23 @@
 
 #include "collection/AppPaths.h"
 #include "collection/UiServices.h"
+#include "collection/FileOptions.h"
 #include "collection/IniFile.h"
+#include "collection/StartupFile.h"
+#include "collection/UserFolders.h"
+#include "collection/WizardReply.h"
+#include "firstrun/FirstRunApi.h"
 #include "mainwindow/AboutDialog.h"
 #include "mainwindow/MainActions.h"
+#include "mainwindow/OptionsDialog.h"
+#include "mainwindow/WizardLauncher.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -26,20 +37,162 @@ const std::array<QString, 4> kToolBarNames = {QStringLiteral("File"), QStringLit
 
 } // namespace
 
-MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, QWidget* parent)
-    : QMainWindow(parent), m_paths(paths), m_ui(ui), m_actions(new MainActions(this))
+namespace {
+
+const QString kToolbarSection = QStringLiteral("Toolbars");
+
+QSize screenSize()
 {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().size() : QSize(1280, 800);
+}
+
+} // namespace
+
+MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, const QString& commandLineFile, QWidget* parent)
+    : QMainWindow(parent),
+      m_paths(paths),
+      m_ui(ui),
+      m_actions(new MainActions(this)),
+      m_wizard(std::make_unique<WizardLauncher>(paths.moduleDir()))
+{
+    BusyGuard busy(m_ui);
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(baseCaption());
     buildCentralArea();
     buildMenus();
     buildToolBars();
     buildStatusBar();
+
+    const IniFile uiIni = IniFile::load(m_paths.uiIni());
+    const QString toolbarState = uiIni.readString(kToolbarSection, QStringLiteral("State"));
+    if (!toolbarState.isEmpty())
+        restoreState(QByteArray::fromBase64(toolbarState.toLatin1()));
+    if (QFile::exists(m_paths.mruIni()))
+        m_recent = RecentFiles::load(m_paths.mruIni());
+    rebuildRecentMenu();
+
+    setWindowTitle(baseCaption());
+    loadSettings(commandLineFile);
     setNoCollectionState();
-    resize(1000, 700);
 
     connect(m_actions->get(ActionId::FileExit), &QAction::triggered, this, &QWidget::close);
+    connect(m_actions->get(ActionId::StartupWizard), &QAction::triggered, this, &MainWindow::runWizard);
+    connect(m_actions->get(ActionId::ProgramOptions), &QAction::triggered, this, [this] {
+        OptionsDialog dialog(m_paths, m_settings, m_ui, this);
+        dialog.exec();
+    });
     connectHelpActions();
+}
+
+void MainWindow::loadSettings(const QString& commandLineFile)
+{
+    const IniFile uiIni = IniFile::load(m_paths.uiIni());
+    m_layout = MainWindowLayout::load(uiIni, screenSize());
+    setGeometry(m_layout.geometry);
+    if (m_layout.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    m_splitter->setSizes({m_layout.treeWidth, std::max(1, m_layout.geometry.width() - m_layout.treeWidth)});
+
+    const IniFile options = IniFile::load(m_paths.optionsIni());
+    m_settings = ProgramSettings::load(options, UserFolders::system());
+    setStatusPanelText(2, QString());
+    m_startupFile = chooseStartupFile(commandLineFile, FileOptions::read(options), m_ui);
+}
+
+void MainWindow::saveSettings()
+{
+    IniFile options = IniFile::load(m_paths.optionsIni());
+    const FileOptions file = FileOptions::read(options);
+    if (file.autoLoad && file.loadLast) {
+        FileOptions::writeLastFile(options, m_currentFile);
+        options.save(m_paths.optionsIni(), true);
+    }
+
+    IniFile uiIni = IniFile::load(m_paths.uiIni());
+    m_layout.maximized = isMaximized();
+    if (!m_layout.maximized)
+        m_layout.geometry = geometry();
+    const QList<int> sizes = m_splitter->sizes();
+    if (!sizes.isEmpty())
+        m_layout.treeWidth = sizes.first();
+    m_layout.save(uiIni);
+    uiIni.writeString(kToolbarSection, QStringLiteral("State"), QString::fromLatin1(saveState().toBase64()));
+    uiIni.save(m_paths.uiIni(), true);
+}
+
+void MainWindow::rebuildRecentMenu()
+{
+    for (QAction* action : m_recentActions)
+        delete action;
+    m_recentActions.clear();
+    const QStringList captions = m_recent.menuCaptions();
+    for (int i = 0; i < captions.size(); ++i) {
+        const QString path = m_recent.files().at(i);
+        auto* action = new QAction(captions.at(i), this);
+        action->setStatusTip(path);
+        connect(action, &QAction::triggered, this, [this, path] {
+            m_recent.add(path);
+            m_recent.save(m_paths.mruIni());
+            rebuildRecentMenu();
+            emit openRecentRequested(path);
+        });
+        m_fileMenu->insertAction(m_recentSeparator, action);
+        m_recentActions.append(action);
+    }
+}
+
+void MainWindow::addRecentFile(const QString& path)
+{
+    m_recent.add(path);
+    m_recent.save(m_paths.mruIni());
+    rebuildRecentMenu();
+}
+
+void MainWindow::setWizardLauncher(std::unique_ptr<WizardLauncher> launcher)
+{
+    m_wizard = std::move(launcher);
+}
+
+void MainWindow::runWizard()
+{
+    const IniFile keys = IniFile::load(m_paths.optionsIni());
+    const QString key = keys.readString(QStringLiteral("Keys"), QStringLiteral("WizardKey"),
+                                        QStringLiteral(SHELFWISE_FIRSTRUN_DEFAULT_KEY));
+    const auto outcome = m_wizard->launch(this, key, m_paths.wizardResult());
+    if (outcome.status == WizardLauncher::Status::ModuleMissing) {
+        m_ui.message(MessageKind::Error,
+                     QStringLiteral("The welcome wizard file (%1) was not found in the program \r\ndirectory. "
+                                    "You may need to re-install the program.")
+                         .arg(WizardLauncher::moduleFileName()));
+        return;
+    }
+    if (outcome.status == WizardLauncher::Status::EntryMissing) {
+        m_ui.message(MessageKind::Warning, QStringLiteral("The welcome wizard couldn't load correctly, You may need "
+                                                          "to re-install the file or the program."));
+        return;
+    }
+    repaint();
+    BusyGuard busy(m_ui);
+    const WizardReply reply = WizardReply::parse(outcome.result);
+    if (reply.finished) {
+        // Creating the wizard's collection needs the collection layer; until the program can create
+        // collection files the steps end in the wizard's own failure handling.
+        wizardFailed();
+        return;
+    }
+    if (reply.runAgain.has_value()) {
+        IniFile options = IniFile::load(m_paths.optionsIni());
+        reply.writeRunFlag(options);
+        options.save(m_paths.optionsIni(), true);
+    }
+    QFile::remove(m_paths.wizardResult());
+}
+
+void MainWindow::wizardFailed()
+{
+    m_ui.message(MessageKind::Warning, QStringLiteral("The wizard was unable to complete all the steps. Please "
+                                                      "re-start \r\nthe program and try again."));
+    QFile::remove(m_paths.wizardResult());
 }
 
 void MainWindow::connectHelpActions()
@@ -83,6 +236,7 @@ void MainWindow::buildMenus()
 {
     MainActions& a = *m_actions;
     QMenu* file = menuBar()->addMenu(tr("&File"));
+    m_fileMenu = file;
     for (ActionId id : {ActionId::FileNew, ActionId::FileOpen, ActionId::FileSave, ActionId::FileSaveAs,
                         ActionId::FileClose})
         file->addAction(a.get(id));
@@ -90,6 +244,7 @@ void MainWindow::buildMenus()
     file->addAction(a.get(ActionId::FileImportExport));
     file->addAction(a.get(ActionId::FilePrint));
     file->addSeparator();
+    m_recentSeparator = file->addSeparator(); // the recent files go in above this one
     file->addAction(a.get(ActionId::FileExit));
 
     QMenu* collection = menuBar()->addMenu(tr("My &Collection"));
@@ -216,7 +371,21 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    saveSettings();
     event->accept();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // The wizard starts only once the window has appeared.
+    QTimer::singleShot(0, this, [this] {
+        if (WizardReply::runsAtStart(IniFile::load(m_paths.optionsIni())))
+            runWizard();
+    });
 }
 
 } // namespace shelfwise

@@ -1,6 +1,8 @@
 #include "collection/AppPaths.h"
 #include "mainwindow/MainActions.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WizardLauncher.h"
+#include "collection/IniFile.h"
 #include "support/ScriptedUi.h"
 
 #include <QAction>
@@ -11,6 +13,32 @@
 
 using namespace shelfwise;
 
+namespace {
+
+// Answers the wizard without a module: records the calls and returns a scripted outcome.
+class ScriptedWizard : public WizardLauncher {
+public:
+    explicit ScriptedWizard(Outcome outcome, int* calls) : WizardLauncher(QString()), m_outcome(outcome), m_calls(calls) {}
+    Outcome launch(QWidget*, const QString&, const QString&) override
+    {
+        ++*m_calls;
+        return m_outcome;
+    }
+
+private:
+    Outcome m_outcome;
+    int* m_calls;
+};
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+} // namespace
+
 class MainWindowTest : public QObject {
     Q_OBJECT
 
@@ -19,6 +47,7 @@ private slots:
     {
         QTemporaryDir profile;
         const AppPaths paths(profile.path());
+        writeFile(paths.optionsIni(), "[Run]\nRunWizard=0\n");
         test::ScriptedUi ui;
         MainWindow window(paths, ui);
         window.show();
@@ -33,6 +62,7 @@ private slots:
     {
         QTemporaryDir profile;
         const AppPaths paths(profile.path());
+        writeFile(paths.optionsIni(), "[Run]\nRunWizard=0\n");
         test::ScriptedUi ui;
         MainWindow window(paths, ui);
         window.show();
@@ -83,7 +113,7 @@ private slots:
         const AppPaths paths(profile.path());
         QFile options(paths.optionsIni());
         QVERIFY(options.open(QIODevice::WriteOnly));
-        options.write("[Links]\nHome=https://example.org/home\n");
+        options.write("[Links]\nHome=https://example.org/home\n[Run]\nRunWizard=0\n");
         options.close();
         test::ScriptedUi ui;
         MainWindow window(paths, ui);
@@ -96,10 +126,123 @@ private slots:
         QVERIFY(ui.urls[1].endsWith(QStringLiteral("donate.html")));
     }
 
+    void firstStartIsMaximizedAndRunsTheWizardOnce()
+    {
+        QTemporaryDir profile;
+        const AppPaths paths(profile.path());
+        test::ScriptedUi ui;
+        int calls = 0;
+        {
+            MainWindow window(paths, ui);
+            window.setWizardLauncher(std::make_unique<ScriptedWizard>(
+                WizardLauncher::Outcome{WizardLauncher::Status::Ran, QStringLiteral("CANCEL|NOSHOW")}, &calls));
+            QVERIFY(window.layout().maximized);
+            QCOMPARE(window.layout().panelOrder(),
+                     (QStringList{QStringLiteral("DVD/Box-set Details"), QStringLiteral("Disc Details"),
+                                  QStringLiteral("Cast & Crew"), QStringLiteral("Additional Information"),
+                                  QStringLiteral("Images")}));
+            QVERIFY(window.startupFile().isEmpty());
+            QCOMPARE(calls, 0); // not before the window shows
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QTRY_COMPARE(calls, 1);
+            window.hide();
+            window.show();
+            QTest::qWait(20);
+            QCOMPARE(calls, 1);
+            QVERIFY(window.close());
+        }
+        // NOSHOW switched the wizard off for the next start; closing wrote the layout.
+        const IniFile options = IniFile::load(paths.optionsIni());
+        QCOMPARE(options.readBool(QStringLiteral("Run"), QStringLiteral("RunWizard"), true), false);
+        const IniFile uiIni = IniFile::load(paths.uiIni());
+        QVERIFY(uiIni.hasKey(QStringLiteral("UI"), QStringLiteral("TreeWidth")));
+        QVERIFY(uiIni.hasKey(QStringLiteral("Toolbars"), QStringLiteral("State")));
+        QVERIFY(ui.messages.isEmpty());
+    }
+
+    void wizardResults_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("runWizardAfter"); // -1: key left as it was
+        const QString failed = QStringLiteral(
+            "The wizard was unable to complete all the steps. Please re-start \r\nthe program and try again.");
+        QTest::newRow("missing module") << int(WizardLauncher::Status::ModuleMissing) << QString()
+                                        << QStringLiteral("The welcome wizard file (libfirstrun.so) was not found "
+                                                          "in the program \r\ndirectory. You may need to "
+                                                          "re-install the program.")
+                                        << -1;
+        QTest::newRow("missing entry") << int(WizardLauncher::Status::EntryMissing) << QString()
+                                       << QStringLiteral("The welcome wizard couldn't load correctly, You may need "
+                                                         "to re-install the file or the program.")
+                                       << -1;
+        QTest::newRow("cancel, show again") << int(WizardLauncher::Status::Ran) << QStringLiteral("CANCEL|SHOW")
+                                            << QString() << 1;
+        QTest::newRow("cancel alone") << int(WizardLauncher::Status::Ran) << QStringLiteral("CANCEL") << QString()
+                                      << -1;
+        QTest::newRow("finish") << int(WizardLauncher::Status::Ran) << QStringLiteral("FINISH") << failed << -1;
+    }
+
+    void wizardResults()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, result);
+        QFETCH(QString, message);
+        QFETCH(int, runWizardAfter);
+        QTemporaryDir profile;
+        const AppPaths paths(profile.path());
+        writeFile(paths.optionsIni(), "[Run]\nRunWizard=0\n");
+        writeFile(paths.wizardResult(), "[FRUN]\nFILENAME=\n");
+        test::ScriptedUi ui;
+        int calls = 0;
+        MainWindow window(paths, ui);
+        window.setWizardLauncher(std::make_unique<ScriptedWizard>(
+            WizardLauncher::Outcome{static_cast<WizardLauncher::Status>(status), result}, &calls));
+        window.actions().get(ActionId::StartupWizard)->trigger();
+        QCOMPARE(calls, 1);
+        QCOMPARE(ui.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        const IniFile options = IniFile::load(paths.optionsIni());
+        const int runWizard = options.readInt(QStringLiteral("Run"), QStringLiteral("RunWizard"), -7);
+        QCOMPARE(runWizard, runWizardAfter == -1 ? 0 : runWizardAfter);
+        if (status == int(WizardLauncher::Status::Ran))
+            QVERIFY(!QFile::exists(paths.wizardResult()));
+        QCOMPARE(ui.busyDepth, 0);
+    }
+
+    void recentFilesMenuKeepsFourNewestFirst()
+    {
+        QTemporaryDir profile;
+        const AppPaths paths(profile.path());
+        writeFile(paths.optionsIni(), "[Run]\nRunWizard=0\n");
+        test::ScriptedUi ui;
+        MainWindow window(paths, ui);
+        for (const char* name : {"a.swl", "b.swl", "c.swl", "d.swl", "e.swl"})
+            window.addRecentFile(profile.filePath(QString::fromLatin1(name)));
+        QCOMPARE(window.recentFiles().files().size(), 4);
+        QVERIFY(window.recentFiles().files().first().endsWith(QStringLiteral("e.swl")));
+
+        // Choosing the third entry moves it to the top and asks for it to be opened.
+        QStringList requested;
+        connect(&window, &MainWindow::openRecentRequested, [&](const QString& p) { requested << p; });
+        QAction* third = nullptr;
+        for (QAction* action : window.findChildren<QAction*>())
+            if (action->text().startsWith(QStringLiteral("&3 ")))
+                third = action;
+        QVERIFY(third);
+        QCOMPARE(third->text(), QStringLiteral("&3 c.swl"));
+        third->trigger();
+        QCOMPARE(requested.size(), 1);
+        QVERIFY(requested.first().endsWith(QStringLiteral("c.swl")));
+        QCOMPARE(RecentFiles::load(paths.mruIni()).files().first(), requested.first());
+    }
+
     void toolBarTogglesFollowVisibility()
     {
         QTemporaryDir profile;
         const AppPaths paths(profile.path());
+        writeFile(paths.optionsIni(), "[Run]\nRunWizard=0\n");
         test::ScriptedUi ui;
         MainWindow window(paths, ui);
         window.show();
