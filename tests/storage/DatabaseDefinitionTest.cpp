@@ -90,7 +90,7 @@ TEST_F(DatabaseDefinitionTest, CreateTableChecksInOrder)
             ASSERT_TRUE(db.deleteTable(c.table));
         } else {
             EXPECT_EQ(errorOf([&] { db.createTable(c.table, c.fields); }), c.message);
-            EXPECT_EQ(fileBytes(path), before) << "a refused definition leaves the file as it was";
+            EXPECT_TRUE(fileBytes(path) == before) << "a refused definition leaves the file as it was";
         }
     }
 }
@@ -127,7 +127,7 @@ TEST_F(DatabaseDefinitionTest, TooManyTablesIsCheckedBeforeTheName)
     const std::string before = fileBytes(path);
     EXPECT_EQ(errorOf([&] { db.createTable("T999", fields); }), "Too many tables");
     EXPECT_EQ(errorOf([&] { db.createTable("T0", fields); }), "Too many tables");
-    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_TRUE(fileBytes(path) == before);
     EXPECT_EQ(db.tableNames().size(), 256u);
 }
 
@@ -156,7 +156,7 @@ TEST_F(DatabaseDefinitionTest, CreateIndexChecksInOrder)
         SCOPED_TRACE(c.message);
         EXPECT_EQ(errorOf([&] { db.createIndex(c.table, c.index, c.keys, c.options); }), c.message);
     }
-    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_TRUE(fileBytes(path) == before);
 
     ASSERT_TRUE(db.createIndex("DISC", "ByDvd", {"dvd_id", "Side"}, format::kIndexUnique | format::kIndexDescending));
     const TableHeader h = header("Disc");
