@@ -1,0 +1,182 @@
+// tomedb tables / schema / compact. See DatabaseCommands.h.
+#include "DatabaseCommands.h"
+
+#include "storage/Database.h"
+#include "storage/DatabaseLogin.h"
+#include "storage/Error.h"
+#include "storage/TableStorage.h"
+
+#include <unicode/ucnv.h>
+
+#include <optional>
+#include <ostream>
+
+namespace tomedb {
+namespace {
+
+struct Options {
+    std::vector<std::string> positional;
+    std::optional<std::string> password;
+};
+
+std::optional<Options> parse(const Args& args, std::size_t positionals)
+{
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--password" && i + 1 < args.size())
+            o.password = args[++i];
+        else if (a.rfind("--", 0) != 0)
+            o.positional.push_back(a);
+        else
+            return std::nullopt;
+    }
+    if (o.positional.size() != positionals)
+        return std::nullopt;
+    return o;
+}
+
+bool isUtf8WithMultibyte(const std::string& s)
+{
+    bool multibyte = false;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (n == 0 || i + n > s.size())
+            return false;
+        for (std::size_t k = 1; k < n; ++k) {
+            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2)
+                return false;
+        }
+        multibyte = multibyte || n > 1;
+        i += n;
+    }
+    return multibyte;
+}
+
+// Names are stored as Windows-1252 bytes (or UTF-8 where that code page could not hold them).
+std::string utf8(const std::string& stored)
+{
+    bool ascii = true;
+    for (char c : stored)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii || isUtf8WithMultibyte(stored))
+        return stored;
+    std::string out(stored.size() * 3 + 1, '\0');
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = ucnv_convert("UTF-8", "windows-1252", out.data(), static_cast<int32_t>(out.size()), stored.data(),
+                                   static_cast<int32_t>(stored.size()), &status);
+    if (U_FAILURE(status))
+        return stored;
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+}
+
+// A database object on FILE with the given password; never asks for one.
+std::unique_ptr<tome::Database> openDatabase(const Options& o)
+{
+    auto db = std::make_unique<tome::Database>("tomedb:" + o.positional[0]);
+    db->setFileName(o.positional[0]);
+    if (o.password)
+        db->setPassword(*o.password);
+    db->checkAccess();
+    return db;
+}
+
+std::string optionLetters(const tome::IndexEntry& e)
+{
+    std::string letters;
+    if (e.primary())
+        letters += 'P';
+    if (e.unique())
+        letters += 'U';
+    if (e.descending())
+        letters += 'D';
+    if (e.caseInsensitive())
+        letters += 'C';
+    return letters.empty() ? "-" : letters;
+}
+
+template<class Fn>
+int guarded(std::ostream& err, Fn&& fn)
+{
+    try {
+        return fn();
+    } catch (const tome::Error& e) {
+        err << e.what() << "\n";
+    } catch (const tome::LoginCancelled&) {
+        err << "Access denied\n";
+    }
+    return 1;
+}
+
+} // namespace
+
+int runTables(const Args& args, std::ostream& out, std::ostream& err)
+{
+    const auto o = parse(args, 1);
+    if (!o) {
+        err << "usage: tomedb tables FILE [--password TEXT]\n";
+        return 2;
+    }
+    return guarded(err, [&] {
+        auto db = openDatabase(*o);
+        for (const std::string& name : db->tableNames()) {
+            auto table = db->tableStorage(name);
+            table->open();
+            out << utf8(name) << '\t' << table->orderList(0).count() << '\t' << table->fieldCount() << '\t'
+                << table->indexes().size() << '\n';
+            table->close();
+        }
+        return 0;
+    });
+}
+
+int runSchema(const Args& args, std::ostream& out, std::ostream& err)
+{
+    const auto o = parse(args, 2);
+    if (!o) {
+        err << "usage: tomedb schema FILE TABLE [--password TEXT]\n";
+        return 2;
+    }
+    return guarded(err, [&] {
+        auto db = openDatabase(*o);
+        auto table = db->tableStorage(o->positional[1]);
+        if (!table)
+            throw tome::Error("Table '" + o->positional[1] + "' not found");
+        table->open();
+        for (const tome::FieldEntry& f : table->fields())
+            out << "field: " << utf8(f.name) << ' ' << static_cast<int>(f.type) << ' ' << f.size << ' '
+                << static_cast<int>(f.processing) << '\n';
+        for (const tome::IndexEntry& e : table->indexes()) {
+            std::string keys;
+            for (int k : e.keyFields()) {
+                if (!keys.empty())
+                    keys += ',';
+                keys += utf8(table->fields()[static_cast<std::size_t>(k)].name);
+            }
+            out << "index: " << utf8(e.name) << ' ' << keys << ' ' << optionLetters(e) << '\n';
+        }
+        table->close();
+        return 0;
+    });
+}
+
+int runCompact(const Args& args, std::ostream& /*out*/, std::ostream& err)
+{
+    const auto o = parse(args, 1);
+    if (!o) {
+        err << "usage: tomedb compact FILE [--password TEXT]\n";
+        return 2;
+    }
+    return guarded(err, [&] {
+        auto db = openDatabase(*o);
+        if (!db->compact()) {
+            err << "Cannot write file " << o->positional[0] << "\n";
+            return 1;
+        }
+        return 0;
+    });
+}
+
+} // namespace tomedb
