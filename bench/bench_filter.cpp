@@ -6,7 +6,12 @@
 // in the same loop that collects the passing record numbers. Each run of the filter side parses the
 // text again, as every application of a filter does.
 //
-// Ends with: ratio filter_eval: VALUE (goal ≤ 2), VALUE = filter median / hand-written median.
+// A third side runs the filter's compiled image test (FilterImageTest) copied into the scan, the
+// form a scan over record images can take without a call per record into the filter.
+//
+// Ends with: ratio filter_eval: VALUE (goal ≤ 2), VALUE = Filter::matches median / hand-written
+// median (wall-clock), and the same for the image test (filter_eval_image_test). Repetitions of the
+// sides interleave so that a busy machine weighs on all of them alike.
 #include "storage/CollationIcu.h"
 #include "storage/Filter.h"
 #include "storage/FilterBuilder.h"
@@ -197,14 +202,24 @@ public:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Repetitions of the three sides interleave, so a busy machine weighs on all of them alike.
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args;
+    args.reserve(static_cast<std::size_t>(argc) + 1);
+    for (int i = 0; i < argc; ++i) {
+        args.push_back(argv[i]);
+        if (i == 0)
+            args.push_back(interleave.data());
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const auto reference = reporter.medians.find("BM_HandWritten");
     if (reference == reporter.medians.end() || reference->second <= 0)
         return 0;
-    for (const auto& [name, label] : {std::pair{"BM_FilterImageTest", "filter_eval"}, std::pair{"BM_Filter", "filter_eval_matches"}}) {
+    for (const auto& [name, label] : {std::pair{"BM_Filter", "filter_eval"}, std::pair{"BM_FilterImageTest", "filter_eval_image_test"}}) {
         const auto ours = reporter.medians.find(name);
         if (ours != reporter.medians.end())
             std::printf("ratio %s: %.2f (goal ≤ 2)\n", label, ours->second / reference->second);
