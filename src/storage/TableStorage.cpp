@@ -102,6 +102,8 @@ void TableStorage::drop()
     m_loaded = false;
     m_alive = std::make_shared<int>(0);
     m_headerBytes.clear();
+    m_committedHeader.clear();
+    m_window.clear();
     m_headerDirtyEnd = 0;
     m_header = {};
     m_layout = {};
@@ -130,7 +132,10 @@ void TableStorage::load()
         m_header = m_file.readTableHeader(table);
         m_headerOffset = m_file.directory().headerOffsets[static_cast<std::size_t>(table)];
         m_headerBytes = m_file.read(m_headerOffset, format::kTableHeaderSize);
+        m_committedHeader = m_headerBytes;
         m_headerDirtyEnd = 0;
+        m_cleanSlots = true;
+        m_window.clear();
         m_layout = RecordLayout(m_header.fields);
         m_keyFields.clear();
         for (const IndexEntry& e : m_header.indexes)
@@ -150,6 +155,8 @@ void TableStorage::load()
             m_recordBlocks.push_back(block);
             const std::int64_t first = b * format::kItemsPerBlock;
             const std::int64_t n = std::min<std::int64_t>(format::kItemsPerBlock, count - first);
+            if (b == blockCount - 1 && !std::all_of(bytes.begin() + 4 + n * format::kRecordTabItemSize, bytes.end(), [](std::uint8_t c) { return c == 0; }))
+                m_cleanSlots = false;
             for (std::int64_t i = 0; i < n; ++i) {
                 const std::uint8_t* at = bytes.data() + 4 + i * format::kRecordTabItemSize;
                 RecordItem& item = m_items[static_cast<std::size_t>(first + i)];
@@ -201,6 +208,11 @@ void TableStorage::load()
                     chain.blocks.push_back(block);
                 }
                 const Bytes bytes = m_file.read(block, format::kIndexTabBlockSize);
+                if (b == blockCount - 1) {
+                    const std::int64_t used = count - b * format::kItemsPerBlock;
+                    if (!std::all_of(bytes.begin() + 4 + used * format::kIndexTabItemSize, bytes.end(), [](std::uint8_t c) { return c == 0; }))
+                        m_cleanSlots = false;
+                }
                 for (std::int64_t i = 0; i < format::kItemsPerBlock; ++i)
                     next[static_cast<std::size_t>(b * format::kItemsPerBlock + i)] = getInt32(bytes.data() + 4 + i * 8 + 4);
                 block = getInt32(bytes.data());
@@ -278,6 +290,7 @@ void TableStorage::requireWritable() const
 // fails the table refuses further writes (and stays as loaded, for reading).
 void TableStorage::failed(TableWriteLog& log)
 {
+    m_window.clear();
     try {
         log.rollback();
     } catch (...) {
@@ -304,10 +317,25 @@ bool TableStorage::compresses(int field) const
     return m_file.options().compressed && isBlobType(m_layout.field(field).type) && m_layout.field(field).processed();
 }
 
+std::span<const std::uint8_t> TableStorage::readThrough(std::int64_t offset, std::int64_t size)
+{
+    constexpr std::int64_t kWindow = 4 * 1024;
+    const std::int64_t windowEnd = m_windowOffset + static_cast<std::int64_t>(m_window.size());
+    if (m_window.empty() || offset < m_windowOffset || offset + size > windowEnd) {
+        FileLock::Guard guard(m_file.lock());
+        m_file.checkDataRange(offset, size);
+        const std::int64_t length = std::max(size, std::min(kWindow, m_file.fileLength() - offset));
+        m_window.clear();
+        m_window = m_file.read(offset, static_cast<std::size_t>(length));
+        m_windowOffset = offset;
+    }
+    return std::span<const std::uint8_t>(m_window).subspan(static_cast<std::size_t>(offset - m_windowOffset), static_cast<std::size_t>(size));
+}
+
 Bytes TableStorage::readImage(std::int32_t offset)
 {
-    m_file.checkDataRange(offset, m_layout.recordSize());
-    return m_file.read(offset, static_cast<std::size_t>(m_layout.recordSize()));
+    const auto bytes = readThrough(offset, m_layout.recordSize());
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 void TableStorage::decryptSlots(std::span<std::uint8_t> image)
@@ -364,17 +392,12 @@ std::string TableStorage::unprocessBlob(int field, std::span<const std::uint8_t>
 
 std::string TableStorage::loadBlob(std::int64_t headerOffset, int field)
 {
-    FileLock::Guard guard(m_file.lock());
-    m_file.checkDataRange(headerOffset, format::kBlobHeaderSize);
-    const Bytes headerBytes = m_file.read(headerOffset, format::kBlobHeaderSize);
-    const BlobHeader h = BlobHeader::decode(headerBytes.data());
+    const BlobHeader h = BlobHeader::decode(readThrough(headerOffset, format::kBlobHeaderSize).data());
     if (h.storedSize < 0)
         m_file.damaged();
     if (h.storedSize == 0)
         return {};
-    m_file.checkDataRange(h.offset, h.storedSize);
-    const Bytes stored = m_file.read(h.offset, static_cast<std::size_t>(h.storedSize));
-    return unprocessBlob(field, stored);
+    return unprocessBlob(field, readThrough(h.offset, h.storedSize));
 }
 
 std::shared_ptr<Blob> TableStorage::lazyBlob(std::int32_t recordNumber, std::int32_t bodyOffset, int field)
@@ -396,7 +419,6 @@ void TableStorage::readRecord(FieldBuffers& buffers, int list, int position)
     if (position < 0 || position >= order.count())
         throw std::out_of_range("TableStorage::readRecord: position out of range");
     const OrderItem item = order[position];
-    FileLock::Guard guard(m_file.lock());
     Bytes image = readImage(item.offset);
     decryptSlots(image);
     if (buffers.empty())
@@ -419,7 +441,6 @@ Value TableStorage::readField(std::int32_t recordNumber, int field)
     if (recordNumber < 0 || recordNumber >= static_cast<std::int32_t>(m_items.size()) || field < 0 || field >= m_layout.fieldCount())
         throw std::out_of_range("TableStorage::readField: no such record or field");
     const std::int32_t offset = m_items[static_cast<std::size_t>(recordNumber)].offset;
-    FileLock::Guard guard(m_file.lock());
     if (isBlobType(m_layout.field(field).type))
         return Value::blob(loadBlob(std::int64_t(offset) + m_layout.offset(field), field), m_layout.field(field).type);
     Bytes image = readImage(offset);
@@ -670,9 +691,11 @@ void TableStorage::writeHeader(TableWriteLog& log)
 {
     if (m_headerDirtyEnd == 0)
         return;
-    const int begin = format::kHeaderRecordTabOffset;
-    log.write(std::int64_t(m_headerOffset) + begin,
-              std::span<const std::uint8_t>(m_headerBytes).subspan(static_cast<std::size_t>(begin), static_cast<std::size_t>(m_headerDirtyEnd - begin)));
+    const auto begin = static_cast<std::size_t>(format::kHeaderRecordTabOffset);
+    const auto length = static_cast<std::size_t>(m_headerDirtyEnd) - begin;
+    log.write(std::int64_t(m_headerOffset) + format::kHeaderRecordTabOffset, std::span<const std::uint8_t>(m_headerBytes).subspan(begin, length),
+              std::span<const std::uint8_t>(m_committedHeader).subspan(begin, length));
+    std::copy_n(m_headerBytes.begin() + static_cast<std::ptrdiff_t>(begin), length, m_committedHeader.begin() + static_cast<std::ptrdiff_t>(begin));
     m_headerDirtyEnd = 0;
 }
 
@@ -689,7 +712,11 @@ void TableStorage::writeItem(TableWriteLog& log, int index, std::int32_t record,
     std::uint8_t bytes[8];
     putInt32(bytes, record);
     putInt32(bytes + 4, next);
-    log.write(chain.itemOffset(record), bytes);
+    static constexpr std::uint8_t kUnused[8] = {};
+    if (record >= m_header.recordTabCount && m_cleanSlots)
+        log.write(chain.itemOffset(record), bytes, kUnused);   // a slot not yet in use holds zeros
+    else
+        log.write(chain.itemOffset(record), bytes);
     if (chain.next.size() <= static_cast<std::size_t>(record))
         chain.next.resize(static_cast<std::size_t>(record) + 1, -1);
     chain.next[static_cast<std::size_t>(record)] = next;
@@ -699,8 +726,10 @@ void TableStorage::writeNext(TableWriteLog& log, int index, std::int32_t record,
 {
     IndexChain& chain = m_chains[static_cast<std::size_t>(index)];
     std::uint8_t bytes[4];
+    std::uint8_t old[4];
     putInt32(bytes, next);
-    log.write(chain.itemOffset(record) + 4, bytes);
+    putInt32(old, chain.next[static_cast<std::size_t>(record)]);
+    log.write(chain.itemOffset(record) + 4, bytes, old);
     chain.next[static_cast<std::size_t>(record)] = next;
 }
 
@@ -845,7 +874,8 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
     encryptSlots(stamped);
     std::copy(stamped.begin(), stamped.end(), tail.begin() + (body - start));
 
-    TableWriteLog log(m_file);
+    TableWriteLog log(m_file, start);
+    m_window.clear();
     try {
         log.write(start, tail);
         if (m_file.options().writeVerify) {
@@ -889,8 +919,13 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
             }
         } else {
             std::uint8_t item[5] = {0, 0, 0, 0, 0};
+            static constexpr std::uint8_t kUnused[5] = {};
             putInt32(item, static_cast<std::int32_t>(body));
-            log.write(std::int64_t(m_recordBlocks.back()) + 4 + std::int64_t(n % format::kItemsPerBlock) * format::kRecordTabItemSize, item);
+            const std::int64_t at = std::int64_t(m_recordBlocks.back()) + 4 + std::int64_t(n % format::kItemsPerBlock) * format::kRecordTabItemSize;
+            if (m_cleanSlots)
+                log.write(at, item, kUnused);
+            else
+                log.write(at, item);
         }
 
         // The header's counts commit the record.
@@ -998,6 +1033,7 @@ void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const
     }
 
     TableWriteLog log(m_file);
+    m_window.clear();
     Bytes image = raw;
     try {
         // Blobs: reuse the old area when the new bytes fit, grow it in place when it ends the file,
@@ -1036,7 +1072,7 @@ void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const
         }
         encryptSlots(image, &slotChanged);
         if (image != raw)
-            log.write(item.offset, image);
+            log.write(item.offset, image, raw);
 
         // Index chains: a record whose position changes is unlinked and linked at its new place.
         for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
@@ -1095,11 +1131,13 @@ void TableStorage::deleteRecord(int position, bool flush, const Notify& notify)
         positions.push_back(positionOf(static_cast<int>(k) + 1, r));
 
     TableWriteLog log(m_file);
+    m_window.clear();
     try {
         const std::uint8_t deleted = 1;
+        const std::uint8_t live = 0;
         log.write(std::int64_t(m_recordBlocks[static_cast<std::size_t>(r / format::kItemsPerBlock)]) + 4
                       + std::int64_t(r % format::kItemsPerBlock) * format::kRecordTabItemSize + 4,
-                  std::span<const std::uint8_t>(&deleted, 1));
+                  std::span<const std::uint8_t>(&deleted, 1), std::span<const std::uint8_t>(&live, 1));
     } catch (...) {
         failed(log);
         throw;
@@ -1127,6 +1165,7 @@ void TableStorage::emptyTable()
     requireWritable();
     FileLock::Guard guard(m_file.lock());
     TableWriteLog log(m_file);
+    m_window.clear();
     try {
         putHeaderInt(format::kHeaderRecordTabOffset, 0);
         putHeaderInt(format::kHeaderRecordTabCount, 0);

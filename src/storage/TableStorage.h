@@ -180,6 +180,10 @@ private:
 
     // Reading.
     Bytes readImage(std::int32_t offset);
+    // Bytes of the file through a small read window (one read serves a record and the blobs
+    // appended behind it). The window holds only bytes this table owns or that never change, and
+    // is dropped before every write of this table.
+    std::span<const std::uint8_t> readThrough(std::int64_t offset, std::int64_t size);
     void decryptSlots(std::span<std::uint8_t> image);
     void encryptSlots(std::span<std::uint8_t> image, const std::vector<bool>* only = nullptr);
     bool encrypts(int field) const;
@@ -229,6 +233,10 @@ private:
     // Loaded state.
     std::int32_t m_headerOffset = 0;
     Bytes m_headerBytes;            // the header as stored, patched in place
+    Bytes m_committedHeader;        // the header as the file holds it
+    bool m_cleanSlots = false;      // unused slots of the last tab blocks are zero, as written
+    std::int64_t m_windowOffset = 0;
+    Bytes m_window;
     int m_headerDirtyEnd = 0;       // bytes [33, m_headerDirtyEnd) need writing
     TableHeader m_header;
     RecordLayout m_layout;

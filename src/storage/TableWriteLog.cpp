@@ -17,6 +17,15 @@ void TableWriteLog::write(std::int64_t offset, std::span<const std::uint8_t> dat
     m_file.write(offset, data);
 }
 
+void TableWriteLog::write(std::int64_t offset, std::span<const std::uint8_t> data, std::span<const std::uint8_t> old)
+{
+    const std::int64_t end = offset + static_cast<std::int64_t>(data.size());
+    const std::int64_t keptEnd = std::min(end, m_startLength);
+    if (offset < keptEnd)
+        m_undo.push_back({offset, Bytes(old.begin(), old.begin() + (keptEnd - offset))});
+    m_file.write(offset, data);
+}
+
 void TableWriteLog::rollback()
 {
     for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it)

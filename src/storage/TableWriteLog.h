@@ -23,9 +23,13 @@ class DBFileIO;
 class TableWriteLog {
 public:
     explicit TableWriteLog(DBFileIO& file);
+    // When the caller has just asked for the file length.
+    TableWriteLog(DBFileIO& file, std::int64_t startLength) : m_file(file), m_startLength(startLength) {}
 
     std::int64_t startLength() const { return m_startLength; }
     void write(std::int64_t offset, std::span<const std::uint8_t> data);
+    // Same, when the caller knows the bytes it overwrites (`old` is as long as `data`).
+    void write(std::int64_t offset, std::span<const std::uint8_t> data, std::span<const std::uint8_t> old);
     // Undoes every write; raises when the file cannot be restored.
     void rollback();
 
