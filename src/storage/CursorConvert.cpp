@@ -314,8 +314,10 @@ std::string valueAsString(const Value& value, const Locale& locale)
         if (!split)
             return {};
         std::string out = formatDate(split->dayNumber, locale);
-        if (split->milliseconds != 0)
-            out += " " + formatTime(split->milliseconds, locale);
+        if (split->milliseconds != 0) {
+            out += ' ';
+            out += formatTime(split->milliseconds, locale);
+        }
         return out;
     }
     if (t == FieldType::Unknown)

@@ -383,12 +383,12 @@ void Table::progress(int i, int count)
         onFilterProgress(*this, static_cast<int>(static_cast<std::int64_t>(i) * 100 / count));
 }
 
-std::vector<OrderItem> Table::computeView(const std::string& text, FilterOptions options, bool filtered)
+std::vector<OrderItem> Table::computeView(const std::string& text, FilterOptions options, bool filtered,
+                                          std::optional<Filter> parsed)
 {
     if (!filtered)
         return baseView();
-    std::optional<Filter> parsed;
-    if (!text.empty()) {
+    if (!text.empty() && !parsed) {
         const std::vector<FilterField> fields = filterFields();
         parsed.emplace(text, fields, m_storage->collation(), m_locale);
     }
@@ -928,9 +928,10 @@ void Table::setFilter(const std::string& text)
         return;
     }
     checkBrowseMode();
+    std::optional<Filter> parsed;
     if (!text.empty()) {
         const std::vector<FilterField> fields = filterFields();
-        const Filter check(text, fields, m_storage->collation(), m_locale);
+        parsed.emplace(text, fields, m_storage->collation(), m_locale);
     }
     if (text == m_filterText)
         return;
@@ -938,7 +939,7 @@ void Table::setFilter(const std::string& text)
         m_filterText = text;
         return;
     }
-    std::vector<OrderItem> view = computeView(text, m_filterOptions, true);
+    std::vector<OrderItem> view = computeView(text, m_filterOptions, true, std::move(parsed));
     m_filterText = text;
     m_view = std::move(view);
     viewChanged();

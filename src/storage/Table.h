@@ -273,7 +273,8 @@ private:
     std::vector<OrderItem> rangeView();
     // The view for that filter (or the base view when not filtered); raises without changing
     // anything.
-    std::vector<OrderItem> computeView(const std::string& text, FilterOptions options, bool filtered);
+    std::vector<OrderItem> computeView(const std::string& text, FilterOptions options, bool filtered,
+                                       std::optional<Filter> parsed = std::nullopt);
     std::optional<std::vector<OrderItem>> hashedView(const std::string& text, FilterOptions options);
     int viewInsertionPoint(int fullPosition);
     int viewPositionOf(std::int32_t recordNumber) const;
