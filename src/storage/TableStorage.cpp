@@ -16,6 +16,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 namespace tome {
@@ -1260,6 +1261,26 @@ const std::vector<std::int32_t>& TableStorage::recordsEqualTo(int field, const V
     }
     const auto key = hashKey(field, stored, id.caseInsensitive);
     return key ? it->second.find(*key) : none;
+}
+
+std::vector<std::int32_t> TableStorage::recordsMatching(const std::vector<std::pair<int, Value>>& equalities, bool caseInsensitive)
+{
+    requireOpen();
+    if (equalities.empty()) {
+        std::vector<std::int32_t> all;
+        all.reserve(m_lists[0].items().size());
+        for (const OrderItem& item : m_lists[0].items())
+            all.push_back(item.recordNumber);
+        return all;
+    }
+    std::vector<std::int32_t> result = recordsEqualTo(equalities[0].first, equalities[0].second, caseInsensitive);
+    for (std::size_t i = 1; i < equalities.size() && !result.empty(); ++i) {
+        const std::vector<std::int32_t>& more = recordsEqualTo(equalities[i].first, equalities[i].second, caseInsensitive);
+        std::vector<std::int32_t> both;
+        std::set_intersection(result.begin(), result.end(), more.begin(), more.end(), std::back_inserter(both));
+        result = std::move(both);
+    }
+    return result;
 }
 
 } // namespace tome

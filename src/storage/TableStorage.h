@@ -155,6 +155,10 @@ public:
     // collation, ignoring case when asked), ascending by record number. The first call for a field
     // reads the table once; later calls and every write keep the answer current.
     const std::vector<std::int32_t>& recordsEqualTo(int field, const Value& value, bool caseInsensitive = false);
+    // The live records whose fields all hold the given values (field, value), ascending: the answer
+    // to a filter "F=1 AND G=2" or to a locate on fields without an index. No condition: every
+    // live record.
+    std::vector<std::int32_t> recordsMatching(const std::vector<std::pair<int, Value>>& equalities, bool caseInsensitive = false);
 
 private:
     struct RecordItem {

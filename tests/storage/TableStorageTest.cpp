@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <random>
 
@@ -475,6 +476,16 @@ TEST_F(DvdTable, EqualityHashesFollowEveryWrite)
         }
     }
     check();
+    // Two conditions: the records holding both values.
+    for (const char* s : {"a", "b", "c"}) {
+        const auto both = table->recordsMatching({{2, Value::integer(2003)}, {1, Value::text(s)}}, true);
+        std::vector<std::int32_t> expected;
+        const auto years = brute(2, Value::integer(2003), false);
+        const auto names = brute(1, Value::text(s), true);
+        std::set_intersection(years.begin(), years.end(), names.begin(), names.end(), std::back_inserter(expected));
+        EXPECT_EQ(both, expected) << s;
+    }
+    EXPECT_EQ(table->recordsMatching({}), recordNumbers(*table, 0));
     // Values no slot can hold match nothing.
     EXPECT_TRUE(table->recordsEqualTo(2, Value::real(2000.5)).empty());
     table->emptyTable();
