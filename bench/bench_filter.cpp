@@ -24,9 +24,27 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
+
+// Counts heap allocations, to show that evaluating allocates nothing per record. The replaced
+// operator new takes its memory from malloc, so free is the matching release; GCC cannot see that
+// through the replacement.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+static std::size_t g_allocations = 0;
+void* operator new(std::size_t size)
+{
+    ++g_allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -148,13 +166,40 @@ void BM_Filter(benchmark::State& state)
     std::vector<int> passing;
     passing.reserve(1024);
     const std::string text = FilterBuilder().intEquals("DISC_ID", kSoughtDisc).intEquals("CREW", 0).text();
+    std::size_t scanAllocations = 0;
     for (auto _ : state) {
         Filter filter(text, kFields, collation, Locale{});
+        const std::size_t before = g_allocations;
         scan(record, passing, [&](const ImageRecord& rec) { return filter.matches(rec, FilterOptions{true, false}); });
+        scanAllocations += g_allocations - before;
         benchmark::DoNotOptimize(passing.data());
     }
+    state.counters["allocs_per_scan"] = static_cast<double>(scanAllocations) / static_cast<double>(state.iterations());
     if (passing.size() != t.expected)
         state.SkipWithError("filter found the wrong records");
+}
+
+// For scale: a text comparison through the general evaluation and the collation, case-insensitive,
+// on the same records (not part of the ratio).
+void BM_FilterText(benchmark::State& state)
+{
+    static const CollationIcu collation("en_US");
+    const Table& t = table();
+    ImageRecord record(t);
+    std::vector<int> passing;
+    passing.reserve(1 << 16);
+    const std::string text = FilterBuilder().textEquals("ROLE", "role 7").intEquals("CREW", 0).text();
+    std::size_t scanAllocations = 0;
+    for (auto _ : state) {
+        Filter filter(text, kFields, collation, Locale{});
+        const std::size_t before = g_allocations;
+        scan(record, passing, [&](const ImageRecord& rec) { return filter.matches(rec, FilterOptions{true, false}); });
+        scanAllocations += g_allocations - before;
+        benchmark::DoNotOptimize(passing.data());
+    }
+    state.counters["allocs_per_scan"] = static_cast<double>(scanAllocations) / static_cast<double>(state.iterations());
+    if (passing.empty())
+        state.SkipWithError("text filter found nothing");
 }
 
 // The scan a cursor runs when the filter compiles to a test on record images: the test copied into
@@ -184,6 +229,7 @@ void BM_FilterImageTest(benchmark::State& state)
 BENCHMARK(BM_HandWritten)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FilterImageTest)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FilterText)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // Collects the median real time of each benchmark while printing as usual.
 class MedianReporter : public benchmark::ConsoleReporter {

@@ -16,10 +16,11 @@ namespace {
 
 constexpr std::size_t kStackUnits = 256;
 
-// UTF-16 form of stored text, on the stack for short texts.
+// UTF-16 form of stored text: on the stack for short texts, else in a buffer of the calling thread
+// that keeps its capacity, so comparing allocates nothing once warm.
 class Utf16Text {
 public:
-    explicit Utf16Text(std::string_view text)
+    Utf16Text(std::string_view text, std::u16string& large) : large_(large)
     {
         const TextEncoding enc = detectTextEncoding(text);
         // UTF-16 never needs more units than the text has bytes, in either encoding.
@@ -47,7 +48,7 @@ public:
 
 private:
     std::array<UChar, kStackUnits> small_{};
-    std::u16string large_;
+    std::u16string& large_;
     const UChar* data_ = nullptr;
     std::int32_t length_ = 0;
 };
@@ -98,15 +99,17 @@ int CollationIcu::compare(std::string_view a, std::string_view b, bool ignoreCas
         if (U_SUCCESS(status))
             return sign(r);
     }
-    const Utf16Text ua(a);
-    const Utf16Text ub(b);
+    thread_local std::u16string largeA, largeB;
+    const Utf16Text ua(a, largeA);
+    const Utf16Text ub(b, largeB);
     return sign(ucol_strcoll(coll, ua.data(), ua.length(), ub.data(), ub.length()));
 }
 
 void CollationIcu::sortKey(std::string_view text, bool ignoreCase, std::string& key) const
 {
     const UCollator* coll = ignoreCase ? secondary_.get() : tertiary_.get();
-    const Utf16Text u(text);
+    thread_local std::u16string large;
+    const Utf16Text u(text, large);
     key.resize(key.capacity() > 32 ? key.capacity() : 32);
     for (;;) {
         const std::int32_t needed = ucol_getSortKey(coll, u.data(), u.length(),

@@ -10,9 +10,10 @@
 // Invariants:
 //   1. Parsing either yields a well-typed tree whose root is boolean, or raises tome::Error with the
 //      exact message of the first fault; nothing is evaluated for a text that failed to parse.
-//   2. Evaluating never throws and never allocates once every node's scratch buffer has grown to
-//      the longest text it has seen.
-//   3. AND does not evaluate its right operand when the left is false, OR not when it is true.
+//   2. Evaluating never throws, and allocates nothing once the scratch buffers (per node, and the
+//      collation's per thread) have grown to the longest text they have seen.
+//   3. AND stops at its first false operand, OR at its first true one; later operands are not
+//      evaluated.
 //   4. GETDATE is the moment of parsing, so it stays fixed for one application of the filter.
 #pragma once
 
