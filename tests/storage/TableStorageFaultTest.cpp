@@ -241,3 +241,89 @@ TEST(TableStorageLimits, NothingIsWrittenBeyondTwoGiB)
 
 } // namespace
 } // namespace tome::testing
+
+namespace tome::testing {
+namespace {
+
+// Damage in the tabs is reported as a damaged file when the table is loaded, never followed blindly.
+struct Damage {
+    const char* name;
+    // Patches the file; gets the bytes, the header offset and the table's first record-tab block.
+    std::function<void(std::vector<std::uint8_t>&, std::int32_t header, std::int32_t recordTab)> patch;
+};
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
+void putAt(std::vector<std::uint8_t>& bytes, std::int64_t at, std::int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+}
+
+std::int32_t indexTab(const std::vector<std::uint8_t>& bytes, std::int32_t header, int k)
+{
+    return readInt32(bytes, header + format::kHeaderIndexes + k * format::kIndexEntrySize + 66);
+}
+
+class TableStorageDamage : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(TableStorageDamage, LoadingReportsDamage)
+{
+    TestDatabase db;
+    makeTable(db);
+    {
+        TableStorage table(*db.io, "DVD");
+        table.open();
+        for (int i = 0; i < 4; ++i)
+            table.appendRecord(dvd(0, title(i), "memo"));
+    }
+    auto bytes = db.bytes();
+    const std::int32_t header = db.io->directory().headerOffsets[0];
+    GetParam().patch(bytes, header, readInt32(bytes, header + format::kHeaderRecordTabOffset));
+    db.setBytes(bytes);
+    db.open();
+    TableStorage table(*db.io, "DVD");
+    try {
+        table.open();
+        FAIL() << "damage not noticed";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.what(), "Database file '" + db.name() + "' is damaged");
+    }
+    EXPECT_FALSE(table.isOpen());
+}
+
+std::vector<Damage> damages()
+{
+    return {
+        Damage{"record body outside the file",
+               [](auto& b, std::int32_t, std::int32_t tab) { putAt(b, tab + 4 + 2 * format::kRecordTabItemSize, static_cast<std::int32_t>(b.size()) - 10); }},
+        Damage{"record body inside the front", [](auto& b, std::int32_t, std::int32_t tab) { putAt(b, tab + 4, 100); }},
+        Damage{"index chain loops",
+               [](auto& b, std::int32_t header, std::int32_t) {
+                   const std::int32_t tab = indexTab(b, header, 0);
+                   putAt(b, tab + 4 + 3 * 8 + 4, 0);   // the last record links back to the first
+               }},
+        Damage{"index chain names a record past the tab",
+               [](auto& b, std::int32_t header, std::int32_t) { putAt(b, indexTab(b, header, 1) + 4 + 4, 5000); }},
+        Damage{"index tab outside the file",
+               [](auto& b, std::int32_t header, std::int32_t) {
+                   putAt(b, header + format::kHeaderIndexes + 2 * format::kIndexEntrySize + 66, static_cast<std::int32_t>(b.size()) - 100);
+               }},
+        Damage{"count needs a second record-tab block",
+               [](auto& b, std::int32_t header, std::int32_t) { putAt(b, header + format::kHeaderRecordTabCount, 1500); }},
+    };
+}
+
+std::string damageName(const ::testing::TestParamInfo<Damage>& param)
+{
+    std::string name = param.param.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, TableStorageDamage, ::testing::ValuesIn(damages()), damageName);
+
+} // namespace
+} // namespace tome::testing
