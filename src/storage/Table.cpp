@@ -474,6 +474,17 @@ std::optional<std::vector<OrderItem>> Table::hashedView(const std::string& text,
             if (p >= 0)
                 view.push_back(order[p]);
         }
+    } else if (candidates.size() * 16 > static_cast<std::size_t>(order.count())) {
+        // Many candidates: one walk over the order beats a key search per candidate.
+        std::vector<bool> wanted(static_cast<std::size_t>(std::max(m_storage->recordTabCount(), 0)));
+        for (std::int32_t r : candidates) {
+            if (r >= 0 && sz(r) < wanted.size())
+                wanted[sz(r)] = true;
+        }
+        for (const OrderItem& item : order.items()) {
+            if (item.recordNumber >= 0 && sz(item.recordNumber) < wanted.size() && wanted[sz(item.recordNumber)])
+                view.push_back(item);
+        }
     } else {
         std::vector<std::pair<int, OrderItem>> placed;
         placed.reserve(candidates.size());

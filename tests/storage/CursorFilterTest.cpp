@@ -3,6 +3,7 @@
 #include "CursorTestSupport.h"
 
 #include "storage/CursorEqualityTerms.h"
+#include "storage/ValueDate.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,8 @@ TEST_F(CursorFilterTest, EqualityFiltersMatchAFullReading)
         "DISC_ID = -1",
         "CREW = 70000",
         "DVD_ID = 7 AND DVD_ID = 8",
+        "DVD_ID = 17",
+        "DISC_ID = 2 AND CREW = 1 AND DVD_ID = 12",
         "TITLE = 'genre'",
         "TITLE = 'Star*'",
         "TITLE = 'O''Brien'",
@@ -285,6 +288,20 @@ TEST_F(CursorFilterTest, LocateOnAnUnhashedFieldReadsRecords)
     EXPECT_EQ(t->fieldByName("DVD_ID").asInt(), 2);
     EXPECT_TRUE(t->locate("PRICE", Value::real(4.5)));
     EXPECT_EQ(t->fieldByName("DVD_ID").asInt(), 3);
+}
+
+TEST_F(CursorFilterTest, LocateConvertsTextToDates)
+{
+    auto t = data.cursor("DVD");
+    t->open();
+    for (int day = 1; day <= 3; ++day) {
+        t->append();
+        t->fieldByName("RELEASED").setValue(Value::date(dayNumberFromDate(2003, 12, 29 + day)));
+        t->post();
+    }
+    EXPECT_TRUE(t->locate("RELEASED", Value::text("12/31/2003")));
+    EXPECT_EQ(t->fieldByName("DVD_ID").asInt(), 2);
+    EXPECT_EQ(errorText([&] { t->locate("RELEASED", Value::text("someday")); }), "'someday' is not a valid date and time");
 }
 
 TEST_F(CursorFilterTest, LookupDoesNotMove)

@@ -470,6 +470,27 @@ TEST_F(TableTest, MasterDetailRange)
     EXPECT_EQ(errorText([&] { plain->setRange({Value::integer(1)}); }), "No index currently active");
 }
 
+TEST_F(TableTest, DetailOpenedUnderAnOpenMasterTakesItsRange)
+{
+    auto master = data.cursor("PLAIN");
+    master->open();
+    addPlain(*master, "m", 2);
+    auto detail = data.cursor("DVD", "ByDisc");
+    detail->open();
+    addDvd(*detail, 1, "a", 2);
+    addDvd(*detail, 2, "b", 1);
+    detail->close();
+    detail->setMasterSource(master.get(), {"N"});
+    detail->open();
+    EXPECT_TRUE(detail->rangeActive());
+    EXPECT_EQ(column(*detail, "TITLE"), (Strings{"a"}));
+    master->emptyTable();   // no master record: an empty range
+    EXPECT_EQ(detail->recordCount(), 0);
+    detail->setMasterSource(nullptr, {});   // unlinking lifts the range
+    EXPECT_FALSE(detail->rangeActive());
+    EXPECT_EQ(detail->recordCount(), 2);
+}
+
 TEST_F(TableTest, PasswordReachesAnEncryptedDatabase)
 {
     const std::string name = ":C0850E0";
