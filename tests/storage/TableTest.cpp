@@ -98,7 +98,7 @@ TEST_F(TableTest, NavigationEndsAndRecNo)
     t->prior();
     EXPECT_TRUE(t->eof() && t->bof());
     for (int i = 1; i <= 3; ++i)
-        addPlain(*t, "r" + std::to_string(i), i);
+        addPlain(*t, std::string(1, static_cast<char>('0' + i)), i);
     t->first();
     EXPECT_TRUE(t->bof());
     EXPECT_FALSE(t->eof());
@@ -296,7 +296,7 @@ TEST_F(TableTest, DeletingTheLastAndTheOnlyRecord)
     auto t = data.cursor("PLAIN");
     t->open();
     for (int i = 1; i <= 3; ++i)
-        addPlain(*t, "r" + std::to_string(i), i);
+        addPlain(*t, std::string(1, static_cast<char>('0' + i)), i);
     t->setRecNo(2);
     t->deleteRecord();   // the following record becomes current
     EXPECT_EQ(t->fieldByName("N").asInt(), 3);
@@ -321,7 +321,7 @@ TEST_F(TableTest, Bookmarks)
     auto t = data.cursor("DVD");
     t->open();
     for (int i = 1; i <= 4; ++i)
-        addDvd(*t, i, "t" + std::to_string(i), i % 2);
+        addDvd(*t, i, std::string(1, static_cast<char>('0' + i)), i % 2);
     t->setRecNo(3);
     const std::int32_t mark = t->bookmark();
     t->first();
