@@ -52,6 +52,43 @@ void syncFolder(const std::string& folder)
     }
 }
 
+// The temporary file's medium: after each write it asks the kernel to start writing those bytes
+// back, so that the final sync finds little left to do and the disk works while the next chunk is
+// being built.
+class WritebackMedium : public Medium {
+public:
+    WritebackMedium(std::unique_ptr<Medium> inner, const std::string& path)
+        : m_inner(std::move(inner)), m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+    }
+    ~WritebackMedium() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    WritebackMedium(const WritebackMedium&) = delete;
+    WritebackMedium& operator=(const WritebackMedium&) = delete;
+
+    const std::string& name() const override { return m_inner->name(); }
+    bool readOnly() const override { return m_inner->readOnly(); }
+    std::int64_t size() const override { return m_inner->size(); }
+    void read(std::int64_t offset, std::span<std::uint8_t> out) override { m_inner->read(offset, out); }
+    void write(std::int64_t offset, std::span<const std::uint8_t> data) override
+    {
+        m_inner->write(offset, data);
+        if (m_fd >= 0)
+            ::sync_file_range(m_fd, offset, static_cast<off_t>(data.size()), SYNC_FILE_RANGE_WRITE);
+    }
+    void truncate(std::int64_t size) override { m_inner->truncate(size); }
+    void flush() override { m_inner->flush(); }
+    bool tryLock() override { return m_inner->tryLock(); }
+    void unlock() override { m_inner->unlock(); }
+
+private:
+    std::unique_ptr<Medium> m_inner;
+    int m_fd;
+};
+
 // A unique, empty file in `folder`; raises when none can be made.
 std::string makeTemporary(const std::string& folder)
 {
@@ -99,7 +136,7 @@ bool Database::compact()
             temporary = makeTemporary(folderOf(name));
             if (haveMode)
                 ::chmod(temporary.c_str(), st.st_mode & 07777);
-            target = DiskMedium::create(temporary);
+            target = std::make_unique<WritebackMedium>(DiskMedium::create(temporary), temporary);
         } else {
             newStream = std::make_shared<MemoryStream>();
             target = std::make_unique<MemoryMedium>(name, newStream);

@@ -133,7 +133,7 @@ TEST_F(CompactTest, CounterBecomesTheHighestValuePresent)
     ASSERT_TRUE(db.createTable("DVD", dvdFields()));
     auto t = openTable("DVD");
     for (int i = 0; i < 3; ++i)
-        t->appendRecord(dvd(0, "T" + std::to_string(i), i, ""));
+        t->appendRecord(dvd(0, testing::numbered("T", i), i, ""));
     EXPECT_EQ(t->autoIncCounter(), 3);
     t->deleteRecord(2);
     ASSERT_TRUE(db.compact());
@@ -209,7 +209,9 @@ TEST_F(CompactTest, ManyRecordsAcrossSeveralBlocks)
     constexpr int kRecords = 2600;
     for (int i = 0; i < kRecords; ++i) {
         const int id = (i * 7919) % kRecords + 1;   // a permutation of 1..kRecords
-        t->appendRecord(dvd(id, "T" + std::to_string(id), id % 13, i % 5 == 0 ? std::string(i % 300, 'n') : ""));
+        std::string title = "T";
+        title += std::to_string(id);
+        t->appendRecord(dvd(id, title, id % 13, i % 5 == 0 ? std::string(i % 300, 'n') : ""));
     }
     for (int p = t->orderList(0).count() - 1; p >= 0; p -= 3)
         t->deleteRecord(p);

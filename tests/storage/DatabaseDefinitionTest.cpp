@@ -123,7 +123,7 @@ TEST_F(DatabaseDefinitionTest, TooManyTablesIsCheckedBeforeTheName)
 {
     const auto fields = integerFields(1);
     for (int i = 0; i < format::kMaxTables; ++i)
-        ASSERT_TRUE(db.createTable("T" + std::to_string(i), fields));
+        ASSERT_TRUE(db.createTable(testing::numbered("T", i), fields));
     const std::string before = fileBytes(path);
     EXPECT_EQ(errorOf([&] { db.createTable("T999", fields); }), "Too many tables");
     EXPECT_EQ(errorOf([&] { db.createTable("T0", fields); }), "Too many tables");
@@ -167,7 +167,7 @@ TEST_F(DatabaseDefinitionTest, CreateIndexChecksInOrder)
     EXPECT_EQ(h.indexes[1].head, 0);
 
     for (int i = 2; i < format::kMaxIndexes; ++i)
-        ASSERT_TRUE(db.createIndex("Disc", "I" + std::to_string(i), {"Label"}, 0));
+        ASSERT_TRUE(db.createIndex("Disc", testing::numbered("I", i), {"Label"}, 0));
     EXPECT_EQ(errorOf([&] { db.createIndex("Disc", "ByDvd", {"Label"}, 0); }), "Too many indexes");
 }
 
@@ -176,7 +176,7 @@ TEST_F(DatabaseDefinitionTest, CreateIndexKeepsAtMostEightKeyFields)
     ASSERT_TRUE(db.createTable("Wide", integerFields(10)));
     std::vector<std::string> keys;
     for (int i = 9; i >= 0; --i)
-        keys.push_back("F" + std::to_string(i));
+        keys.push_back(testing::numbered("F", i));
     ASSERT_TRUE(db.createIndex("Wide", "All", keys, 0));
     EXPECT_EQ(header("Wide").indexes[0].keyFields(), (std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2}));
 }

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -51,8 +50,14 @@ private:
 
 inline std::string fileBytes(const std::string& path)
 {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec)
+        return {};
+    std::string bytes(static_cast<std::size_t>(size), '\0');
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 // The message of the tome::Error that `fn` raises, or "" when it raises none.
@@ -74,11 +79,19 @@ inline void createPlainDatabase(const std::string& path)
     ASSERT_TRUE(creator.createDatabase(path, false, 1, "ZIP", false, "Blowfish", "collection", true));
 }
 
+// prefix followed by the number (built without operator+, which trips a false g++ 12 warning).
+inline std::string numbered(const std::string& prefix, int n)
+{
+    std::string out = prefix;
+    out += std::to_string(n);
+    return out;
+}
+
 inline std::vector<DatabaseFieldDef> integerFields(int count, const std::string& prefix = "F")
 {
     std::vector<DatabaseFieldDef> out;
     for (int i = 0; i < count; ++i)
-        out.emplace_back(prefix + std::to_string(i), FieldType::Integer);
+        out.emplace_back(numbered(prefix, i), FieldType::Integer);
     return out;
 }
 
