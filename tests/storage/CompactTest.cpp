@@ -5,6 +5,8 @@
 #include "DatabaseTestSupport.h"
 #include "FaultyMedium.h"
 
+#include "storage/ByteWriter.h"
+#include "storage/DBFileIO.h"
 #include "storage/DatabaseClient.h"
 #include "storage/FileFormat.h"
 #include "storage/MemoryStreams.h"
@@ -15,6 +17,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <fstream>
+#include <functional>
 #include <filesystem>
 #include <map>
 
@@ -325,6 +330,63 @@ TEST_P(FailingCompactTest, FailedWriteLeavesTheFileByteIdentical)
 }
 
 INSTANTIATE_TEST_SUITE_P(WriteNumber, FailingCompactTest, ::testing::Values(1, 2, 3));
+
+// Damage compaction must notice rather than copy: it stops with the damaged-file error and leaves
+// the file alone.
+TEST_F(CompactTest, DamagedChainsAndBlobsStopCompaction)
+{
+    ASSERT_TRUE(db.createTable("DVD", dvdFields()));
+    ASSERT_TRUE(db.createIndex("DVD", "ByDiscs", {"DISCS"}, 0));
+    auto t = openTable("DVD");
+    for (int i = 0; i < 5; ++i)
+        t->appendRecord(dvd(0, "t", 5 - i, "notes"));
+    const int notesOffset = t->fieldOffset(kNotes);
+    t->close();
+    const std::string pristine = fileBytes(path);
+
+    struct Damage {
+        const char* label;
+        std::function<void(DBFileIO&, const TableHeader&)> apply;
+    };
+    auto putInt = [](DBFileIO& io, std::int64_t at, std::int32_t v) {
+        std::array<std::uint8_t, 4> b{};
+        putInt32(b.data(), v);
+        io.write(at, b);
+    };
+    const std::vector<Damage> damages = {
+        {"index chain loops", [&](DBFileIO& io, const TableHeader& h) {
+             putInt(io, h.indexes[1].tabOffset + 4 + h.indexes[1].head * 8 + 4, h.indexes[1].head);
+         }},
+        {"index chain skips a live record", [&](DBFileIO& io, const TableHeader& h) {
+             putInt(io, h.indexes[0].tabOffset + 4 + 1 * 8 + 4, 3);
+         }},
+        {"next number out of range", [&](DBFileIO& io, const TableHeader& h) {
+             putInt(io, h.indexes[0].tabOffset + 4 + 2 * 8 + 4, 99);
+         }},
+        {"blob larger than the file", [&](DBFileIO& io, const TableHeader& h) {
+             const std::int32_t body = getInt32(io.read(h.recordTabOffset + 4, 4).data());
+             putInt(io, body + notesOffset + 4, 1 << 30);
+         }},
+        {"record body before the data area", [&](DBFileIO& io, const TableHeader& h) {
+             putInt(io, h.recordTabOffset + 4 + 5 * 2, 100);
+         }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.label);
+        db.disconnect();
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(pristine.data(), static_cast<std::streamsize>(pristine.size()));
+        }
+        db.connect();
+        DBFileIO& io = db.fileIO();
+        d.apply(io, io.readTableHeader(0));
+        const std::string damaged = fileBytes(path);
+        EXPECT_EQ(errorOf([&] { db.compact(); }), "Database file '" + path + "' is damaged");
+        EXPECT_TRUE(fileBytes(path) == damaged);
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"work.$sw"});
+    }
+}
 
 TEST_F(CompactTest, ReadOnlyFolderLeavesTheFileAlone)
 {
