@@ -4,12 +4,15 @@
 // case-insensitive index, sort name, year, folder, four memos) into a new database file. TomeDB
 // writes every record to the file as it is appended (no flush); SQLite inserts them with one
 // prepared statement inside one transaction, synchronous off -- its fastest way to load a table.
+// A second reference gives SQLite TomeDB's promise instead: every row committed to the file when
+// its insert returns (one transaction per row, write-ahead log, synchronous off).
 //
 // Locate: 1,000 look-ups of random keys in the 20,000-row table, each reading the whole row
 // (memos included): TomeDB's binary search in the primary index plus a record read; SQLite's
 // prepared SELECT by INTEGER PRIMARY KEY.
 //
-// Ends with two lines `ratio NAME: VALUE (goal ≤ 1.0)`, VALUE = TomeDB median / SQLite median.
+// Ends with `ratio NAME: VALUE (goal ≤ 1.0)` lines, VALUE = TomeDB median / SQLite median:
+// table_append (against the single transaction), table_append_row_commits, table_locate.
 #include "storage/DBFileIO.h"
 #include "storage/FileFormat.h"
 #include "storage/TableStorage.h"
@@ -154,11 +157,12 @@ sqlite3* createSqlite(const std::string& file)
     return db;
 }
 
-void appendSqlite(sqlite3* db)
+void appendSqlite(sqlite3* db, bool oneTransaction = true)
 {
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO dvd(TITLE,SORT_NAME,YEAR,FOLDER_ID,DESCRIPTION,NOTES,AWARDS,HIDDEN) VALUES(?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
-    exec(db, "BEGIN");
+    if (oneTransaction)
+        exec(db, "BEGIN");
     for (const Row& r : rows()) {
         sqlite3_bind_text(insert, 1, r.title.c_str(), static_cast<int>(r.title.size()), SQLITE_STATIC);
         sqlite3_bind_text(insert, 2, r.sortName.c_str(), static_cast<int>(r.sortName.size()), SQLITE_STATIC);
@@ -170,7 +174,8 @@ void appendSqlite(sqlite3* db)
             std::abort();
         sqlite3_reset(insert);
     }
-    exec(db, "COMMIT");
+    if (oneTransaction)
+        exec(db, "COMMIT");
     sqlite3_finalize(insert);
 }
 
@@ -202,6 +207,22 @@ void BM_SqliteAppend(benchmark::State& state)
         sqlite3* db = createSqlite((folder.path / "dvd.db").string());
         state.ResumeTiming();
         appendSqlite(db);
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+}
+
+void BM_SqliteAppendRowCommits(benchmark::State& state)
+{
+    rows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Folder folder;
+        sqlite3* db = createSqlite((folder.path / "dvd.db").string());
+        exec(db, "PRAGMA journal_mode=WAL");
+        state.ResumeTiming();
+        appendSqlite(db, false);
         state.PauseTiming();
         sqlite3_close(db);
         state.ResumeTiming();
@@ -274,6 +295,7 @@ void BM_SqliteLocate(benchmark::State& state)
 }
 
 BENCHMARK(BM_SqliteAppend)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
+BENCHMARK(BM_SqliteAppendRowCommits)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
 BENCHMARK(BM_TomeAppend)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
 BENCHMARK(BM_SqliteLocate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TomeLocate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -300,7 +322,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (const auto& [ours, reference, label] :
-         {std::tuple{"BM_TomeAppend", "BM_SqliteAppend", "table_append"}, std::tuple{"BM_TomeLocate", "BM_SqliteLocate", "table_locate"}}) {
+         {std::tuple{"BM_TomeAppend", "BM_SqliteAppend", "table_append"}, std::tuple{"BM_TomeAppend", "BM_SqliteAppendRowCommits", "table_append_row_commits"},
+          std::tuple{"BM_TomeLocate", "BM_SqliteLocate", "table_locate"}}) {
         const auto o = reporter.medians.find(ours);
         const auto r = reporter.medians.find(reference);
         if (o != reporter.medians.end() && r != reporter.medians.end() && r->second > 0)

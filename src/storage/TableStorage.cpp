@@ -50,6 +50,12 @@ Bytes blobArea(const Bytes& stored)
     return area;
 }
 
+bool allZero(std::span<const std::uint8_t> bytes)
+{
+    static const std::uint8_t zeros[format::kIndexTabBlockSize] = {};
+    return bytes.size() <= sizeof zeros && std::memcmp(bytes.data(), zeros, bytes.size()) == 0;
+}
+
 Error tooLarge(const std::string& fileName)
 {
     return Error("Database file '" + fileName + "' cannot grow beyond 2 GiB");
@@ -156,7 +162,7 @@ void TableStorage::load()
             m_recordBlocks.push_back(block);
             const std::int64_t first = b * format::kItemsPerBlock;
             const std::int64_t n = std::min<std::int64_t>(format::kItemsPerBlock, count - first);
-            if (b == blockCount - 1 && !std::all_of(bytes.begin() + 4 + n * format::kRecordTabItemSize, bytes.end(), [](std::uint8_t c) { return c == 0; }))
+            if (b == blockCount - 1 && !allZero(std::span<const std::uint8_t>(bytes).subspan(static_cast<std::size_t>(4 + n * format::kRecordTabItemSize))))
                 m_cleanSlots = false;
             for (std::int64_t i = 0; i < n; ++i) {
                 const std::uint8_t* at = bytes.data() + 4 + i * format::kRecordTabItemSize;
@@ -209,12 +215,13 @@ void TableStorage::load()
                     chain.blocks.push_back(block);
                 }
                 const Bytes bytes = m_file.read(block, format::kIndexTabBlockSize);
-                if (b == blockCount - 1) {
-                    const std::int64_t used = count - b * format::kItemsPerBlock;
-                    if (!std::all_of(bytes.begin() + 4 + used * format::kIndexTabItemSize, bytes.end(), [](std::uint8_t c) { return c == 0; }))
-                        m_cleanSlots = false;
-                }
-                for (std::int64_t i = 0; i < format::kItemsPerBlock; ++i)
+                // Slots past the count are decoded only when something was written there.
+                const std::int64_t used = std::clamp<std::int64_t>(count - b * format::kItemsPerBlock, 0, format::kItemsPerBlock);
+                const bool restZero = allZero(std::span<const std::uint8_t>(bytes).subspan(static_cast<std::size_t>(4 + used * format::kIndexTabItemSize)));
+                if (b == blockCount - 1 && !restZero)
+                    m_cleanSlots = false;
+                const std::int64_t decoded = restZero ? used : format::kItemsPerBlock;
+                for (std::int64_t i = 0; i < decoded; ++i)
                     next[static_cast<std::size_t>(b * format::kItemsPerBlock + i)] = getInt32(bytes.data() + 4 + i * 8 + 4);
                 block = getInt32(bytes.data());
             }
@@ -535,6 +542,18 @@ TableStorage::SearchResult TableStorage::searchList(int list, int index, const K
     const OrderList& order = m_lists[static_cast<std::size_t>(list)];
     const int count = order.count() - (skip >= 0 ? 1 : 0);
     SearchResult result;
+    if (count == 0)
+        return result;
+    // A key beyond either end (the usual case of an ascending auto-increment key) ends the search
+    // where the full search would end it.
+    if (skip < 0 && count > 2) {
+        const int last = compareKeys(index, key, recordKey(index, order[count - 1].recordNumber), fields, partial);
+        if (last > 0)
+            return {count - 1, last};
+        const int first = compareKeys(index, key, recordKey(index, order[0].recordNumber), fields, partial);
+        if (first < 0)
+            return {0, first};
+    }
     int low = 0;
     int high = count - 1;
     while (low <= high) {
@@ -592,14 +611,14 @@ int TableStorage::positionOf(int list, std::int32_t recordNumber)
     return order.findLinear(recordNumber);
 }
 
-void TableStorage::checkUnique(const std::vector<Key>& keys, std::int32_t self)
+void TableStorage::checkUnique(const std::vector<Key>& keys, const std::vector<SearchResult>& found, std::int32_t self)
 {
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
         const IndexEntry& e = m_header.indexes[k];
         if (!e.primary() && !e.unique())
             continue;
         const int index = static_cast<int>(k);
-        const SearchResult sr = search(index, keys[k], 0, false);
+        const SearchResult sr = found.empty() ? search(index, keys[k], 0, false) : found[k];
         if (sr.result != 0)
             continue;
         const OrderList& order = m_lists[k + 1];
@@ -820,14 +839,17 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
     std::vector<Key> keys;
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k)
         keys.push_back(makeKey(static_cast<int>(k), image, blobs));
-    checkUnique(keys, -1);
+    std::vector<SearchResult> found;
+    std::vector<int> positions;
+    for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
+        found.push_back(search(static_cast<int>(k), keys[k], 0, false));
+        positions.push_back(found.back().insertionPosition());
+    }
+    checkUnique(keys, found, -1);
 
     const std::int32_t n = m_header.recordTabCount;
     if (n == INT32_MAX)
         throw tooLarge(m_file.fileName());
-    std::vector<int> positions;
-    for (std::size_t k = 0; k < m_header.indexes.size(); ++k)
-        positions.push_back(search(static_cast<int>(k), keys[k], 0, false).insertionPosition());
 
     // Lay out the tail: record-tab block (every 1024th record), record image, blob areas, one
     // index-tab block per index (every 1024th record).
@@ -1023,7 +1045,7 @@ void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const
         }
         keys.push_back(makeKey(static_cast<int>(k), plain, blobs));
     }
-    checkUnique(keys, r);
+    checkUnique(keys, {}, r);
 
     std::vector<int> oldPositions;
     std::vector<int> newPositions;

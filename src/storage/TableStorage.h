@@ -206,7 +206,7 @@ private:
     // Binary search over list k + 1, optionally as if the item at `skip` were not there.
     SearchResult search(int index, const Key& key, int fields, bool partial, int skip = -1);
     SearchResult searchList(int list, int index, const Key& key, int fields, bool partial, int skip);
-    void checkUnique(const std::vector<Key>& keys, std::int32_t self);
+    void checkUnique(const std::vector<Key>& keys, const std::vector<SearchResult>& found, std::int32_t self);
     std::string keyText(int index, const Key& key) const;
     std::string valueText(const Value& v) const;
 
