@@ -2,7 +2,11 @@
 //
 //   tomedb create FILE [--compress] [--encrypt MODULE --password TEXT]
 //   tomedb info FILE [--password TEXT]
+//   tomedb tables FILE [--password TEXT]
+//   tomedb schema FILE TABLE [--password TEXT]
+//   tomedb compact FILE [--password TEXT]
 #include "Commands.h"
+#include "DatabaseCommands.h"
 
 #include <iostream>
 #include <map>
@@ -14,10 +18,16 @@ int main(int argc, char** argv)
     const std::map<std::string, Command> commands = {
         {"create", tomedb::runCreate},
         {"info", tomedb::runInfo},
+        {"tables", tomedb::runTables},
+        {"schema", tomedb::runSchema},
+        {"compact", tomedb::runCompact},
     };
     if (argc < 2 || !commands.count(argv[1])) {
         std::cerr << "usage: tomedb create FILE [--compress] [--encrypt MODULE --password TEXT]\n"
-                     "       tomedb info FILE [--password TEXT]\n";
+                     "       tomedb info FILE [--password TEXT]\n"
+                     "       tomedb tables FILE [--password TEXT]\n"
+                     "       tomedb schema FILE TABLE [--password TEXT]\n"
+                     "       tomedb compact FILE [--password TEXT]\n";
         return 2;
     }
     const tomedb::Args args(argv + 2, argv + argc);
