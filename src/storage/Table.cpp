@@ -408,12 +408,11 @@ std::vector<OrderItem> Table::computeView(const std::string& text, FilterOptions
     // record of an OnFilterRecord handler.
     std::vector<OrderItem> passed;
     CursorRecordImage record(m_storage->layout());
-    const OrderList& list0 = m_storage->orderList(0);
     try {
         for (int i = 0; i < count; ++i) {
-            const int position = list0.findSorted(base[sz(i)].recordNumber);
+            const int position = list0Position(base[sz(i)].recordNumber);
             if (position >= 0) {
-                m_buffer.assign(sz(fieldCount()), FieldBuffer());
+                prepareBuffer();
                 m_storage->readRecord(m_buffer, 0, position);
                 m_hasRecord = true;
                 bool pass = true;
@@ -470,7 +469,7 @@ std::optional<std::vector<OrderItem>> Table::hashedView(const std::string& text,
     view.reserve(candidates.size());
     if (list == 0) {
         for (std::int32_t r : candidates) {
-            const int p = order.findSorted(r);
+            const int p = list0Position(r);
             if (p >= 0)
                 view.push_back(order[p]);
         }
@@ -550,6 +549,26 @@ int Table::viewPositionOf(std::int32_t recordNumber) const
 
 // --- Record buffer -------------------------------------------------------------------------------
 
+int Table::list0Position(std::int32_t recordNumber) const
+{
+    // List 0 ascends by record number without gaps until records are deleted, so a record usually
+    // sits at its own number (always right after a compaction); else a binary search finds it.
+    const OrderList& list0 = m_storage->orderList(0);
+    if (recordNumber >= 0 && list0.count() > 0) {
+        const int guess = std::min(recordNumber, list0.count() - 1);
+        if (list0[guess].recordNumber == recordNumber)
+            return guess;
+    }
+    return list0.findSorted(recordNumber);
+}
+
+void Table::prepareBuffer()
+{
+    // Every item active: reading fills them all, and the items keep their storage between records.
+    if (m_buffer.size() != sz(fieldCount()))
+        m_buffer.assign(sz(fieldCount()), FieldBuffer());
+}
+
 void Table::clearBuffer()
 {
     m_buffer.clear();
@@ -560,9 +579,9 @@ void Table::readCurrent()
 {
     while (!m_view.empty()) {
         m_position = std::clamp(m_position, 0, recordCount() - 1);
-        const int position = m_storage->orderList(0).findSorted(m_view[sz(m_position)].recordNumber);
+        const int position = list0Position(m_view[sz(m_position)].recordNumber);
         if (position >= 0) {
-            m_buffer.assign(sz(fieldCount()), FieldBuffer());
+            prepareBuffer();
             m_storage->readRecord(m_buffer, 0, position);
             m_hasRecord = true;
             return;
@@ -837,7 +856,7 @@ void Table::post()
         m_state = State::Browse;
         m_modified = false;
         const OrderList& list0 = m_storage->orderList(0);
-        const int at0 = list0.findSorted(appended.recordNumber);
+        const int at0 = list0Position(appended.recordNumber);
         const OrderItem item = at0 >= 0 ? list0[at0] : OrderItem{0, appended.recordNumber};
         int position = recordCount();
         if (m_activeIndex >= 0) {
@@ -853,7 +872,7 @@ void Table::post()
     }
 
     const std::int32_t record = m_view[sz(m_position)].recordNumber;
-    const int at0 = m_storage->orderList(0).findSorted(record);
+    const int at0 = list0Position(record);
     if (at0 < 0)
         throw Error("No records");
     int moved = -1;
@@ -898,7 +917,7 @@ void Table::deleteRecord()
     if (m_view.empty())
         throw Error(kEmptyDataset);
     const std::int32_t record = m_view[sz(m_position)].recordNumber;
-    const int at0 = m_storage->orderList(0).findSorted(record);
+    const int at0 = list0Position(record);
     if (at0 >= 0)
         m_storage->deleteRecord(at0, m_database && m_database->flushWrites() && m_batch == 0);
     m_state = State::Browse;
@@ -1098,10 +1117,9 @@ int Table::findRecord(const std::vector<std::string>& fieldNames, const std::vec
     FieldBuffers scratch(sz(fieldCount()), FieldBuffer::inactive());
     for (int f : fields)
         scratch[sz(f)] = FieldBuffer();
-    const OrderList& list0 = m_storage->orderList(0);
     for (int p = 0; p < recordCount(); ++p) {
         const std::int32_t record = m_view[sz(p)].recordNumber;
-        const int at0 = list0.findSorted(record);
+        const int at0 = list0Position(record);
         if (at0 < 0)
             continue;
         m_storage->readRecord(scratch, 0, at0);
@@ -1137,7 +1155,7 @@ std::optional<std::vector<Value>> Table::lookup(const std::vector<std::string>& 
     const int position = findRecord(fields, values, {});
     if (position < 0)
         return std::nullopt;
-    const int at0 = m_storage->orderList(0).findSorted(m_view[sz(position)].recordNumber);
+    const int at0 = list0Position(m_view[sz(position)].recordNumber);
     if (at0 < 0)
         return std::nullopt;
     FieldBuffers scratch(sz(fieldCount()), FieldBuffer::inactive());

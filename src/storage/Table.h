@@ -257,6 +257,9 @@ private:
     void requireWritable() const;
     void checkBrowseMode();
     void readCurrent();
+    // Position of a live record in the table's list 0, or -1.
+    int list0Position(std::int32_t recordNumber) const;
+    void prepareBuffer();
     void clearBuffer();
     FieldBuffers newRecord() const;
     void moveTo(int position);
