@@ -388,6 +388,18 @@ std::vector<OrderItem> Table::computeView(const std::string& text, FilterOptions
 {
     if (!filtered)
         return baseView();
+    struct WaitCursor {
+        const std::function<void(bool)>* show = nullptr;
+        ~WaitCursor()
+        {
+            if (show)
+                (*show)(false);
+        }
+    } wait;
+    if (onWaitCursor && m_session && m_session->sqlHourGlass()) {
+        onWaitCursor(true);
+        wait.show = &onWaitCursor;
+    }
     if (!text.empty() && !parsed) {
         const std::vector<FilterField> fields = filterFields();
         parsed.emplace(text, fields, m_storage->collation(), m_locale);

@@ -198,8 +198,12 @@ public:
     void setFilterOptions(FilterOptions options);
     // Raised for each record while a filter is applied, with the integer part of i / count * 100.
     ProgressEvent onFilterProgress;
-    // Asked for every record while a filter is applied; false hides the record.
+    // Asked for every record while a filter is applied; false hides the record. The handler reads
+    // the record through the cursor's fields and must not move or change the cursor.
     FilterRecordEvent onFilterRecord;
+    // Called with true before and false after a filter is applied, when the session's SQLHourGlass
+    // is set: the program shows its database-wait cursor meanwhile.
+    std::function<void(bool busy)> onWaitCursor;
 
     // --- Searching --------------------------------------------------------------------------------
     // Moves to the first record (in view order) whose fields equal the values; false (without

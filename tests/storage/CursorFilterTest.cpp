@@ -3,6 +3,8 @@
 #include "CursorTestSupport.h"
 
 #include "storage/CursorEqualityTerms.h"
+#include "storage/Session.h"
+#include "storage/SessionList.h"
 #include "storage/ValueDate.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +195,32 @@ TEST_F(CursorFilterTest, ProgressPercentages)
     seen.clear();
     t->setFilter("N = 1");
     EXPECT_EQ(seen, (std::vector<int>{0, 14, 28, 42, 57, 71, 85}));
+}
+
+TEST_F(CursorFilterTest, WaitCursorAroundFiltering)
+{
+    fill();
+    auto t = data.cursor("DVD");
+    t->open();
+    std::vector<bool> calls;
+    t->onWaitCursor = [&](bool busy) { calls.push_back(busy); };
+    t->setFilter("DISC_ID = 1");
+    t->setFiltered(true);
+    EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+    calls.clear();
+    EXPECT_EQ(errorText([&] { t->setFilter("DISC_ID > 'x'"); }), "Type mismatch in expression");
+    t->onFilterRecord = [](Table&) -> bool { throw Error("stop"); };
+    EXPECT_EQ(errorText([&] { t->setFilter("DISC_ID > 1"); }), "stop");
+    EXPECT_EQ(calls, (std::vector<bool>{true, false}));   // hidden again after a failure
+    EXPECT_EQ(t->filter(), "DISC_ID = 1");
+    EXPECT_EQ(t->recordCount(), 12);
+    EXPECT_EQ(t->fieldByName("DISC_ID").asInt(), 1);
+    t->onFilterRecord = nullptr;
+    SessionList::instance().defaultSession().setSqlHourGlass(false);
+    calls.clear();
+    t->setFilter("DISC_ID = 2");
+    EXPECT_TRUE(calls.empty());
+    SessionList::instance().defaultSession().setSqlHourGlass(true);
 }
 
 TEST_F(CursorFilterTest, AFaultyFilterKeepsThePreviousOne)
