@@ -4,10 +4,11 @@
 // model's rows, with order lists equal to those kept in memory and sorted by their indexes.
 //
 // Adding a step: give it a Step value, run it in runStep() against both the table and the model.
-// (A compact step belongs there too: compact the database, then reopen as usual -- record numbers
-// change, so it compares rows, never record numbers, across the step.)
+// Compaction renumbers the records, so the check after every step compares rows with the model and
+// the reloaded lists with the lists in memory, never record numbers across steps.
 #include "../storage/TableTestSupport.h"
 
+#include "storage/Database.h"
 #include "storage/TableStorage.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -32,7 +33,7 @@ struct Row {
     bool operator==(const Row&) const = default;
 };
 
-enum class Step { Append, Update, Delete, Empty, FailingAppend, FailingUpdate };
+enum class Step { Append, Update, Delete, Empty, Compact, FailingAppend, FailingUpdate };
 
 [[noreturn]] void fail(const std::string& what)
 {
@@ -67,13 +68,15 @@ public:
             : pick < 175           ? Step::Update
             : pick < 205           ? Step::Delete
             : pick < 208           ? Step::Empty
-            : pick < 232           ? Step::FailingAppend
+            : pick < 214           ? Step::Compact
+            : pick < 234           ? Step::FailingAppend
                                    : Step::FailingUpdate;
         switch (step) {
         case Step::Append: append(in); break;
         case Step::Update: update(in); break;
         case Step::Delete: remove(in); break;
         case Step::Empty: empty(); break;
+        case Step::Compact: compact(); break;
         case Step::FailingAppend:
         case Step::FailingUpdate:
             db.medium->failWriteFromNow(in.ConsumeIntegralInRange<int>(1, 12));
@@ -209,6 +212,20 @@ private:
         table->emptyTable();
         model.clear();
         counter = 0;
+    }
+
+    // Compaction through the database object; the counter becomes the highest key present.
+    void compact()
+    {
+        table.reset();
+        db.io.reset();
+        {
+            Database database(db.name());
+            database.setMediumType(MediumType::Memory);
+            check(database.compact(), "compaction failed");
+        }
+        counter = model.empty() ? 0 : model.rbegin()->first;
+        reopen();
     }
 
     void reopen()
