@@ -75,8 +75,9 @@ TEST(CursorModelTest, ViewsStayOrderedThroughRandomWork)
             const int at = writer->recNo();
             writer->deleteRecord();
             ASSERT_EQ(writer->recordCount(), before - 1);
-            if (writer->recordCount() > 0)
+            if (writer->recordCount() > 0) {
                 ASSERT_EQ(writer->recNo(), std::min(at, before - 1));
+            }
         } else if (op == 6 && !writer->isEmpty()) {
             writer->setRecNo(1 + pick(writer->recordCount()));
         } else if (op == 7) {
@@ -92,8 +93,9 @@ TEST(CursorModelTest, ViewsStayOrderedThroughRandomWork)
         } else {
             writer->refresh();
         }
-        if (written >= 0)
+        if (written >= 0) {
             ASSERT_EQ(writer->state(), Table::State::Browse);
+        }
 
         // The full order of the writer's index, read afresh.
         if (reader->indexName() != writer->indexName()) {
@@ -104,12 +106,14 @@ TEST(CursorModelTest, ViewsStayOrderedThroughRandomWork)
         reader->refresh();
         const std::vector<std::int32_t> full = viewOf(*reader);
         const std::vector<std::int32_t> mine = viewOf(*writer);
-        if (written >= 0)
+        if (written >= 0) {
             ASSERT_EQ(writer->bookmark(), written);
+        }
         ASSERT_TRUE(isSubsequence(mine, full));
         ASSERT_EQ(std::set<std::int32_t>(mine.begin(), mine.end()).size(), mine.size());
-        if (!writer->filtered())
+        if (!writer->filtered()) {
             ASSERT_EQ(mine, full);
+        }
 
         // A refresh evaluates the filter again over the fresh order.
         if (op == 9) {
