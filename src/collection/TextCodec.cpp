@@ -1,0 +1,149 @@
+#include "collection/TextCodec.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/utf8.h>
+
+#include <array>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace shelfwise {
+
+namespace {
+
+// The Unicode character of each byte 80..9F (the rest of the code page equals Latin-1), built once
+// from ICU's converter. A byte ICU leaves unassigned reads as the C1 control of the same number.
+struct Windows1252Table {
+    std::array<char16_t, 256> toUnicode{};
+
+    Windows1252Table()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<UConverter, decltype(&ucnv_close)> conv(ucnv_open("windows-1252", &status), &ucnv_close);
+        if (U_FAILURE(status))
+            throw std::runtime_error("ICU has no windows-1252 converter");
+        for (int b = 0; b < 256; ++b) {
+            toUnicode[static_cast<std::size_t>(b)] = static_cast<char16_t>(b);
+            if (b < 0x80 || b > 0x9F)
+                continue;
+            const char in = static_cast<char>(b);
+            UChar out[4] = {};
+            status = U_ZERO_ERROR;
+            ucnv_reset(conv.get());
+            ucnv_setToUCallBack(conv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+            const int32_t n = ucnv_toUChars(conv.get(), out, 4, &in, 1, &status);
+            if (U_SUCCESS(status) && n == 1 && out[0] != 0xFFFD && out[0] != 0x1A)
+                toUnicode[static_cast<std::size_t>(b)] = out[0];
+        }
+    }
+
+    // The byte of a character, or -1 when the code page has none.
+    int byteOf(char16_t c) const
+    {
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+            return c;
+        for (int b = 0x80; b <= 0x9F; ++b)
+            if (toUnicode[static_cast<std::size_t>(b)] == c)
+                return b;
+        return -1;
+    }
+};
+
+const Windows1252Table& table()
+{
+    static const Windows1252Table t;
+    return t;
+}
+
+// Windows-1252 bytes of the text, or false when a character has none.
+bool toWindows1252(const QString& text, std::string& out)
+{
+    const Windows1252Table& t = table();
+    out.clear();
+    out.reserve(static_cast<std::size_t>(text.size()));
+    for (const QChar ch : text) {
+        const int b = t.byteOf(ch.unicode());
+        if (b < 0)
+            return false;
+        out.push_back(static_cast<char>(b));
+    }
+    return true;
+}
+
+std::string toUtf8(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
+} // namespace
+
+bool TextCodec::isMultiByteUtf8(std::string_view bytes)
+{
+    const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto length = static_cast<int32_t>(bytes.size());
+    bool multi = false;
+    for (int32_t i = 0; i < length;) {
+        const int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(s, i, length, c);
+        if (c < 0)
+            return false;
+        if (i - start > 1)
+            multi = true;
+    }
+    return multi;
+}
+
+bool TextCodec::fitsWindows1252(const QString& text)
+{
+    std::string ignored;
+    return toWindows1252(text, ignored);
+}
+
+std::string TextCodec::encode(const QString& text)
+{
+    std::string bytes;
+    if (toWindows1252(text, bytes) && !isMultiByteUtf8(bytes))
+        return bytes;
+    return toUtf8(text);
+}
+
+QString TextCodec::decode(std::string_view bytes)
+{
+    if (isMultiByteUtf8(bytes))
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    const Windows1252Table& t = table();
+    QString out;
+    out.reserve(static_cast<qsizetype>(bytes.size()));
+    for (const char c : bytes)
+        out.append(QChar(t.toUnicode[static_cast<unsigned char>(c)]));
+    return out;
+}
+
+QString TextCodec::truncated(const QString& text, int maxBytes)
+{
+    if (fits(text, maxBytes))
+        return text;
+    // Candidate lengths end on whole characters. The encoded size grows with the leading part (but
+    // for the rare texts written as UTF-8 to stay readable), so a binary search finds the longest
+    // part that fits; it only ever settles on a part that does fit.
+    std::vector<qsizetype> ends{0};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        ends.push_back(i + 1);
+    }
+    std::size_t low = 0, high = ends.size() - 1;
+    while (low < high) {
+        const std::size_t mid = (low + high + 1) / 2;
+        if (fits(text.left(ends[mid]), maxBytes))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return text.left(ends[low]);
+}
+
+} // namespace shelfwise
