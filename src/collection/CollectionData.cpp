@@ -1,0 +1,380 @@
+#include "collection/CollectionData.h"
+
+#include "collection/ScrambleText.h"
+#include "collection/TextCodec.h"
+#include "collection/UiServices.h"
+
+#include "storage/Error.h"
+#include "storage/Filter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace shelfwise {
+
+namespace {
+
+const QString kCouldNotCreateTemp =
+    QStringLiteral("Could not create temporary file, please check available disk space and try again.");
+
+QString openFailedText(const QString& path)
+{
+    return QStringLiteral("Could not open the file ") + path
+        + QStringLiteral(", it may be corrupt, or not a valid ") + QStringLiteral("Shelfwise") + QStringLiteral(" file.");
+}
+
+std::string native(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A version text as a number, read the same way whatever the system's decimal separator.
+std::optional<double> versionNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);   // QString::toDouble uses the C locale
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+QString textOf(tome::Table& table, const char* field)
+{
+    return TextCodec::decode(table.fieldByName(field).bytes());
+}
+
+} // namespace
+
+CollectionData::CollectionData(UiServices& ui, CollectionKeys keys) : m_ui(ui), m_keys(std::move(keys)) {}
+
+CollectionData::~CollectionData()
+{
+    try {
+        closeTables();
+        m_db.disconnect();
+    } catch (const tome::Error&) {
+    }
+}
+
+void CollectionData::setUpgradeHandlers(UpgradeNotice notice, Upgrader upgrader)
+{
+    m_upgradeNotice = std::move(notice);
+    m_upgrader = std::move(upgrader);
+}
+
+QString CollectionData::workingCopyPath(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString suffix = info.suffix();
+    QString name = info.fileName();
+    if (!suffix.isEmpty())
+        name.chop(suffix.size() + 1);
+    return QDir(info.path()).filePath(name + QStringLiteral(".$sw"));
+}
+
+void CollectionData::closeTables()
+{
+    for (tome::Table* t : {&ttDVD, &ttDisc, &ttCastCrew, &ttPurchase, &ttFolder, &ttSecurity, &ttSettings, &ttLoan,
+                           &ttCurrency, &ttCustom})
+        t->close();
+}
+
+void CollectionData::resetConnection()
+{
+    closeTables();
+    m_db.disconnect();
+    m_db.setDatabaseName({});
+    m_db.setPassword({});
+}
+
+void CollectionData::connectTo(const QString& path)
+{
+    resetConnection();
+    m_db.setDatabaseName(native(path));
+    m_db.setPassword(m_keys.password);
+    m_db.connect();
+    m_db.checkAccess();
+}
+
+void CollectionData::openTables()
+{
+    struct Binding {
+        tome::Table* table;
+        const char* name;
+        const char* index;
+    };
+    // The order in which the tables are opened after an open.
+    const Binding bindings[] = {
+        {&ttDVD, tables::kDvd, tables::kMainIndex},       {&ttDisc, tables::kDisc, tables::kMainIndex},
+        {&ttPurchase, tables::kPurchase, ""},              {&ttCastCrew, tables::kCastCrew, ""},
+        {&ttFolder, tables::kFolder, tables::kMainIndex}, {&ttSecurity, tables::kSecurity, ""},
+        {&ttSettings, tables::kSettings, ""},              {&ttLoan, tables::kLoan, ""},
+        {&ttCurrency, tables::kCurrency, ""},              {&ttCustom, tables::kCustom, ""},
+    };
+    for (const Binding& b : bindings) {
+        b.table->close();
+        b.table->setDatabaseName(m_db.databaseName());
+        b.table->setTableName(b.name);
+        b.table->setIndexName(b.index);
+        tome::FilterOptions options;
+        options.caseInsensitive = b.table != &ttLoan;
+        b.table->setFilterOptions(options);
+        b.table->open();
+    }
+}
+
+void CollectionData::abandonOpen()
+{
+    try {
+        resetConnection();
+    } catch (const tome::Error&) {
+        m_db.setDatabaseName({});
+    }
+    if (m_ownsWorkingCopy && !m_workingCopy.isEmpty())
+        QFile::remove(m_workingCopy);
+    m_workingCopy.clear();
+    m_ownsWorkingCopy = false;
+}
+
+bool CollectionData::createCollectionDatabase(const QString& path)
+{
+    try {
+        resetConnection();
+    } catch (const tome::Error&) {
+        return false;
+    }
+    m_workingCopy.clear();
+    m_ownsWorkingCopy = false;
+    if (!CollectionSchema::createDatabase(m_db, native(path), m_ui, m_keys))
+        return false;
+    m_workingCopy = path;
+    m_ownsWorkingCopy = true;
+    try {
+        connectTo(path);
+        openTables();
+    } catch (const tome::Error&) {
+        m_ui.message(MessageKind::Error, kCouldNotCreateTemp);
+        abandonOpen();
+        return false;
+    }
+    readCollectionSettings();
+    readSecurityRecord();
+    return true;
+}
+
+bool CollectionData::checkVersion(const QString& path)
+{
+    std::string comment;
+    try {
+        comment = m_db.getComments();
+    } catch (const tome::Error&) {
+        return true;   // an unreadable comment is no reason to refuse the file
+    }
+    const QString version = TextCodec::decode(comment).trimmed();
+    const std::optional<double> number = versionNumber(version);
+    if (version.isEmpty() || !number) {
+        m_ui.message(MessageKind::Error,
+                     QStringLiteral("The file you are trying to load is not marked as a valid Shelfwise file."));
+        return false;
+    }
+    const double current = *versionNumber(QString::fromLatin1(kCollectionVersion.data(),
+                                                             static_cast<qsizetype>(kCollectionVersion.size())));
+    if (*number > current) {
+        m_ui.message(MessageKind::Error, QStringLiteral("Incompatible file...\r\n\r\nThe file you are trying to load "
+                                                        "is from an newer version of Shelfwise."));
+        return false;
+    }
+    if (*number == current)
+        return true;
+
+    // An older format: upgraded in the working copy when the user agrees.
+    if (!m_upgradeNotice || !m_upgrader || !m_upgradeNotice())
+        return false;
+    std::optional<QString> error;
+    {
+        BusyGuard busy(m_ui);
+        if (m_status)
+            m_status(QStringLiteral("<B> Upgrading file..."));
+        try {
+            error = m_upgrader(m_db, version, QString::fromLatin1(kCollectionVersion.data(),
+                                                                  static_cast<qsizetype>(kCollectionVersion.size())));
+        } catch (const tome::Error& e) {
+            error = QString::fromStdString(e.what());
+        }
+    }
+    if (error) {
+        m_ui.message(MessageKind::Error,
+                     *error + QStringLiteral("\r\nPlease contact Shelfwise support with a copy of the file ")
+                         + QFileInfo(path).fileName() + QStringLiteral(" so we can help."));
+        return false;
+    }
+    if (m_status)
+        m_status(QString());
+    m_ui.message(MessageKind::Information, QStringLiteral("File upgrade completed successfully!"));
+    m_upgraded = true;
+    return true;
+}
+
+bool CollectionData::askPassword()
+{
+    for (;;) {
+        const std::optional<QString> typed =
+            m_ui.password(QStringLiteral("Unlock File"), QStringLiteral("Please enter your password to open this file."));
+        if (!typed)
+            return false;
+        if (*typed == m_security.password)
+            return true;
+        m_ui.message(MessageKind::Information, QStringLiteral("Incorrect password, please try again."));
+    }
+}
+
+bool CollectionData::openCollectionFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) {
+        m_ui.message(MessageKind::Error, QStringLiteral("Could not open the file ") + path
+                                             + QStringLiteral(", please check it exists and try again."));
+        return false;
+    }
+    m_upgraded = false;
+    try {
+        resetConnection();
+    } catch (const tome::Error&) {
+        m_ui.message(MessageKind::Error, openFailedText(path));
+        return false;
+    }
+    m_workingCopy.clear();
+    m_ownsWorkingCopy = false;
+
+    // The user's file is only read: copied to a working copy made for this open, where every check
+    // runs.
+    const QString working = workingCopyPath(path);
+    if (!CollectionFileCopy::copyToNewFile(path, working)) {
+        m_ui.message(MessageKind::Error, kCouldNotCreateTemp);
+        return false;
+    }
+    m_workingCopy = working;
+    m_ownsWorkingCopy = true;
+
+    try {
+        connectTo(working);
+    } catch (const tome::Error&) {
+        m_ui.message(MessageKind::Error, openFailedText(path));
+        abandonOpen();
+        return false;
+    }
+    if (!checkVersion(path)) {
+        abandonOpen();
+        return false;
+    }
+    try {
+        connectTo(working);
+        openTables();
+    } catch (const tome::Error&) {
+        m_ui.message(MessageKind::Error, openFailedText(path));
+        abandonOpen();
+        return false;
+    }
+    try {
+        readSecurityRecord();
+    } catch (const tome::Error&) {
+        m_ui.message(MessageKind::Error, openFailedText(path));
+        abandonOpen();
+        return false;
+    }
+    if (!m_security.password.isEmpty() && m_security.protectFile && !askPassword()) {
+        abandonOpen();
+        return false;
+    }
+    try {
+        readCollectionSettings();
+    } catch (const tome::Error&) {
+        m_ui.message(MessageKind::Error, openFailedText(path));
+        abandonOpen();
+        return false;
+    }
+    return true;
+}
+
+bool CollectionData::saveCollectionFile(const QString& target)
+{
+    const QString failed = QStringLiteral("Could not save file, please check available disk space and try again.");
+    if (m_workingCopy.isEmpty() || !m_db.connected()) {
+        m_ui.message(MessageKind::Error, failed);
+        return false;
+    }
+    try {
+        m_db.compact();
+        m_db.setComments(std::string(kCollectionVersion));
+    } catch (const tome::Error&) {
+        // The working copy is as it was; the copy below still saves its content.
+    }
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(m_workingCopy).absoluteFilePath()
+        || !m_copier.copy(m_workingCopy, target)) {
+        m_ui.message(MessageKind::Error, failed);
+        return false;
+    }
+    m_upgraded = false;
+    return true;
+}
+
+bool CollectionData::closeCollectionFile()
+{
+    try {
+        resetConnection();
+        for (tome::Table* t : {&ttDVD, &ttDisc, &ttCastCrew, &ttPurchase, &ttFolder, &ttSecurity, &ttSettings,
+                               &ttLoan, &ttCurrency, &ttCustom})
+            t->setDatabaseName({});
+    } catch (const tome::Error&) {
+        return false;
+    }
+    if (m_ownsWorkingCopy && !m_workingCopy.isEmpty())
+        QFile::remove(m_workingCopy);
+    m_workingCopy.clear();
+    m_ownsWorkingCopy = false;
+    return true;
+}
+
+void CollectionData::readSecurityRecord()
+{
+    m_security = {};
+    ttSecurity.first();
+    if (ttSecurity.recordCount() != 1)
+        return;
+    const std::string stored = ttSecurity.fieldByName("PASSWORD").bytes();
+    const QByteArray clear = scrambleText(QByteArray(stored.data(), static_cast<qsizetype>(stored.size())),
+                                          QByteArray::fromStdString(m_keys.password), ScrambleDirection::Unscramble);
+    m_security.password = TextCodec::decode(std::string_view(clear.constData(), static_cast<std::size_t>(clear.size())));
+    m_security.hint = textOf(ttSecurity, "HINT");
+    m_security.protectFolders = ttSecurity.fieldByName("PROTECT_FOLDERS").asBool();
+    m_security.protectFile = ttSecurity.fieldByName("PROTECT_FILE").asBool();
+}
+
+void CollectionData::readCollectionSettings()
+{
+    m_settings = {};
+    ttSettings.first();
+    if (ttSettings.isEmpty())
+        return;
+    m_settings.imageSaveMode = static_cast<int>(ttSettings.fieldByName("IMAGE_SAVE_MODE").asInt());
+    m_settings.multipleCurrencies = ttSettings.fieldByName("CURRENCY_MULTIPLE_MODE").asBool();
+    m_settings.defaultCurrency = static_cast<int>(ttSettings.fieldByName("CURRENCY_DEFAULT").asInt());
+    if (m_settings.multipleCurrencies
+        && (m_settings.defaultCurrency == -1
+            || !ttCurrency.lookup({"CURRENCY_ID"}, {tome::Value::integer(m_settings.defaultCurrency)}, {"CURRENCY_ID"}))) {
+        m_ui.message(MessageKind::Error,
+                     QStringLiteral("This file uses multiple currencies, but the default local currency is not "
+                                    "selected or has been deleted. Multiple currencies will be disabled."));
+        m_settings.multipleCurrencies = false;
+        ttSettings.edit();
+        ttSettings.fieldByName("CURRENCY_MULTIPLE_MODE").setBool(false);
+        ttSettings.post();
+    }
+    m_settings.customData = ttSettings.fieldByName("CUSTOM_DATA_MODE").asBool();
+    if (!m_settings.customData)
+        return;
+    m_settings.generalTabName = textOf(ttSettings, "CUSTOM_GENERAL_TAB_NAME");
+    m_settings.discTabName = textOf(ttSettings, "CUSTOM_DISC_TAB_NAME");
+    for (int i = 0; i < 5; ++i) {
+        const std::string n = std::to_string(i + 1);
+        m_settings.generalFields[static_cast<std::size_t>(i)] = textOf(ttSettings, ("CUSTOM_GENERAL_FIELD" + n).c_str());
+        m_settings.discFields[static_cast<std::size_t>(i)] = textOf(ttSettings, ("CUSTOM_DISC_FIELD" + n).c_str());
+    }
+}
+
+} // namespace shelfwise

@@ -1,0 +1,137 @@
+// CollectionData: the collection data module -- the database object connected to the working copy
+// of the open collection, the ten table cursors, and the file lifecycle: create, open, save, close,
+// with the security and settings values read at open.
+//
+// A collection is never edited in its own file. Opening copies the file to a working copy beside it
+// (the file's name with the extension ".$sw"), checks the copy (readable, marked as a collection,
+// the format version, the password) and connects to it; every change goes into the working copy;
+// saving compacts the working copy, stamps the version and puts a copy over the target through a
+// temporary file and a rename; closing disconnects and deletes the working copy.
+//
+// Sound forms chosen here:
+//   - Opening never writes to, locks or connects to the user's file: it is only read by the copy,
+//     and every check runs on the working copy.
+//   - The working copy is created exclusively: an existing file of that name (another instance's
+//     working copy, or unsaved work left by a crash) is never overwritten; the open is refused with
+//     the copy message instead. A failed open removes the working copy it made.
+//   - Versions are compared as numbers read in the C locale ("1.02" whatever the system's decimal
+//     separator); a comment that is no number is refused like an empty one.
+//   - Engine errors during creation are reported with the creation message instead of escaping.
+//
+// Every message goes through UiServices. The upgrade of older formats and its notice are handed in
+// (setUpgradeHandlers); without them an older file is refused as if the notice were cancelled.
+#pragma once
+
+#include "collection/CollectionFileCopy.h"
+#include "collection/CollectionSchema.h"
+
+#include "storage/Database.h"
+#include "storage/Table.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace shelfwise {
+
+class UiServices;
+
+struct CollectionSecurity {
+    QString password;   // clear text; empty = none
+    QString hint;
+    bool protectFolders = false;
+    bool protectFile = false;
+};
+
+struct CollectionSettings {
+    int imageSaveMode = 1;
+    bool multipleCurrencies = false;
+    int defaultCurrency = -1;
+    bool customData = false;
+    QString generalTabName;
+    std::array<QString, 5> generalFields;
+    QString discTabName;
+    std::array<QString, 5> discFields;
+};
+
+class CollectionData {
+public:
+    // Shows the upgrade notice; true when the user chose to go on.
+    using UpgradeNotice = std::function<bool()>;
+    // Upgrades the connected working copy from `fileVersion` to `currentVersion`; an error text on
+    // failure, nothing on success.
+    using Upgrader = std::function<std::optional<QString>(tome::Database&, const QString& fileVersion,
+                                                          const QString& currentVersion)>;
+    // Shows a text in the first status panel ("" clears it).
+    using StatusText = std::function<void(const QString&)>;
+
+    explicit CollectionData(UiServices& ui, CollectionKeys keys = {});
+    ~CollectionData();
+    CollectionData(const CollectionData&) = delete;
+    CollectionData& operator=(const CollectionData&) = delete;
+
+    void setUpgradeHandlers(UpgradeNotice notice, Upgrader upgrader);
+    void setStatusText(StatusText status) { m_status = std::move(status); }
+
+    // A new, empty collection at `path` (the new-collection working copy), connected with its tables
+    // open and its (default) settings and security read.
+    bool createCollectionDatabase(const QString& path);
+    bool openCollectionFile(const QString& path);
+    bool saveCollectionFile(const QString& target);
+    bool closeCollectionFile();
+    void readSecurityRecord();
+    void readCollectionSettings();
+
+    // The working copy of a collection file.
+    static QString workingCopyPath(const QString& file);
+
+    bool upgraded() const { return m_upgraded; }
+    // The connected working copy ("" when none).
+    const QString& workingCopy() const { return m_workingCopy; }
+    const CollectionSecurity& security() const { return m_security; }
+    const CollectionSettings& settings() const { return m_settings; }
+    const CollectionKeys& keys() const { return m_keys; }
+
+    tome::Database& database() { return m_db; }
+    // The steps of Save's copy; tests make them fail.
+    CollectionFileCopy& saveCopier() { return m_copier; }
+
+    tome::Table ttDVD{this};
+    tome::Table ttDisc{this};
+    tome::Table ttCastCrew{this};
+    tome::Table ttPurchase{this};
+    tome::Table ttFolder{this};
+    tome::Table ttSecurity{this};
+    tome::Table ttSettings{this};
+    tome::Table ttLoan{this};
+    tome::Table ttCurrency{this};
+    tome::Table ttCustom{this};
+
+private:
+    void connectTo(const QString& path);
+    void resetConnection();
+    void closeTables();
+    void openTables();
+    // Disconnects, forgets the name and password and removes the working copy this object made.
+    void abandonOpen();
+    bool checkVersion(const QString& path);
+    bool askPassword();
+
+    UiServices& m_ui;
+    CollectionKeys m_keys;
+    tome::Database m_db{std::string(), this};
+    CollectionFileCopy m_copier;
+    UpgradeNotice m_upgradeNotice;
+    Upgrader m_upgrader;
+    StatusText m_status;
+    QString m_workingCopy;
+    bool m_ownsWorkingCopy = false;
+    bool m_upgraded = false;
+    CollectionSecurity m_security;
+    CollectionSettings m_settings;
+};
+
+} // namespace shelfwise
