@@ -1191,14 +1191,15 @@ std::int32_t Table::bookmark() const
 
 bool Table::bookmarkValid(std::int32_t bookmark) const
 {
-    return isOpen() && viewPositionOf(bookmark) >= 0;
+    // In the view, and not deleted through another cursor since.
+    return isOpen() && viewPositionOf(bookmark) >= 0 && list0Position(bookmark) >= 0;
 }
 
 void Table::gotoBookmark(std::int32_t bookmark)
 {
     requireOpen();
     checkBrowseMode();
-    const int position = viewPositionOf(bookmark);
+    const int position = bookmarkValid(bookmark) ? viewPositionOf(bookmark) : -1;
     if (position < 0)
         throw Error("Bookmark not found");
     m_eof = m_bof = false;

@@ -373,6 +373,20 @@ TEST_F(TableTest, OtherCursorsSeeChangesAfterRefresh)
     b->refresh();   // stays on its record
     EXPECT_EQ(b->recordCount(), 1);
     EXPECT_EQ(b->fieldByName("NAME").asString(), "y");
+    // A record deleted through another cursor is no bookmark target any more, and leaves the
+    // view when it would become current.
+    addPlain(*a, "z", 3);
+    b->refresh();
+    b->first();
+    const std::int32_t mark = b->bookmark();
+    b->last();
+    a->first();
+    a->deleteRecord();   // "y"
+    EXPECT_FALSE(b->bookmarkValid(mark));
+    EXPECT_EQ(errorText([&] { b->gotoBookmark(mark); }), "Bookmark not found");
+    b->first();
+    EXPECT_EQ(b->recordCount(), 1);
+    EXPECT_EQ(b->fieldByName("NAME").asString(), "z");
 }
 
 TEST_F(TableTest, ClosingTheLastCursorDisconnectsUnlessKept)
