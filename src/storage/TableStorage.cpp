@@ -763,7 +763,25 @@ void TableStorage::linkAfter(TableWriteLog& log, int index, std::int32_t record,
         const int p = position - 1;
         const int actual = skip >= 0 && p >= skip ? p + 1 : p;
         const std::int32_t q = m_lists[static_cast<std::size_t>(index) + 1][actual].recordNumber;
-        writeItem(log, index, record, chain.next[static_cast<std::size_t>(q)]);
+        const std::int32_t after = chain.next[static_cast<std::size_t>(q)];
+        if (q == record - 1 && record % format::kItemsPerBlock != 0 && record >= m_header.recordTabCount && m_cleanSlots) {
+            // The usual append behind the previous record (an ascending key): q's next field and
+            // the new item are neighbours, written at once -- the new item's bytes land with the
+            // link to it.
+            std::uint8_t bytes[12];
+            std::uint8_t old[12] = {};
+            putInt32(bytes, record);
+            putInt32(bytes + 4, record);
+            putInt32(bytes + 8, after);
+            putInt32(old, after);
+            log.write(chain.itemOffset(q) + 4, bytes, old);
+            if (chain.next.size() <= static_cast<std::size_t>(record))
+                chain.next.resize(static_cast<std::size_t>(record) + 1, -1);
+            chain.next[static_cast<std::size_t>(record)] = after;
+            chain.next[static_cast<std::size_t>(q)] = record;
+            return;
+        }
+        writeItem(log, index, record, after);
         writeNext(log, index, q, record);
     } else {
         writeItem(log, index, record, chain.head);
