@@ -3,6 +3,7 @@
 
 #include "storage/BlobHeader.h"
 #include "storage/TableStorage.h"
+#include "storage/ValueDate.h"
 
 #include <gtest/gtest.h>
 
@@ -294,6 +295,38 @@ TEST(TableStorageIndexes, TwoFieldUniqueKeyMessageNamesBothValues)
         EXPECT_STREQ(e.what(), "Invalid unique field value 'x,1,True'");
     }
     EXPECT_EQ(db.bytes(), before);
+}
+
+TEST(TableStorageIndexes, UniqueMessageShowsValuesInTheRegionalFormats)
+{
+    Locale german;
+    german.dateOrder = DateOrder::DayMonthYear;
+    german.dateSeparator = '.';
+    german.decimalSeparator = ',';
+    const std::vector<std::pair<Locale, std::string>> cases{
+        {Locale{}, "Invalid unique field value '3/5/2024,1:02:03 PM,3/5/2024,3/5/2024 9:00:00 AM,2.5,False'"},
+        {german, "Invalid unique field value '5.3.2024,1:02:03 PM,5.3.2024,5.3.2024 9:00:00 AM,2,5,False'"}};
+    for (const auto& [locale, message] : cases) {
+        TestDatabase db;
+        db.addTable("T",
+                    {field("D", FieldType::Date), field("T", FieldType::Time), field("DT", FieldType::DateTime), field("DT2", FieldType::DateTime),
+                     field("F", FieldType::Float), field("B", FieldType::Boolean)},
+                    {index("K", {0, 1, 2, 3, 4, 5}, kUnique)});
+        TableStorage t(*db.io, "T");
+        t.open();
+        t.setLocale(locale);
+        const std::int32_t day = dayNumberFromDate(2024, 3, 5);
+        const double stamp = double(day) * kMillisecondsPerDay;
+        const FieldBuffers row{Value::date(day), Value::time((13 * 3600 + 2 * 60 + 3) * 1000), Value::dateTime(stamp),
+                               Value::dateTime(stamp + 9 * 3600 * 1000), Value::real(2.5), Value::boolean(false)};
+        t.appendRecord(row);
+        try {
+            t.appendRecord(row);
+            FAIL() << "duplicate accepted";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.what(), message);
+        }
+    }
 }
 
 struct IndexOrderCase {
