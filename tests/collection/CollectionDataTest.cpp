@@ -198,6 +198,22 @@ TEST_F(CollectionDataTest, MissingDamagedAndBusyFilesAreRefusedWithTheirMessages
     EXPECT_FALSE(data.openCollectionFile(junk));
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("junk.$sw"))));
 
+    // A sound database of the right version that lacks the collection's tables.
+    const QString foreign = file(QStringLiteral("foreign.swl"));
+    {
+        tome::Database db;
+        ASSERT_TRUE(db.createDatabase(foreign.toStdString(), false, 1, "ZIP", false, "Blowfish",
+                                      std::string(kDefaultCollectionPassword), true));
+        db.setDatabaseName(foreign.toStdString());
+        db.setPassword(std::string(kDefaultCollectionPassword));
+        db.connect();
+        db.setComments("1.02");
+        db.disconnect();
+        db.setDatabaseName({});
+    }
+    EXPECT_FALSE(data.openCollectionFile(foreign));
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("foreign.$sw"))));
+
     // A working copy that is already there (another instance's, or left by a crash) is not overwritten.
     const QString path = makeCollection(QStringLiteral("busy.swl"));
     const QString working = file(QStringLiteral("busy.$sw"));
@@ -212,6 +228,8 @@ TEST_F(CollectionDataTest, MissingDamagedAndBusyFilesAreRefusedWithTheirMessages
               (QStringList{QStringLiteral("Could not open the file ") + missing
                                + QStringLiteral(", please check it exists and try again."),
                            QStringLiteral("Could not open the file ") + junk
+                               + QStringLiteral(", it may be corrupt, or not a valid Shelfwise file."),
+                           QStringLiteral("Could not open the file ") + foreign
                                + QStringLiteral(", it may be corrupt, or not a valid Shelfwise file."),
                            QStringLiteral("Could not create temporary file, please check available disk space and try again.")}));
     for (const auto& m : ui.messages)
