@@ -54,9 +54,13 @@ const std::vector<Row>& rows()
         std::vector<Row> out;
         for (int i = 0; i < kRows; ++i) {
             Row r;
-            for (int w = 0; w < 3; ++w)
-                r.title += std::string(w ? " " : "") + words[rng() % 12];
-            r.title += " " + std::to_string(i);
+            for (int w = 0; w < 3; ++w) {
+                if (w > 0)
+                    r.title += ' ';
+                r.title += words[rng() % 12];
+            }
+            r.title += ' ';
+            r.title += std::to_string(i);
             r.sortName = r.title;
             r.year = 1950 + static_cast<int>(rng() % 70);
             r.folder = static_cast<int>(rng() % 40);
