@@ -270,6 +270,37 @@ TEST_F(CollectionDataTest, ProtectedFileAsksForThePasswordUntilRightOrCancelled)
     }
 }
 
+TEST_F(CollectionDataTest, ThePasswordIsAskedOnlyForOneSecurityRowWithAPasswordAndTheProtectFlag)
+{
+    struct Case {
+        const char* name;
+        int rows;
+        const char* password;
+    };
+    const Case cases[] = {{"protect flag without a password", 1, ""}, {"two rows count as none", 2, "sesame"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = makeCollection(QStringLiteral("open.swl"), [&](tome::Database& db) {
+            for (int i = 0; i < c.rows; ++i)
+                appendRow(db, "TABLE_SECURITY", [&](tome::Table& t) {
+                    t.fieldByName("PASSWORD").setBytes(scrambleText(QByteArray(c.password),
+                                                                    QByteArray(kDefaultCollectionPassword.data()),
+                                                                    ScrambleDirection::Scramble)
+                                                           .toStdString());
+                    t.fieldByName("PROTECT_FILE").setBool(true);
+                    t.fieldByName("PROTECT_FOLDERS").setBool(true);
+                });
+        });
+        CollectionData data(ui);
+        ASSERT_TRUE(data.openCollectionFile(path)) << "no password is asked (the scripted dialog would cancel)";
+        EXPECT_TRUE(ui.messages.isEmpty());
+        EXPECT_TRUE(data.security().password.isEmpty());
+        EXPECT_EQ(data.security().protectFile, c.rows == 1);
+        data.closeCollectionFile();
+        QFile::remove(path);
+    }
+}
+
 TEST_F(CollectionDataTest, MultipleCurrenciesWithoutAValidDefaultAreTurnedOffInTheWorkingCopy)
 {
     const QString path = makeCollection(QStringLiteral("money.swl"), [](tome::Database& db) {
