@@ -110,7 +110,7 @@ void TableStorage::drop()
     m_alive = std::make_shared<int>(0);
     m_headerBytes.clear();
     m_committedHeader.clear();
-    m_window.clear();
+    m_pages.clear();
     m_headerDirtyEnd = 0;
     m_header = {};
     m_layout = {};
@@ -142,7 +142,7 @@ void TableStorage::load()
         m_committedHeader = m_headerBytes;
         m_headerDirtyEnd = 0;
         m_cleanSlots = true;
-        m_window.clear();
+        m_pages.clear();
         m_layout = RecordLayout(m_header.fields);
         m_keyFields.clear();
         for (const IndexEntry& e : m_header.indexes)
@@ -298,7 +298,7 @@ void TableStorage::requireWritable() const
 // fails the table refuses further writes (and stays as loaded, for reading).
 void TableStorage::failed(TableWriteLog& log)
 {
-    m_window.clear();
+    m_pages.clear();
     try {
         log.rollback();
     } catch (...) {
@@ -325,19 +325,47 @@ bool TableStorage::compresses(int field) const
     return m_file.options().compressed && isBlobType(m_layout.field(field).type) && m_layout.field(field).processed();
 }
 
+// The page cache holds 4 KiB pages of the file, each as long as the file was when it was read.
+// Only bytes this table owns are read through it, and only this table rewrites them: its own
+// in-place writes (updates) and undone writes drop the cache; appends only add bytes past the cached
+// ones. A hit touches neither the file nor its lock.
 std::span<const std::uint8_t> TableStorage::readThrough(std::int64_t offset, std::int64_t size)
 {
-    constexpr std::int64_t kWindow = 4 * 1024;
-    const std::int64_t windowEnd = m_windowOffset + static_cast<std::int64_t>(m_window.size());
-    if (m_window.empty() || offset < m_windowOffset || offset + size > windowEnd) {
-        FileLock::Guard guard(m_file.lock());
-        m_file.checkDataRange(offset, size);
-        const std::int64_t length = std::max(size, std::min(kWindow, m_file.fileLength() - offset));
-        m_window.clear();
-        m_window = m_file.read(offset, static_cast<std::size_t>(length));
-        m_windowOffset = offset;
+    if (offset < format::kFrontSize || size < 0 || offset > format::kMaxFileSize - size)
+        m_file.damaged();
+    if (size == 0)
+        return {};
+    const std::int64_t first = offset / kCachePage;
+    const std::int64_t last = (offset + size - 1) / kCachePage;
+    auto page = [&](std::int64_t p, std::int64_t neededEnd) -> const Bytes& {
+        const std::int64_t pageStart = p * kCachePage;
+        auto it = m_pages.find(p);
+        if (it == m_pages.end() || pageStart + static_cast<std::int64_t>(it->second.size()) < neededEnd) {
+            FileLock::Guard guard(m_file.lock());
+            const std::int64_t length = std::min(kCachePage, m_file.fileLength() - pageStart);
+            if (length <= 0 || pageStart + length < neededEnd)
+                m_file.damaged();
+            if (it == m_pages.end() && m_pages.size() >= kCachePages)
+                m_pages.erase(m_pages.begin());   // an arbitrary page makes room
+            Bytes bytes = m_file.read(pageStart, static_cast<std::size_t>(length));
+            it = m_pages.insert_or_assign(p, std::move(bytes)).first;
+        }
+        return it->second;
+    };
+    if (first == last) {
+        const Bytes& bytes = page(first, offset + size);
+        return std::span<const std::uint8_t>(bytes).subspan(static_cast<std::size_t>(offset - first * kCachePage), static_cast<std::size_t>(size));
     }
-    return std::span<const std::uint8_t>(m_window).subspan(static_cast<std::size_t>(offset - m_windowOffset), static_cast<std::size_t>(size));
+    m_scratch.resize(static_cast<std::size_t>(size));
+    std::int64_t at = offset;
+    while (at < offset + size) {
+        const std::int64_t p = at / kCachePage;
+        const std::int64_t pageEnd = std::min((p + 1) * kCachePage, offset + size);
+        const Bytes& bytes = page(p, pageEnd);
+        std::copy_n(bytes.begin() + (at - p * kCachePage), pageEnd - at, m_scratch.begin() + (at - offset));
+        at = pageEnd;
+    }
+    return m_scratch;
 }
 
 Bytes TableStorage::readImage(std::int32_t offset)
@@ -916,7 +944,6 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
     std::copy(stamped.begin(), stamped.end(), tail.begin() + (body - start));
 
     TableWriteLog log(m_file, start);
-    m_window.clear();
     try {
         log.write(start, tail);
         if (m_file.options().writeVerify) {
@@ -1074,7 +1101,7 @@ void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const
     }
 
     TableWriteLog log(m_file);
-    m_window.clear();
+    m_pages.clear();
     Bytes image = raw;
     try {
         // Blobs: reuse the old area when the new bytes fit, grow it in place when it ends the file,
@@ -1172,7 +1199,7 @@ void TableStorage::deleteRecord(int position, bool flush, const Notify& notify)
         positions.push_back(positionOf(static_cast<int>(k) + 1, r));
 
     TableWriteLog log(m_file);
-    m_window.clear();
+    m_pages.clear();
     try {
         const std::uint8_t deleted = 1;
         const std::uint8_t live = 0;
@@ -1206,7 +1233,7 @@ void TableStorage::emptyTable()
     requireWritable();
     FileLock::Guard guard(m_file.lock());
     TableWriteLog log(m_file);
-    m_window.clear();
+    m_pages.clear();
     try {
         putHeaderInt(format::kHeaderRecordTabOffset, 0);
         putHeaderInt(format::kHeaderRecordTabCount, 0);

@@ -47,6 +47,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -184,9 +185,8 @@ private:
 
     // Reading.
     Bytes readImage(std::int32_t offset);
-    // Bytes of the file through a small read window (one read serves a record and the blobs
-    // appended behind it). The window holds only bytes this table owns or that never change, and
-    // is dropped before every write of this table.
+    // Bytes of the file through the table's page cache (one read serves a record and the blobs
+    // appended behind it). Only for bytes this table owns; the span lasts until the next call.
     std::span<const std::uint8_t> readThrough(std::int64_t offset, std::int64_t size);
     void decryptSlots(std::span<std::uint8_t> image);
     void encryptSlots(std::span<std::uint8_t> image, const std::vector<bool>* only = nullptr);
@@ -239,8 +239,10 @@ private:
     Bytes m_headerBytes;            // the header as stored, patched in place
     Bytes m_committedHeader;        // the header as the file holds it
     bool m_cleanSlots = false;      // unused slots of the last tab blocks are zero, as written
-    std::int64_t m_windowOffset = 0;
-    Bytes m_window;
+    static constexpr std::int64_t kCachePage = 4096;
+    static constexpr std::size_t kCachePages = 8192;   // 32 MiB
+    std::unordered_map<std::int64_t, Bytes> m_pages;
+    Bytes m_scratch;
     int m_headerDirtyEnd = 0;       // bytes [33, m_headerDirtyEnd) need writing
     TableHeader m_header;
     RecordLayout m_layout;

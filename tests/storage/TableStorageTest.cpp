@@ -226,6 +226,27 @@ TEST_F(DvdTable, BlobsLoadLazilyAndUnchangedBlobsAreNotRewritten)
     EXPECT_THROW(unloaded[3].value(), Error);
 }
 
+TEST_F(DvdTable, ReadsAfterInPlaceRewritesSeeTheNewBytes)
+{
+    for (int i = 0; i < 30; ++i)
+        add(0, "t" + std::to_string(i), 1990 + i, std::string(static_cast<std::size_t>(i) * 10, 'a'));
+    for (int round = 0; round < 3; ++round) {
+        for (int p = 0; p < 30; p += 7) {
+            EXPECT_EQ(row(0, p)[2].value().asInteger(), 1990 + p + round * 100);   // cached from here on
+            table->updateRecord({FieldBuffer::inactive(), FieldBuffer::inactive(), Value::integer(1990 + p + (round + 1) * 100),
+                                 Value::blob(std::string(static_cast<std::size_t>(p) * 10, static_cast<char>('b' + round)), FieldType::Memo)},
+                                p);
+            EXPECT_EQ(table->readField(p, 2).asInteger(), 1990 + p + (round + 1) * 100);
+            EXPECT_EQ(row(0, p)[3].value().bytes(), std::string(static_cast<std::size_t>(p) * 10, static_cast<char>('b' + round)));
+        }
+    }
+    // A failed rewrite leaves the old bytes readable.
+    db.medium->failWriteFromNow(1);
+    EXPECT_THROW(table->updateRecord({FieldBuffer::inactive(), FieldBuffer::inactive(), Value::integer(5)}, 0), Error);
+    db.medium->healthy();
+    EXPECT_EQ(row(0, 0)[2].value().asInteger(), 1990 + 300);
+}
+
 TEST_F(DvdTable, DeletedRecordsStayOutAfterReload)
 {
     const std::vector<std::string> names{"j", "c", "h", "a", "f", "e", "b", "i", "d", "g"};
