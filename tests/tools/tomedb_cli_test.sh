@@ -27,6 +27,12 @@ grep -qx 'compressed: 1' <<<"$out" || fail "compressed flag"
 grep -qx 'digest: AWS4qRTNKl50xPf/CCxNl/Ht+I=' <<<"$out" || fail "digest text of abc"
 "$tomedb" info "$dir/secret.tdb" --password abc | grep -qx 'comment: ' || fail "comment with the password"
 
+[ "$("$tomedb" check "$dir/plain.tdb")" = ok ] || fail "check of a sound database"
+[ -z "$("$tomedb" tables "$dir/plain.tdb")" ] || fail "a new database has no tables"
+err=$("$tomedb" dump "$dir/plain.tdb" NOPE 2>&1 >/dev/null); status=$?
+[ $status = 1 ] && [ "$err" = "Table 'NOPE' not found" ] || fail "dump of a missing table: $status $err"
+"$tomedb" compact "$dir/plain.tdb" && [ "$("$tomedb" check "$dir/plain.tdb")" = ok ] || fail "compact"
+
 err=$("$tomedb" info "$dir/missing.tdb" 2>&1 >/dev/null); status=$?
 [ $status = 1 ] || fail "missing file exits 1, got $status"
 [ "$err" = "Cannot open file $dir/missing.tdb" ] || fail "missing file message: $err"

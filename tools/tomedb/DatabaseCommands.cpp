@@ -4,10 +4,13 @@
 #include "storage/Database.h"
 #include "storage/DatabaseLogin.h"
 #include "storage/Error.h"
+#include "storage/Table.h"
 #include "storage/TableStorage.h"
+#include "storage/ValueDate.h"
 
 #include <unicode/ucnv.h>
 
+#include <cstdio>
 #include <optional>
 #include <ostream>
 
@@ -17,15 +20,24 @@ namespace {
 struct Options {
     std::vector<std::string> positional;
     std::optional<std::string> password;
+    std::optional<std::string> index;
+    std::optional<std::string> filter;
+    bool caseInsensitive = false;
 };
 
-std::optional<Options> parse(const Args& args, std::size_t positionals)
+std::optional<Options> parse(const Args& args, std::size_t positionals, bool dumpOptions = false)
 {
     Options o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--password" && i + 1 < args.size())
             o.password = args[++i];
+        else if (dumpOptions && a == "--index" && i + 1 < args.size())
+            o.index = args[++i];
+        else if (dumpOptions && a == "--filter" && i + 1 < args.size())
+            o.filter = args[++i];
+        else if (dumpOptions && a == "--ci")
+            o.caseInsensitive = true;
         else if (a.rfind("--", 0) != 0)
             o.positional.push_back(a);
         else
@@ -110,7 +122,137 @@ int guarded(std::ostream& err, Fn&& fn)
     return 1;
 }
 
+// Text with tab, CR, LF and backslash escaped, so one record stays one line.
+std::string escaped(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        case '\\': out += "\\\\"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string dateText(std::int64_t dayNumber)
+{
+    const auto date = tome::dateFromDayNumber(dayNumber);
+    if (!date)
+        return "0000-00-00";
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date->year, date->month, date->day);
+    return buffer;
+}
+
+std::string timeText(std::int64_t milliseconds)
+{
+    const tome::CivilTime t = tome::timeFromMilliseconds(milliseconds);
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+    return buffer;
+}
+
+std::string cellText(const tome::CursorField& field)
+{
+    const tome::Value value = field.value();
+    switch (field.type()) {
+    case tome::FieldType::String:
+    case tome::FieldType::FixedChar: return escaped(utf8(value.bytes()));
+    case tome::FieldType::Boolean: return value.asBoolean() ? "1" : "0";
+    case tome::FieldType::Date: return dateText(value.asInteger());
+    case tome::FieldType::Time: return timeText(value.asInteger());
+    case tome::FieldType::DateTime: {
+        const auto split = tome::splitDateTime(value.asReal());
+        return split ? dateText(split->dayNumber) + ' ' + timeText(split->milliseconds) : "0000-00-00 00:00:00";
+    }
+    case tome::FieldType::Float:
+    case tome::FieldType::Currency: {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.15g", value.asReal());
+        return buffer;
+    }
+    case tome::FieldType::Blob:
+    case tome::FieldType::Memo:
+    case tome::FieldType::Graphic:
+    case tome::FieldType::FmtMemo: return "<" + std::to_string(field.bytes().size()) + " bytes>";
+    default: return std::to_string(value.asInteger());
+    }
+}
+
 } // namespace
+
+int runDump(const Args& args, std::ostream& out, std::ostream& err)
+{
+    const auto o = parse(args, 2, true);
+    if (!o) {
+        err << "usage: tomedb dump FILE TABLE [--index NAME] [--filter EXPR] [--ci] [--password TEXT]\n";
+        return 2;
+    }
+    return guarded(err, [&] {
+        auto db = openDatabase(*o);
+        tome::Table table;
+        table.setDatabaseName(db->databaseName());
+        table.setTableName(o->positional[1]);
+        if (o->index)
+            table.setIndexName(*o->index);
+        if (o->filter) {
+            table.setFilter(*o->filter);
+            table.setFilterOptions({o->caseInsensitive, false});
+            table.setFiltered(true);
+        }
+        table.open();
+        for (int i = 0; i < table.fieldCount(); ++i)
+            out << (i ? "\t" : "") << utf8(table.fieldDefs()[static_cast<std::size_t>(i)].name);
+        out << '\n';
+        for (table.first(); !table.eof(); table.next()) {
+            for (int i = 0; i < table.fieldCount(); ++i)
+                out << (i ? "\t" : "") << cellText(table.field(i));
+            out << '\n';
+        }
+        table.close();
+        return 0;
+    });
+}
+
+int runCheck(const Args& args, std::ostream& out, std::ostream& err)
+{
+    const auto o = parse(args, 1);
+    if (!o) {
+        err << "usage: tomedb check FILE [--password TEXT]\n";
+        return 2;
+    }
+    return guarded(err, [&] {
+        auto db = openDatabase(*o);
+        int problems = 0;
+        // Loading a table walks its record tab and every index chain; reading each record and blob
+        // decodes every stored byte. Each table is checked on its own, so one damaged table does not
+        // hide the state of the others.
+        for (const std::string& name : db->tableNames()) {
+            try {
+                tome::Table table;
+                table.setDatabaseName(db->databaseName());
+                table.setTableName(name);
+                table.setIndexName("");
+                table.open();
+                for (table.first(); !table.eof(); table.next())
+                    for (int i = 0; i < table.fieldCount(); ++i)
+                        (void)table.field(i).bytes();
+                table.close();
+            } catch (const tome::Error& e) {
+                out << utf8(name) << ": " << e.what() << '\n';
+                ++problems;
+            }
+        }
+        if (problems == 0)
+            out << "ok\n";
+        return problems == 0 ? 0 : 1;
+    });
+}
 
 int runTables(const Args& args, std::ostream& out, std::ostream& err)
 {

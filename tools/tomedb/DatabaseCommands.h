@@ -17,5 +17,9 @@ int runTables(const Args& args, std::ostream& out, std::ostream& err);
 int runSchema(const Args& args, std::ostream& out, std::ostream& err);
 // tomedb compact FILE [--password TEXT]
 int runCompact(const Args& args, std::ostream& out, std::ostream& err);
+// tomedb dump FILE TABLE [--index NAME] [--filter EXPR] [--ci] [--password TEXT]
+int runDump(const Args& args, std::ostream& out, std::ostream& err);
+// tomedb check FILE [--password TEXT]: "ok", or one line per damaged table; exit 1 when damaged.
+int runCheck(const Args& args, std::ostream& out, std::ostream& err);
 
 } // namespace tomedb
