@@ -229,7 +229,7 @@ TEST_F(DvdTable, BlobsLoadLazilyAndUnchangedBlobsAreNotRewritten)
 TEST_F(DvdTable, ReadsAfterInPlaceRewritesSeeTheNewBytes)
 {
     for (int i = 0; i < 30; ++i)
-        add(0, "t" + std::to_string(i), 1990 + i, std::string(static_cast<std::size_t>(i) * 10, 'a'));
+        add(0, std::to_string(i), 1990 + i, std::string(static_cast<std::size_t>(i) * 10, 'a'));
     for (int round = 0; round < 3; ++round) {
         for (int p = 0; p < 30; p += 7) {
             EXPECT_EQ(row(0, p)[2].value().asInteger(), 1990 + p + round * 100);   // cached from here on
