@@ -168,7 +168,11 @@ std::string cellText(const tome::CursorField& field)
     case tome::FieldType::Time: return timeText(value.asInteger());
     case tome::FieldType::DateTime: {
         const auto split = tome::splitDateTime(value.asReal());
-        return split ? dateText(split->dayNumber) + ' ' + timeText(split->milliseconds) : "0000-00-00 00:00:00";
+        if (!split)
+            return "0000-00-00 00:00:00";
+        std::string text = dateText(split->dayNumber);
+        text.append(1, ' ').append(timeText(split->milliseconds));
+        return text;
     }
     case tome::FieldType::Float:
     case tome::FieldType::Currency: {
@@ -179,7 +183,11 @@ std::string cellText(const tome::CursorField& field)
     case tome::FieldType::Blob:
     case tome::FieldType::Memo:
     case tome::FieldType::Graphic:
-    case tome::FieldType::FmtMemo: return "<" + std::to_string(field.bytes().size()) + " bytes>";
+    case tome::FieldType::FmtMemo: {
+        std::string text = "<";
+        text.append(std::to_string(field.bytes().size())).append(" bytes>");
+        return text;
+    }
     default: return std::to_string(value.asInteger());
     }
 }
