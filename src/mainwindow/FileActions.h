@@ -46,6 +46,8 @@ public:
     // Every change marks the collection modified and enables Save.
     void setModified(bool modified);
     bool collectionOpen() const { return m_open; }
+    // For callers that open a collection themselves (the welcome wizard's steps).
+    void setCollectionOpen(bool open) { m_open = open; }
 
     // Image files written into the Images folder since the last save (deleted when changes are
     // discarded), and image files to delete at the next successful save.
