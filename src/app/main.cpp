@@ -1,5 +1,6 @@
 // Program entry: command line, paths, services, and the main window.
 #include "collection/AppPaths.h"
+#include "collection/CollectionData.h"
 #include "app/SplashPicture.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/WidgetUiServices.h"
@@ -52,9 +53,11 @@ int main(int argc, char* argv[])
     QApplication::processEvents();
 
     shelfwise::WidgetUiServices ui(paths.helpDir());
+    shelfwise::CollectionData data(ui);
     const QStringList files = parser.positionalArguments();
-    shelfwise::MainWindow window(paths, ui, files.isEmpty() ? QString() : files.first());
+    shelfwise::MainWindow window(paths, ui, data, files.isEmpty() ? QString() : files.first());
     ui.setParentWindow(&window);
+    window.openStartupFile();
     window.show();
     splash.finish(&window);
     return QApplication::exec();

@@ -2,13 +2,21 @@
 
 #include "collection/AppPaths.h"
 #include "collection/UiServices.h"
+#include "collection/CollectionData.h"
+#include "collection/CollectionExtension.h"
+#include "collection/CollectionSchema.h"
 #include "collection/FileOptions.h"
+#include "collection/ScrambleText.h"
+#include "collection/TextCodec.h"
+#include "collection/WizardResult.h"
+#include "storage/Error.h"
 #include "collection/IniFile.h"
 #include "collection/StartupFile.h"
 #include "collection/UserFolders.h"
 #include "collection/WizardReply.h"
 #include "firstrun/FirstRunApi.h"
 #include "mainwindow/AboutDialog.h"
+#include "mainwindow/FileActions.h"
 #include "mainwindow/MainActions.h"
 #include "mainwindow/OptionsDialog.h"
 #include "mainwindow/WizardLauncher.h"
@@ -16,6 +24,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -49,11 +58,13 @@ QSize screenSize()
 
 } // namespace
 
-MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, const QString& commandLineFile, QWidget* parent)
+MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& data, const QString& commandLineFile,
+                       QWidget* parent)
     : QMainWindow(parent),
       m_paths(paths),
       m_ui(ui),
       m_actions(new MainActions(this)),
+      m_data(data),
       m_wizard(std::make_unique<WizardLauncher>(paths.moduleDir()))
 {
     BusyGuard busy(m_ui);
@@ -73,7 +84,15 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, const QString& com
 
     setWindowTitle(baseCaption());
     loadSettings(commandLineFile);
-    setNoCollectionState();
+    m_fileActions = std::make_unique<FileActions>(m_paths, m_ui, m_data, m_recent, m_settings, *this);
+    m_data.setStatusText([this](const QString& text) { setStatusPanelText(0, text); });
+    showNoCollection();
+
+    connect(m_actions->get(ActionId::FileNew), &QAction::triggered, this, [this] { m_fileActions->newCollection(); });
+    connect(m_actions->get(ActionId::FileOpen), &QAction::triggered, this, [this] { m_fileActions->open(); });
+    connect(m_actions->get(ActionId::FileSave), &QAction::triggered, this, [this] { m_fileActions->save(); });
+    connect(m_actions->get(ActionId::FileSaveAs), &QAction::triggered, this, [this] { m_fileActions->saveAs(); });
+    connect(m_actions->get(ActionId::FileClose), &QAction::triggered, this, [this] { m_fileActions->close(); });
 
     connect(m_actions->get(ActionId::FileExit), &QAction::triggered, this, &QWidget::close);
     connect(m_actions->get(ActionId::StartupWizard), &QAction::triggered, this, &MainWindow::runWizard);
@@ -104,7 +123,7 @@ void MainWindow::saveSettings()
     IniFile options = IniFile::load(m_paths.optionsIni());
     const FileOptions file = FileOptions::read(options);
     if (file.autoLoad && file.loadLast) {
-        FileOptions::writeLastFile(options, m_currentFile);
+        FileOptions::writeLastFile(options, currentFile());
         options.save(m_paths.optionsIni(), true);
     }
 
@@ -134,7 +153,7 @@ void MainWindow::rebuildRecentMenu()
             m_recent.add(path);
             m_recent.save(m_paths.mruIni());
             rebuildRecentMenu();
-            emit openRecentRequested(path);
+            m_fileActions->openRecent(path);
         });
         m_fileMenu->insertAction(m_recentSeparator, action);
         m_recentActions.append(action);
@@ -153,8 +172,46 @@ void MainWindow::setWizardLauncher(std::unique_ptr<WizardLauncher> launcher)
     m_wizard = std::move(launcher);
 }
 
+QString MainWindow::currentFile() const
+{
+    return m_fileActions->currentFile();
+}
+
+void MainWindow::openStartupFile()
+{
+    if (!m_startupFile.isEmpty())
+        m_fileActions->openRecent(m_startupFile);
+}
+
+void MainWindow::setSaveEnabled(bool enabled)
+{
+    m_actions->get(ActionId::FileSave)->setEnabled(enabled);
+}
+
+void MainWindow::showNoCollection()
+{
+    setNoCollectionState();
+    // The tree, the search window and the start page follow with their components.
+}
+
+void MainWindow::showCollectionOpen(bool lockedFoldersProtected)
+{
+    setCollectionOpenState(lockedFoldersProtected);
+}
+
+void MainWindow::loadTree()
+{
+    // The collection tree builds itself from the tables once it is part of the window.
+}
+
+void MainWindow::showNewCollection()
+{
+}
+
 void MainWindow::runWizard()
 {
+    if (!m_fileActions->promptToSave())
+        return;
     const IniFile keys = IniFile::load(m_paths.optionsIni());
     const QString key = keys.readString(QStringLiteral("Keys"), QStringLiteral("WizardKey"),
                                         QStringLiteral(SHELFWISE_FIRSTRUN_DEFAULT_KEY));
@@ -174,12 +231,8 @@ void MainWindow::runWizard()
     repaint();
     BusyGuard busy(m_ui);
     const WizardReply reply = WizardReply::parse(outcome.result);
-    if (reply.finished) {
-        // Creating the wizard's collection needs the collection layer; until the program can create
-        // collection files the steps end in the wizard's own failure handling.
-        wizardFailed();
+    if (reply.finished && !runWizardSteps())
         return;
-    }
     if (reply.runAgain.has_value()) {
         IniFile options = IniFile::load(m_paths.optionsIni());
         reply.writeRunFlag(options);
@@ -188,11 +241,84 @@ void MainWindow::runWizard()
     QFile::remove(m_paths.wizardResult());
 }
 
-void MainWindow::wizardFailed()
+bool MainWindow::runWizardSteps()
+{
+    const WizardResult result = WizardResult::read(IniFile::load(m_paths.wizardResult()));
+    FileActions& files = *m_fileActions;
+    if (result.fileName.isEmpty()) {
+        m_data.closeCollectionFile();
+        files.setCollectionOpen(false);
+        files.setCurrentFile(QString());
+        showNoCollection();
+        wizardFailed(QString());
+        return false;
+    }
+    // Only a file this run created may be deleted when the steps fail.
+    const QString fileName = result.fileName;
+    const QString created = QFileInfo::exists(fileName) ? QString() : fileName;
+    auto fail = [&] {
+        m_data.closeCollectionFile();
+        files.setCollectionOpen(false);
+        files.setCurrentFile(QString());
+        showNoCollection();
+        wizardFailed(created);
+        return false;
+    };
+    if (!m_data.createCollectionDatabase(fileName))
+        return fail();
+    const QString path = withCollectionExtension(fileName);
+    setStatusPanelText(0, QStringLiteral("<B>Opening..."));
+    if (!m_data.openCollectionFile(path)) {
+        setStatusPanelText(0, QString());
+        return fail();
+    }
+    addRecentFile(path);
+    files.setCollectionOpen(true);
+    showCollectionOpen(false);
+    files.setCurrentFile(path);
+    loadTree();
+    files.setModified(false);
+    setStatusPanelText(0, QString());
+
+    if (result.security) {
+        try {
+            tome::Table& security = m_data.ttSecurity;
+            security.append();
+            const QByteArray scrambled = scrambleText(QByteArray::fromStdString(TextCodec::encode(result.password)),
+                                                      QByteArray::fromStdString(m_data.keys().password),
+                                                      ScrambleDirection::Scramble);
+            security.fieldByName("PASSWORD").setValue(tome::Value::text(scrambled.toStdString()));
+            security.fieldByName("HINT").setValue(tome::Value::text(TextCodec::encode(result.hint)));
+            security.fieldByName("PROTECT_FOLDERS").setValue(tome::Value::integer(result.passFolders, tome::FieldType::Boolean));
+            security.fieldByName("PROTECT_FILE").setValue(tome::Value::integer(result.passFile, tome::FieldType::Boolean));
+            security.post();
+            m_data.readSecurityRecord();
+        } catch (const tome::Error&) {
+            return fail();
+        }
+    }
+    if (!m_data.saveCollectionFile(path))
+        return fail();
+    files.setCurrentFile(path);
+    addRecentFile(path);
+    files.setModified(false);
+    setSaveEnabled(false);
+    setWindowTitle(FileActions::fileTitle(path));
+
+    IniFile options = IniFile::load(m_paths.optionsIni());
+    result.writeAutoLoad(options);
+    result.applyRename(options, m_settings);
+    options.save(m_paths.optionsIni(), true);
+    return true;
+}
+
+void MainWindow::wizardFailed(const QString& createdFile)
 {
     m_ui.message(MessageKind::Warning, QStringLiteral("The wizard was unable to complete all the steps. Please "
                                                       "re-start \r\nthe program and try again."));
     QFile::remove(m_paths.wizardResult());
+    if (!createdFile.isEmpty())
+        QFile::remove(createdFile);
 }
 
 void MainWindow::connectHelpActions()
@@ -368,6 +494,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Long work keeps the window painting; closing it in the middle would pull the data from under it.
     if (m_ui.isBusy()) {
+        event->ignore();
+        return;
+    }
+    if (!m_fileActions->closeForExit()) {
         event->ignore();
         return;
     }

@@ -6,6 +6,7 @@
 #include "collection/MainWindowLayout.h"
 #include "collection/ProgramSettings.h"
 #include "collection/RecentFiles.h"
+#include "mainwindow/FileActionsView.h"
 
 #include <QMainWindow>
 
@@ -21,16 +22,19 @@ class QTreeView;
 namespace shelfwise {
 
 class AppPaths;
+class CollectionData;
+class FileActions;
 class MainActions;
 class UiServices;
 class WizardLauncher;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public FileActionsView {
     Q_OBJECT
 
 public:
     // `commandLineFile` is the file named on the command line, if any; it wins over the automatic load.
-    MainWindow(const AppPaths& paths, UiServices& ui, const QString& commandLineFile = {}, QWidget* parent = nullptr);
+    MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& data, const QString& commandLineFile = {},
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     static QString baseCaption() { return QStringLiteral("Shelfwise "); }
@@ -49,7 +53,11 @@ public:
     const ProgramSettings& settings() const { return m_settings; }
     const MainWindowLayout& layout() const { return m_layout; }
     const RecentFiles& recentFiles() const { return m_recent; }
-    QString currentFile() const { return m_currentFile; }
+    QString currentFile() const;
+    FileActions& fileActions() const { return *m_fileActions; }
+    // Opens the collection chosen at start, if any (start-up step 9). The program calls it once the
+    // window exists; tests call it when they want it.
+    void openStartupFile();
     // The collection chosen at start (command line or automatic load), still to be opened.
     QString startupFile() const { return m_startupFile; }
 
@@ -61,11 +69,7 @@ public:
     // Adds a file to the recent-files list, writes `mru.ini` and refreshes the File menu.
     void addRecentFile(const QString& path);
 
-signals:
-    // A recent-files entry was chosen; the entry has been moved to the top of the list.
-    void openRecentRequested(const QString& path);
 
-public:
     void setNoCollectionState();
     void setCollectionOpenState(bool lockedFoldersProtected);
 
@@ -82,7 +86,19 @@ private:
     void loadSettings(const QString& commandLineFile);
     void saveSettings();
     void rebuildRecentMenu();
-    void wizardFailed();
+    void wizardFailed(const QString& createdFile);
+    bool runWizardSteps();
+
+    // FileActionsView
+    void setTitle(const QString& title) override { setWindowTitle(title); }
+    QString statusText() const override { return statusPanelText(0); }
+    void setStatusText(const QString& markup) override { setStatusPanelText(0, markup); }
+    void setSaveEnabled(bool enabled) override;
+    void showNoCollection() override;
+    void showCollectionOpen(bool lockedFoldersProtected) override;
+    void loadTree() override;
+    void showNewCollection() override;
+    void recentFilesChanged() override { rebuildRecentMenu(); }
     QToolBar* addNamedToolBar(const QString& name, std::initializer_list<int> actionIds);
 
     const AppPaths& m_paths;
@@ -101,8 +117,9 @@ private:
     bool m_collectionOpen = false;
     bool m_modified = false;
     bool m_shownOnce = false;
-    QString m_currentFile;
     QString m_startupFile;
+    CollectionData& m_data;
+    std::unique_ptr<FileActions> m_fileActions;
     ProgramSettings m_settings;
     MainWindowLayout m_layout;
     RecentFiles m_recent;

@@ -1,8 +1,10 @@
 #include "collection/AppPaths.h"
 #include "mainwindow/MainActions.h"
+#include "mainwindow/FileActions.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WizardLauncher.h"
 #include "collection/IniFile.h"
+#include "collection/CollectionData.h"
 #include "support/ScriptedUi.h"
 
 #include <QAction>
@@ -49,7 +51,8 @@ private slots:
         const AppPaths paths(profile.path());
         writeFile(paths.optionsIni(), "[Run]\nRunWizard=0\n");
         test::ScriptedUi ui;
-        MainWindow window(paths, ui);
+        CollectionData data(ui);
+        MainWindow window(paths, ui, data);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("Shelfwise "));
@@ -64,7 +67,8 @@ private slots:
         const AppPaths paths(profile.path());
         writeFile(paths.optionsIni(), "[Run]\nRunWizard=0\n");
         test::ScriptedUi ui;
-        MainWindow window(paths, ui);
+        CollectionData data(ui);
+        MainWindow window(paths, ui, data);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         {
@@ -80,7 +84,8 @@ private slots:
         QTemporaryDir profile;
         const AppPaths paths(profile.path());
         test::ScriptedUi ui;
-        MainWindow window(paths, ui);
+        CollectionData data(ui);
+        MainWindow window(paths, ui, data);
         MainActions& actions = window.actions();
 
         // No collection: every collection action is off, everything else is on.
@@ -116,7 +121,8 @@ private slots:
         options.write("[Links]\nHome=https://example.org/home\n[Run]\nRunWizard=0\n");
         options.close();
         test::ScriptedUi ui;
-        MainWindow window(paths, ui);
+        CollectionData data(ui);
+        MainWindow window(paths, ui, data);
         window.actions().get(ActionId::HelpContents)->trigger();
         window.actions().get(ActionId::Homepage)->trigger();
         window.actions().get(ActionId::Donate)->trigger();
@@ -133,7 +139,8 @@ private slots:
         test::ScriptedUi ui;
         int calls = 0;
         {
-            MainWindow window(paths, ui);
+            CollectionData data(ui);
+        MainWindow window(paths, ui, data);
             window.setWizardLauncher(std::make_unique<ScriptedWizard>(
                 WizardLauncher::Outcome{WizardLauncher::Status::Ran, QStringLiteral("CANCEL|NOSHOW")}, &calls));
             QVERIFY(window.layout().maximized);
@@ -197,7 +204,8 @@ private slots:
         writeFile(paths.wizardResult(), "[FRUN]\nFILENAME=\n");
         test::ScriptedUi ui;
         int calls = 0;
-        MainWindow window(paths, ui);
+        CollectionData data(ui);
+        MainWindow window(paths, ui, data);
         window.setWizardLauncher(std::make_unique<ScriptedWizard>(
             WizardLauncher::Outcome{static_cast<WizardLauncher::Status>(status), result}, &calls));
         window.actions().get(ActionId::StartupWizard)->trigger();
@@ -211,21 +219,62 @@ private slots:
         QCOMPARE(ui.busyDepth, 0);
     }
 
+    void finishedWizardCreatesTheCollection()
+    {
+        QTemporaryDir profile;
+        const AppPaths paths(profile.path());
+        QVERIFY(paths.ensureWritableDirs());
+        writeFile(paths.optionsIni(), "[Run]\nRunWizard=1\n");
+        const QString collection = profile.filePath(QStringLiteral("My DVDs.swl"));
+        writeFile(paths.wizardResult(), QStringLiteral("[FRUN]\nFILENAME=%1\nSECURITY=1\nPASSWORD=s3cret\nHINT=pet\n"
+                                                       "PASS_FOLDERS=1\nPASS_FILE=0\nAUTOLOAD=1\nRENAME=ASK\n")
+                                            .arg(collection)
+                                            .toUtf8());
+        test::ScriptedUi ui;
+        int calls = 0;
+        CollectionData data(ui);
+        MainWindow window(paths, ui, data);
+        window.setWizardLauncher(std::make_unique<ScriptedWizard>(
+            WizardLauncher::Outcome{WizardLauncher::Status::Ran, QStringLiteral("FINISH|NOSHOW")}, &calls));
+        window.runWizard();
+        QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.texts().join(QLatin1Char('\n'))));
+        QVERIFY(QFile::exists(collection));
+        QCOMPARE(window.currentFile(), collection);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Shelfwise - [%1] ").arg(collection));
+        QVERIFY(!window.fileActions().modified());
+        QCOMPARE(data.security().password, QStringLiteral("s3cret"));
+        QVERIFY(data.security().protectFolders);
+        QCOMPARE(window.recentFiles().files().first(), collection);
+        QVERIFY(!QFile::exists(paths.wizardResult()));
+        const IniFile options = IniFile::load(paths.optionsIni());
+        QCOMPARE(options.readBool(QStringLiteral("File"), QStringLiteral("AutoLoad"), false), true);
+        QCOMPARE(options.readString(QStringLiteral("File"), QStringLiteral("ChooseFilePath")), collection);
+        QCOMPARE(options.readString(QStringLiteral("DVD"), QStringLiteral("ReorderType")),
+                 QStringLiteral("Ask me each time"));
+        QCOMPARE(options.readBool(QStringLiteral("Run"), QStringLiteral("RunWizard"), true), false);
+
+        // Reopened later, the file asks for nothing and still carries the password record.
+        QVERIFY(window.close());
+        CollectionData again(ui);
+        QVERIFY2(again.openCollectionFile(collection), qPrintable(ui.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(again.security().hint, QStringLiteral("pet"));
+        again.closeCollectionFile();
+    }
+
     void recentFilesMenuKeepsFourNewestFirst()
     {
         QTemporaryDir profile;
         const AppPaths paths(profile.path());
         writeFile(paths.optionsIni(), "[Run]\nRunWizard=0\n");
         test::ScriptedUi ui;
-        MainWindow window(paths, ui);
+        CollectionData data(ui);
+        MainWindow window(paths, ui, data);
         for (const char* name : {"a.swl", "b.swl", "c.swl", "d.swl", "e.swl"})
             window.addRecentFile(profile.filePath(QString::fromLatin1(name)));
         QCOMPARE(window.recentFiles().files().size(), 4);
         QVERIFY(window.recentFiles().files().first().endsWith(QStringLiteral("e.swl")));
 
-        // Choosing the third entry moves it to the top and asks for it to be opened.
-        QStringList requested;
-        connect(&window, &MainWindow::openRecentRequested, [&](const QString& p) { requested << p; });
+        // Choosing the third entry opens it; a file that no longer opens leaves the list.
         QAction* third = nullptr;
         for (QAction* action : window.findChildren<QAction*>())
             if (action->text().startsWith(QStringLiteral("&3 ")))
@@ -233,9 +282,12 @@ private slots:
         QVERIFY(third);
         QCOMPARE(third->text(), QStringLiteral("&3 c.swl"));
         third->trigger();
-        QCOMPARE(requested.size(), 1);
-        QVERIFY(requested.first().endsWith(QStringLiteral("c.swl")));
-        QCOMPARE(RecentFiles::load(paths.mruIni()).files().first(), requested.first());
+        const QString gone = profile.filePath(QStringLiteral("c.swl"));
+        QCOMPARE(ui.texts(), QStringList{QStringLiteral("Could not open the file %1, please check it exists and try "
+                                                        "again.")
+                                             .arg(gone)});
+        QCOMPARE(window.recentFiles().files().size(), 3);
+        QVERIFY(!RecentFiles::load(paths.mruIni()).files().contains(gone));
     }
 
     void toolBarTogglesFollowVisibility()
@@ -244,7 +296,8 @@ private slots:
         const AppPaths paths(profile.path());
         writeFile(paths.optionsIni(), "[Run]\nRunWizard=0\n");
         test::ScriptedUi ui;
-        MainWindow window(paths, ui);
+        CollectionData data(ui);
+        MainWindow window(paths, ui, data);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (const char* name : {"File", "Collection", "Tools", "Loan"}) {

@@ -1,0 +1,260 @@
+#include "mainwindow/FileActions.h"
+
+#include "collection/AppPaths.h"
+#include "collection/CollectionData.h"
+#include "collection/CollectionExtension.h"
+#include "collection/ProgramSettings.h"
+#include "collection/RecentFiles.h"
+#include "collection/UiServices.h"
+#include "mainwindow/FileActionsView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace shelfwise {
+
+namespace {
+
+const QString kOpening = QStringLiteral("<B>Opening...");
+const QString kSaving = QStringLiteral("<B>Saving...");
+
+// Puts the first status panel back to what it showed before, whatever happens in between.
+class StatusRestorer {
+public:
+    StatusRestorer(FileActionsView& view, const QString& transient) : m_view(view), m_saved(view.statusText())
+    {
+        m_view.setStatusText(transient);
+    }
+    ~StatusRestorer() { m_view.setStatusText(m_saved); }
+    StatusRestorer(const StatusRestorer&) = delete;
+    StatusRestorer& operator=(const StatusRestorer&) = delete;
+
+private:
+    FileActionsView& m_view;
+    QString m_saved;
+};
+
+} // namespace
+
+FileActions::FileActions(const AppPaths& paths, UiServices& ui, CollectionData& data, RecentFiles& recent,
+                         const ProgramSettings& settings, FileActionsView& view)
+    : m_paths(paths), m_ui(ui), m_data(data), m_recent(recent), m_settings(settings), m_view(view)
+{
+}
+
+void FileActions::setModified(bool modified)
+{
+    m_modified = modified;
+    if (modified)
+        m_view.setSaveEnabled(true);
+}
+
+bool FileActions::promptToSave(bool needCurrentFile)
+{
+    if (!m_modified)
+        return true;
+    const MessageResult answer = m_ui.message(MessageKind::Warning,
+                                              QStringLiteral("Do you want to save changes to this collection?"),
+                                              MessageButtons::YesNoCancel);
+    if (answer == MessageResult::Cancel)
+        return false;
+    if (answer == MessageResult::Yes) {
+        save();
+        return !needCurrentFile || !m_currentFile.isEmpty();
+    }
+    deleteImages(m_imagesAdded);
+    return true;
+}
+
+void FileActions::newCollection()
+{
+    if (!promptToSave())
+        return;
+    BusyGuard busy(m_ui);
+    if (!m_data.createCollectionDatabase(m_paths.newCollectionWorkingCopy()))
+        return; // the creation has reported why; nothing else changes
+    m_open = true;
+    m_currentFile.clear();
+    m_view.showCollectionOpen(m_data.security().protectFolders && !m_data.security().password.isEmpty());
+    m_modified = false;
+    m_view.setSaveEnabled(false);
+    m_view.showNewCollection();
+    m_view.setTitle(newCollectionTitle());
+    m_imagesAdded.clear();
+    m_imagesToDelete.clear();
+}
+
+void FileActions::open()
+{
+    if (!promptToSave())
+        return;
+    const auto chosen = m_ui.openFileName(QStringLiteral("Open"), m_settings.documentsFolder, fileFilter());
+    if (chosen) {
+        const QString path = withCollectionExtension(*chosen);
+        StatusRestorer status(m_view, kOpening);
+        if (m_data.openCollectionFile(path)) {
+            BusyGuard busy(m_ui);
+            addRecent(path);
+            m_open = true;
+            m_view.showCollectionOpen(m_data.security().protectFolders && !m_data.security().password.isEmpty());
+            m_currentFile = path;
+            m_view.loadTree();
+            m_view.setTitle(fileTitle(m_currentFile));
+            m_imagesAdded.clear();
+            m_imagesToDelete.clear();
+        } else {
+            enterNoCollection();
+        }
+    }
+    applyUpgradedFlag();
+}
+
+bool FileActions::openRecent(const QString& path)
+{
+    if (!promptToSave())
+        return false;
+    bool opened = false;
+    {
+        StatusRestorer status(m_view, kOpening);
+        opened = m_data.openCollectionFile(path);
+        BusyGuard busy(m_ui);
+        if (opened) {
+            m_open = true;
+            m_view.showCollectionOpen(m_data.security().protectFolders && !m_data.security().password.isEmpty());
+            m_currentFile = path;
+            m_modified = false;
+            m_view.loadTree();
+            m_imagesAdded.clear();
+            m_imagesToDelete.clear();
+            m_view.setTitle(fileTitle(m_currentFile));
+        } else {
+            // Any failure, a cancelled password or upgrade included, drops the entry.
+            if (m_recent.files().contains(path)) {
+                m_recent.remove(path);
+                m_recent.save(m_paths.mruIni());
+                m_view.recentFilesChanged();
+            }
+            enterNoCollection();
+        }
+    }
+    applyUpgradedFlag();
+    return opened;
+}
+
+void FileActions::save()
+{
+    if (!m_currentFile.isEmpty()) {
+        BusyGuard busy(m_ui);
+        if (saveTo(m_currentFile, kSaving))
+            addRecent(m_currentFile);
+    } else {
+        const auto chosen = m_ui.saveFileName(QStringLiteral("Save"), m_settings.documentsFolder, fileFilter());
+        if (chosen) {
+            const QString target = withCollectionExtension(*chosen);
+            BusyGuard busy(m_ui);
+            if (saveTo(target, kSaving)) {
+                m_currentFile = target;
+                if (QFileInfo::exists(target))
+                    addRecent(target);
+            }
+        }
+    }
+    m_view.setTitle(fileTitle(m_currentFile));
+}
+
+void FileActions::saveAs()
+{
+    const auto chosen = m_ui.saveFileName(QStringLiteral("Save As"), m_settings.documentsFolder, fileFilter());
+    if (chosen) {
+        BusyGuard busy(m_ui);
+        const QString target = withCollectionExtension(*chosen);
+        if (saveTo(target, kSaving)) {
+            m_currentFile = target;
+            if (QFileInfo::exists(target))
+                addRecent(target);
+        }
+    }
+    m_view.setTitle(fileTitle(m_currentFile));
+}
+
+void FileActions::close()
+{
+    if (!promptToSave(true))
+        return;
+    BusyGuard busy(m_ui);
+    m_data.closeCollectionFile();
+    m_currentFile.clear();
+    m_modified = false;
+    m_open = false;
+    m_view.showNoCollection();
+    m_imagesAdded.clear();
+    m_imagesToDelete.clear();
+    m_view.setTitle(baseTitle());
+}
+
+bool FileActions::closeForExit()
+{
+    if (!promptToSave(true))
+        return false;
+    if (m_open)
+        m_data.closeCollectionFile();
+    m_open = false;
+    return true;
+}
+
+bool FileActions::saveTo(const QString& target, const QString& statusText)
+{
+    StatusRestorer status(m_view, statusText);
+    if (!m_data.saveCollectionFile(target))
+        return false; // the collection stays open and modified, both image lists as they were
+    afterSuccessfulSave();
+    return true;
+}
+
+void FileActions::afterSuccessfulSave()
+{
+    m_modified = false;
+    m_view.setSaveEnabled(false);
+    deleteImages(m_imagesToDelete);
+    m_imagesAdded.clear();
+}
+
+void FileActions::applyUpgradedFlag()
+{
+    if (m_data.upgraded()) {
+        m_view.setSaveEnabled(true);
+        m_modified = true;
+    } else {
+        m_modified = false;
+    }
+}
+
+void FileActions::enterNoCollection()
+{
+    m_open = false;
+    m_currentFile.clear();
+    m_view.showNoCollection();
+}
+
+void FileActions::addRecent(const QString& path)
+{
+    m_recent.add(path);
+    m_recent.save(m_paths.mruIni());
+    m_view.recentFilesChanged();
+}
+
+void FileActions::deleteImages(QStringList& names)
+{
+    const QDir images(m_paths.imagesDir());
+    for (const QString& name : names) {
+        // Image names are bare names inside the Images folder; anything else was never ours to delete.
+        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+            name == QLatin1String(".") || name == QLatin1String(".."))
+            continue;
+        QFile::remove(images.filePath(name));
+    }
+    names.clear();
+}
+
+} // namespace shelfwise

@@ -1,0 +1,84 @@
+// The main window's file actions: New, Open, opening a recent file, Save, Save As and Close, with the
+// unsaved-changes prompt, the title-bar text, the first status panel's transient texts and the two
+// image-file lists that follow the save cycle. It holds the window's file state (current file,
+// modified flag) and talks to the user only through UiServices, so tests drive it without a screen.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace shelfwise {
+
+class AppPaths;
+class CollectionData;
+class FileActionsView;
+class ProgramSettings;
+class RecentFiles;
+class UiServices;
+
+class FileActions {
+public:
+    FileActions(const AppPaths& paths, UiServices& ui, CollectionData& data, RecentFiles& recent,
+                const ProgramSettings& settings, FileActionsView& view);
+
+    static QString fileFilter() { return QStringLiteral("Shelfwise files (*.swl)|*.SWL"); }
+
+    void newCollection();
+    void open();
+    // Opens `path` as choosing it from the recent-files list does (also the start-up open).
+    bool openRecent(const QString& path);
+    void save();
+    void saveAs();
+    void close();
+
+    // The unsaved-changes prompt. False when the action must stop (Cancel). With `needCurrentFile`
+    // (Close, closing the window) it also stops when Yes did not produce a current file.
+    bool promptToSave(bool needCurrentFile = false);
+
+    // Closing the window: the prompt, then the working copy is closed. False refuses the close.
+    bool closeForExit();
+
+    QString currentFile() const { return m_currentFile; }
+    void setCurrentFile(const QString& file) { m_currentFile = file; }
+    bool modified() const { return m_modified; }
+    // Every change marks the collection modified and enables Save.
+    void setModified(bool modified);
+    bool collectionOpen() const { return m_open; }
+    // For callers that open a collection themselves (the welcome wizard's steps).
+    void setCollectionOpen(bool open) { m_open = open; }
+
+    // Image files written into the Images folder since the last save (deleted when changes are
+    // discarded), and image files to delete at the next successful save.
+    QStringList& imagesAdded() { return m_imagesAdded; }
+    QStringList& imagesToDelete() { return m_imagesToDelete; }
+
+    // Title-bar texts.
+    static QString baseTitle() { return QStringLiteral("Shelfwise "); }
+    static QString newCollectionTitle() { return QStringLiteral("Shelfwise - [New collection] "); }
+    static QString fileTitle(const QString& file) { return QStringLiteral("Shelfwise - [") + file + QStringLiteral("] "); }
+
+private:
+    bool saveTo(const QString& target, const QString& statusText);
+    void afterSuccessfulSave();
+    void applyUpgradedFlag();
+    void enterNoCollection();
+    void addRecent(const QString& path);
+    // Deletes the named files from the Images folder; only bare names the program wrote there.
+    void deleteImages(QStringList& names);
+
+    const AppPaths& m_paths;
+    UiServices& m_ui;
+    CollectionData& m_data;
+    RecentFiles& m_recent;
+    const ProgramSettings& m_settings;
+    FileActionsView& m_view;
+    QString m_currentFile;
+    bool m_modified = false;
+    bool m_open = false;
+    QStringList m_imagesAdded;
+    QStringList m_imagesToDelete;
+};
+
+} // namespace shelfwise

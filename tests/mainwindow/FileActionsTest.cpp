@@ -1,0 +1,179 @@
+#include "collection/AppPaths.h"
+#include "collection/CollectionData.h"
+#include "collection/ProgramSettings.h"
+#include "collection/RecentFiles.h"
+#include "mainwindow/FileActions.h"
+#include "mainwindow/FileActionsView.h"
+#include "support/ScriptedUi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace shelfwise;
+
+namespace {
+
+// Records what the file actions asked of the window.
+class RecordingView : public FileActionsView {
+public:
+    QString title = QStringLiteral("Shelfwise ");
+    QString status = QStringLiteral("ready");
+    QStringList statusHistory;
+    bool saveEnabled = false;
+    QString state = QStringLiteral("none");
+    int treeLoads = 0;
+    int recentChanges = 0;
+
+    void setTitle(const QString& t) override { title = t; }
+    QString statusText() const override { return status; }
+    void setStatusText(const QString& markup) override
+    {
+        status = markup;
+        statusHistory << markup;
+    }
+    void setSaveEnabled(bool enabled) override { saveEnabled = enabled; }
+    void showNoCollection() override { state = QStringLiteral("none"); }
+    void showCollectionOpen(bool) override { state = QStringLiteral("open"); }
+    void loadTree() override { ++treeLoads; }
+    void showNewCollection() override { state = QStringLiteral("new"); }
+    void recentFilesChanged() override { ++recentChanges; }
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    AppPaths paths{dir.path() + QStringLiteral("/profile")};
+    test::ScriptedUi ui;
+    CollectionData data{ui};
+    RecentFiles recent;
+    ProgramSettings settings;
+    RecordingView view;
+    FileActions actions{paths, ui, data, recent, settings, view};
+
+    Fixture() { paths.ensureWritableDirs(); }
+    QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+} // namespace
+
+class FileActionsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newThenCancelledSaveStaysNewAndModified()
+    {
+        Fixture f;
+        f.actions.newCollection();
+        QCOMPARE(f.view.title, QStringLiteral("Shelfwise - [New collection] "));
+        QCOMPARE(f.view.state, QStringLiteral("new"));
+        QVERIFY(f.actions.collectionOpen());
+        QVERIFY(!f.actions.modified());
+
+        f.actions.setModified(true);
+        QVERIFY(f.view.saveEnabled);
+        f.actions.save(); // the dialog is cancelled (no answer queued)
+        QVERIFY(f.actions.modified());
+        QVERIFY(f.actions.currentFile().isEmpty());
+        QCOMPARE(f.view.title, QStringLiteral("Shelfwise - [] "));
+        QCOMPARE(f.ui.busyDepth, 0);
+        QVERIFY(f.ui.messages.isEmpty());
+    }
+
+    void saveAsCloseAndReopenFromTheRecentList()
+    {
+        Fixture f;
+        f.actions.newCollection();
+        f.actions.setModified(true);
+        f.ui.fileAnswers.enqueue(f.file("films")); // no extension: ".swl" is added
+        f.actions.saveAs();
+        const QString saved = f.file("films.swl");
+        QVERIFY(QFile::exists(saved));
+        QCOMPARE(f.actions.currentFile(), saved);
+        QCOMPARE(f.view.title, QStringLiteral("Shelfwise - [%1] ").arg(saved));
+        QVERIFY(!f.actions.modified());
+        QVERIFY(!f.view.saveEnabled);
+        QCOMPARE(f.recent.files(), QStringList{saved});
+        QCOMPARE(RecentFiles::load(f.paths.mruIni()).files(), QStringList{saved});
+        QCOMPARE(f.view.status, QStringLiteral("ready")); // transient text restored
+
+        f.actions.close();
+        QCOMPARE(f.view.title, QStringLiteral("Shelfwise "));
+        QCOMPARE(f.view.state, QStringLiteral("none"));
+        QVERIFY(f.actions.currentFile().isEmpty());
+
+        QVERIFY(f.actions.openRecent(saved));
+        QCOMPARE(f.view.state, QStringLiteral("open"));
+        QCOMPARE(f.view.treeLoads, 1);
+        QCOMPARE(f.view.title, QStringLiteral("Shelfwise - [%1] ").arg(saved));
+        QVERIFY(f.view.statusHistory.contains(QStringLiteral("<B>Opening...")));
+        QVERIFY(f.ui.messages.isEmpty());
+    }
+
+    void failedRecentOpenDropsTheEntry()
+    {
+        Fixture f;
+        const QString gone = f.file("gone.swl");
+        f.recent.add(gone);
+        f.recent.add(f.file("other.swl"));
+        QVERIFY(!f.actions.openRecent(gone));
+        QCOMPARE(f.ui.texts(), QStringList{QStringLiteral("Could not open the file %1, please check it exists and "
+                                                          "try again.")
+                                               .arg(gone)});
+        QVERIFY(!f.recent.files().contains(gone));
+        QCOMPARE(f.recent.files().size(), 1);
+        QCOMPARE(f.view.state, QStringLiteral("none"));
+        QCOMPARE(f.ui.busyDepth, 0);
+    }
+
+    void promptAnswers_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<bool>("addedImageRemains");
+        QTest::newRow("cancel stops") << int(MessageResult::Cancel) << false << true;
+        QTest::newRow("no discards the added images") << int(MessageResult::No) << true << false;
+    }
+
+    void promptAnswers()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, goesOn);
+        QFETCH(bool, addedImageRemains);
+        Fixture f;
+        f.actions.newCollection();
+        const QString added = QDir(f.paths.imagesDir()).filePath(QStringLiteral("added.jpg"));
+        const QString scheduled = QDir(f.paths.imagesDir()).filePath(QStringLiteral("old.jpg"));
+        for (const QString& path : {added, scheduled}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        f.actions.imagesAdded() << QStringLiteral("added.jpg") << QStringLiteral("../escape.jpg");
+        f.actions.imagesToDelete() << QStringLiteral("old.jpg");
+        f.actions.setModified(true);
+        f.ui.answers.enqueue(static_cast<MessageResult>(answer));
+        QCOMPARE(f.actions.promptToSave(), goesOn);
+        QCOMPARE(f.ui.texts(), QStringList{QStringLiteral("Do you want to save changes to this collection?")});
+        QCOMPARE(f.ui.messages.first().buttons, MessageButtons::YesNoCancel);
+        QCOMPARE(QFile::exists(added), addedImageRemains);
+        QVERIFY(QFile::exists(scheduled)); // scheduled deletions wait for a successful save
+    }
+
+    void yesSavesAndCloseNeedsAFile()
+    {
+        Fixture f;
+        f.actions.newCollection();
+        f.actions.setModified(true);
+        f.ui.answers.enqueue(MessageResult::Yes); // save, but the Save dialog is cancelled
+        f.actions.close();
+        QCOMPARE(f.view.state, QStringLiteral("new")); // Close stopped: still no current file
+        f.ui.answers.enqueue(MessageResult::Yes);
+        f.ui.fileAnswers.enqueue(f.file("kept.swl"));
+        f.actions.close();
+        QCOMPARE(f.view.state, QStringLiteral("none"));
+        QVERIFY(QFile::exists(f.file("kept.swl")));
+    }
+};
+
+QTEST_MAIN(FileActionsTest)
+#include "FileActionsTest.moc"
