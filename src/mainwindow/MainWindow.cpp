@@ -20,6 +20,7 @@
 #include "mainwindow/MainActions.h"
 #include "mainwindow/OptionsDialog.h"
 #include "mainwindow/WizardLauncher.h"
+#include "widgets/MarkupLabel.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -29,7 +30,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QHeaderView>
-#include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QSplitter>
@@ -450,7 +450,7 @@ void MainWindow::buildStatusBar()
 {
     const std::array<int, 3> widths = {150, 150, 100};
     for (std::size_t i = 0; i < m_statusPanels.size(); ++i) {
-        auto* panel = new QLabel(this);
+        auto* panel = new MarkupLabel(this);
         panel->setObjectName(QStringLiteral("sbPanel%1").arg(i));
         panel->setMinimumWidth(widths[i]);
         statusBar()->addWidget(panel);
@@ -468,12 +468,12 @@ QToolBar* MainWindow::toolBar(const QString& name) const
 
 QString MainWindow::statusPanelText(int panel) const
 {
-    return m_statusPanels.at(static_cast<std::size_t>(panel))->text();
+    return m_statusPanels.at(static_cast<std::size_t>(panel))->markup();
 }
 
 void MainWindow::setStatusPanelText(int panel, const QString& markup)
 {
-    m_statusPanels.at(static_cast<std::size_t>(panel))->setText(markup);
+    m_statusPanels.at(static_cast<std::size_t>(panel))->setMarkup(markup);
 }
 
 void MainWindow::setNoCollectionState()

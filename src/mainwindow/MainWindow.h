@@ -13,7 +13,6 @@
 #include <array>
 #include <memory>
 
-class QLabel;
 class QMenu;
 class QSplitter;
 class QToolBar;
@@ -25,6 +24,7 @@ class AppPaths;
 class CollectionData;
 class FileActions;
 class MainActions;
+class MarkupLabel;
 class UiServices;
 class WizardLauncher;
 
@@ -109,7 +109,7 @@ private:
     QSplitter* m_splitter = nullptr;
     QTreeView* m_tree = nullptr;
     QWidget* m_details = nullptr;
-    std::array<QLabel*, 3> m_statusPanels{};
+    std::array<MarkupLabel*, 3> m_statusPanels{};
     std::array<QToolBar*, 4> m_toolBars{};
     QMenu* m_fileMenu = nullptr;
     QAction* m_recentSeparator = nullptr;
