@@ -26,6 +26,19 @@ QString openFailedText(const QString& path)
 
 std::string native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+QString inUseText(const QString& path)
+{
+    return QStringLiteral("The file ") + path + QStringLiteral(" is already open in another Shelfwise window.");
+}
+
+QString recoverText(const QString& path)
+{
+    return QStringLiteral("The working copy of ") + path
+        + QStringLiteral(" was left behind when Shelfwise last closed unexpectedly, and may hold changes that "
+                         "were never saved.\r\n\r\nDo you want to open the recovered working copy?\r\n\r\n"
+                         "Yes opens it with its changes; No discards it and opens the file as it was last saved.");
+}
+
 // A version text as a number, read the same way whatever the system's decimal separator.
 std::optional<double> versionNumber(const QString& text)
 {
@@ -127,9 +140,11 @@ void CollectionData::abandonOpen()
         m_db.setDatabaseName({});
     }
     if (m_ownsWorkingCopy && !m_workingCopy.isEmpty())
-        QFile::remove(m_workingCopy);
+        m_lock.removeAndRelease();
+    m_lock.release();
     m_workingCopy.clear();
     m_ownsWorkingCopy = false;
+    m_recovered = false;
 }
 
 bool CollectionData::createCollectionDatabase(const QString& path)
@@ -141,8 +156,19 @@ bool CollectionData::createCollectionDatabase(const QString& path)
     }
     m_workingCopy.clear();
     m_ownsWorkingCopy = false;
-    if (!CollectionSchema::createDatabase(m_db, native(path), m_ui, m_keys))
+    m_recovered = false;
+    const WorkingCopyLock::Claim claim =
+        m_lock.path() == path ? WorkingCopyLock::Claim::Stale : m_lock.claim(path);
+    if (claim == WorkingCopyLock::Claim::InUse) {
+        m_ui.message(MessageKind::Error, inUseText(path));
         return false;
+    }
+    if (!CollectionSchema::createDatabase(m_db, native(path), m_ui, m_keys)) {
+        if (claim == WorkingCopyLock::Claim::Created)
+            m_lock.removeAndRelease();
+        m_lock.release();
+        return false;
+    }
     m_workingCopy = path;
     m_ownsWorkingCopy = true;
     try {
@@ -155,6 +181,62 @@ bool CollectionData::createCollectionDatabase(const QString& path)
     }
     readCollectionSettings();
     readSecurityRecord();
+    return true;
+}
+
+bool CollectionData::createNewCollection(const QString& folder)
+{
+    try {
+        resetConnection();
+    } catch (const tome::Error&) {
+        return false;
+    }
+    m_lock.release();
+    m_workingCopy.clear();
+    m_ownsWorkingCopy = false;
+    m_recovered = false;
+    const QString path = m_lock.claimUnique(folder, QStringLiteral("temp-"), QStringLiteral(".$sw"));
+    if (path.isEmpty()) {
+        m_ui.message(MessageKind::Error, kCouldNotCreateTemp);
+        return false;
+    }
+    return createCollectionDatabase(path);
+}
+
+bool CollectionData::prepareWorkingCopy(const QString& path)
+{
+    const QString working = workingCopyPath(path);
+    switch (m_lock.claim(working)) {
+    case WorkingCopyLock::Claim::InUse:
+        m_ui.message(MessageKind::Error, inUseText(path));
+        return false;
+    case WorkingCopyLock::Claim::Failed:
+        m_ui.message(MessageKind::Error, kCouldNotCreateTemp);
+        return false;
+    case WorkingCopyLock::Claim::Stale:
+        switch (m_ui.message(MessageKind::Confirmation, recoverText(path), MessageButtons::YesNoCancel)) {
+        case MessageResult::Yes:
+            // Opened as it is; it stays on disk if this open fails, and is ours once it succeeds.
+            m_workingCopy = working;
+            m_recovered = true;
+            return true;
+        case MessageResult::No:
+            break;   // discarded: filled from the file below
+        default:
+            m_lock.release();
+            return false;
+        }
+        break;
+    case WorkingCopyLock::Claim::Created:
+        break;
+    }
+    m_workingCopy = working;
+    m_ownsWorkingCopy = true;
+    if (!m_lock.fillFrom(path)) {
+        m_ui.message(MessageKind::Error, kCouldNotCreateTemp);
+        abandonOpen();
+        return false;
+    }
     return true;
 }
 
@@ -238,23 +320,22 @@ bool CollectionData::openCollectionFile(const QString& path)
         m_ui.message(MessageKind::Error, openFailedText(path));
         return false;
     }
+    // A working copy replaced by this open stays on disk (only Close removes one); it is no longer held.
+    m_lock.release();
     m_workingCopy.clear();
     m_ownsWorkingCopy = false;
+    m_recovered = false;
 
-    // The user's file is only read: copied to a working copy made for this open, where every check
-    // runs.
-    const QString working = workingCopyPath(path);
-    if (!CollectionFileCopy::copyToNewFile(path, working)) {
-        m_ui.message(MessageKind::Error, kCouldNotCreateTemp);
+    // The user's file is only read: copied to a working copy made for this open (or recovered),
+    // where every check runs.
+    if (!prepareWorkingCopy(path))
         return false;
-    }
-    m_workingCopy = working;
-    m_ownsWorkingCopy = true;
+    const QString working = m_workingCopy;
 
     try {
         connectTo(working);
     } catch (const tome::Error&) {
-        m_ui.message(MessageKind::Error, openFailedText(path));
+        m_ui.message(MessageKind::Error, openFailedText(m_recovered ? working : path));
         abandonOpen();
         return false;
     }
@@ -288,6 +369,7 @@ bool CollectionData::openCollectionFile(const QString& path)
         abandonOpen();
         return false;
     }
+    m_ownsWorkingCopy = true;
     return true;
 }
 
@@ -300,6 +382,7 @@ bool CollectionData::saveCollectionFile(const QString& target)
     }
     try {
         m_db.compact();
+        m_lock.relock();   // compaction put a new file in the working copy's place
         m_db.setComments(std::string(kCollectionVersion));
     } catch (const tome::Error&) {
         // The working copy is as it was; the copy below still saves its content.
@@ -324,9 +407,11 @@ bool CollectionData::closeCollectionFile()
         return false;
     }
     if (m_ownsWorkingCopy && !m_workingCopy.isEmpty())
-        QFile::remove(m_workingCopy);
+        m_lock.removeAndRelease();
+    m_lock.release();
     m_workingCopy.clear();
     m_ownsWorkingCopy = false;
+    m_recovered = false;
     return true;
 }
 

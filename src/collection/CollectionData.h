@@ -11,9 +11,14 @@
 // Sound forms chosen here:
 //   - Opening never writes to, locks or connects to the user's file: it is only read by the copy,
 //     and every check runs on the working copy.
-//   - The working copy is created exclusively: an existing file of that name (another instance's
-//     working copy, or unsaved work left by a crash) is never overwritten; the open is refused with
-//     the copy message instead. A failed open removes the working copy it made.
+//   - The working copy is created exclusively and locked for as long as the collection is open
+//     (WorkingCopyLock). Opening a file whose working copy another instance holds is refused with
+//     "The file ... is already open in another Shelfwise window."; a working copy that exists but
+//     that nobody holds was left by a crash and is offered for recovery (open it as a modified
+//     collection, discard it and open the file, or cancel) before anything overwrites it. A failed
+//     open removes the working copy it made, never one it recovered.
+//   - A new collection's working copy gets a unique name ("temp-XXXXXX.$sw") in the per-user data
+//     folder (createNewCollection), so several instances can each start a new collection.
 //   - Versions are compared as numbers read in the C locale ("1.02" whatever the system's decimal
 //     separator); a comment that is no number is refused like an empty one.
 //   - Engine errors during creation are reported with the creation message instead of escaping.
@@ -24,6 +29,7 @@
 
 #include "collection/CollectionFileCopy.h"
 #include "collection/CollectionSchema.h"
+#include "collection/WorkingCopyLock.h"
 
 #include "storage/Database.h"
 #include "storage/Table.h"
@@ -78,7 +84,11 @@ public:
 
     // A new, empty collection at `path` (the new-collection working copy), connected with its tables
     // open and its (default) settings and security read.
+    // The path is claimed like a working copy: refused while another instance holds it.
     bool createCollectionDatabase(const QString& path);
+    // A new, empty collection whose working copy is made under a unique name in `folder` (the
+    // per-user data folder).
+    bool createNewCollection(const QString& folder);
     bool openCollectionFile(const QString& path);
     bool saveCollectionFile(const QString& target);
     bool closeCollectionFile();
@@ -89,6 +99,9 @@ public:
     static QString workingCopyPath(const QString& file);
 
     bool upgraded() const { return m_upgraded; }
+    // The open collection is a working copy recovered after a crash: it holds changes the file
+    // does not have, so the caller marks the collection modified.
+    bool recovered() const { return m_recovered; }
     // The connected working copy ("" when none).
     const QString& workingCopy() const { return m_workingCopy; }
     const CollectionSecurity& security() const { return m_security; }
@@ -119,6 +132,9 @@ private:
     void abandonOpen();
     bool checkVersion(const QString& path);
     bool askPassword();
+    // Claims the working copy of `path` and fills it; false (with its message shown) when the open
+    // cannot go on.
+    bool prepareWorkingCopy(const QString& path);
 
     UiServices& m_ui;
     CollectionKeys m_keys;
@@ -129,6 +145,8 @@ private:
     StatusText m_status;
     QString m_workingCopy;
     bool m_ownsWorkingCopy = false;
+    WorkingCopyLock m_lock;
+    bool m_recovered = false;
     bool m_upgraded = false;
     CollectionSecurity m_security;
     CollectionSettings m_settings;

@@ -214,13 +214,15 @@ TEST_F(CollectionDataTest, MissingDamagedAndBusyFilesAreRefusedWithTheirMessages
     EXPECT_FALSE(data.openCollectionFile(foreign));
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("foreign.$sw"))));
 
-    // A working copy that is already there (another instance's, or left by a crash) is not overwritten.
+    // A working copy that is already there (left by a crash) is not overwritten when the user
+    // cancels the recovery question.
     const QString path = makeCollection(QStringLiteral("busy.swl"));
     const QString working = file(QStringLiteral("busy.$sw"));
     QFile w(working);
     ASSERT_TRUE(w.open(QIODevice::WriteOnly));
     w.write("unsaved work");
     w.close();
+    ui.answers.enqueue(MessageResult::Cancel);
     EXPECT_FALSE(data.openCollectionFile(path));
     EXPECT_EQ(bytesOf(working), QByteArray("unsaved work"));
 
@@ -231,8 +233,12 @@ TEST_F(CollectionDataTest, MissingDamagedAndBusyFilesAreRefusedWithTheirMessages
                                + QStringLiteral(", it may be corrupt, or not a valid Shelfwise file."),
                            QStringLiteral("Could not open the file ") + foreign
                                + QStringLiteral(", it may be corrupt, or not a valid Shelfwise file."),
-                           QStringLiteral("Could not create temporary file, please check available disk space and try again.")}));
-    for (const auto& m : ui.messages)
+                           QStringLiteral("The working copy of ") + path
+                               + QStringLiteral(" was left behind when Shelfwise last closed unexpectedly, and may "
+                                                "hold changes that were never saved.\r\n\r\nDo you want to open "
+                                                "the recovered working copy?\r\n\r\nYes opens it with its "
+                                                "changes; No discards it and opens the file as it was last saved.")}));
+    for (const auto& m : ui.messages.mid(0, 3))
         EXPECT_EQ(m.kind, MessageKind::Error);
     EXPECT_FALSE(data.database().connected());
 }
