@@ -38,6 +38,34 @@ public:
     // Asks for a password; empty optional when cancelled.
     virtual std::optional<QString> password(const QString& caption, const QString& prompt) = 0;
 
+    // The password dialog: asks until the typed text equals `expected` exactly (true) or the user
+    // cancels (false). A wrong entry shows "Incorrect password, please try again."; "Forgotten your
+    // password?" shows the hint.
+    struct PasswordRequest {
+        QString caption = QStringLiteral("Unlock Folder");
+        QString text = QStringLiteral("This folder has been locked, enter the password to unlock it.");
+        QString expected;
+        QString hint;
+    };
+    virtual bool unlock(const PasswordRequest& request)
+    {
+        for (;;) {
+            const std::optional<QString> typed = password(request.caption, request.text);
+            if (!typed)
+                return false;
+            if (*typed == request.expected)
+                return true;
+            message(MessageKind::Information, incorrectPasswordText());
+        }
+    }
+
+    static QString incorrectPasswordText() { return QStringLiteral("Incorrect password, please try again."); }
+    static QString hintText(const QString& hint)
+    {
+        return hint.isEmpty() ? QStringLiteral("Sorry, you have not entered a hint in the Password dialog.")
+                              : QStringLiteral("Hint : ") + hint;
+    }
+
     // Busy cursor, nestable. While busy the main window refuses to close.
     virtual void beginBusy() = 0;
     virtual void endBusy() = 0;

@@ -1,5 +1,7 @@
 #include "platform/WidgetUiServices.h"
 
+#include "platform/PasswordDialog.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -116,6 +118,12 @@ std::optional<QString> WidgetUiServices::password(const QString& caption, const 
     if (!ok)
         return std::nullopt;
     return text;
+}
+
+bool WidgetUiServices::unlock(const PasswordRequest& request)
+{
+    PasswordDialog dialog(request, *this, m_parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void WidgetUiServices::beginBusy()

@@ -24,6 +24,7 @@ public:
                                         const QString& filter) override;
     std::optional<QString> chooseFolder(const QString& caption, const QString& startDir) override;
     std::optional<QString> password(const QString& caption, const QString& prompt) override;
+    bool unlock(const PasswordRequest& request) override;
     void beginBusy() override;
     void endBusy() override;
     bool isBusy() const override { return m_busyDepth > 0; }
