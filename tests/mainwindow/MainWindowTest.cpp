@@ -261,6 +261,40 @@ private slots:
         again.closeCollectionFile();
     }
 
+    void automaticLoadOfAMissingFileIsReported_data()
+    {
+        QTest::addColumn<bool>("commandLineFileExists");
+        QTest::newRow("automatic load only") << false;
+        QTest::newRow("command-line file wins") << true;
+    }
+
+    void automaticLoadOfAMissingFileIsReported()
+    {
+        QFETCH(bool, commandLineFileExists);
+        QTemporaryDir profile;
+        const AppPaths paths(profile.path());
+        writeFile(paths.optionsIni(), QStringLiteral("[Run]\nRunWizard=0\n[File]\nAutoLoad=1\nLoadLast=1\n"
+                                                     "LoadLastFile=%1\n")
+                                          .arg(profile.filePath(QStringLiteral("deleted.swl")))
+                                          .toUtf8());
+        const QString given = profile.filePath(QStringLiteral("given.swl"));
+        if (commandLineFileExists)
+            writeFile(given, "x");
+        test::ScriptedUi ui;
+        CollectionData data(ui);
+        MainWindow window(paths, ui, data, commandLineFileExists ? given : QString());
+        if (commandLineFileExists) {
+            QVERIFY(ui.messages.isEmpty());
+            QCOMPARE(window.startupFile(), given);
+        } else {
+            QCOMPARE(ui.texts(), QStringList{QStringLiteral("The file you specified to load automatically cannot be "
+                                                            "found.")});
+            QCOMPARE(ui.messages.first().kind, MessageKind::Information);
+            QVERIFY(window.startupFile().isEmpty());
+        }
+        QVERIFY(!window.collectionOpen());
+    }
+
     void recentFilesMenuKeepsFourNewestFirst()
     {
         QTemporaryDir profile;
