@@ -1,5 +1,6 @@
 #include "collection/CollectionData.h"
 
+#include "collection/CollectionUpgrade.h"
 #include "collection/ScrambleText.h"
 #include "collection/TextCodec.h"
 #include "collection/UiServices.h"
@@ -266,7 +267,7 @@ bool CollectionData::checkVersion(const QString& path)
         return true;
 
     // An older format: upgraded in the working copy when the user agrees.
-    if (!m_upgradeNotice || !m_upgrader || !m_upgradeNotice())
+    if (!m_upgradeNotice || !m_upgradeNotice())
         return false;
     std::optional<QString> error;
     {
@@ -274,8 +275,11 @@ bool CollectionData::checkVersion(const QString& path)
         if (m_status)
             m_status(QStringLiteral("<B> Upgrading file..."));
         try {
-            error = m_upgrader(m_db, version, QString::fromLatin1(kCollectionVersion.data(),
-                                                                  static_cast<qsizetype>(kCollectionVersion.size())));
+            const QString target =
+                QString::fromLatin1(kCollectionVersion.data(), static_cast<qsizetype>(kCollectionVersion.size()));
+            error = m_upgrader ? m_upgrader(m_db, version, target)
+                               : CollectionUpgrade::upgradeCollectionFile(m_db, version, target,
+                                                                          [this] { m_ui.keepResponsive(); });
         } catch (const tome::Error& e) {
             error = QString::fromStdString(e.what());
         }

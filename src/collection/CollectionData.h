@@ -23,8 +23,9 @@
 //     separator); a comment that is no number is refused like an empty one.
 //   - Engine errors during creation are reported with the creation message instead of escaping.
 //
-// Every message goes through UiServices. The upgrade of older formats and its notice are handed in
-// (setUpgradeHandlers); without them an older file is refused as if the notice were cancelled.
+// Every message goes through UiServices. The notice before upgrading an older format is handed in
+// (setUpgradeHandlers); without it an older file is refused as if the notice were cancelled. The
+// upgrade itself is CollectionUpgrade unless another upgrader is handed in with the notice.
 #pragma once
 
 #include "collection/CollectionFileCopy.h"
@@ -79,7 +80,8 @@ public:
     CollectionData(const CollectionData&) = delete;
     CollectionData& operator=(const CollectionData&) = delete;
 
-    void setUpgradeHandlers(UpgradeNotice notice, Upgrader upgrader);
+    // `upgrader` empty: CollectionUpgrade::upgradeCollectionFile, keeping the window responsive.
+    void setUpgradeHandlers(UpgradeNotice notice, Upgrader upgrader = {});
     void setStatusText(StatusText status) { m_status = std::move(status); }
 
     // A new, empty collection at `path` (the new-collection working copy), connected with its tables
