@@ -1,20 +1,36 @@
-// Table storage against SQLite doing the same work on the same disk.
+// Table storage and the table cursor against SQLite doing the same work on the same disk, in the
+// same run, on the same rows with the same indexes.
 //
 // Append: 20,000 DVD-like rows (auto-increment key with its primary index, a title with a
-// case-insensitive index, sort name, year, folder, four memos) into a new database file. TomeDB
-// writes every record to the file as it is appended (no flush); SQLite inserts them with one
-// prepared statement inside one transaction, synchronous off -- its fastest way to load a table.
-// A second reference gives SQLite TomeDB's promise instead: every row committed to the file when
-// its insert returns (one transaction per row, write-ahead log, synchronous off).
+// case-insensitive index, sort name, year, folder, four memos) into a new database file. SQLite
+// inserts them with one prepared statement inside one transaction, synchronous off -- its fastest
+// way to load a table; TomeDB does the same inside one batch (TableStorage::beginBatch/endBatch,
+// what a cursor's beginBatch opens), its form of a transaction: the writes are held in memory and
+// written out at the end, and a failure there leaves the file as before the batch
+// (table_append). A second comparison gives both sides the promise of every row in the file when
+// its insert returns: TomeDB without a batch, SQLite with one transaction per row (write-ahead log,
+// synchronous off) (table_append_row_commits).
+//
+// Open and load: open the file and its DVD table and read the short fields (key, title, sort
+// name, year, folder) of every row in title order, the way the program fills its list when a
+// collection opens: TomeDB through DBFileIO + TableStorage (loading the table's record tab and
+// index chains, then reading the records in the title index's order); SQLite opening the file
+// and stepping through SELECT ... ORDER BY TITLE COLLATE NOCASE, which its title index answers
+// (table_open_load).
+//
+// Text scan: a full scan with a text predicate, "TITLE LIKE '%Drag%'" (and '%Drago%', alternately,
+// so that each run applies a filter anew), through an open tome::Table cursor's filter, reading
+// the key and title of each visible row; SQLite steps through the same SELECT ... WHERE TITLE LIKE ?
+// (table_text_scan).
 //
 // Locate: 1,000 look-ups of random keys in the 20,000-row table, each reading the whole row
 // (memos included): TomeDB's binary search in the primary index plus a record read; SQLite's
-// prepared SELECT by INTEGER PRIMARY KEY.
+// prepared SELECT by INTEGER PRIMARY KEY (table_locate).
 //
-// Ends with `ratio NAME: VALUE (goal ≤ 1.0)` lines, VALUE = TomeDB median / SQLite median:
-// table_append (against the single transaction), table_append_row_commits, table_locate.
+// Ends with `ratio NAME: VALUE (goal ≤ 1.0)` lines, VALUE = TomeDB median / SQLite median.
 #include "storage/DBFileIO.h"
 #include "storage/FileFormat.h"
+#include "storage/Table.h"
 #include "storage/TableStorage.h"
 
 #include <benchmark/benchmark.h>
@@ -124,8 +140,10 @@ std::unique_ptr<DBFileIO> createTome(const std::string& file)
     return io;
 }
 
-void appendTome(TableStorage& t)
+void appendTome(TableStorage& t, bool batch)
 {
+    if (batch)
+        t.beginBatch();
     FieldBuffers b(9);
     for (const Row& r : rows()) {
         b[0].setValue(Value::integer(0, FieldType::AutoInc));
@@ -137,6 +155,8 @@ void appendTome(TableStorage& t)
             b[static_cast<std::size_t>(5 + m)].setValue(Value::blob(r.memos[m], FieldType::Memo));
         t.appendRecord(b);
     }
+    if (batch)
+        t.endBatch();
 }
 
 void exec(sqlite3* db, const char* sql)
@@ -183,7 +203,7 @@ void appendSqlite(sqlite3* db, bool oneTransaction = true)
     sqlite3_finalize(insert);
 }
 
-void BM_TomeAppend(benchmark::State& state)
+void tomeAppend(benchmark::State& state, bool batch)
 {
     rows();
     for (auto _ : state) {
@@ -194,12 +214,22 @@ void BM_TomeAppend(benchmark::State& state)
         TableStorage t(*io, "TABLE_DVD");
         t.open();
         state.ResumeTiming();
-        appendTome(t);
+        appendTome(t, batch);
         state.PauseTiming();
         t.close();
         io.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_TomeAppend(benchmark::State& state)
+{
+    tomeAppend(state, true);
+}
+
+void BM_TomeAppendRowCommits(benchmark::State& state)
+{
+    tomeAppend(state, false);
 }
 
 void BM_SqliteAppend(benchmark::State& state)
@@ -242,17 +272,152 @@ std::vector<int> soughtKeys()
     return keys;
 }
 
-void BM_TomeLocate(benchmark::State& state)
-{
+// The 20,000-row table in both forms, made once for the reading benchmarks.
+struct Files {
     Folder folder;
-    const std::string file = (folder.path / "dvd.swl").string();
+    std::string tome = (folder.path / "dvd.swl").string();
+    std::string sqlite = (folder.path / "dvd.db").string();
+    Files()
     {
-        auto io = createTome(file);
+        {
+            auto io = createTome(tome);
+            TableStorage t(*io, "TABLE_DVD");
+            t.open();
+            appendTome(t, true);
+        }
+        sqlite3* db = createSqlite(sqlite);
+        appendSqlite(db);
+        sqlite3_close(db);
+    }
+};
+
+const Files& files()
+{
+    static const Files f;
+    return f;
+}
+
+void BM_TomeOpenLoad(benchmark::State& state)
+{
+    const Files& f = files();
+    std::size_t bytes = 0;
+    int rowsSeen = 0;
+    for (auto _ : state) {
+        auto io = DBFileIO::open(f.tome, MediumType::Disk, false);
         TableStorage t(*io, "TABLE_DVD");
         t.open();
-        appendTome(t);
+        FieldBuffers b(9);
+        for (std::size_t i = 5; i < b.size(); ++i)
+            b[i].active = false;
+        const int list = 2;   // TitleIndex
+        rowsSeen = t.orderList(list).count();
+        for (int p = 0; p < rowsSeen; ++p) {
+            t.readRecord(b, list, p);
+            bytes += static_cast<std::size_t>(b[0].value().asInteger()) + b[1].value().bytes().size() + b[2].value().bytes().size()
+                     + static_cast<std::size_t>(b[3].value().asInteger() + b[4].value().asInteger());
+        }
     }
-    auto io = DBFileIO::open(file, MediumType::Disk, false);
+    benchmark::DoNotOptimize(bytes);
+    if (rowsSeen != kRows)
+        state.SkipWithError("not every row was read");
+}
+
+void BM_SqliteOpenLoad(benchmark::State& state)
+{
+    const Files& f = files();
+    std::size_t bytes = 0;
+    int rowsSeen = 0;
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(f.sqlite.c_str(), &db) != SQLITE_OK)
+            std::abort();
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db, "SELECT DVD_ID, TITLE, SORT_NAME, YEAR, FOLDER_ID FROM dvd ORDER BY TITLE COLLATE NOCASE", -1, &select, nullptr);
+        rowsSeen = 0;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            bytes += static_cast<std::size_t>(sqlite3_column_int(select, 0)) + static_cast<std::size_t>(sqlite3_column_bytes(select, 1))
+                     + static_cast<std::size_t>(sqlite3_column_bytes(select, 2))
+                     + static_cast<std::size_t>(sqlite3_column_int(select, 3) + sqlite3_column_int(select, 4));
+            ++rowsSeen;
+        }
+        sqlite3_finalize(select);
+        sqlite3_close(db);
+    }
+    benchmark::DoNotOptimize(bytes);
+    if (rowsSeen != kRows)
+        state.SkipWithError("not every row was read");
+}
+
+const char* const kPatterns[] = {"%Drag%", "%Drago%"};
+
+int expectedMatches()
+{
+    int n = 0;
+    for (const Row& r : rows())
+        n += r.title.find("Drag") != std::string::npos ? 1 : 0;
+    return n;
+}
+
+void BM_TomeTextScan(benchmark::State& state)
+{
+    const Files& f = files();
+    Table t;
+    t.setDatabaseName(f.tome);
+    t.setMediumType(MediumType::Disk);
+    t.setTableName("TABLE_DVD");
+    t.open();
+    t.setFiltered(true);
+    std::size_t bytes = 0;
+    int matches = 0;
+    int run = 0;
+    for (auto _ : state) {
+        std::string filter = "TITLE LIKE '";
+        filter.append(kPatterns[run++ % 2]);
+        filter.append("'");
+        t.setFilter(filter);
+        matches = 0;
+        for (t.first(); !t.eof(); t.next()) {
+            bytes += static_cast<std::size_t>(t.field(0).asInt()) + t.field(1).asString().size();
+            ++matches;
+        }
+    }
+    benchmark::DoNotOptimize(bytes);
+    if (matches != expectedMatches())
+        state.SkipWithError("the filter selected other rows than expected");
+}
+
+void BM_SqliteTextScan(benchmark::State& state)
+{
+    const Files& f = files();
+    sqlite3* db = nullptr;
+    if (sqlite3_open(f.sqlite.c_str(), &db) != SQLITE_OK)
+        std::abort();
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT DVD_ID, TITLE FROM dvd WHERE TITLE LIKE ?", -1, &select, nullptr);
+    std::size_t bytes = 0;
+    int matches = 0;
+    int run = 0;
+    for (auto _ : state) {
+        sqlite3_bind_text(select, 1, kPatterns[run++ % 2], -1, SQLITE_STATIC);
+        matches = 0;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            const std::string title(reinterpret_cast<const char*>(sqlite3_column_text(select, 1)));
+            bytes += static_cast<std::size_t>(sqlite3_column_int(select, 0)) + title.size();
+            ++matches;
+        }
+        sqlite3_reset(select);
+    }
+    benchmark::DoNotOptimize(bytes);
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    if (matches != expectedMatches())
+        state.SkipWithError("the query selected other rows than expected");
+}
+
+void BM_TomeLocate(benchmark::State& state)
+{
+    const Files& f = files();
+    auto io = DBFileIO::open(f.tome, MediumType::Disk, false);
     TableStorage t(*io, "TABLE_DVD");
     t.open();
     const std::vector<int> keys = soughtKeys();
@@ -264,8 +429,8 @@ void BM_TomeLocate(benchmark::State& state)
                 state.SkipWithError("key not found");
             FieldBuffers b;
             t.readRecord(b, 1, found.position);
-            for (const FieldBuffer& f : b)
-                bytes += f.value().bytes().size();
+            for (const FieldBuffer& fb : b)
+                bytes += fb.value().bytes().size();
         }
     }
     benchmark::DoNotOptimize(bytes);
@@ -273,12 +438,9 @@ void BM_TomeLocate(benchmark::State& state)
 
 void BM_SqliteLocate(benchmark::State& state)
 {
-    Folder folder;
-    const std::string file = (folder.path / "dvd.db").string();
-    sqlite3* db = createSqlite(file);
-    appendSqlite(db);
-    sqlite3_close(db);
-    sqlite3_open(file.c_str(), &db);
+    const Files& f = files();
+    sqlite3* db = nullptr;
+    sqlite3_open(f.sqlite.c_str(), &db);
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM dvd WHERE DVD_ID=?", -1, &select, nullptr);
     const std::vector<int> keys = soughtKeys();
@@ -299,8 +461,13 @@ void BM_SqliteLocate(benchmark::State& state)
 }
 
 BENCHMARK(BM_SqliteAppend)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
-BENCHMARK(BM_SqliteAppendRowCommits)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
 BENCHMARK(BM_TomeAppend)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
+BENCHMARK(BM_SqliteAppendRowCommits)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
+BENCHMARK(BM_TomeAppendRowCommits)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
+BENCHMARK(BM_SqliteOpenLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TomeOpenLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SqliteTextScan)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TomeTextScan)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SqliteLocate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TomeLocate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -326,7 +493,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (const auto& [ours, reference, label] :
-         {std::tuple{"BM_TomeAppend", "BM_SqliteAppend", "table_append"}, std::tuple{"BM_TomeAppend", "BM_SqliteAppendRowCommits", "table_append_row_commits"},
+         {std::tuple{"BM_TomeAppend", "BM_SqliteAppend", "table_append"},
+          std::tuple{"BM_TomeAppendRowCommits", "BM_SqliteAppendRowCommits", "table_append_row_commits"},
+          std::tuple{"BM_TomeOpenLoad", "BM_SqliteOpenLoad", "table_open_load"}, std::tuple{"BM_TomeTextScan", "BM_SqliteTextScan", "table_text_scan"},
           std::tuple{"BM_TomeLocate", "BM_SqliteLocate", "table_locate"}}) {
         const auto o = reporter.medians.find(ours);
         const auto r = reporter.medians.find(reference);

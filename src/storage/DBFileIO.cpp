@@ -102,7 +102,16 @@ DBFileIO::DBFileIO(std::unique_ptr<Medium> medium, LockSettings lockSettings)
 {
 }
 
-DBFileIO::~DBFileIO() = default;
+DBFileIO::~DBFileIO()
+{
+    // A batch still open keeps what it wrote, as its writes would have without the batch.
+    while (m_batchDepth > 0) {
+        try {
+            endBatch();
+        } catch (...) {   // NOLINT(bugprone-empty-catch): nobody is left to tell; the file is as before the batch
+        }
+    }
+}
 
 std::unique_ptr<DBFileIO> DBFileIO::open(const std::string& name, MediumType type, bool exclusive, LockSettings lockSettings)
 {
@@ -178,14 +187,20 @@ Bytes DBFileIO::read(std::int64_t offset, std::size_t size)
 {
     checkRange(offset, static_cast<std::int64_t>(size));
     Bytes out(size);
-    m_medium->read(offset, out);
+    if (m_batch)
+        m_batch->read(offset, out);
+    else
+        m_medium->read(offset, out);
     return out;
 }
 
 void DBFileIO::read(std::int64_t offset, std::span<std::uint8_t> out)
 {
     checkRange(offset, static_cast<std::int64_t>(out.size()));
-    m_medium->read(offset, out);
+    if (m_batch)
+        m_batch->read(offset, out);
+    else
+        m_medium->read(offset, out);
 }
 
 void DBFileIO::write(std::int64_t offset, std::span<const std::uint8_t> data)
@@ -194,7 +209,10 @@ void DBFileIO::write(std::int64_t offset, std::span<const std::uint8_t> data)
         throw Error("Database file '" + fileName() + "' is read-only");
     if (offset < 0 || offset > format::kMaxFileSize - static_cast<std::int64_t>(data.size()))
         throw Error("Database file '" + fileName() + "' cannot grow beyond 2 GiB");
-    m_medium->write(offset, data);
+    if (m_batch)
+        m_batch->write(offset, data);
+    else
+        m_medium->write(offset, data);
 }
 
 std::int32_t DBFileIO::append(std::span<const std::uint8_t> data)
@@ -208,12 +226,65 @@ void DBFileIO::truncate(std::int64_t size)
 {
     if (readOnly())
         throw Error("Database file '" + fileName() + "' is read-only");
-    m_medium->truncate(size);
+    if (m_batch)
+        m_batch->truncate(size);
+    else
+        m_medium->truncate(size);
 }
 
 void DBFileIO::flush()
 {
-    m_medium->flush();
+    if (m_batch)
+        m_batchSync = true;   // when the batch ends
+    else
+        m_medium->flush();
+}
+
+// --- Batches -------------------------------------------------------------------------------------
+
+void DBFileIO::beginBatch()
+{
+    if (m_batchDepth > 0) {
+        ++m_batchDepth;
+        return;
+    }
+    m_lock.acquire();
+    try {
+        // Write verification reads back what reached the medium; it keeps writing through.
+        if (!readOnly() && !m_options.writeVerify)
+            m_batch = std::make_unique<WriteBehindBuffer>(*m_medium);
+    } catch (...) {
+        m_lock.release();
+        throw;
+    }
+    m_batchSync = false;
+    m_batchDepth = 1;
+}
+
+void DBFileIO::endBatch()
+{
+    if (m_batchDepth == 0)
+        return;
+    if (--m_batchDepth > 0)
+        return;
+    std::unique_ptr<WriteBehindBuffer> batch = std::move(m_batch);
+    struct Release {
+        FileLock& lock;
+        ~Release() { lock.release(); }
+    } release{m_lock};
+    if (!batch)
+        return;
+    try {
+        batch->commit(m_batchSync);
+    } catch (...) {
+        try {
+            batch->restore();
+        } catch (...) {
+            m_batchUndoFailed = true;
+        }
+        ++m_restores;
+        throw;
+    }
 }
 
 // --- Front of the file ---------------------------------------------------------------------------

@@ -18,6 +18,11 @@
 //      caller may also hold it to keep several calls together (compress, then encrypt).
 //   6. options() and directory() are copies taken at open and refreshed by readDirectory();
 //      another process may have changed the file since.
+//   7. Between beginBatch() and endBatch() the file lock is held throughout and writes go to a
+//      write-behind buffer (WriteBehindBuffer); reads and fileLength() see them as if made. The
+//      outermost endBatch() writes them out; when that fails the file is put back as it was at
+//      beginBatch() and restoreCount() goes up, telling everything that cached the file's contents
+//      to load them again.
 #pragma once
 
 #include "storage/ByteReader.h"
@@ -30,6 +35,7 @@
 #include "storage/OptionsBlock.h"
 #include "storage/TableDirectory.h"
 #include "storage/TableHeader.h"
+#include "storage/WriteBehindBuffer.h"
 
 #include <array>
 #include <memory>
@@ -88,7 +94,7 @@ public:
     const TableDirectory& directory() const { return m_directory; }
 
     // --- Checked access -------------------------------------------------------------------------
-    std::int64_t fileLength() const { return m_medium->size(); }
+    std::int64_t fileLength() const { return m_batch ? m_batch->length() : m_medium->size(); }
     // Raises the damaged-file error unless [offset, offset + size) lies inside the file.
     void checkRange(std::int64_t offset, std::int64_t size) const;
     // Same, for a structure of the data area (at or after the front).
@@ -101,6 +107,20 @@ public:
     std::int32_t append(std::span<const std::uint8_t> data);
     void truncate(std::int64_t size);
     void flush();
+
+    // --- Batches --------------------------------------------------------------------------------
+    // Opens a batch (they nest): takes the file lock until the batch ends and holds writes in
+    // memory (not with write verification on: that reads back what reached the file). Raises "Wait for unlock time out" when the lock cannot be had.
+    void beginBatch();
+    // Closes a batch; the outermost writes everything out in one go (syncing the file when flush()
+    // was asked for meanwhile). On a failure the file is put back as it was when the batch began and
+    // the write error is raised; when even that fails, batchUndoFailed() turns true and nothing
+    // more may be written through this object's callers.
+    void endBatch();
+    bool inBatch() const { return m_batch != nullptr; }
+    // Times a failed batch put the file back: whoever caches file contents reloads when it changes.
+    std::uint64_t restoreCount() const { return m_restores; }
+    bool batchUndoFailed() const { return m_batchUndoFailed; }
 
     // --- Front of the file ----------------------------------------------------------------------
     CommentBlock readCommentBlock();
@@ -144,6 +164,11 @@ private:
     FileTag m_tag;
     OptionsBlock m_options;
     TableDirectory m_directory;
+    std::unique_ptr<WriteBehindBuffer> m_batch;
+    int m_batchDepth = 0;
+    bool m_batchSync = false;
+    bool m_batchUndoFailed = false;
+    std::uint64_t m_restores = 0;
 };
 
 } // namespace tome

@@ -13,6 +13,7 @@
 #include "storage/ValueDate.h"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 #include <utility>
 
@@ -229,6 +230,14 @@ void Table::close()
     m_rangeActive = false;
     m_rangeNothing = false;
     m_batch = 0;
+    std::exception_ptr batchError;
+    if (std::exchange(m_fileBatch, false) && m_storage) {
+        try {
+            m_storage->endBatch();
+        } catch (...) {
+            batchError = std::current_exception();
+        }
+    }
     if (m_database)
         m_database->unregisterClient(this);
     if (m_storage) {
@@ -237,6 +246,34 @@ void Table::close()
     }
     m_state = State::Inactive;
     releaseDatabase();
+    if (batchError)
+        std::rethrow_exception(batchError);
+}
+
+void Table::beginBatch()
+{
+    if (m_batch == 0 && m_storage && !m_fileBatch) {
+        m_storage->beginBatch();
+        m_fileBatch = true;
+    }
+    ++m_batch;
+}
+
+void Table::endBatch()
+{
+    if (m_batch == 0 || --m_batch > 0 || !std::exchange(m_fileBatch, false) || !m_storage)
+        return;
+    try {
+        m_storage->endBatch();
+    } catch (...) {
+        if (m_state == State::Browse) {
+            try {
+                refresh();
+            } catch (...) {   // NOLINT(bugprone-empty-catch): the write error is the one to report
+            }
+        }
+        throw;
+    }
 }
 
 void Table::releaseDatabase()

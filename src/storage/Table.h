@@ -178,13 +178,12 @@ public:
     bool modified() const { return m_modified; }
     // Posts pending changes, forgets every record of the table and leaves an empty view.
     void emptyTable();
-    // While a batch is open (counted), writes never flush the file to disk.
-    void beginBatch() { ++m_batch; }
-    void endBatch()
-    {
-        if (m_batch > 0)
-            --m_batch;
-    }
+    // While a batch is open (counted), writes never flush the file to disk, and on an open cursor
+    // the file holds them in memory (with the file lock held) until the outermost endBatch() writes
+    // them out at once. When that fails the file is put back as it was at beginBatch(), the cursor
+    // shows what it holds, and the write error is raised. Closing the cursor ends its batch.
+    void beginBatch();
+    void endBatch();
     bool inBatch() const { return m_batch > 0; }
 
     // --- Filter -----------------------------------------------------------------------------------
@@ -328,6 +327,7 @@ private:
     bool m_hasRecord = false;          // the buffer holds the current record
     bool m_modified = false;
     int m_batch = 0;
+    bool m_fileBatch = false;   // the storage's batch is open for this cursor's batch
     bool m_rangeActive = false;
     bool m_rangeNothing = false;       // the master has no current record: an empty range
     std::vector<Value> m_rangeValues;

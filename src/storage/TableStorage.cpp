@@ -95,6 +95,27 @@ void TableStorage::reload()
     load();
 }
 
+void TableStorage::beginBatch()
+{
+    requireOpen();
+    m_file.beginBatch();
+}
+
+void TableStorage::endBatch()
+{
+    try {
+        m_file.endBatch();
+    } catch (...) {
+        try {
+            if (m_loaded)
+                requireOpen();   // loads what the file holds again
+        } catch (...) {
+            m_refuseWrites = true;   // the write error is the one to report
+        }
+        throw;
+    }
+}
+
 void TableStorage::setCollation(std::shared_ptr<const Collation> collation)
 {
     m_collation = collation ? std::move(collation) : defaultCollation();
@@ -130,6 +151,7 @@ void TableStorage::drop()
 void TableStorage::load()
 {
     FileLock::Guard guard(m_file.lock());
+    m_fileRestores = m_file.restoreCount();
     const int table = m_file.findTable(m_name);
     if (table < 0)
         throw Error("Table '" + m_name + "' not found");
@@ -279,13 +301,19 @@ void TableStorage::load()
     }
 }
 
-void TableStorage::requireOpen() const
+void TableStorage::requireOpen()
 {
     if (!m_loaded)
         throw Error("Table '" + m_name + "' is not open");
+    if (m_fileRestores != m_file.restoreCount()) {
+        if (m_file.batchUndoFailed())
+            m_refuseWrites = true;
+        drop();
+        load();
+    }
 }
 
-void TableStorage::requireWritable() const
+void TableStorage::requireWritable()
 {
     requireOpen();
     if (m_file.readOnly())

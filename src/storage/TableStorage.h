@@ -93,6 +93,13 @@ public:
     // When open, drops and loads again (after compaction or a change by another process).
     void reload();
 
+    // A batch of operations (they nest): the file holds writes in memory until the outermost
+    // endBatch() writes them out at once. When that fails the file is as it was at beginBatch() and
+    // this table (like every table of the file, at its next operation) loads it again; the error is
+    // raised.
+    void beginBatch();
+    void endBatch();
+
     // Text keys compare through this collation (default: the root collation).
     void setCollation(std::shared_ptr<const Collation> collation);
     const Collation& collation() const { return *m_collation; }
@@ -179,8 +186,9 @@ private:
 
     void load();
     void drop();
-    void requireOpen() const;
-    void requireWritable() const;
+    // Both load the table again when a failed batch has put the file back since it was loaded.
+    void requireOpen();
+    void requireWritable();
     void failed(TableWriteLog& log);
 
     // Reading.
@@ -232,6 +240,7 @@ private:
     Locale m_locale;
     std::shared_ptr<int> m_alive;   // lazy blobs read while this is current may load
     bool m_loaded = false;
+    std::uint64_t m_fileRestores = 0;   // the file's restoreCount() when loaded
     std::uint64_t m_generationCounter = 0;
 
     // Loaded state.

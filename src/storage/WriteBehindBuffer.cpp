@@ -1,0 +1,188 @@
+// WriteBehindBuffer: batch writes held in memory. See WriteBehindBuffer.h.
+#include "storage/WriteBehindBuffer.h"
+
+#include "storage/Medium.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tome {
+
+WriteBehindBuffer::WriteBehindBuffer(Medium& medium)
+    : m_medium(medium), m_startLength(medium.size()), m_mediumLength(m_startLength), m_length(m_startLength)
+{
+}
+
+void WriteBehindBuffer::write(std::int64_t offset, std::span<const std::uint8_t> data)
+{
+    if (data.empty())
+        return;
+    const std::int64_t end = offset + static_cast<std::int64_t>(data.size());
+    ++m_stamp;
+    m_length = std::max(m_length, end);
+
+    // The extents the write touches or joins: from the last one starting at or before `offset` (when
+    // it reaches `offset`) to the last one starting at or before `end`.
+    auto first = m_extents.upper_bound(offset);
+    if (first != m_extents.begin()) {
+        auto prev = std::prev(first);
+        if (prev->first + static_cast<std::int64_t>(prev->second.bytes.size()) >= offset)
+            first = prev;
+    }
+    if (first != m_extents.end() && first->first <= offset && first->first + static_cast<std::int64_t>(first->second.bytes.size()) >= end) {
+        // Inside one extent: an overwrite in place.
+        std::memcpy(first->second.bytes.data() + (offset - first->first), data.data(), data.size());
+        first->second.stamp = m_stamp;
+        return;
+    }
+    auto last = first;
+    std::int64_t hi = end;
+    while (last != m_extents.end() && last->first <= end) {
+        hi = std::max(hi, last->first + static_cast<std::int64_t>(last->second.bytes.size()));
+        ++last;
+    }
+    if (first != m_extents.end() && first != last && first->first <= offset) {
+        // Grows the extent that starts at or before the write (an append behind it keeps its bytes
+        // and lets the vector grow geometrically).
+        Extent& grown = first->second;
+        const std::int64_t lo = first->first;
+        const std::size_t oldSize = grown.bytes.size();
+        grown.bytes.resize(static_cast<std::size_t>(hi - lo));
+        m_pending += grown.bytes.size() - oldSize;
+        for (auto it = std::next(first); it != last; ++it) {
+            std::memcpy(grown.bytes.data() + (it->first - lo), it->second.bytes.data(), it->second.bytes.size());
+            m_pending -= it->second.bytes.size();
+        }
+        std::memcpy(grown.bytes.data() + (offset - lo), data.data(), data.size());
+        grown.stamp = m_stamp;
+        m_extents.erase(std::next(first), last);
+        return;
+    }
+    // A new extent starting at `offset`, taking in the extents it reaches.
+    Extent joined;
+    joined.bytes.resize(static_cast<std::size_t>(hi - offset));
+    joined.stamp = m_stamp;
+    for (auto it = first; it != last; ++it) {
+        std::memcpy(joined.bytes.data() + (it->first - offset), it->second.bytes.data(), it->second.bytes.size());
+        m_pending -= it->second.bytes.size();
+    }
+    std::memcpy(joined.bytes.data(), data.data(), data.size());
+    m_pending += joined.bytes.size();
+    m_extents.erase(first, last);
+    m_extents.emplace(offset, std::move(joined));
+}
+
+void WriteBehindBuffer::read(std::int64_t offset, std::span<std::uint8_t> out)
+{
+    if (out.empty())
+        return;
+    const std::int64_t end = offset + static_cast<std::int64_t>(out.size());
+    auto it = m_extents.upper_bound(offset);
+    if (it != m_extents.begin()) {
+        auto prev = std::prev(it);
+        const std::int64_t prevEnd = prev->first + static_cast<std::int64_t>(prev->second.bytes.size());
+        if (prevEnd >= end) {
+            std::memcpy(out.data(), prev->second.bytes.data() + (offset - prev->first), out.size());
+            return;
+        }
+        if (prevEnd > offset)
+            it = prev;
+    }
+    const std::int64_t mediumEnd = std::min(end, m_mediumLength);
+    if (offset < mediumEnd)
+        m_medium.read(offset, out.first(static_cast<std::size_t>(mediumEnd - offset)));
+    if (mediumEnd < end) {
+        const std::int64_t gap = std::max(offset, mediumEnd);
+        std::memset(out.data() + (gap - offset), 0, static_cast<std::size_t>(end - gap));
+    }
+    for (; it != m_extents.end() && it->first < end; ++it) {
+        const std::int64_t lo = std::max(offset, it->first);
+        const std::int64_t hi = std::min(end, it->first + static_cast<std::int64_t>(it->second.bytes.size()));
+        if (lo < hi)
+            std::memcpy(out.data() + (lo - offset), it->second.bytes.data() + (lo - it->first), static_cast<std::size_t>(hi - lo));
+    }
+}
+
+void WriteBehindBuffer::truncate(std::int64_t size)
+{
+    auto it = m_extents.lower_bound(size);
+    for (auto cut = it; cut != m_extents.end(); ++cut)
+        m_pending -= cut->second.bytes.size();
+    m_extents.erase(it, m_extents.end());
+    if (!m_extents.empty()) {
+        Extent& lastExtent = std::prev(m_extents.end())->second;
+        const std::int64_t lastStart = std::prev(m_extents.end())->first;
+        if (lastStart + static_cast<std::int64_t>(lastExtent.bytes.size()) > size) {
+            m_pending -= lastExtent.bytes.size() - static_cast<std::size_t>(size - lastStart);
+            lastExtent.bytes.resize(static_cast<std::size_t>(size - lastStart));
+        }
+    }
+    if (size < m_mediumLength) {
+        keepOld(size, std::min(m_mediumLength, m_startLength));
+        m_medium.truncate(size);
+        m_mediumLength = size;
+    }
+    m_length = size;
+}
+
+void WriteBehindBuffer::keepOld(std::int64_t offset, std::int64_t end)
+{
+    if (offset >= end)
+        return;
+    Bytes old(static_cast<std::size_t>(end - offset));
+    m_medium.read(offset, old);
+    m_undo.emplace_back(offset, std::move(old));
+}
+
+void WriteBehindBuffer::commit(bool sync)
+{
+    std::map<std::int64_t, Extent> extents;
+    extents.swap(m_extents);
+    m_pending = 0;
+
+    // New bytes first, in file order.
+    struct Piece {
+        std::int64_t offset;
+        std::span<const std::uint8_t> bytes;
+        std::uint64_t stamp;
+    };
+    std::vector<Piece> inPlace;
+    for (const auto& [offset, extent] : extents) {
+        const std::int64_t end = offset + static_cast<std::int64_t>(extent.bytes.size());
+        const std::int64_t split = std::clamp(m_startLength, offset, end);
+        if (split > offset)
+            inPlace.push_back({offset, std::span<const std::uint8_t>(extent.bytes).first(static_cast<std::size_t>(split - offset)), extent.stamp});
+        if (end > split) {
+            m_medium.write(split, std::span<const std::uint8_t>(extent.bytes).subspan(static_cast<std::size_t>(split - offset)));
+            m_mediumLength = std::max(m_mediumLength, end);
+        }
+    }
+    // Then the changed bytes of the old file, in the order of their last change.
+    std::stable_sort(inPlace.begin(), inPlace.end(), [](const Piece& a, const Piece& b) { return a.stamp < b.stamp; });
+    for (const Piece& piece : inPlace) {
+        const std::int64_t end = piece.offset + static_cast<std::int64_t>(piece.bytes.size());
+        keepOld(piece.offset, std::min(end, m_mediumLength));
+        m_medium.write(piece.offset, piece.bytes);
+        m_mediumLength = std::max(m_mediumLength, end);
+    }
+    if (m_mediumLength < m_length) {
+        m_medium.truncate(m_length);
+        m_mediumLength = m_length;
+    }
+    if (sync)
+        m_medium.flush();
+}
+
+void WriteBehindBuffer::restore()
+{
+    m_extents.clear();
+    m_pending = 0;
+    for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it)
+        m_medium.write(it->first, it->second);
+    m_undo.clear();
+    if (m_medium.size() != m_startLength)
+        m_medium.truncate(m_startLength);
+    m_mediumLength = m_length = m_startLength;
+}
+
+} // namespace tome

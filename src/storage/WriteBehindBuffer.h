@@ -1,0 +1,72 @@
+// WriteBehindBuffer: the writes of one batch, held in memory until the batch ends.
+//
+// While a batch is open the file-access layer hands every write to this buffer instead of the
+// medium, and serves every read from the medium with the buffered bytes laid over it; the length it
+// reports is the length the file will have. commit() then writes the buffered bytes out with as few
+// calls as their layout allows, and a failure there puts the medium back exactly as it was when the
+// batch began (restore()).
+//
+// Order of commit(): the bytes past the file's starting length first, in file order (nothing in the
+// old file points at them yet), then the overwritten bytes in the order of their last change -- so
+// a table header's counts, which every operation writes last, still reach the file after whatever
+// they commit.
+//
+// Invariants:
+//   1. Extents are disjoint and never touch: a write next to or over buffered bytes joins them.
+//   2. read() returns what the medium would hold had every buffered write been made (bytes of a gap
+//      nobody wrote read as zeros, as in a file extended by writing past its end).
+//   3. Before a byte of the starting file is changed on the medium, its old value is kept; restore()
+//      writes those back in reverse order and cuts the medium to its starting length.
+#pragma once
+
+#include "storage/DataProcessAlgo.h"
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace tome {
+
+class Medium;
+
+class WriteBehindBuffer {
+public:
+    explicit WriteBehindBuffer(Medium& medium);
+    WriteBehindBuffer(const WriteBehindBuffer&) = delete;
+    WriteBehindBuffer& operator=(const WriteBehindBuffer&) = delete;
+
+    // The length the file has with the buffered writes made.
+    std::int64_t length() const { return m_length; }
+    // Buffered bytes not yet written to the medium.
+    std::size_t pendingBytes() const { return m_pending; }
+    void read(std::int64_t offset, std::span<std::uint8_t> out);
+    void write(std::int64_t offset, std::span<const std::uint8_t> data);
+    // Cuts or extends the file; cutting below what the medium holds happens on the medium at once
+    // (the bytes cut from the starting file are kept for restore()).
+    void truncate(std::int64_t size);
+    // Writes everything out (and syncs the medium when `sync`); raises the medium's error, after
+    // which restore() undoes what reached the medium. The buffer is empty afterwards either way.
+    void commit(bool sync);
+    // Puts the medium back as it was when the buffer was made; raises when that fails.
+    void restore();
+
+private:
+    struct Extent {
+        Bytes bytes;
+        std::uint64_t stamp = 0;   // when the extent last changed
+    };
+    void keepOld(std::int64_t offset, std::int64_t end);
+
+    Medium& m_medium;
+    std::int64_t m_startLength;    // the medium's length when the batch began
+    std::int64_t m_mediumLength;   // the medium's length now
+    std::int64_t m_length;         // the length with the buffered writes
+    std::map<std::int64_t, Extent> m_extents;
+    std::uint64_t m_stamp = 0;
+    std::size_t m_pending = 0;
+    std::vector<std::pair<std::int64_t, Bytes>> m_undo;
+};
+
+} // namespace tome

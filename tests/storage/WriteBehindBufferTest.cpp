@@ -1,0 +1,187 @@
+// Batches: the write-behind buffer against a plain byte model, and table operations in a batch --
+// the same bytes as without one, reads that see unwritten bytes, and a failure while the batch is
+// written out that leaves the file exactly as it was when the batch began.
+#include "TableTestSupport.h"
+
+#include "storage/WriteBehindBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace tome::testing {
+namespace {
+
+// Random writes, reads and truncations through the buffer match the same steps on a byte vector;
+// after commit() the medium holds the model's bytes, and restore() brings back the start.
+TEST(WriteBehindBuffer, MatchesAByteModelThenCommitsOrRestores)
+{
+    for (const bool commitAtEnd : {true, false}) {
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            auto stream = std::make_shared<MemoryStream>();
+            MemoryMedium medium(":ABC", stream);
+            std::mt19937 rng(seed);
+            Bytes start(rng() % 300);
+            for (auto& b : start)
+                b = static_cast<std::uint8_t>(rng());
+            medium.write(0, start);
+            Bytes model = start;
+
+            WriteBehindBuffer buffer(medium);
+            for (int step = 0; step < 60; ++step) {
+                const int kind = static_cast<int>(rng() % 10);
+                if (kind < 6) {
+                    const std::int64_t at = static_cast<std::int64_t>(rng() % (model.size() + 40));
+                    Bytes data(1 + rng() % 50);
+                    for (auto& b : data)
+                        b = static_cast<std::uint8_t>(rng());
+                    buffer.write(at, data);
+                    if (model.size() < at + data.size())
+                        model.resize(static_cast<std::size_t>(at) + data.size(), 0);
+                    std::copy(data.begin(), data.end(), model.begin() + at);
+                } else if (kind < 9) {
+                    if (model.empty())
+                        continue;
+                    const std::size_t at = rng() % model.size();
+                    const std::size_t n = 1 + rng() % (model.size() - at);
+                    Bytes out(n);
+                    buffer.read(static_cast<std::int64_t>(at), out);
+                    ASSERT_EQ(out, Bytes(model.begin() + static_cast<std::ptrdiff_t>(at), model.begin() + static_cast<std::ptrdiff_t>(at + n)))
+                        << "seed " << seed << " step " << step;
+                } else {
+                    const std::size_t size = rng() % (model.size() + 20);
+                    buffer.truncate(static_cast<std::int64_t>(size));
+                    model.resize(size, 0);
+                }
+                ASSERT_EQ(buffer.length(), static_cast<std::int64_t>(model.size())) << "seed " << seed << " step " << step;
+            }
+            if (commitAtEnd) {
+                buffer.commit(false);
+                EXPECT_EQ(stream->bytes, model) << "seed " << seed;
+            }
+            buffer.restore();
+            EXPECT_EQ(stream->bytes, start) << "seed " << seed;
+        }
+    }
+}
+
+FieldBuffers dvd(const std::string& title, const std::string& memo)
+{
+    return {Value::integer(0, FieldType::AutoInc), Value::text(title), Value::blob(memo, FieldType::Memo)};
+}
+
+void makeTable(TestDatabase& db)
+{
+    db.addTable("DVD", {field("ID", FieldType::AutoInc), field("TITLE", FieldType::String, 20), field("MEMO", FieldType::Memo)},
+                {index("ID", {0}, format::kIndexPrimary), index("TITLE", {1}, format::kIndexCaseInsensitive)});
+}
+
+std::string title(int i) { return std::string(1, static_cast<char>('a' + (i * 7) % 26)) + std::to_string(i); }
+
+// The work of one batch: appends opening a new tab block, an update and a delete.
+void work(TableStorage& t)
+{
+    for (int i = 0; i < 30; ++i)
+        t.appendRecord(dvd(title(i + 1000), std::string(static_cast<std::size_t>(i % 4) * 70, 'm')));
+    t.updateRecord({FieldBuffer::inactive(), Value::text("moved"), Value::blob("new memo", FieldType::Memo)}, 3);
+    t.deleteRecord(5);
+}
+
+struct Prepared {
+    TestDatabase db;
+    std::unique_ptr<TableStorage> table;
+    Prepared()
+    {
+        makeTable(db);
+        table = std::make_unique<TableStorage>(*db.io, "DVD");
+        table->open();
+        for (int i = 0; i < 1020; ++i)
+            table->appendRecord(dvd(title(i), i % 3 == 0 ? "memo" : ""));
+    }
+};
+
+TEST(TableStorageBatch, WritesTheSameBytesAsWithoutABatchAndReadsItsOwnWrites)
+{
+    Prepared p;
+    const auto start = p.db.bytes();
+    p.db.medium->writes = 0;
+    work(*p.table);
+    const auto plain = p.db.bytes();
+    const auto plainLists = allLists(*p.table);
+
+    const int plainWrites = p.db.medium->writes;
+    p.table.reset();
+    p.db.setBytes(start);
+    p.db.open();
+    p.table = std::make_unique<TableStorage>(*p.db.io, "DVD");
+    p.table->open();
+    const int writesBefore = p.db.medium->writes;
+    p.table->beginBatch();
+    work(*p.table);
+    EXPECT_EQ(p.db.medium->writes, writesBefore) << "a batch wrote before its end";
+    EXPECT_EQ(p.db.bytes(), start);
+    EXPECT_EQ(allLists(*p.table), plainLists);
+    EXPECT_EQ(p.table->readField(1049, 2).bytes(), std::string(70, 'm'));   // an unwritten blob
+    EXPECT_EQ(p.table->readField(3, 1).bytes(), "moved");
+    p.table->endBatch();
+    EXPECT_EQ(p.db.bytes(), plain);
+    EXPECT_LT((p.db.medium->writes - writesBefore) * 3, plainWrites) << "the batch's writes were not joined";
+}
+
+// Every write of the batch's end is made to fail in turn: the error is raised, the file is as at
+// beginBatch() byte for byte, the table shows it again and takes further writes.
+TEST(TableStorageBatch, AFailureWhileWritingOutLeavesTheFileAsBeforeTheBatch)
+{
+    Prepared p;
+    const auto start = p.db.bytes();
+    const auto lists = allLists(*p.table);
+    bool succeeded = false;
+    for (int k = 1; !succeeded; ++k) {
+        ASSERT_LT(k, 80) << "the batch never got written";
+        p.table.reset();
+        p.db.setBytes(start);
+        p.db.open();
+        p.table = std::make_unique<TableStorage>(*p.db.io, "DVD");
+        p.table->open();
+        p.table->beginBatch();
+        work(*p.table);
+        p.db.medium->failWriteFromNow(k);
+        try {
+            p.table->endBatch();
+            succeeded = true;
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), ("Cannot write file " + p.db.name()).c_str());
+            EXPECT_EQ(p.db.bytes(), start) << "failing write " << k;
+            EXPECT_EQ(allLists(*p.table), lists) << "failing write " << k;
+            EXPECT_FALSE(p.db.io->inBatch());
+        }
+        p.db.medium->healthy();
+        p.table->appendRecord(dvd("after", "x"));
+        const auto memoryLists = allLists(*p.table);
+        p.table.reset();
+        p.db.open();
+        TableStorage reloaded(*p.db.io, "DVD");
+        reloaded.open();
+        EXPECT_EQ(allLists(reloaded), memoryLists) << "k=" << k;
+        EXPECT_EQ(reloaded.orderList(0).count(), 1020 + 1 + (succeeded ? 29 : 0)) << "k=" << k;
+    }
+}
+
+TEST(TableStorageBatch, AFailedUndoRefusesFurtherWrites)
+{
+    Prepared p;
+    p.table->beginBatch();
+    work(*p.table);
+    p.db.medium->failWriteFromNow(2, true);
+    EXPECT_THROW(p.table->endBatch(), Error);
+    p.db.medium->healthy();
+    try {
+        p.table->appendRecord(dvd("c", "memo"));
+        FAIL() << "wrote after a failed undo";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "Table 'DVD' cannot be changed: a failed write could not be undone");
+    }
+}
+
+} // namespace
+} // namespace tome::testing
