@@ -600,5 +600,26 @@ TEST_F(CollectionUpgradeTest, AFailedUpgradeIsShownWithTheSupportSentenceAndAban
     EXPECT_FALSE(QFile::exists(CollectionData::workingCopyPath(file)));
 }
 
+// "1.00" is older than "1.02" as a number, so the notice is shown, but no upgrade starts from it:
+// the error text is empty and only the support sentence is shown.
+TEST_F(CollectionUpgradeTest, AnUnsupportedOlderVersionFailsWithAnEmptyErrorText)
+{
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("odd.swl"));
+    OldCollectionBuilder builder(OldFormat::V1_01);
+    makeOld(builder, file.toStdString());
+    db.setComments("1.00");
+    db.disconnect();
+    db.setDatabaseName({});
+
+    test::ScriptedUi ui;
+    CollectionData data(ui);
+    int notices = 0;
+    data.setUpgradeHandlers([&] { return ++notices, true; });
+    EXPECT_FALSE(data.openCollectionFile(file));
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("\r\nPlease contact Shelfwise support with a copy of the file "
+                                                     "odd.swl so we can help.")});
+}
+
 } // namespace
 } // namespace shelfwise
