@@ -1,0 +1,595 @@
+#include "collection/CollectionSampleGenerator.h"
+
+#include "collection/CollectionData.h"
+#include "collection/TextCodec.h"
+
+#include "storage/Table.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace shelfwise {
+
+namespace {
+
+// splitmix64: small, fast, and the same everywhere.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : m_state(seed) {}
+    std::uint64_t next()
+    {
+        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // 0 <= n < bound.
+    int below(int bound) { return bound <= 0 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(bound)); }
+    int between(int low, int high) { return low + below(high - low + 1); }
+    bool chance(int percent) { return below(100) < percent; }
+    template <typename T, std::size_t N>
+    const T& pick(const std::array<T, N>& items)
+    {
+        return items[static_cast<std::size_t>(below(static_cast<int>(N)))];
+    }
+
+private:
+    std::uint64_t m_state;
+};
+
+using Words = std::array<const char*, 16>;
+
+constexpr Words kTitleStarts = {"The", "Return of the", "Night of the", "Beyond the", "A", "Last", "Secret of the",
+                                "Rise of the", "Into the", "Under the", "Tales of the", "Escape from the",
+                                "Dawn of the", "Fall of the", "Song of the", "Edge of the"};
+constexpr Words kTitleNouns = {"Silent River", "Iron Garden", "Glass Harbour", "Midnight Express", "Red Planet",
+                               "Lost Kingdom", "Northern Lights", "Paper Moon", "Winter Soldier", "Hidden Valley",
+                               "Broken Arrow", "Crystal Cave", "Sleeping Giant", "Golden Age", "Café Lumière",
+                               "Zürich Affair"};
+constexpr Words kFirstNames = {"Anna", "James", "Zoë", "Michael", "Sofía", "David", "Chloé", "Robert",
+                               "Ingrid", "Thomas", "Björn", "Emma", "Luis", "Grace", "Jürgen", "Mei"};
+constexpr Words kLastNames = {"Smith", "Jones", "Müller", "García", "Dubois", "Rossi", "Johansson", "O'Brien",
+                              "Kowalski", "Nakamura", "Brown", "Dvořák", "Taylor", "Fernández", "Novak", "Wilson"};
+constexpr Words kRoles = {"Detective", "The Captain", "Dr. Hale", "Mother", "Young Sam", "Narrator (voice)",
+                          "Bartender", "Agent Cole", "The Stranger", "Lucy", "Professor", "Guard #2",
+                          "Mayor", "Pilot", "Herself", "Señor López"};
+constexpr std::array<const char*, 8> kCrewJobs = {"Director", "Producer", "Screenplay", "Music",
+                                                  "Cinematography", "Editor", "Production Design", "Costumes"};
+constexpr std::array<const char*, 12> kGenres = {"Action", "Adventure", "Animation", "Comedy", "Crime",
+                                                 "Documentary", "Drama", "Family", "Fantasy", "Horror",
+                                                 "Science Fiction", "Thriller"};
+constexpr std::array<const char*, 10> kStudios = {"Northlight Pictures", "Harbour Films", "Blue Fern Studios",
+                                                  "Meridian", "Old Mill Productions", "Starling Entertainment",
+                                                  "Granite Media", "Lumen & Co", "Castle Rock Lane",
+                                                  "Kite Animation"};
+constexpr std::array<const char*, 6> kDistributors = {"Harbour Home Video", "Meridian Home Entertainment",
+                                                      "Starling Video", "Granite Distribution", "Arrowhead",
+                                                      "Second Sight Media"};
+constexpr std::array<const char*, 6> kEditions = {"Standard Edition", "Special Edition", "Collector's Edition",
+                                                  "Director's Cut", "Limited Edition", "Anniversary Edition"};
+constexpr std::array<const char*, 5> kCases = {"Keep Case", "Snapper", "Digipak", "Steelbook", "Slim Case"};
+constexpr std::array<const char*, 6> kCountries = {"United Kingdom", "United States", "Germany", "France",
+                                                   "Australia", "Japan"};
+constexpr std::array<const char*, 6> kRatings = {"U", "PG", "12", "15", "18", "E"};
+constexpr std::array<const char*, 6> kRegions = {"0", "1", "2", "3", "4", "5"};
+constexpr std::array<const char*, 8> kAudio = {"English Dolby Digital 5.1", "English DTS 5.1",
+                                               "English Dolby Digital 2.0", "French Dolby Digital 5.1",
+                                               "German Dolby Digital 5.1", "Spanish Dolby Digital 2.0",
+                                               "Commentary Dolby Digital 2.0", "Japanese Dolby Digital 5.1"};
+constexpr std::array<const char*, 8> kSubtitles = {"English", "English (HoH)", "French", "German",
+                                                   "Spanish", "Italian", "Dutch", "Japanese"};
+constexpr std::array<const char*, 5> kAspects = {"1.33:1", "1.78:1", "1.85:1", "2.35:1", "2.40:1"};
+constexpr std::array<const char*, 8> kFeatures = {"Audio Commentary", "Deleted Scenes", "Making Of",
+                                                  "Theatrical Trailer", "Photo Gallery", "Interviews",
+                                                  "Storyboards", "Isolated Score"};
+constexpr std::array<const char*, 4> kLayers = {"DVD-5 (SS/SL)", "DVD-9 (SS/DL)", "DVD-10 (DS/SL)",
+                                                "DVD-18 (DS/DL)"};
+constexpr std::array<const char*, 5> kStores = {"High Street Video", "Online Shop", "Market Stall",
+                                                "Import Specialist", "Charity Shop"};
+constexpr std::array<const char*, 4> kPurchaseTypes = {"Retail", "Online", "Second Hand", "Gift"};
+constexpr std::array<const char*, 8> kBorrowers = {"Alice Green", "Ben Carter", "Chloé Martin", "Dan Evans",
+                                                   "Eva Novak", "Frank Hill", "Gita Rao", "Hugo Weber"};
+constexpr std::array<const char*, 8> kShelves = {"Classics", "Family Night", "Cult & Midnight", "World Cinema",
+                                                 "Documentaries", "TV Series", "Animation", "Musicals"};
+constexpr std::array<const char*, 8> kSubShelves = {"1970s", "1980s", "1990s", "2000s", "Favourites",
+                                                    "To Watch", "Imports", "Signed"};
+
+struct CurrencyRow {
+    const char* name;
+    const char* notation;
+    const char* symbol;
+    double rate;
+};
+constexpr std::array<CurrencyRow, 4> kCurrencies = {{{"Pound Sterling", "GBP", "£", 1.0},
+                                                     {"US Dollar", "USD", "$", 1.27},
+                                                     {"Euro", "EUR", "€", 1.17},
+                                                     {"Japanese Yen", "JPY", "¥", 187.5}}};
+
+// Day numbers (days since 1899-12-30) of 1998-01-01 and 2024-12-31.
+constexpr int kFirstDay = 35796;
+constexpr int kLastDay = 45657;
+
+// Writes fields of the record being appended by their names, looked up once per table.
+class Writer {
+public:
+    explicit Writer(tome::Table& table) : m_table(table) {}
+
+    tome::CursorField field(std::string_view name)
+    {
+        for (const auto& [known, index] : m_indexes)
+            if (known == name)
+                return m_table.field(index);
+        const int index = m_table.fieldIndex(name);
+        m_indexes.emplace_back(std::string(name), index);
+        return m_table.field(index);
+    }
+    void text(std::string_view name, const QString& value)
+    {
+        if (!value.isEmpty())
+            field(name).setString(TextCodec::encode(value));
+    }
+    void integer(std::string_view name, std::int64_t value) { field(name).setInt(value); }
+    void boolean(std::string_view name, bool value) { field(name).setBool(value); }
+    void real(std::string_view name, double value) { field(name).setDouble(value); }
+    void date(std::string_view name, int day) { field(name).setDateTime(day); }
+    void blob(std::string_view name, const QByteArray& bytes)
+    {
+        field(name).setBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    }
+
+private:
+    tome::Table& m_table;
+    std::vector<std::pair<std::string, int>> m_indexes;
+};
+
+// Begins a batch on a cursor and ends it however the scope is left.
+class Batch {
+public:
+    explicit Batch(tome::Table& table) : m_table(table) { m_table.beginBatch(); }
+    ~Batch() { m_table.endBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+private:
+    tome::Table& m_table;
+};
+
+template <std::size_t N>
+QString multiValue(Random& random, const std::array<const char*, N>& items, int low, int high)
+{
+    const int count = random.between(low, high);
+    std::vector<int> chosen;
+    while (static_cast<int>(chosen.size()) < count && chosen.size() < N) {
+        const int i = random.below(static_cast<int>(N));
+        if (std::find(chosen.begin(), chosen.end(), i) == chosen.end())
+            chosen.push_back(i);
+    }
+    QStringList values;
+    for (int i : chosen)
+        values << QString::fromUtf8(items[static_cast<std::size_t>(i)]);
+    return values.join(QLatin1Char('|'));
+}
+
+QString personName(Random& random)
+{
+    return QString::fromUtf8(random.pick(kFirstNames)) + QLatin1Char(' ') + QString::fromUtf8(random.pick(kLastNames));
+}
+
+QString digits(Random& random, int count)
+{
+    QString out;
+    for (int i = 0; i < count; ++i)
+        out += QLatin1Char(static_cast<char>('0' + random.below(10)));
+    return out;
+}
+
+QString releaseDate(Random& random)
+{
+    return QStringLiteral("%1/%2/%3")
+        .arg(random.between(1, 28), 2, 10, QLatin1Char('0'))
+        .arg(random.between(1, 12), 2, 10, QLatin1Char('0'))
+        .arg(random.between(1998, 2024));
+}
+
+QString paragraph(Random& random, const QString& title)
+{
+    static const std::array<const char*, 8> sentences = {
+        "A story of friendship tested by distance and time.", "Filmed on location over three winters.",
+        "Restored from the original negative.", "The director's first feature in a decade.",
+        "Winner of several festival prizes.", "Based on the novel of the same name.",
+        "Features an acclaimed orchestral score.", "Includes the extended ending."};
+    QString out = title + QStringLiteral(": ");
+    const int count = random.between(1, 4);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            out += QStringLiteral("\r\n");
+        out += QString::fromUtf8(random.pick(sentences));
+    }
+    return out;
+}
+
+struct Container {
+    int id;
+    int level;
+    bool wishlist;
+    bool box;
+};
+
+} // namespace
+
+CollectionSampleGenerator::CollectionSampleGenerator(int dvds, std::uint64_t seed)
+    : m_dvds(std::max(0, dvds)), m_seed(seed)
+{
+}
+
+SampleCounts CollectionSampleGenerator::fill(CollectionData& data)
+{
+    Random random(m_seed);
+    SampleCounts counts;
+
+    // Currencies and the settings row.
+    std::vector<int> currencyIds;
+    {
+        Batch batch(data.ttCurrency);
+        Writer w(data.ttCurrency);
+        for (const CurrencyRow& c : kCurrencies) {
+            data.ttCurrency.append();
+            w.text("NAME", QString::fromUtf8(c.name));
+            w.text("NOTATION", QString::fromUtf8(c.notation));
+            w.text("SYMBOL", QString::fromUtf8(c.symbol));
+            w.real("RATE", c.rate);
+            data.ttCurrency.post();
+            currencyIds.push_back(static_cast<int>(w.field("CURRENCY_ID").asInt()));
+            ++counts.currencies;
+        }
+    }
+    {
+        Writer w(data.ttSettings);
+        data.ttSettings.append();
+        w.integer("IMAGE_SAVE_MODE", 1);
+        w.boolean("CURRENCY_MULTIPLE_MODE", true);
+        w.integer("CURRENCY_DEFAULT", currencyIds.front());
+        w.boolean("CUSTOM_DATA_MODE", true);
+        w.text("CUSTOM_GENERAL_TAB_NAME", QStringLiteral("My Details"));
+        w.text("CUSTOM_DISC_TAB_NAME", QStringLiteral("Disc Details"));
+        const std::array<const char*, 5> general = {"Shelf", "Condition", "Signed By", "Language", "Source"};
+        const std::array<const char*, 5> disc = {"Disc Condition", "Bitrate", "Transfer", "Checked", "Notes"};
+        for (int i = 0; i < 5; ++i) {
+            const std::string n = std::to_string(i + 1);
+            w.text(std::string("CUSTOM_GENERAL_FIELD").append(n),
+                   QString::fromUtf8(general[static_cast<std::size_t>(i)]));
+            w.text(std::string("CUSTOM_DISC_FIELD").append(n), QString::fromUtf8(disc[static_cast<std::size_t>(i)]));
+        }
+        data.ttSettings.post();
+    }
+    auto currency = [&] { return currencyIds[static_cast<std::size_t>(random.below(static_cast<int>(currencyIds.size())))]; };
+    auto rateOf = [&](int id) {
+        for (std::size_t i = 0; i < currencyIds.size(); ++i)
+            if (currencyIds[i] == id)
+                return kCurrencies[i].rate;
+        return 1.0;
+    };
+
+    // Folders three deep, a wishlist folder, and box sets.
+    std::vector<Container> folders;        // plain folders
+    std::vector<Container> boxes;
+    {
+        Batch batch(data.ttFolder);
+        Writer w(data.ttFolder);
+        auto addFolder = [&](int parent, int level, const QString& name, bool wishlist, bool locked) {
+            data.ttFolder.append();
+            w.integer("PARENT_ID", parent);
+            w.integer("GLYPH_ID", random.chance(80) ? 0 : random.between(1, 3));
+            w.text("NAME", name);
+            w.boolean("COUNT_PURCHASE_INFO", true);
+            w.boolean("LOCKED", locked);
+            w.integer("LEVEL", level);
+            w.boolean("BOX", false);
+            w.integer("FILTER", 0);
+            data.ttFolder.post();
+            const int id = static_cast<int>(w.field("FOLDER_ID").asInt());
+            folders.push_back({id, level, wishlist, false});
+            ++counts.folders;
+            if (locked)
+                ++counts.lockedFolders;
+            return id;
+        };
+        const int shelves = std::clamp(m_dvds / 400, 2, static_cast<int>(kShelves.size()));
+        for (int s = 0; s < shelves; ++s) {
+            const int top = addFolder(0, 1, QString::fromUtf8(kShelves[static_cast<std::size_t>(s)]), false, s == 1);
+            const int subs = random.between(2, 3);
+            for (int t = 0; t < subs; ++t) {
+                const int sub = addFolder(top, 2, QString::fromUtf8(kSubShelves[static_cast<std::size_t>((s + t) % 8)]),
+                                          false, random.chance(10));
+                if (random.chance(60))
+                    addFolder(sub, 3, QStringLiteral("Box %1").arg(random.between(1, 99)), false, random.chance(15));
+            }
+        }
+        addFolder(-1, 1, QStringLiteral("Next to Buy"), true, false);
+
+        const int boxCount = std::max(1, m_dvds / 40);
+        for (int b = 0; b < boxCount; ++b) {
+            // In My Collection or one of its plain folders.
+            const Container* parent = nullptr;
+            if (random.chance(60)) {
+                const Container& f = folders[static_cast<std::size_t>(random.below(static_cast<int>(folders.size())))];
+                if (!f.wishlist)
+                    parent = &f;
+            }
+            const QString name = QStringLiteral("%1 Collection").arg(QString::fromUtf8(random.pick(kTitleNouns)));
+            data.ttFolder.append();
+            w.integer("PARENT_ID", parent ? parent->id : 0);
+            w.integer("GLYPH_ID", random.chance(80) ? -1 : random.between(1, 3));
+            w.text("NAME", name);
+            w.boolean("COUNT_PURCHASE_INFO", true);
+            w.boolean("LOCKED", false);
+            w.integer("LEVEL", parent ? parent->level + 1 : 1);
+            w.boolean("BOX", true);
+            w.text("EDITION", QString::fromUtf8(random.pick(kEditions)));
+            w.text("RELEASE_DATE", releaseDate(random));
+            w.text("REGION", multiValue(random, kRegions, 1, 2));
+            w.text("COUNTRY", QString::fromUtf8(random.pick(kCountries)));
+            w.text("BARCODE", digits(random, 13));
+            w.text("CASE", QString::fromUtf8(random.pick(kCases)));
+            w.text("NOTES", paragraph(random, name));
+            w.integer("FILTER", 0);
+            const int rrpCurrency = currency();
+            w.real("RRP_PRICE", random.between(1999, 9999) / 100.0);
+            w.integer("RRP_CURRENCY", rrpCurrency);
+            w.real("RRP_RATE", rateOf(rrpCurrency));
+            data.ttFolder.post();
+            boxes.push_back({static_cast<int>(w.field("FOLDER_ID").asInt()), 0, false, true});
+            ++counts.boxSets;
+        }
+    }
+
+    // DVDs with their discs and cast; the purchases, loans and custom values follow.
+    struct Item {
+        int dvd;       // or -1
+        int folder;    // box set, or -1
+    };
+    std::vector<Item> owned;   // purchasable items
+    std::vector<int> discIds;
+    Batch dvdBatch(data.ttDVD);
+    Batch discBatch(data.ttDisc);
+    Batch castBatch(data.ttCastCrew);
+    Writer dvd(data.ttDVD);
+    Writer disc(data.ttDisc);
+    Writer cast(data.ttCastCrew);
+    std::size_t nextBox = 0;
+    int boxFill = 0;
+    for (int n = 0; n < m_dvds; ++n) {
+        // Where it goes: a box set being filled, the wishlist, a folder, or My Collection.
+        int container = 0;
+        bool wishlist = false;
+        if (nextBox < boxes.size() && (boxFill > 0 || random.chance(10))) {
+            container = boxes[nextBox].id;
+            if (++boxFill >= random.between(2, 6)) {
+                boxFill = 0;
+                ++nextBox;
+            }
+        } else if (random.chance(5)) {
+            wishlist = true;
+            container = random.chance(50) ? -1 : folders.back().id;
+        } else if (random.chance(55)) {
+            const Container& f = folders[static_cast<std::size_t>(random.below(static_cast<int>(folders.size()) - 1))];
+            container = f.id;
+        }
+        const QString title = QString::fromUtf8(random.pick(kTitleStarts)) + QLatin1Char(' ')
+            + QString::fromUtf8(random.pick(kTitleNouns))
+            + (random.chance(15) ? QStringLiteral(" %1").arg(random.between(2, 4)) : QString());
+        const int discCount = random.chance(1) ? 20 : (random.chance(55) ? 1 : random.between(2, 4));
+
+        data.ttDVD.append();
+        dvd.integer("FOLDER_ID", container);
+        dvd.integer("GLYPH_ID", random.chance(85) ? -1 : random.between(1, 3));
+        dvd.text("TITLE", title);
+        if (title.startsWith(QStringLiteral("The ")))
+            dvd.text("SORT_NAME", title.mid(4) + QStringLiteral(", The"));
+        dvd.integer("DISC_NUMBER", discCount);
+        dvd.integer("FILTER", 0);
+        if (random.chance(90))
+            dvd.text("EDITION", QString::fromUtf8(random.pick(kEditions)));
+        else
+            dvd.text("EDITION_LOCAL", QStringLiteral("Festival Release"));
+        dvd.text("CASE", QString::fromUtf8(random.pick(kCases)));
+        dvd.text("COUNTRY", QString::fromUtf8(random.pick(kCountries)));
+        dvd.text("DISTRIBUTOR", QString::fromUtf8(random.pick(kDistributors)));
+        dvd.text("RATING", QString::fromUtf8(random.pick(kRatings)));
+        dvd.text("GENRE", multiValue(random, kGenres, 1, 3));
+        if (random.chance(10))
+            dvd.text("GENRE_LOCAL", QStringLiteral("Film Noir|Giallo"));
+        dvd.text("STUDIO", multiValue(random, kStudios, 1, 2));
+        if (random.chance(5))
+            dvd.text("STUDIO_LOCAL", QStringLiteral("Tiny Indie Films"));
+        dvd.text("REGION", multiValue(random, kRegions, 1, 2));
+        dvd.text("RELEASE_DATE", releaseDate(random));
+        dvd.text("BARCODE", digits(random, 13));
+        dvd.text("IMDB", digits(random, 7));
+        dvd.text("URL", QStringLiteral("https://example.org/films/%1").arg(n + 1));
+        dvd.text("GENERAL_NOTES", paragraph(random, title));
+        if (random.chance(20))
+            dvd.text("AWARDS", QStringLiteral("Best Picture nominee\r\nBest Score"));
+        if (random.chance(10))
+            dvd.text("EASTER_EGGS", QStringLiteral("Highlight the logo on the menu's second page."));
+        if (random.chance(15))
+            dvd.text("ADDITIONAL_NOTES", QStringLiteral("Slight scratch on the case."));
+        dvd.real("REVIEW", random.chance(30) ? -1.0 : random.between(0, 100) / 10.0);
+        const int rrpCurrency = currency();
+        dvd.real("RRP_PRICE", random.between(499, 2999) / 100.0);
+        dvd.integer("RRP_CURRENCY", rrpCurrency);
+        dvd.real("RRP_RATE", rateOf(rrpCurrency));
+        if (random.chance(10))
+            dvd.date("SYS_LAST_UPDATE", random.between(kFirstDay, kLastDay));
+        if (m_coverMaker) {
+            const std::uint64_t coverSeed = random.next();
+            for (int slot = 1; slot <= 2; ++slot) {
+                if (slot == 2 && (coverSeed & 1u) != 0)
+                    continue;   // about half have a back cover
+                const QByteArray jpeg = m_coverMaker({title, n, slot, coverSeed + static_cast<std::uint64_t>(slot)});
+                if (jpeg.isEmpty())
+                    continue;
+                dvd.blob(slot == 1 ? "IMAGE_1" : "IMAGE_2", jpeg);
+                ++counts.images;
+                counts.imageBytes += jpeg.size();
+            }
+        }
+        data.ttDVD.post();
+        const int dvdId = static_cast<int>(dvd.field("DVD_ID").asInt());
+        ++counts.dvds;
+        if (wishlist)
+            ++counts.wishlistDvds;
+        else
+            owned.push_back({dvdId, -1});
+
+        const int year = random.between(1950, 2024);
+        for (int d = 0; d < discCount; ++d) {
+            data.ttDisc.append();
+            disc.integer("DVD_ID", dvdId);
+            disc.integer("GLYPH_ID", -1);
+            disc.integer("DISC_NUMBER", d);
+            disc.text("NAME", d == 0 ? QStringLiteral("Feature") : QStringLiteral("Disc %1").arg(d + 1));
+            disc.text("DISC_LAYERS", QString::fromUtf8(random.pick(kLayers)));
+            disc.text("FORMAT", random.chance(70) ? QStringLiteral("PAL") : QStringLiteral("NTSC"));
+            disc.text("RUNTIME", QString::number(random.between(20, 200)));
+            disc.text("YEAR", QString::number(year));
+            disc.text("AUDIO_TRACKS", multiValue(random, kAudio, 1, 4));
+            if (random.chance(5))
+                disc.text("AUDIO_TRACKS_LOCAL", QStringLiteral("Welsh Dolby Digital 2.0"));
+            disc.text("SUBTITLES", multiValue(random, kSubtitles, 0, 5));
+            disc.text("ASPECT_RATIO", multiValue(random, kAspects, 1, 1));
+            disc.boolean("ASPECT_ANAMORPHIC", random.chance(60));
+            disc.boolean("ASPECT_AUTOPANSCAN", false);
+            disc.boolean("ASPECT_FULLFRAME", random.chance(20));
+            disc.boolean("ASPECT_PANSCAN", random.chance(5));
+            disc.boolean("FLIPPER", random.chance(3));
+            disc.text("STANDARD_FEATURES", multiValue(random, kFeatures, 0, 4));
+            if (random.chance(10))
+                disc.text("FEATURE_NOTES", QStringLiteral("Chapter 12 skips on older players."));
+            const int viewed = random.chance(40) ? 0 : random.between(1, 12);
+            disc.integer("VIEWED", viewed);
+            disc.boolean("LAST_VIEWED_SELECT", viewed > 0);
+            if (viewed > 0)
+                disc.date("LAST_VIEWED", random.between(kFirstDay, kLastDay));
+            data.ttDisc.post();
+            const int discId = static_cast<int>(disc.field("DISC_ID").asInt());
+            discIds.push_back(discId);
+            ++counts.discs;
+
+            // Ten to thirty people, most discs nearer ten.
+            const int people = 10 + std::min(random.below(21), random.below(21));
+            for (int p = 0; p < people; ++p) {
+                const bool crew = p >= people - 4 || random.chance(10);
+                data.ttCastCrew.append();
+                cast.integer("DISC_ID", discId);
+                cast.text("ROLE", QString::fromUtf8(crew ? random.pick(kCrewJobs) : random.pick(kRoles)));
+                cast.text("NAME", personName(random));
+                cast.integer("CREW", crew ? 1 : 0);
+                data.ttCastCrew.post();
+                ++counts.castCrew;
+            }
+        }
+        if (m_progress && (n + 1) % 1000 == 0)
+            m_progress(n + 1);
+    }
+    for (const Container& b : boxes)
+        owned.push_back({-1, b.id});
+
+    // Purchases of about two thirds of the owned items, loans of a few, custom values.
+    {
+        Batch batch(data.ttPurchase);
+        Writer w(data.ttPurchase);
+        for (const Item& item : owned) {
+            if (!random.chance(65))
+                continue;
+            const int paid = currency();
+            const int ordered = random.between(kFirstDay, kLastDay - 30);
+            data.ttPurchase.append();
+            w.integer("DVD_ID", item.dvd);
+            w.integer("FOLDER_ID", item.folder);
+            if (random.chance(90))
+                w.text("STORE_PURCHASED", QString::fromUtf8(random.pick(kStores)));
+            else
+                w.text("STORE_PURCHASED_LOCAL", QStringLiteral("Car Boot Sale"));
+            w.real("PURCHASE_PRICE", random.between(99, 4999) / 100.0);
+            w.real("FREIGHT_PRICE", random.chance(50) ? 0.0 : random.between(99, 799) / 100.0);
+            w.integer("PURCHASE_CURRENCY", paid);
+            w.real("PURCHASE_RATE", rateOf(paid));
+            if (random.chance(15))
+                w.text("PURCHASE_NOTES", QStringLiteral("Bought with a voucher."));
+            w.date("ORDER_DATE", ordered);
+            w.boolean("ORDER_DATE_SELECT", true);
+            const bool shipped = random.chance(60);
+            w.date("SHIP_DATE", ordered + 2);
+            w.boolean("SHIP_DATE_SELECT", shipped);
+            w.date("RECEIVE_DATE", ordered + 5);
+            w.boolean("RECEIVE_DATE_SELECT", shipped && random.chance(90));
+            w.text("PURCHASE_TYPE", QString::fromUtf8(random.pick(kPurchaseTypes)));
+            w.boolean("OOP", random.chance(10));
+            data.ttPurchase.post();
+            ++counts.purchases;
+        }
+    }
+    {
+        Batch batch(data.ttLoan);
+        Writer w(data.ttLoan);
+        for (const Item& item : owned) {
+            if (!random.chance(6))
+                continue;
+            const int borrower = random.below(static_cast<int>(kBorrowers.size()));
+            const int lent = random.between(kFirstDay, kLastDay - 60);
+            const bool returned = random.chance(60);
+            data.ttLoan.append();
+            w.integer("DVD_ID", item.dvd);
+            w.integer("FOLDER_ID", item.folder);
+            w.text("LOAN_NAME", QString::fromUtf8(kBorrowers[static_cast<std::size_t>(borrower)]));
+            w.integer("LOAN_NAME_ID", borrower + 1);
+            w.date("LOAN_DATE", lent);
+            w.date("LOAN_DATE_DUE", lent + 14);
+            w.boolean("LOAN_DATE_DUE_SELECT", random.chance(70));
+            w.date("LOAN_DATE_RETURNED", lent + random.between(3, 40));
+            w.boolean("LOAN_DATE_RETURNED_SELECT", returned);
+            if (random.chance(20))
+                w.text("LOAN_NOTES", QStringLiteral("Promised back before the holidays."));
+            data.ttLoan.post();
+            ++counts.loans;
+        }
+    }
+    {
+        Batch batch(data.ttCustom);
+        Writer w(data.ttCustom);
+        auto addCustom = [&](int dvdId, int folderId, int discId, const QStringList& values) {
+            data.ttCustom.append();
+            w.integer("DVD_ID", dvdId);
+            w.integer("FOLDER_ID", folderId);
+            w.integer("DISC_ID", discId);
+            for (int i = 0; i < values.size() && i < 5; ++i)
+                w.text(std::string("DATA").append(std::to_string(i + 1)), values[i]);
+            data.ttCustom.post();
+            ++counts.customs;
+        };
+        for (const Item& item : owned) {
+            if (random.chance(30))
+                addCustom(item.dvd, item.folder, -1,
+                          {QStringLiteral("Shelf %1").arg(random.between(1, 40)),
+                           random.chance(80) ? QStringLiteral("Mint") : QStringLiteral("Worn"),
+                           random.chance(5) ? personName(random) : QString(), QStringLiteral("English")});
+        }
+        for (int discId : discIds) {
+            if (random.chance(10))
+                addCustom(-1, -1, discId,
+                          {QStringLiteral("Good"), QStringLiteral("%1 Mbit/s").arg(random.between(4, 9)),
+                           QStringLiteral("Original"), QStringLiteral("Yes")});
+        }
+    }
+    if (m_progress)
+        m_progress(m_dvds);
+    return counts;
+}
+
+} // namespace shelfwise
