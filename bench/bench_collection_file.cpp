@@ -1,0 +1,230 @@
+// Opening and saving a collection file against a plain copy of the same file with cp.
+//
+// The collection: the sample generator's 20,000 DVDs (about 42,000 discs, 690,000 cast and crew
+// rows, folders, box sets, purchases, loans, custom values), with a cover of typical size (33 KB)
+// on every tenth DVD. Opening and saving never decode images, so the covers are stand-in bytes of
+// that size rather than drawn pictures (the generator's tool draws real ones: set
+// SHELFWISE_BENCH_COLLECTION to a file made by `shelfwise-sample --images` to use it instead).
+//
+// BM_OpenCollection times CollectionData::openCollectionFile(): the file is copied to its working
+// copy, connected, its version checked, the ten tables opened and the settings and security read.
+// BM_SaveCollection times CollectionData::saveCollectionFile() of the open collection: the working
+// copy is compacted (written beside it, synced, renamed), stamped, and copied through a synced
+// temporary file renamed over the target. BM_CopyWithCp times `cp` of the same file. Saving waits
+// until its files are on the disk, cp does not; BM_CopyWithCpAndSync (cp, then sync) is shown for
+// comparison.
+//
+// Ends with `ratio open: VALUE (goal ≤ 2.0)` and `ratio save: VALUE (goal ≤ 3.0)`, each our median
+// over the cp median, and, for information, `ratio save_vs_synced_copy: VALUE (goal ≤ 2.0)`.
+#include "collection/CollectionData.h"
+#include "collection/CollectionSampleGenerator.h"
+#include "collection/UiServices.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace shelfwise;
+
+constexpr int kDvds = 20'000;
+constexpr int kCoverEvery = 10;
+constexpr int kCoverBytes = 33'000;
+
+// Answers nothing and records the last message, so a failure can be reported.
+class QuietUi : public UiServices {
+public:
+    QString last;
+    MessageResult message(MessageKind, const QString& text, MessageButtons) override
+    {
+        last = text;
+        return MessageResult::Cancel;
+    }
+    std::optional<QString> openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
+    std::optional<QString> password(const QString&, const QString&) override { return {}; }
+    void beginBusy() override {}
+    void endBusy() override {}
+    bool isBusy() const override { return false; }
+    void keepResponsive() override {}
+    void showHelp(const QString&) override {}
+    void openUrl(const QString&) override {}
+};
+
+class Folder {
+public:
+    Folder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "bench-collection-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        path = pattern;
+    }
+    ~Folder() { std::filesystem::remove_all(path); }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    std::filesystem::path path;
+};
+
+Folder& folder()
+{
+    static Folder f;
+    return f;
+}
+
+QString qpath(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
+// Incompressible bytes of a cover's size, framed like a JPEG.
+QByteArray standInCover(const CollectionSampleGenerator::Cover& cover)
+{
+    if (cover.slot != 1 || cover.dvdNumber % kCoverEvery != 0)
+        return {};
+    QByteArray bytes(kCoverBytes, '\0');
+    std::uint64_t state = cover.seed;
+    for (char& b : bytes) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        b = static_cast<char>(state >> 56);
+    }
+    bytes[0] = '\xFF';
+    bytes[1] = '\xD8';
+    bytes[kCoverBytes - 2] = '\xFF';
+    bytes[kCoverBytes - 1] = '\xD9';
+    return bytes;
+}
+
+// The sample collection file, made once.
+const std::string& pristine()
+{
+    static const std::string path = [] {
+        if (const char* given = std::getenv("SHELFWISE_BENCH_COLLECTION"); given && *given)
+            return std::string(given);
+        const std::filesystem::path file = folder().path / "sample.swl";
+        QuietUi ui;
+        CollectionData data(ui);
+        if (!data.createNewCollection(qpath(folder().path)))
+            std::abort();
+        CollectionSampleGenerator generator(kDvds, 1);
+        generator.setCoverMaker(standInCover);
+        const SampleCounts counts = generator.fill(data);
+        if (!data.saveCollectionFile(qpath(file)))
+            std::abort();
+        data.closeCollectionFile();
+        std::printf("sample: %d DVDs, %d discs, %d cast and crew, %d covers, %.1f MB\n", counts.dvds, counts.discs,
+                    counts.castCrew, counts.images, static_cast<double>(std::filesystem::file_size(file)) / 1e6);
+        return file.string();
+    }();
+    return path;
+}
+
+void BM_OpenCollection(benchmark::State& state)
+{
+    const QString source = QString::fromStdString(pristine());
+    QuietUi ui;
+    CollectionData data(ui);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ::sync();   // nothing of the previous round left to write back
+        state.ResumeTiming();
+        if (!data.openCollectionFile(source)) {
+            state.SkipWithError(ui.last.toStdString().c_str());
+            break;
+        }
+        state.PauseTiming();
+        data.closeCollectionFile();
+        state.ResumeTiming();
+    }
+    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(pristine())) / 1e6;
+}
+
+void BM_SaveCollection(benchmark::State& state)
+{
+    // Opened from a copy, so the working copy does not lie beside the pristine file.
+    const std::filesystem::path opened = folder().path / "opened.swl";
+    std::filesystem::copy_file(pristine(), opened, std::filesystem::copy_options::overwrite_existing);
+    const QString target = qpath(folder().path / "saved.swl");
+    QuietUi ui;
+    CollectionData data(ui);
+    if (!data.openCollectionFile(qpath(opened))) {
+        state.SkipWithError(ui.last.toStdString().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        ::sync();
+        state.ResumeTiming();
+        if (!data.saveCollectionFile(target)) {
+            state.SkipWithError(ui.last.toStdString().c_str());
+            break;
+        }
+    }
+    data.closeCollectionFile();
+    state.counters["MB out"] = static_cast<double>(std::filesystem::file_size(target.toStdString())) / 1e6;
+}
+
+void copyWith(benchmark::State& state, const char* after)
+{
+    const std::string source = pristine();
+    const std::string target = (folder().path / "copy.swl").string();
+    std::string command = "cp '";
+    command.append(source).append("' '").append(target).append("'").append(after);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ::sync();
+        std::filesystem::remove(target);
+        state.ResumeTiming();
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("cp failed");
+    }
+}
+
+void BM_CopyWithCp(benchmark::State& state) { copyWith(state, ""); }
+void BM_CopyWithCpAndSync(benchmark::State& state) { copyWith(state, " && sync"); }
+
+BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
+BENCHMARK(BM_CopyWithCpAndSync)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
+BENCHMARK(BM_OpenCollection)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
+BENCHMARK(BM_SaveCollection)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
+
+// Collects the median real time of each benchmark while printing as usual.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> medians;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    pristine();
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (const auto& [ours, reference, label, goal] :
+         {std::tuple{"BM_OpenCollection", "BM_CopyWithCp", "open", "2.0"},
+          std::tuple{"BM_SaveCollection", "BM_CopyWithCp", "save", "3.0"},
+          std::tuple{"BM_SaveCollection", "BM_CopyWithCpAndSync", "save_vs_synced_copy", "2.0"}}) {
+        const auto o = reporter.medians.find(ours);
+        const auto r = reporter.medians.find(reference);
+        if (o != reporter.medians.end() && r != reporter.medians.end() && r->second > 0)
+            std::printf("ratio %s: %.2f (goal ≤ %s)\n", label, o->second / r->second, goal);
+    }
+    return 0;
+}
