@@ -348,7 +348,10 @@ bool CollectionData::openCollectionFile(const QString& path)
         return false;
     }
     try {
-        connectTo(working);
+        // The version check leaves the working copy connected; only an upgrade, which changed the
+        // tables under the connection, needs a fresh one.
+        if (m_upgraded || !m_db.connected())
+            connectTo(working);
         openTables();
     } catch (const tome::Error&) {
         m_ui.message(MessageKind::Error, openFailedText(path));
