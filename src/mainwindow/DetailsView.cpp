@@ -213,10 +213,10 @@ QList<QPixmap> DetailsView::defaultImageList()
 
 void DetailsView::setImageList(const QList<QPixmap>& images) { m_infoGrid->setImages(images); }
 
-void DetailsView::setCollection(CollectionData* data)
+void DetailsView::setCollection(CollectionData* collection)
 {
-    m_data = data;
-    m_builder = data ? std::make_unique<DetailsBuilder>(*data) : nullptr;
+    m_data = collection;
+    m_builder = collection ? std::make_unique<DetailsBuilder>(*collection) : nullptr;
     if (m_builder) {
         m_builder->setOptions(m_options);
         m_builder->setCountProvider(m_countProvider);

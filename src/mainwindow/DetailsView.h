@@ -49,7 +49,7 @@ public:
     ~DetailsView() override;
 
     // The open collection (null when none). Closing a collection must call this with null first.
-    void setCollection(CollectionData* data);
+    void setCollection(CollectionData* collection);
     // Movie-database addresses and thumbnail size and quality.
     void setProgramSettings(const ProgramSettings& settings);
     void setImagesDir(const QString& dir);
