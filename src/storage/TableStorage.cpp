@@ -122,6 +122,8 @@ void TableStorage::setCollation(std::shared_ptr<const Collation> collation)
     for (auto& keys : m_keys)
         for (auto& key : keys)
             key.reset();
+    for (auto& prefixes : m_prefixes)
+        std::fill(prefixes.begin(), prefixes.end(), KeyPrefix{});
     m_hashes.clear();
 }
 
@@ -142,6 +144,7 @@ void TableStorage::drop()
     m_chains.clear();
     m_lists.clear();
     m_keys.clear();
+    m_prefixes.clear();
     m_hashes.clear();
 }
 
@@ -212,9 +215,11 @@ void TableStorage::load()
         m_chains.assign(m_header.indexes.size(), IndexChain{});
         m_keys.clear();
         m_keys.resize(m_header.indexes.size());
+        m_prefixes.assign(m_header.indexes.size(), {});
         for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
             IndexChain& chain = m_chains[k];
             m_keys[k].resize(static_cast<std::size_t>(count));
+            m_prefixes[k].resize(static_cast<std::size_t>(count));
             chain.head = m_header.indexes[k].head;
             if (count == 0)
                 continue;
@@ -560,6 +565,7 @@ const TableStorage::Key& TableStorage::recordKey(int index, std::int32_t recordN
                 blobs[static_cast<std::size_t>(f)] = loadBlob(std::int64_t(offset) + m_layout.offset(f), f);
         }
         slot = std::make_unique<Key>(makeKey(index, image, blobs));
+        m_prefixes[static_cast<std::size_t>(index)][static_cast<std::size_t>(recordNumber)] = keyPrefix(index, *slot);
     }
     return *slot;
 }
@@ -593,6 +599,34 @@ TableStorage::SearchResult TableStorage::search(int index, const Key& key, int f
     return searchList(index + 1, index, key, fields, partial, skip);
 }
 
+TableStorage::KeyPrefix TableStorage::keyPrefix(int index, const Key& key) const
+{
+    KeyPrefix prefix;
+    const std::vector<int>& keyFields = m_keyFields[static_cast<std::size_t>(index)];
+    if (key.empty() || keyFields.empty() || !isTextLikeType(m_layout.field(keyFields[0]).type))
+        return prefix;
+    const std::string& sortKey = key[0].sortKey;
+    for (std::size_t i = 0; i < 8; ++i)
+        prefix.bytes = prefix.bytes << 8 | (i < sortKey.size() ? static_cast<std::uint8_t>(sortKey[i]) : 0u);
+    prefix.known = true;
+    return prefix;
+}
+
+// The comparison of the sought key with a record's, answered from the first eight bytes of the
+// first field's sort key when those differ (they order the keys as the whole sort keys do), else in
+// full.
+int TableStorage::probe(int index, const Key& key, const KeyPrefix& sought, std::int32_t recordNumber, int fields, bool partial)
+{
+    if (sought.known && !partial) {
+        const KeyPrefix& their = m_prefixes[static_cast<std::size_t>(index)][static_cast<std::size_t>(recordNumber)];
+        if (their.known && their.bytes != sought.bytes) {
+            const int c = sought.bytes < their.bytes ? -1 : 1;
+            return m_header.indexes[static_cast<std::size_t>(index)].descending() ? -c : c;
+        }
+    }
+    return compareKeys(index, key, recordKey(index, recordNumber), fields, partial);
+}
+
 TableStorage::SearchResult TableStorage::searchList(int list, int index, const Key& key, int fields, bool partial, int skip)
 {
     const OrderList& order = m_lists[static_cast<std::size_t>(list)];
@@ -600,13 +634,14 @@ TableStorage::SearchResult TableStorage::searchList(int list, int index, const K
     SearchResult result;
     if (count == 0)
         return result;
+    const KeyPrefix sought = partial ? KeyPrefix{} : keyPrefix(index, key);
     // A key beyond either end (the usual case of an ascending auto-increment key) ends the search
     // where the full search would end it.
     if (skip < 0 && count > 2) {
-        const int last = compareKeys(index, key, recordKey(index, order[count - 1].recordNumber), fields, partial);
+        const int last = probe(index, key, sought, order[count - 1].recordNumber, fields, partial);
         if (last > 0)
             return {count - 1, last};
-        const int first = compareKeys(index, key, recordKey(index, order[0].recordNumber), fields, partial);
+        const int first = probe(index, key, sought, order[0].recordNumber, fields, partial);
         if (first < 0)
             return {0, first};
     }
@@ -615,7 +650,7 @@ TableStorage::SearchResult TableStorage::searchList(int list, int index, const K
     while (low <= high) {
         const int mid = low + (high - low) / 2;
         const int actual = skip >= 0 && mid >= skip ? mid + 1 : mid;
-        const int c = compareKeys(index, key, recordKey(index, order[actual].recordNumber), fields, partial);
+        const int c = probe(index, key, sought, order[actual].recordNumber, fields, partial);
         result = {mid, c};
         if (c == 0)
             break;
@@ -881,11 +916,15 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
     // The record as it will be stored: plain image and blob contents.
     const int fieldCount = m_layout.fieldCount();
     Bytes image(static_cast<std::size_t>(m_layout.recordSize()), 0);
-    std::vector<std::string> blobs(static_cast<std::size_t>(fieldCount));
+    // Blob contents go through a member list whose strings keep their capacity between appends.
+    std::vector<std::string>& blobs = m_appendBlobs;
+    blobs.resize(static_cast<std::size_t>(fieldCount));
     for (int f = 0; f < fieldCount; ++f) {
         const bool given = static_cast<std::size_t>(f) < buffers.size() && buffers[static_cast<std::size_t>(f)].active;
-        if (!given)
+        if (!given) {
+            blobs[static_cast<std::size_t>(f)].clear();
             continue;
+        }
         const Value& v = buffers[static_cast<std::size_t>(f)].value();
         if (isBlobType(m_layout.field(f).type))
             blobs[static_cast<std::size_t>(f)] = v.bytes();
@@ -911,10 +950,13 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
     }
 
     std::vector<Key> keys;
+    keys.reserve(m_header.indexes.size());
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k)
         keys.push_back(makeKey(static_cast<int>(k), image, blobs));
     std::vector<SearchResult> found;
     std::vector<int> positions;
+    found.reserve(m_header.indexes.size());
+    positions.reserve(m_header.indexes.size());
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
         found.push_back(search(static_cast<int>(k), keys[k], 0, false));
         positions.push_back(found.back().insertionPosition());
@@ -935,14 +977,21 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
         pos += format::kRecordTabBlockSize;
     const std::int64_t body = pos;
     pos += m_layout.recordSize();
-    std::vector<Bytes> stored(static_cast<std::size_t>(fieldCount));
+    // Stored blob bytes: the content itself unless compressed or encrypted.
+    std::vector<Bytes> processed(static_cast<std::size_t>(fieldCount));
+    auto stored = [&](int f) -> std::span<const std::uint8_t> {
+        if (compresses(f) || encrypts(f))
+            return processed[static_cast<std::size_t>(f)];
+        return asBytes(blobs[static_cast<std::size_t>(f)]);
+    };
     std::vector<std::int64_t> blobOffsets(static_cast<std::size_t>(fieldCount), 0);
     for (int f = 0; f < fieldCount; ++f) {
         if (!isBlobType(m_layout.field(f).type))
             continue;
-        stored[static_cast<std::size_t>(f)] = processBlob(f, blobs[static_cast<std::size_t>(f)]);
+        if (compresses(f) || encrypts(f))
+            processed[static_cast<std::size_t>(f)] = processBlob(f, blobs[static_cast<std::size_t>(f)]);
         blobOffsets[static_cast<std::size_t>(f)] = pos;
-        pos += format::blobAreaSize(static_cast<std::int64_t>(stored[static_cast<std::size_t>(f)].size()));
+        pos += format::blobAreaSize(static_cast<std::int64_t>(stored(f).size()));
     }
     std::vector<std::int64_t> indexBlocks;
     if (newBlock) {
@@ -954,21 +1003,26 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
     if (pos > format::kMaxFileSize)
         throw tooLarge(m_file.fileName());
 
-    Bytes tail(static_cast<std::size_t>(pos - start), 0);
+    Bytes& tail = m_appendTail;
+    tail.assign(static_cast<std::size_t>(pos - start), 0);
     if (newBlock)
         putInt32(tail.data() + 4, static_cast<std::int32_t>(body));
-    Bytes stamped = image;
+    Bytes& stamped = image;   // the keys are made: the image takes the blob headers now
     for (int f = 0; f < fieldCount; ++f) {
         if (!isBlobType(m_layout.field(f).type))
             continue;
-        const Bytes& s = stored[static_cast<std::size_t>(f)];
+        const std::span<const std::uint8_t> s = stored(f);
         const BlobHeader h{static_cast<std::int32_t>(blobOffsets[static_cast<std::size_t>(f)]), static_cast<std::int32_t>(s.size()),
                            static_cast<std::int32_t>(format::blobAreaSize(static_cast<std::int64_t>(s.size())))};
         h.encode(stamped.data() + m_layout.offset(f));
         std::copy(s.begin(), s.end(), tail.begin() + (blobOffsets[static_cast<std::size_t>(f)] - start));
     }
-    const Bytes plainStamped = stamped;
-    encryptSlots(stamped);
+    const bool encrypted = m_file.options().encrypted;
+    Bytes plainStamped;
+    if (encrypted) {
+        plainStamped = stamped;
+        encryptSlots(stamped);
+    }
     std::copy(stamped.begin(), stamped.end(), tail.begin() + (body - start));
 
     TableWriteLog log(m_file, start);
@@ -978,7 +1032,7 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
             for (int f = 0; f < fieldCount; ++f) {
                 if (isBlobType(m_layout.field(f).type))
                     verifyBlob(log, blobOffsets[static_cast<std::size_t>(f)], f, blobs[static_cast<std::size_t>(f)],
-                                      stored[static_cast<std::size_t>(f)]);
+                               Bytes(stored(f).begin(), stored(f).end()));
             }
         }
 
@@ -1049,12 +1103,13 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
     if (notify)
         notify(0, -1, m_lists[0].count() - 1);
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
+        m_prefixes[k].push_back(keyPrefix(static_cast<int>(k), keys[k]));
         m_keys[k].push_back(std::make_unique<Key>(std::move(keys[k])));
         m_lists[k + 1].insert(positions[k], item);
         if (notify)
             notify(static_cast<int>(k) + 1, -1, positions[k]);
     }
-    hashAdd(n, plainStamped);
+    hashAdd(n, encrypted ? plainStamped : stamped);
     if (flush)
         m_file.flush();
     result.recordNumber = n;
@@ -1197,6 +1252,7 @@ void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const
     if (std::find(blobChanged.begin(), blobChanged.end(), true) != blobChanged.end())
         m_blobGeneration[static_cast<std::size_t>(r)] = ++m_generationCounter;
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
+        m_prefixes[k][static_cast<std::size_t>(r)] = keyPrefix(static_cast<int>(k), keys[k]);
         m_keys[k][static_cast<std::size_t>(r)] = std::make_unique<Key>(std::move(keys[k]));
         const int old = oldPositions[k];
         const int now = newPositions[k];
@@ -1245,6 +1301,7 @@ void TableStorage::deleteRecord(int position, bool flush, const Notify& notify)
         notify(0, position, -1);
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
         m_keys[k][static_cast<std::size_t>(r)].reset();
+        m_prefixes[k][static_cast<std::size_t>(r)] = KeyPrefix{};
         if (positions[k] < 0)
             continue;
         m_lists[k + 1].erase(positions[k]);
@@ -1284,6 +1341,7 @@ void TableStorage::emptyTable()
         m_header.indexes[k].head = 0;
         m_chains[k].clear();
         m_keys[k].clear();
+        m_prefixes[k].clear();
     }
     m_recordBlocks.clear();
     m_items.clear();

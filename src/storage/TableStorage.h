@@ -178,6 +178,13 @@ private:
         std::string sortKey;   // text-like values only
     };
     using Key = std::vector<KeyPart>;
+    // The first eight bytes of a key's first sort key, big-endian, zero-padded: keys whose prefixes
+    // differ compare as their prefixes do. Kept per record in a flat list, so that most steps of a
+    // binary search touch one place in memory instead of the key's parts.
+    struct KeyPrefix {
+        std::uint64_t bytes = 0;
+        bool known = false;   // the first key field is text and the record's key is made
+    };
     struct HashId {
         int field;
         bool caseInsensitive;
@@ -211,6 +218,8 @@ private:
     Key makeSoughtKey(int index, const FieldBuffers& key, int fields) const;
     const Key& recordKey(int index, std::int32_t recordNumber);
     int compareKeys(int index, const Key& a, const Key& b, int fields, bool partial) const;
+    KeyPrefix keyPrefix(int index, const Key& key) const;
+    int probe(int index, const Key& key, const KeyPrefix& sought, std::int32_t recordNumber, int fields, bool partial);
     // Binary search over list k + 1, optionally as if the item at `skip` were not there.
     SearchResult search(int index, const Key& key, int fields, bool partial, int skip = -1);
     SearchResult searchList(int list, int index, const Key& key, int fields, bool partial, int skip);
@@ -252,6 +261,8 @@ private:
     static constexpr std::size_t kCachePages = 8192;   // 32 MiB
     std::unordered_map<std::int64_t, Bytes> m_pages;
     Bytes m_scratch;
+    std::vector<std::string> m_appendBlobs;   // appendRecord's blob contents, kept for their capacity
+    Bytes m_appendTail;                       // appendRecord's tail, kept for its capacity
     int m_headerDirtyEnd = 0;       // bytes [33, m_headerDirtyEnd) need writing
     TableHeader m_header;
     RecordLayout m_layout;
@@ -262,6 +273,7 @@ private:
     std::vector<IndexChain> m_chains;
     std::vector<OrderList> m_lists;
     std::vector<std::vector<std::unique_ptr<Key>>> m_keys;   // per index, per record number
+    std::vector<std::vector<KeyPrefix>> m_prefixes;          // per index, per record number
     std::map<HashId, EqualityHash> m_hashes;
 };
 

@@ -4,9 +4,46 @@
 #include "storage/Medium.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 
 namespace tome {
+
+WriteBehindBuffer::Block::Block(Block&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)), m_capacity(std::exchange(other.m_capacity, 0))
+{
+}
+
+WriteBehindBuffer::Block& WriteBehindBuffer::Block::operator=(Block&& other) noexcept
+{
+    if (this != &other) {
+        std::free(m_data);
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+        m_capacity = std::exchange(other.m_capacity, 0);
+    }
+    return *this;
+}
+
+WriteBehindBuffer::Block::~Block()
+{
+    std::free(m_data);
+}
+
+void WriteBehindBuffer::Block::resize(std::size_t size)
+{
+    if (size > m_capacity) {
+        const std::size_t capacity = std::max({size, m_capacity + m_capacity / 2, std::size_t(4096)});
+        void* grown = std::realloc(m_data, capacity);
+        if (!grown)
+            throw std::bad_alloc();
+        m_data = static_cast<std::uint8_t*>(grown);
+        m_capacity = capacity;
+    }
+    m_size = size;
+}
 
 WriteBehindBuffer::WriteBehindBuffer(Medium& medium)
     : m_medium(medium), m_startLength(medium.size()), m_mediumLength(m_startLength), m_length(m_startLength)
@@ -60,7 +97,7 @@ void WriteBehindBuffer::write(std::int64_t offset, std::span<const std::uint8_t>
     }
     // A new extent starting at `offset`, taking in the extents it reaches.
     Extent joined;
-    joined.bytes.resize(static_cast<std::size_t>(hi - offset));
+    joined.bytes.resize(static_cast<std::size_t>(hi - offset));   // every byte is written below
     joined.stamp = m_stamp;
     for (auto it = first; it != last; ++it) {
         std::memcpy(joined.bytes.data() + (it->first - offset), it->second.bytes.data(), it->second.bytes.size());
@@ -151,9 +188,9 @@ void WriteBehindBuffer::commit(bool sync)
         const std::int64_t end = offset + static_cast<std::int64_t>(extent.bytes.size());
         const std::int64_t split = std::clamp(m_startLength, offset, end);
         if (split > offset)
-            inPlace.push_back({offset, std::span<const std::uint8_t>(extent.bytes).first(static_cast<std::size_t>(split - offset)), extent.stamp});
+            inPlace.push_back({offset, std::span<const std::uint8_t>(extent.bytes.data(), static_cast<std::size_t>(split - offset)), extent.stamp});
         if (end > split) {
-            m_medium.write(split, std::span<const std::uint8_t>(extent.bytes).subspan(static_cast<std::size_t>(split - offset)));
+            m_medium.write(split, std::span<const std::uint8_t>(extent.bytes.data() + (split - offset), static_cast<std::size_t>(end - split)));
             m_mediumLength = std::max(m_mediumLength, end);
         }
     }

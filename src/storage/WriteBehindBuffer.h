@@ -53,8 +53,29 @@ public:
     void restore();
 
 private:
+    // The bytes of one extent in a block from malloc: an extent that grows at its end is realloc'ed,
+    // which for large blocks moves pages instead of copying bytes, and new bytes are not zeroed first.
+    class Block {
+    public:
+        Block() = default;
+        Block(const Block&) = delete;
+        Block& operator=(const Block&) = delete;
+        Block(Block&& other) noexcept;
+        Block& operator=(Block&& other) noexcept;
+        ~Block();
+        std::uint8_t* data() { return m_data; }
+        const std::uint8_t* data() const { return m_data; }
+        std::size_t size() const { return m_size; }
+        // New bytes are undefined until written.
+        void resize(std::size_t size);
+
+    private:
+        std::uint8_t* m_data = nullptr;
+        std::size_t m_size = 0;
+        std::size_t m_capacity = 0;
+    };
     struct Extent {
-        Bytes bytes;
+        Block bytes;
         std::uint64_t stamp = 0;   // when the extent last changed
     };
     void keepOld(std::int64_t offset, std::int64_t end);
