@@ -14,8 +14,8 @@
 
 namespace shelfwise {
 
-CollectionTree::CollectionTree(CollectionData& data, UiServices& ui, QWidget* parent)
-    : QTreeView(parent), m_data(data), m_ui(ui), m_model(this), m_rules(data, ui)
+CollectionTree::CollectionTree(CollectionData& collection, UiServices& ui, QWidget* parent)
+    : QTreeView(parent), m_data(collection), m_ui(ui), m_model(this), m_rules(collection, ui)
 {
     setObjectName(QStringLiteral("tvCollection"));
     header()->hide();

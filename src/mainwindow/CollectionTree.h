@@ -38,7 +38,7 @@ public:
     // Asks for the collection password; true when the right one was given.
     using PasswordCheck = std::function<bool()>;
 
-    CollectionTree(CollectionData& data, UiServices& ui, QWidget* parent = nullptr);
+    CollectionTree(CollectionData& collection, UiServices& ui, QWidget* parent = nullptr);
     ~CollectionTree() override;
 
     CollectionTreeModel& treeModel() { return m_model; }

@@ -82,19 +82,19 @@ void CollectionTreeModel::sortChildren(TreeNode* parent)
     relayout([&] { parent->sortChildren(m_compare); });
 }
 
-TreeNode* CollectionTreeModel::addNode(TreeNode* parent, TreeNodeData data)
+TreeNode* CollectionTreeModel::addNode(TreeNode* parent, TreeNodeData nodeData)
 {
     const int row = parent->childCount();
     beginInsertRows(indexOf(parent), row, row);
-    TreeNode* added = parent->appendChild(std::move(data));
+    TreeNode* added = parent->appendChild(std::move(nodeData));
     endInsertRows();
     sortChildren(parent);
     return added;
 }
 
-void CollectionTreeModel::updateNode(TreeNode* n, TreeNodeData data)
+void CollectionTreeModel::updateNode(TreeNode* n, TreeNodeData nodeData)
 {
-    n->data = std::move(data);
+    n->data = std::move(nodeData);
     const QModelIndex i = indexOf(n);
     emit dataChanged(i, i);
     sortChildren(n->parent());

@@ -45,8 +45,8 @@ public:
 
     // Structural changes for the parts that add, change, move and delete items. New and moved nodes
     // take their sorted place among their siblings.
-    TreeNode* addNode(TreeNode* parent, TreeNodeData data);
-    void updateNode(TreeNode* node, TreeNodeData data);
+    TreeNode* addNode(TreeNode* parent, TreeNodeData nodeData);
+    void updateNode(TreeNode* node, TreeNodeData nodeData);
     void removeNode(TreeNode* node);
     void moveNode(TreeNode* node, TreeNode* newParent);
 

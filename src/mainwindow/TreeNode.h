@@ -14,7 +14,7 @@ namespace shelfwise {
 class TreeNode {
 public:
     TreeNode() = default;
-    explicit TreeNode(TreeNodeData data) : data(std::move(data)) {}
+    explicit TreeNode(TreeNodeData nodeData) : data(std::move(nodeData)) {}
     TreeNode(const TreeNode&) = delete;
     TreeNode& operator=(const TreeNode&) = delete;
 
@@ -26,7 +26,7 @@ public:
     TreeNode* child(int row) const { return m_children[static_cast<std::size_t>(row)].get(); }
     const std::vector<std::unique_ptr<TreeNode>>& children() const { return m_children; }
 
-    TreeNode* appendChild(TreeNodeData data);
+    TreeNode* appendChild(TreeNodeData childData);
     TreeNode* appendChild(std::unique_ptr<TreeNode> node);
     void reserveChildren(std::size_t n) { m_children.reserve(n); }
     // Detaches the child at `row` and gives it to the caller.

@@ -5,6 +5,7 @@
 #include "mainwindow/TreeBuilder.h"
 #include "mainwindow/TreeMoveRules.h"
 #include "mainwindow/TreeSelection.h"
+#include "storage/FilterBuilder.h"
 
 #include <QtTest>
 
@@ -153,7 +154,7 @@ private slots:
         QFETCH(bool, yes);
         Fixture f;
         // A search result shows only Top: the DVDs inside Films are hidden from TABLE_DVD's view.
-        f.c.data.ttDVD.setFilter("DVD_ID=" + std::to_string(f.top));
+        f.c.data.ttDVD.setFilter(tome::FilterBuilder().intEquals("DVD_ID", f.top).text());
         f.c.data.ttDVD.setFiltered(true);
         f.c.ui.answers.enqueue(yes ? MessageResult::Yes : MessageResult::No);
         TreeMoveRules rules(f.c.data, f.c.ui);
