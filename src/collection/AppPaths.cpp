@@ -54,7 +54,6 @@ QString AppPaths::mruIni() const { return m_configDir + QStringLiteral("/mru.ini
 QString AppPaths::findHistory() const { return m_dataDir + QStringLiteral("/find.hst"); }
 QString AppPaths::loanHistory() const { return m_dataDir + QStringLiteral("/loan.hst"); }
 QString AppPaths::wizardResult() const { return m_dataDir + QStringLiteral("/wizard.run"); }
-QString AppPaths::newCollectionWorkingCopy() const { return m_dataDir + QStringLiteral("/temp.$sw"); }
 QString AppPaths::imagesDir() const { return m_dataDir + QStringLiteral("/Images"); }
 QString AppPaths::datalistFile() const { return m_dataDir + QStringLiteral("/Datalist/dataitem.lst"); }
 QString AppPaths::templatesDir() const { return m_shareDir + QStringLiteral("/HTemplate"); }

@@ -33,7 +33,6 @@ public:
     QString findHistory() const;
     QString loanHistory() const;
     QString wizardResult() const;
-    QString newCollectionWorkingCopy() const;
     QString imagesDir() const;
     QString datalistFile() const;
     QString templatesDir() const;

@@ -299,15 +299,8 @@ bool CollectionData::checkVersion(const QString& path)
 
 bool CollectionData::askPassword()
 {
-    for (;;) {
-        const std::optional<QString> typed =
-            m_ui.password(QStringLiteral("Unlock File"), QStringLiteral("Please enter your password to open this file."));
-        if (!typed)
-            return false;
-        if (*typed == m_security.password)
-            return true;
-        m_ui.message(MessageKind::Information, QStringLiteral("Incorrect password, please try again."));
-    }
+    return m_ui.unlock({QStringLiteral("Unlock File"), QStringLiteral("Please enter your password to open this file."),
+                        m_security.password, m_security.hint});
 }
 
 bool CollectionData::openCollectionFile(const QString& path)

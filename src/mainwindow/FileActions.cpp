@@ -72,7 +72,7 @@ void FileActions::newCollection()
     if (!promptToSave())
         return;
     BusyGuard busy(m_ui);
-    if (!m_data.createCollectionDatabase(m_paths.newCollectionWorkingCopy()))
+    if (!m_data.createNewCollection(m_paths.dataDir()))
         return; // the creation has reported why; nothing else changes
     m_open = true;
     m_currentFile.clear();
@@ -222,7 +222,8 @@ void FileActions::afterSuccessfulSave()
 
 void FileActions::applyUpgradedFlag()
 {
-    if (m_data.upgraded()) {
+    // An upgraded file, or a working copy recovered after a crash, holds changes the file lacks.
+    if (m_open && (m_data.upgraded() || m_data.recovered())) {
         m_view.setSaveEnabled(true);
         m_modified = true;
     } else {

@@ -19,6 +19,7 @@
 #include "mainwindow/FileActions.h"
 #include "mainwindow/MainActions.h"
 #include "mainwindow/OptionsDialog.h"
+#include "mainwindow/UpgradeNoticeDialog.h"
 #include "mainwindow/WizardLauncher.h"
 #include "widgets/MarkupLabel.h"
 
@@ -86,6 +87,7 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& da
     loadSettings(commandLineFile);
     m_fileActions = std::make_unique<FileActions>(m_paths, m_ui, m_data, m_recent, m_settings, *this);
     m_data.setStatusText([this](const QString& text) { setStatusPanelText(0, text); });
+    m_data.setUpgradeHandlers([this] { return UpgradeNoticeDialog::ask(this); });
     showNoCollection();
 
     connect(m_actions->get(ActionId::FileNew), &QAction::triggered, this, [this] { m_fileActions->newCollection(); });

@@ -18,7 +18,7 @@ TEST(AppPaths, ProfileFolderHoldsEveryWrittenFile)
 
     const QStringList written = {paths.optionsIni(),  paths.uiIni(),        paths.mruIni(),
                                  paths.findHistory(), paths.loanHistory(),  paths.wizardResult(),
-                                 paths.imagesDir(),   paths.datalistFile(), paths.newCollectionWorkingCopy()};
+                                 paths.imagesDir(),   paths.datalistFile()};
     for (const QString& file : written)
         EXPECT_TRUE(file.startsWith(root + QLatin1Char('/'))) << file.toStdString();
 
