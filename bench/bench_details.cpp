@@ -165,6 +165,18 @@ void BM_SelectDvds(benchmark::State& state)
     }
 }
 
+// For information: the My Collection summary counted from the tables (the tree gives its own counts
+// when it is there).
+void BM_CollectionSummary(benchmark::State& state)
+{
+    DetailsBuilder builder(g_sample->data);
+    for (auto _ : state) {
+        const auto page = builder.page(QStringLiteral("MYCOL"), 0);
+        benchmark::DoNotOptimize(page);
+    }
+}
+
+BENCHMARK(BM_CollectionSummary)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true)->Iterations(1);
 BENCHMARK(BM_ReadDvdRows)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true)->Iterations(1);
 BENCHMARK(BM_SelectDvds)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true)->Iterations(1);
 
