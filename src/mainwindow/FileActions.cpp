@@ -72,8 +72,10 @@ void FileActions::newCollection()
     if (!promptToSave())
         return;
     BusyGuard busy(m_ui);
+    const QString previous = previousWorkingCopy();
     if (!m_data.createNewCollection(m_paths.dataDir()))
         return; // the creation has reported why; nothing else changes
+    dropWorkingCopy(previous);
     m_open = true;
     m_currentFile.clear();
     m_view.showCollectionOpen(m_data.security().protectFolders && !m_data.security().password.isEmpty());
@@ -93,7 +95,10 @@ void FileActions::open()
     if (chosen) {
         const QString path = withCollectionExtension(*chosen);
         StatusRestorer status(m_view, kOpening);
-        if (m_data.openCollectionFile(path)) {
+        const QString previous = previousWorkingCopy();
+        const bool opened = m_data.openCollectionFile(path);
+        dropWorkingCopy(previous);
+        if (opened) {
             BusyGuard busy(m_ui);
             addRecent(path);
             m_open = true;
@@ -117,7 +122,9 @@ bool FileActions::openRecent(const QString& path)
     bool opened = false;
     {
         StatusRestorer status(m_view, kOpening);
+        const QString previous = previousWorkingCopy();
         opened = m_data.openCollectionFile(path);
+        dropWorkingCopy(previous);
         BusyGuard busy(m_ui);
         if (opened) {
             m_open = true;
@@ -229,6 +236,19 @@ void FileActions::applyUpgradedFlag()
     } else {
         m_modified = false;
     }
+}
+
+QString FileActions::previousWorkingCopy() const
+{
+    return m_open ? m_data.workingCopy() : QString();
+}
+
+void FileActions::dropWorkingCopy(const QString& previous)
+{
+    // The collection that New or Open replaced left its working copy behind, no longer connected or
+    // locked; kept, it would later look like one left by a crash.
+    if (!previous.isEmpty() && previous != m_data.workingCopy())
+        QFile::remove(previous);
 }
 
 void FileActions::enterNoCollection()

@@ -64,6 +64,8 @@ private:
     void afterSuccessfulSave();
     void applyUpgradedFlag();
     void enterNoCollection();
+    QString previousWorkingCopy() const;
+    void dropWorkingCopy(const QString& previous);
     void addRecent(const QString& path);
     // Deletes the named files from the Images folder; only bare names the program wrote there.
     void deleteImages(QStringList& names);

@@ -110,6 +110,29 @@ private slots:
         QVERIFY(f.ui.messages.isEmpty());
     }
 
+    void replacingACollectionLeavesNoWorkingCopyBehind()
+    {
+        Fixture f;
+        f.actions.newCollection();
+        const QString first = f.data.workingCopy();
+        QVERIFY(QFile::exists(first));
+        f.actions.newCollection();
+        QVERIFY(QFile::exists(f.data.workingCopy()));
+        QVERIFY(f.data.workingCopy() != first);
+        QVERIFY(!QFile::exists(first));
+
+        f.ui.fileAnswers.enqueue(f.file("a.swl"));
+        f.actions.saveAs();
+        const QString second = f.data.workingCopy();
+        f.actions.close();
+        QVERIFY(!QFile::exists(second));
+        QVERIFY(f.actions.openRecent(f.file("a.swl")));
+        const QString opened = f.data.workingCopy();
+        f.actions.newCollection();
+        QVERIFY(!QFile::exists(opened));
+        QVERIFY(f.ui.messages.isEmpty());
+    }
+
     void failedRecentOpenDropsTheEntry()
     {
         Fixture f;
