@@ -1,12 +1,13 @@
-// Building the collection tree of a 20,000-DVD collection (about 40,000 discs, a few hundred folders
-// and box sets) against reading the same three tables once through the cursors, the fields the tree
-// needs and nothing else.
+// Building the collection tree of a 20,000-DVD sample collection (CollectionSampleGenerator: about
+// 40,000 discs, folders three deep, box sets) against reading the same three tables once through the
+// cursors, the fields the tree needs and nothing else.
 //
 // Ends with `ratio tree_build: VALUE (goal ≤ 1.5)`, VALUE = build median / read median.
 //
 // The tree classes live in the main-window library, which the benchmarks do not link; their
 // Qt-Core-only sources are compiled in here.
 #include "collection/CollectionData.h"
+#include "collection/CollectionSampleGenerator.h"
 #include "collection/TextCodec.h"
 #include "collection/UiServices.h"
 #include "storage/Table.h"
@@ -32,8 +33,6 @@ namespace shelfwise {
 namespace {
 
 constexpr int kDvds = 20'000;
-constexpr int kFolders = 240;   // plain folders, nested up to three deep
-constexpr int kBoxSets = 120;
 
 class SilentUi : public UiServices {
 public:
@@ -59,95 +58,15 @@ struct Sample {
 
 Sample* g_sample = nullptr;
 
-std::string word(std::uint64_t& state)
-{
-    static const char* const words[] = {"Night", "River", "Empire", "Silent", "Golden", "Return", "Last",
-                                        "Shadow", "City", "Journey", "Winter", "Secret", "Island", "Storm"};
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return words[(state >> 33) % (sizeof(words) / sizeof(words[0]))];
-}
-
-void append(tome::Table& t, const std::vector<std::pair<const char*, std::int64_t>>& ints,
-            const std::vector<std::pair<const char*, std::string>>& texts)
-{
-    t.append();
-    for (const auto& [f, v] : ints)
-        t.fieldByName(f).setInt(v);
-    for (const auto& [f, v] : texts)
-        t.fieldByName(f).setString(v);
-    t.post();
-}
-
+// The sample generator's collection: folders three deep (some locked), box sets, a wishlist, one to
+// four discs per DVD (a few with twenty), with every other table filled as a user's would be.
 void makeSample()
 {
     g_sample = new Sample;
     CollectionData& d = g_sample->data;
     if (!d.createCollectionDatabase(QDir(g_sample->dir.path()).filePath(QStringLiteral("bench.$sw"))))
         std::abort();
-    std::uint64_t rng = 42;
-    std::vector<int> folderIds;
-    std::vector<int> containerIds;   // folders and box sets a DVD may go into
-
-    d.ttFolder.beginBatch();
-    for (int i = 0; i < kFolders; ++i) {
-        // A third at the top, the rest under an earlier folder (depth up to three).
-        int parent = i % 20 == 0 ? -1 : 0;
-        int level = 1;
-        if (i >= kFolders / 3) {
-            parent = folderIds[static_cast<std::size_t>(i % (kFolders / 3))];
-            level = 2;
-        }
-        std::string name = word(rng);
-        name.append(" ").append(std::to_string(i));
-        append(d.ttFolder, {{"PARENT_ID", parent}, {"GLYPH_ID", i % 4}, {"LEVEL", level}, {"BOX", 0}, {"LOCKED", i % 37 == 5}},
-               {{"NAME", name}});
-        folderIds.push_back(static_cast<int>(d.ttFolder.fieldByName("FOLDER_ID").asInt()));
-    }
-    // A third level under some second-level folders.
-    for (int i = 0; i < kFolders / 4; ++i) {
-        const int parent = folderIds[static_cast<std::size_t>(kFolders / 3 + i)];
-        std::string name = word(rng);
-        name.append(" deep ").append(std::to_string(i));
-        append(d.ttFolder, {{"PARENT_ID", parent}, {"GLYPH_ID", i % 4}, {"LEVEL", 3}, {"BOX", 0}}, {{"NAME", name}});
-        folderIds.push_back(static_cast<int>(d.ttFolder.fieldByName("FOLDER_ID").asInt()));
-    }
-    containerIds = folderIds;
-    for (int i = 0; i < kBoxSets; ++i) {
-        const int parent = i % 3 == 0 ? 0 : folderIds[static_cast<std::size_t>(i % folderIds.size())];
-        std::string name = "The ";
-        name.append(word(rng)).append(" Collection ").append(std::to_string(i));
-        append(d.ttFolder, {{"PARENT_ID", parent}, {"GLYPH_ID", i % 4}, {"LEVEL", parent == 0 ? 1 : 2}, {"BOX", 1}},
-               {{"NAME", name}});
-        containerIds.push_back(static_cast<int>(d.ttFolder.fieldByName("FOLDER_ID").asInt()));
-    }
-    d.ttFolder.endBatch();
-
-    const std::string notes(180, 'n');
-    d.ttDVD.beginBatch();
-    d.ttDisc.beginBatch();
-    for (int i = 0; i < kDvds; ++i) {
-        const int discs = 1 + i % 3;   // 40,000 discs in all
-        std::int64_t folder = 0;
-        if (i % 20 == 1)
-            folder = -1;
-        else if (i % 3 != 0)
-            folder = containerIds[static_cast<std::size_t>(i % containerIds.size())];
-        std::string title = i % 5 == 0 ? "The " : "";
-        title.append(word(rng)).append(" ").append(word(rng)).append(" ").append(std::to_string(i));
-        append(d.ttDVD, {{"FOLDER_ID", folder}, {"GLYPH_ID", i % 4}, {"DISC_NUMBER", discs}, {"FILTER", 0}},
-               {{"TITLE", title}, {"SORT_NAME", i % 7 == 0 ? title.substr(0, 6) : std::string()},
-                {"GENRE", "Drama|Thriller"}, {"STUDIO", "Studio"}, {"GENERAL_NOTES", notes}});
-        const std::int64_t dvdId = d.ttDVD.fieldByName("DVD_ID").asInt();
-        for (int k = 0; k < discs; ++k) {
-            std::string name = "Disc ";
-            name.append(std::to_string(k + 1));
-            append(d.ttDisc, {{"DVD_ID", dvdId}, {"DISC_NUMBER", k}},
-                   {{"NAME", name}, {"DISC_LAYERS", k == 0 ? "DVD-9 (SS/DL)" : "DVD-5 (SS/SL)"},
-                    {"AUDIO_TRACKS", "English 5.1|French 2.0"}, {"SUBTITLES", "English|French"}});
-        }
-    }
-    d.ttDisc.endBatch();
-    d.ttDVD.endBatch();
+    CollectionSampleGenerator(kDvds, 7).fill(d);
 }
 
 // The reference: every row of the three tables once, the fields the tree reads.
