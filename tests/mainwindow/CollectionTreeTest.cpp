@@ -7,6 +7,7 @@
 #include "mainwindow/CollectionTree.h"
 #include "mainwindow/TreeImages.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -78,6 +79,7 @@ private slots:
         Sample s;
         QVERIFY(s.c.ok);
         CollectionTree tree(s.c.data, s.c.ui);
+        QAbstractItemModelTester tester(&tree.treeModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(!tree.isEnabled());
         QSignalSpy selected(&tree, &CollectionTree::nodeSelected);
         tree.buildCollectionTree(false);
@@ -109,6 +111,7 @@ private slots:
     {
         Sample s;
         CollectionTree tree(s.c.data, s.c.ui);
+        QAbstractItemModelTester tester(&tree.treeModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         tree.buildCollectionTree(false);
         QSignalSpy moved(&tree, &CollectionTree::itemMoved);
         TreeNode* top = tree.findNode(TreeNodeKind::Dvd, s.top);
@@ -196,6 +199,31 @@ private slots:
         QVERIFY(!expanded(TreeNodeKind::Folder, s.films));
         QVERIFY(expanded(TreeNodeKind::Folder, s.wish));
         QVERIFY(tree.isExpanded(m.indexOf(m.myCollection())));   // roots stay open
+    }
+
+    // The edits other parts make: a new node takes its sorted place, a renamed one moves, a
+    // deleted one goes; the selection follows its node.
+    void modelEdits()
+    {
+        Sample s;
+        CollectionTree tree(s.c.data, s.c.ui);
+        QAbstractItemModelTester tester(&tree.treeModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        tree.buildCollectionTree(false);
+        CollectionTreeModel& m = tree.treeModel();
+        TreeNode* drama = tree.findNode(TreeNodeKind::Folder, s.drama);
+        TreeNodeData d;
+        d.caption = QStringLiteral("Metropolis");
+        d.kind = TreeNodeKind::Dvd;
+        d.itemId = 999;
+        TreeNode* added = m.addNode(drama, d);
+        QCOMPARE(captions(m, m.indexOf(drama)), (QStringList{"Lawrence of Arabia", "Metropolis", "A Night at the Opera"}));
+        tree.selectNode(added);
+        d.caption = QStringLiteral("Zabriskie Point");
+        m.updateNode(added, d);
+        QCOMPARE(captions(m, m.indexOf(drama)), (QStringList{"Lawrence of Arabia", "A Night at the Opera", "Zabriskie Point"}));
+        QCOMPARE(tree.currentNode(), added);
+        m.removeNode(added);
+        QCOMPARE(m.rowCount(m.indexOf(drama)), 2);
     }
 
     void createRootsAndClear()
