@@ -1,5 +1,7 @@
 #include "collection/CollectionFileCopy.h"
 
+#include "collection/FileBytes.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -43,41 +45,6 @@ private:
 
 std::string native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-bool writeAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Copies every byte of `in` to `out`; the number of bytes copied, or -1.
-long long copyBytes(int in, int out, const std::function<bool()>& failWrite)
-{
-    std::vector<char> buffer(1 << 16);
-    long long total = 0;
-    for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (n == 0)
-            return total;
-        if ((failWrite && failWrite()) || !writeAll(out, buffer.data(), static_cast<std::size_t>(n)))
-            return -1;
-        total += n;
-    }
-}
-
 mode_t defaultFileMode()
 {
     const mode_t mask = ::umask(0);
@@ -112,7 +79,7 @@ bool CollectionFileCopy::copy(const QString& source, const QString& target) cons
         return false;
     };
 
-    const long long copied = copyBytes(in.get(), out.get(), [&] { return fails(Step::Write); });
+    const long long copied = copyFileBytes(in.get(), out.get(), [&] { return fails(Step::Write); });
     if (copied < 0)
         return abandon();
     if (fails(Step::Sync) || ::fsync(out.get()) != 0)
@@ -148,7 +115,7 @@ bool CollectionFileCopy::copyToNewFile(const QString& source, const QString& tar
     Fd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!out.valid())
         return false;
-    if (copyBytes(in.get(), out.get(), {}) < 0 || !out.close()) {
+    if (copyFileBytes(in.get(), out.get(), {}) < 0 || !out.close()) {
         out.reset();
         ::unlink(path.c_str());
         return false;

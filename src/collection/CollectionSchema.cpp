@@ -1,5 +1,7 @@
 #include "collection/CollectionSchema.h"
 
+#include "storage/NameText.h"
+
 #include "collection/UiServices.h"
 #include "storage/Database.h"
 #include "storage/Error.h"
@@ -115,17 +117,6 @@ std::vector<CollectionTableDef> buildTables()
     return t;
 }
 
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -138,7 +129,7 @@ const std::vector<CollectionTableDef>& CollectionSchema::tables()
 const CollectionTableDef* CollectionSchema::table(std::string_view name)
 {
     for (const CollectionTableDef& t : tables())
-        if (sameName(t.name, name))
+        if (tome::sameName(t.name, name))
             return &t;
     return nullptr;
 }

@@ -1,5 +1,7 @@
 #include "collection/WorkingCopyLock.h"
 
+#include "collection/FileBytes.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -38,49 +40,6 @@ bool samePath(int fd, const std::string& path)
     struct stat named {};
     return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev
         && held.st_ino == named.st_ino;
-}
-
-bool writeAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Copies every byte of `in` to `out` at their current offsets: in the kernel where it can, through
-// a buffer where it cannot.
-bool copyAll(int in, int out, off_t length)
-{
-    off_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, static_cast<std::size_t>(length - done), 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;   // not supported here, or the source shrank: finish below
-        done += n;
-    }
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            return true;
-        if (!writeAll(out, buffer.data(), static_cast<std::size_t>(n)))
-            return false;
-    }
 }
 
 } // namespace
@@ -169,7 +128,7 @@ bool WorkingCopyLock::fillFrom(const QString& source)
         return false;
     struct stat info {};
     bool ok = ::fstat(in, &info) == 0 && ::ftruncate(m_fd, 0) == 0 && ::lseek(m_fd, 0, SEEK_SET) == 0
-        && copyAll(in, m_fd, info.st_size);
+        && copyFileBytes(in, m_fd) == info.st_size;
     ::close(in);
     struct stat written {};
     ok = ok && ::fstat(m_fd, &written) == 0 && written.st_size == info.st_size;

@@ -1,0 +1,18 @@
+// Byte-level file helpers shared by the working-copy and save code: whole writes and whole copies
+// that retry on interruption and report failure instead of writing half.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace shelfwise {
+
+// Writes all `size` bytes to `fd`; false on any error.
+bool writeAll(int fd, const char* data, std::size_t size);
+
+// Copies the rest of `in` to `out` from their current offsets: in the kernel where it can
+// (copy_file_range), through a buffer where it cannot. Before each chunk `failWrite`, when given and
+// true, makes the copy fail as a failed write would (tests). The number of bytes copied, or -1.
+long long copyFileBytes(int in, int out, const std::function<bool()>& failWrite = {});
+
+} // namespace shelfwise
