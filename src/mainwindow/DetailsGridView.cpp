@@ -40,7 +40,7 @@ void DetailsGridView::setGrid(const DetailsGrid& grid)
     clearSpans();
     clearContents();
     setRowCount(static_cast<int>(grid.rows.size()));
-    const QColor grey = palette().color(QPalette::Disabled, QPalette::WindowText);
+    const QColor grey = palette().color(QPalette::PlaceholderText);
     for (int r = 0; r < grid.rows.size(); ++r) {
         int c = 0;
         for (const DetailsCell& cell : grid.rows.at(r)) {
