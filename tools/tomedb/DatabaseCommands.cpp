@@ -163,6 +163,9 @@ std::string cellText(const tome::CursorField& field)
     switch (field.type()) {
     case tome::FieldType::String:
     case tome::FieldType::FixedChar: return escaped(utf8(value.bytes()));
+    // Memos hold text; the other blob types are shown by their size.
+    case tome::FieldType::Memo:
+    case tome::FieldType::FmtMemo: return escaped(utf8(field.bytes()));
     case tome::FieldType::Boolean: return value.asBoolean() ? "1" : "0";
     case tome::FieldType::Date: return dateText(value.asInteger());
     case tome::FieldType::Time: return timeText(value.asInteger());
@@ -181,9 +184,7 @@ std::string cellText(const tome::CursorField& field)
         return buffer;
     }
     case tome::FieldType::Blob:
-    case tome::FieldType::Memo:
-    case tome::FieldType::Graphic:
-    case tome::FieldType::FmtMemo: {
+    case tome::FieldType::Graphic: {
         std::string text = "<";
         text.append(std::to_string(field.bytes().size())).append(" bytes>");
         return text;
