@@ -69,6 +69,29 @@ void CollectionTree::buildCollectionTree(bool showLockedFolders, const Progress&
     afterRebuild();
 }
 
+void CollectionTree::reloadDvdNodes(const Progress& progress)
+{
+    if (!m_model.top())
+        return;
+    BusyGuard busy(m_ui);
+    // Containers survive the reload as the same nodes; remember which were open.
+    std::vector<const TreeNode*> open;
+    m_model.top()->walk([&](const TreeNode& n) {
+        if (n.parent() && n.data.kind != TreeNodeKind::Dvd && isExpanded(m_model.indexOf(&n)))
+            open.push_back(&n);
+        return true;
+    });
+    const TreeNode* focused = currentNode();
+    const bool keepFocus = focused && focused->data.isContainer();
+    TreeBuilder builder(m_data);
+    builder.setGroupFolders(m_model.compare().groupFolders());
+    builder.setProgress(progress);
+    m_model.resetWith([&](TreeNode& top) { builder.reloadDvdNodes(top); });
+    for (const TreeNode* n : open)
+        expand(m_model.indexOf(n));
+    selectNode(keepFocus ? focused : m_model.myCollection());
+}
+
 void CollectionTree::afterRebuild()
 {
     setEnabled(true);

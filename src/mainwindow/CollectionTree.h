@@ -12,6 +12,7 @@
 //   - itemMoved(data): the rows were written: mark the collection modified, enable Save, and
 //     rebuild the move submenus from folderMenuEntries() / boxSetMenuEntries();
 //   - the move submenus call moveCurrentToFolder(tag) / moveCurrentToBoxSet(tag);
+//   - the search shows and clears its result with reloadDvdNodes() after filtering TABLE_DVD;
 //   - View > Expand/Collapse call setFoldersExpanded(); "Show &Locked Folders..." calls
 //     toggleLockedFolders(checked, progress) and takes the check state it returns.
 // The tree is disabled while it has no roots.
@@ -56,6 +57,10 @@ public:
     // once per folder and DVD row (keep the window painting there).
     void buildCollectionTree(bool showLockedFolders, const Progress& progress = {});
     bool lockedFoldersShown() const { return m_showLocked; }
+    // Replaces the DVD nodes with the DVDs TABLE_DVD shows now (a search result shown or cleared);
+    // folders keep their nodes, expanded state and, when it was one, the focus (else My Collection
+    // gets it).
+    void reloadDvdNodes(const Progress& progress = {});
     // "Show &Locked Folders..." was switched to `checked`. Showing them asks for the password when
     // the collection has one; returns the check state to show (false when the password was not
     // given, with the tree unchanged).

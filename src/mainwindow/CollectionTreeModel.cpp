@@ -19,6 +19,15 @@ void CollectionTreeModel::setTop(std::unique_ptr<TreeNode> top)
     endResetModel();
 }
 
+void CollectionTreeModel::resetWith(const std::function<void(TreeNode& top)>& change)
+{
+    if (!m_top)
+        return;
+    beginResetModel();
+    change(*m_top);
+    endResetModel();
+}
+
 TreeNode* CollectionTreeModel::myCollection() const
 {
     return m_top ? m_top->find(TreeNodeKind::MyCollection, 0) : nullptr;

@@ -12,6 +12,7 @@
 #include <QIcon>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace shelfwise {
@@ -49,6 +50,9 @@ public:
     void updateNode(TreeNode* node, TreeNodeData nodeData);
     void removeNode(TreeNode* node);
     void moveNode(TreeNode* node, TreeNode* newParent);
+
+    // Runs `change` on the whole tree as one reset of the model (views forget their expanded nodes).
+    void resetWith(const std::function<void(TreeNode& top)>& change);
 
     // The picture of an image index (the empty icon for unused indexes).
     static QIcon icon(int imageIndex);

@@ -62,8 +62,6 @@ std::unique_ptr<TreeNode> TreeBuilder::build()
     TreeNode* myWishlist = top->child(1);
 
     TreeCursorScope folderScope(m_folders);
-    TreeCursorScope dvdScope(m_dvds);
-    TreeCursorScope discScope(m_discs);
 
     const int maximum = m_folders.recordCount() + m_dvds.recordCount();
     int position = 0;
@@ -143,6 +141,18 @@ std::unique_ptr<TreeNode> TreeBuilder::build()
     // Rows skipped for their LEVEL still count for the progress maximum.
     position = m_folders.recordCount();
 
+    addDvdNodes(*top, containers, position, maximum);
+
+    const TreeNodeCompare less(m_groupFolders);
+    top->sortRecursive(less);
+    return top;
+}
+
+void TreeBuilder::addDvdNodes(TreeNode& top, const std::unordered_map<int, TreeNode*>& containers, int& position,
+                              int maximum)
+{
+    TreeNode* myCollection = top.child(0);
+    TreeNode* myWishlist = top.child(1);
     // DVDs in key order; those with several discs remembered for the disc pass.
     std::unordered_map<int, TreeNode*> multiDisc;
     {
@@ -172,12 +182,15 @@ std::unique_ptr<TreeNode> TreeBuilder::build()
                 if (m_dvds.field(fDiscs).asInt() > 1)
                     multiDisc.emplace(node->data.itemId, node);
             }
-            step();
+            ++position;
+            if (m_progress)
+                m_progress(position, maximum);
         }
     }
 
     // Discs, grouped by DVD_ID in one pass in key order.
     if (!multiDisc.empty()) {
+        TreeCursorScope discScope(m_discs);
         const int fId = fieldIndex(m_discs, "DISC_ID");
         const int fDvd = fieldIndex(m_discs, "DVD_ID");
         const int fName = fieldIndex(m_discs, "NAME");
@@ -196,10 +209,28 @@ std::unique_ptr<TreeNode> TreeBuilder::build()
             it->second->appendChild(std::move(d));
         }
     }
+}
 
-    const TreeNodeCompare less(m_groupFolders);
-    top->sortRecursive(less);
-    return top;
+void TreeBuilder::reloadDvdNodes(TreeNode& top)
+{
+    std::unordered_map<int, TreeNode*> containers;
+    std::vector<TreeNode*> pending{&top};
+    while (!pending.empty()) {
+        TreeNode* n = pending.back();
+        pending.pop_back();
+        n->removeChildrenIf([](const TreeNode& c) { return c.data.kind == TreeNodeKind::Dvd; });
+        for (const auto& c : n->children()) {
+            if (c->data.kind == TreeNodeKind::Folder || c->data.kind == TreeNodeKind::Box)
+                containers.emplace(c->data.itemId, c.get());
+            pending.push_back(c.get());
+        }
+    }
+    int position = 0;
+    const int maximum = m_dvds.recordCount();
+    if (m_progress)
+        m_progress(0, maximum);
+    addDvdNodes(top, containers, position, maximum);
+    top.sortRecursive(TreeNodeCompare(m_groupFolders));
 }
 
 } // namespace shelfwise

@@ -14,14 +14,17 @@
 //   - a DVD whose FOLDER_ID names no folder or box set node;
 //   - the discs of a DVD whose DISC_NUMBER is 1 or less.
 //
-// The cursors are read unfiltered (a search result filter is switched off for the build and
-// restored afterwards) and are left on an arbitrary row.
+// TABLE_DVD is read as its cursor shows it: while a search result filters it, the tree holds only
+// the DVDs of the result (and every folder and box set). TABLE_FOLDER and TABLE_DISC are read whole;
+// a filter on them is switched off for the read and restored afterwards. The cursors are left on an
+// arbitrary row.
 #pragma once
 
 #include "mainwindow/TreeNode.h"
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 namespace tome {
 class Table;
@@ -51,7 +54,14 @@ public:
     // A top node with the two empty roots.
     static std::unique_ptr<TreeNode> rootsOnly();
 
+    // Replaces every DVD node of a built tree (and its discs) with the DVDs TABLE_DVD shows now,
+    // placed and sorted as build() does; folders and box sets stay. For showing and clearing a
+    // search result. Progress runs once per DVD row.
+    void reloadDvdNodes(TreeNode& top);
+
 private:
+    void addDvdNodes(TreeNode& top, const std::unordered_map<int, TreeNode*>& containers, int& position, int maximum);
+
     tome::Table& m_folders;
     tome::Table& m_dvds;
     tome::Table& m_discs;

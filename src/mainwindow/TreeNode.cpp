@@ -28,6 +28,12 @@ std::unique_ptr<TreeNode> TreeNode::takeChild(int row)
     return node;
 }
 
+void TreeNode::removeChildrenIf(const std::function<bool(const TreeNode&)>& remove)
+{
+    if (std::erase_if(m_children, [&](const std::unique_ptr<TreeNode>& c) { return remove(*c); }) > 0)
+        renumber();
+}
+
 void TreeNode::renumber(std::size_t from)
 {
     for (std::size_t i = from; i < m_children.size(); ++i)

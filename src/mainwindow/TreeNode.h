@@ -32,6 +32,8 @@ public:
     // Detaches the child at `row` and gives it to the caller.
     std::unique_ptr<TreeNode> takeChild(int row);
     void clearChildren() { m_children.clear(); }
+    // Drops the children for which `remove` is true (with their subtrees).
+    void removeChildrenIf(const std::function<bool(const TreeNode&)>& remove);
 
     // Node level: the roots are 0 (the invisible top is -1).
     int level() const;

@@ -226,6 +226,29 @@ private slots:
         QCOMPARE(m.rowCount(m.indexOf(drama)), 2);
     }
 
+    void reloadKeepsFolders()
+    {
+        Sample s;
+        CollectionTree tree(s.c.data, s.c.ui);
+        QAbstractItemModelTester tester(&tree.treeModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        tree.buildCollectionTree(false);
+        CollectionTreeModel& m = tree.treeModel();
+        TreeNode* trilogy = tree.findNode(TreeNodeKind::Box, s.trilogy);
+        tree.expand(m.indexOf(tree.findNode(TreeNodeKind::Folder, s.films)));
+        tree.expand(m.indexOf(trilogy));
+        tree.selectNode(trilogy);
+        s.c.data.ttDVD.setFilter("FILTER=1");   // nothing is marked
+        s.c.data.ttDVD.setFiltered(true);
+        tree.reloadDvdNodes();
+        QCOMPARE(m.rowCount(m.indexOf(trilogy)), 0);
+        QCOMPARE(tree.currentNode(), trilogy);
+        QVERIFY(tree.isExpanded(m.indexOf(trilogy)));
+        s.c.data.ttDVD.setFiltered(false);
+        tree.reloadDvdNodes();
+        QCOMPARE(m.rowCount(m.indexOf(trilogy)), 3);
+        QVERIFY(tree.isExpanded(m.indexOf(tree.findNode(TreeNodeKind::Folder, s.films))));
+    }
+
     void createRootsAndClear()
     {
         Sample s;

@@ -4,6 +4,7 @@
 
 #include "mainwindow/TreeBuilder.h"
 #include "mainwindow/TreeImages.h"
+#include "storage/FilterBuilder.h"
 
 #include <QtTest>
 
@@ -115,20 +116,62 @@ private slots:
         QVERIFY(!dvd->data.locked);
     }
 
-    // A search result filters TABLE_DVD; the tree still shows every DVD and the filter survives.
-    void searchFilterKept()
+    // A search result filters TABLE_DVD: the tree shows the marked DVDs in every folder, all
+    // folders, and the discs of the marked DVDs; a folder or disc filter does not hide rows.
+    void searchResult()
     {
         TreeTestCollection c;
         QVERIFY(c.ok);
-        for (int i = 0; i < 5; ++i)
-            c.dvd(QStringLiteral("Film %1").arg(i), 0);
+        const int box = c.folder(QStringLiteral("Box"), 0, 1, true);
+        c.folder(QStringLiteral("Empty"), -1, 1);
+        const int marked = c.dvd(QStringLiteral("Marked"), box, 2);
+        c.disc(marked, QStringLiteral("one"), 0);
+        c.disc(marked, QStringLiteral("two"), 1);
+        c.dvd(QStringLiteral("Unmarked"), box);
+        c.dvd(QStringLiteral("Unmarked too"), 0);
+        QVERIFY(c.data.ttDVD.locate("DVD_ID", tome::Value::integer(marked)));
+        c.data.ttDVD.edit();
+        c.data.ttDVD.fieldByName("FILTER").setInt(1);
+        c.data.ttDVD.post();
         c.data.ttDVD.setFilter("FILTER=1");
         c.data.ttDVD.setFiltered(true);
-        QCOMPARE(c.data.ttDVD.recordCount(), 0);
-        const auto top = TreeBuilder(c.data).build();
-        QCOMPARE(top->child(0)->childCount(), 5);
-        QVERIFY(c.data.ttDVD.filtered());
-        QCOMPARE(c.data.ttDVD.recordCount(), 0);
+        c.data.ttFolder.setFilter(tome::FilterBuilder().boolEquals("BOX", false).text());
+        c.data.ttFolder.setFiltered(true);
+        c.data.ttDisc.setFilter("DVD_ID=0");
+        c.data.ttDisc.setFiltered(true);
+
+        TreeBuilder builder(c.data);
+        const auto top = builder.build();
+        const QString result = QStringLiteral("MYCOL My Collection [4]\n"
+                                              "  BOX Box [5]\n"
+                                              "    DVD Marked [0]\n"
+                                              "      DISC one [1]\n"
+                                              "      DISC two [1]\n"
+                                              "MYWISH My Wishlist [7]\n"
+                                              "  FOLDER Empty [2]");
+        QCOMPARE(test::dumpTree(*top), result);
+        for (tome::Table* t : {&c.data.ttDVD, &c.data.ttFolder, &c.data.ttDisc})
+            QVERIFY(t->filtered());
+        QCOMPARE(c.data.ttFolder.recordCount(), 1);
+
+        // Clearing the result puts every DVD back; folders stay the same nodes.
+        const TreeNode* boxNode = top->find(TreeNodeKind::Box, box);
+        c.data.ttDVD.setFiltered(false);
+        builder.reloadDvdNodes(*top);
+        QCOMPARE(test::dumpTree(*top), QStringLiteral("MYCOL My Collection [4]\n"
+                                                      "  BOX Box [5]\n"
+                                                      "    DVD Marked [0]\n"
+                                                      "      DISC one [1]\n"
+                                                      "      DISC two [1]\n"
+                                                      "    DVD Unmarked [0]\n"
+                                                      "  DVD Unmarked too [0]\n"
+                                                      "MYWISH My Wishlist [7]\n"
+                                                      "  FOLDER Empty [2]"));
+        QCOMPARE(top->find(TreeNodeKind::Box, box), boxNode);
+        // And showing it again leaves only the marked one.
+        c.data.ttDVD.setFiltered(true);
+        builder.reloadDvdNodes(*top);
+        QCOMPARE(test::dumpTree(*top), result);
     }
 
     void progress()
