@@ -76,6 +76,9 @@ DetailsView::DetailsView(UiServices& ui, QWidget* parent) : QWidget(parent), m_u
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_bodyLayout->setSpacing(2);
     m_scroll->setWidget(m_body);
+    // The grids follow the visible width, which also changes when the vertical scroll bar comes
+    // and goes.
+    m_scroll->viewport()->installEventFilter(this);
 
     buildPanels();
     setImageList(defaultImageList());
@@ -540,6 +543,9 @@ void DetailsView::layoutImagePanel()
 
 void DetailsView::relayout()
 {
+    if (m_relayingOut)
+        return;
+    m_relayingOut = true;
     const int width = m_scroll->viewport()->width();
     if (m_infoPanel->isVisible() || m_page.kind == DetailsPage::Kind::Information)
         m_infoGrid->relayout(width);
@@ -554,12 +560,23 @@ void DetailsView::relayout()
         p->layout()->activate();
     }
     m_bodyLayout->activate();
+    m_relayingOut = false;
 }
 
 void DetailsView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     relayout();
+}
+
+bool DetailsView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && !m_relayingOut) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            relayout();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DetailsView::onGridAnchor(const QString& href)

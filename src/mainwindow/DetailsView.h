@@ -117,6 +117,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildPanels();
@@ -142,6 +143,7 @@ private:
     bool m_highThumbnails = true;
     int m_thumbnailSize = 2;
     int m_imageSaveMode = 1;
+    bool m_relayingOut = false;
     QString m_lastKind;
     int m_lastId = 0;
 

@@ -72,6 +72,8 @@ private slots:
     void linksOpenOnlyWebAndMail();
     void missingImageInFileMode();
     void thumbnailsDecodedOnceAtDisplaySize();
+    void gridsFitTheVisibleWidth_data();
+    void gridsFitTheVisibleWidth();
 
 private:
     void fillSample();
@@ -418,6 +420,31 @@ void DetailsViewTest::thumbnailsDecodedOnceAtDisplaySize()
     QVERIFY(cache.thumbnail(QByteArray("junk"), {}, {100, 100}, true).isNull());
     QCOMPARE(cache.decodeCount(), 1);
     QVERIFY(cache.thumbnail({}, QStringLiteral("/nonexistent/x.jpg"), {100, 100}, true).isNull());
+}
+
+void DetailsViewTest::gridsFitTheVisibleWidth_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("large") << QSize(1100, 900);
+    QTest::newRow("small, page scrolls") << QSize(520, 380);
+}
+
+void DetailsViewTest::gridsFitTheVisibleWidth()
+{
+    QFETCH(QSize, size);
+    fillSample();
+    view->resize(size);
+    QVERIFY(view->showItem(QStringLiteral("DVD"), dvdId));
+    QCoreApplication::processEvents();
+    for (DetailPanel p : {DetailPanel::Main, DetailPanel::Disc, DetailPanel::Cast, DetailPanel::Additional}) {
+        DetailsGridView* g = view->grid(p);
+        int sum = 0;
+        for (int col = 0; col < g->columnCount(); ++col)
+            sum += g->columnWidth(col);
+        QVERIFY2(sum <= g->width() + 1, qPrintable(QStringLiteral("%1 > %2").arg(sum).arg(g->width())));
+        QCOMPARE(g->height(), g->contentHeight());
+    }
+    shot(*view, size.width() < 600 ? "dvd-small-window" : "dvd-large-window");
 }
 
 QTEST_MAIN(DetailsViewTest)
