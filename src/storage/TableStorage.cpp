@@ -488,8 +488,14 @@ void TableStorage::readRecord(FieldBuffers& buffers, int list, int position)
     if (position < 0 || position >= order.count())
         throw std::out_of_range("TableStorage::readRecord: position out of range");
     const OrderItem item = order[position];
-    Bytes image = readImage(item.offset);
-    decryptSlots(image);
+    // The image straight from the page cache, unless its slots need decrypting into a copy. The
+    // span lasts until the next read through the cache; lazy blobs read nothing here.
+    std::span<const std::uint8_t> image = readThrough(item.offset, m_layout.recordSize());
+    if (m_file.options().encrypted) {
+        m_recordImage.assign(image.begin(), image.end());
+        decryptSlots(m_recordImage);
+        image = m_recordImage;
+    }
     if (buffers.empty())
         buffers.resize(static_cast<std::size_t>(m_layout.fieldCount()));
     const int n = std::min(static_cast<int>(buffers.size()), m_layout.fieldCount());

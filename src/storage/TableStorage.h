@@ -263,6 +263,7 @@ private:
     Bytes m_scratch;
     std::vector<std::string> m_appendBlobs;   // appendRecord's blob contents, kept for their capacity
     Bytes m_appendTail;                       // appendRecord's tail, kept for its capacity
+    Bytes m_recordImage;                      // readRecord's decrypted image
     int m_headerDirtyEnd = 0;       // bytes [33, m_headerDirtyEnd) need writing
     TableHeader m_header;
     RecordLayout m_layout;
