@@ -49,7 +49,7 @@ bench-build: deps $(BENCH_DIR)/CMakeCache.txt
 
 bench: bench-build
 	@set -e; found=0; for b in $(BENCH_DIR)/bench/bench_*; do \
-	    [ -x "$$b" ] || continue; found=1; echo "== $$b"; "$$b" $(BENCH_ARGS); done; \
+	    [ -f "$$b" ] && [ -x "$$b" ] || continue; found=1; echo "== $$b"; "$$b" $(BENCH_ARGS); done; \
 	[ $$found -eq 1 ] || echo "No benchmarks built."
 
 format:

@@ -16,6 +16,10 @@
 #include "collection/WizardReply.h"
 #include "firstrun/FirstRunApi.h"
 #include "mainwindow/AboutDialog.h"
+#include "mainwindow/CollectionTree.h"
+#include "mainwindow/DetailsView.h"
+#include "mainwindow/TreeActionState.h"
+#include "mainwindow/TreeSelection.h"
 #include "mainwindow/FileActions.h"
 #include "mainwindow/MainActions.h"
 #include "mainwindow/OptionsDialog.h"
@@ -30,13 +34,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
-#include <QHeaderView>
 #include <QMenuBar>
-#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QTreeView>
 
 namespace shelfwise {
 
@@ -59,13 +60,13 @@ QSize screenSize()
 
 } // namespace
 
-MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& data, const QString& commandLineFile,
+MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& collection, const QString& commandLineFile,
                        QWidget* parent)
     : QMainWindow(parent),
       m_paths(paths),
       m_ui(ui),
       m_actions(new MainActions(this)),
-      m_data(data),
+      m_data(collection),
       m_wizard(std::make_unique<WizardLauncher>(paths.moduleDir()))
 {
     BusyGuard busy(m_ui);
@@ -88,7 +89,9 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& da
     m_fileActions = std::make_unique<FileActions>(m_paths, m_ui, m_data, m_recent, m_settings, *this);
     m_data.setStatusText([this](const QString& text) { setStatusPanelText(0, text); });
     m_data.setUpgradeHandlers([this] { return UpgradeNoticeDialog::ask(this); });
+    connectDetails();
     showNoCollection();
+    connectTree();
 
     connect(m_actions->get(ActionId::FileNew), &QAction::triggered, this, [this] { m_fileActions->newCollection(); });
     connect(m_actions->get(ActionId::FileOpen), &QAction::triggered, this, [this] { m_fileActions->open(); });
@@ -100,6 +103,10 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& da
     connect(m_actions->get(ActionId::StartupWizard), &QAction::triggered, this, &MainWindow::runWizard);
     connect(m_actions->get(ActionId::ProgramOptions), &QAction::triggered, this, [this] {
         OptionsDialog dialog(m_paths, m_settings, m_ui, this);
+        connect(&dialog, &OptionsDialog::treeResortRequested, this, [this] {
+            m_tree->setExpandWhileDragging(m_settings.folderExpand);
+            m_tree->setGroupFolders(m_settings.folderGroup);
+        });
         dialog.exec();
     });
     connectHelpActions();
@@ -193,21 +200,101 @@ void MainWindow::setSaveEnabled(bool enabled)
 void MainWindow::showNoCollection()
 {
     setNoCollectionState();
-    // The tree, the search window and the start page follow with their components.
+    m_tree->clear();
+    m_details->setCollection(nullptr);
+    m_details->showStartPage();
 }
 
 void MainWindow::showCollectionOpen(bool lockedFoldersProtected)
 {
     setCollectionOpenState(lockedFoldersProtected);
+    m_details->setCollection(&m_data);
+    m_details->setLockedFoldersHidden(lockedFoldersProtected);
 }
 
 void MainWindow::loadTree()
 {
-    // The collection tree builds itself from the tables once it is part of the window.
+    BusyGuard busy(m_ui);
+    m_tree->buildCollectionTree(false, [this](int, int) { m_ui.keepResponsive(); });
 }
 
 void MainWindow::showNewCollection()
 {
+    m_tree->createRootNodes();
+    m_details->showNewCollectionPage();
+}
+
+void MainWindow::connectDetails()
+{
+    m_details->setProgramSettings(m_settings);
+    m_details->setImagesDir(m_paths.imagesDir());
+    m_details->applyLayout(m_layout);
+    connect(m_details, &DetailsView::layoutChanged, this, [this] { m_details->storeLayout(m_layout); });
+    connect(m_details, &DetailsView::purchaseTextChanged, this,
+            [this](const QString& text) { setStatusPanelText(2, text); });
+    connect(m_details, &DetailsView::loanActionsChanged, this, [this](LoanActions loan) {
+        if (loan == LoanActions::None)
+            return;
+        m_actions->get(ActionId::LoanCheckOut)->setEnabled(loan == LoanActions::CheckOut);
+        m_actions->get(ActionId::LoanCheckIn)->setEnabled(loan == LoanActions::CheckIn);
+    });
+    connect(m_details, &DetailsView::anchorClicked, this, [this](const QString& href) {
+        if (href == QLatin1String("new"))
+            m_actions->get(ActionId::FileNew)->trigger();
+        else if (href == QLatin1String("open"))
+            m_actions->get(ActionId::FileOpen)->trigger();
+        else if (href == QLatin1String("newdvd"))
+            m_actions->get(ActionId::MovieNew)->trigger();
+        else if (href == QLatin1String("newboxset"))
+            m_actions->get(ActionId::BoxsetNew)->trigger();
+        else if (href == QLatin1String("newfolder"))
+            m_actions->get(ActionId::FolderNew)->trigger();
+        else if (href == QLatin1String("import"))
+            m_actions->get(ActionId::FileImportExport)->trigger();
+    });
+}
+
+void MainWindow::connectTree()
+{
+    m_tree->setGroupFolders(m_settings.folderGroup);
+    m_tree->setExpandWhileDragging(m_settings.folderExpand);
+    connect(m_tree, &CollectionTree::nodeSelected, this, &MainWindow::nodeSelected);
+    connect(m_tree, &CollectionTree::itemMoved, this, [this] { m_fileActions->setModified(true); });
+    connect(m_tree, &CollectionTree::editRequested, m_actions->get(ActionId::Edit), &QAction::trigger);
+    using Roots = CollectionTree::Roots;
+    const std::array<std::pair<ActionId, std::pair<Roots, bool>>, 6> expanders = {{
+        {ActionId::ExpandAll, {Roots::All, true}},
+        {ActionId::ExpandCollection, {Roots::Collection, true}},
+        {ActionId::ExpandWishlist, {Roots::Wishlist, true}},
+        {ActionId::CollapseAll, {Roots::All, false}},
+        {ActionId::CollapseCollection, {Roots::Collection, false}},
+        {ActionId::CollapseWishlist, {Roots::Wishlist, false}},
+    }};
+    for (const auto& entry : expanders) {
+        const Roots roots = entry.second.first;
+        const bool expand = entry.second.second;
+        connect(m_actions->get(entry.first), &QAction::triggered, this, [this, roots, expand] {
+            BusyGuard busy(m_ui);
+            m_tree->setFoldersExpanded(roots, expand);
+        });
+    }
+    QAction* locked = m_actions->get(ActionId::ShowLockedFolders);
+    locked->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(locked, &QAction::triggered, this, [this, locked](bool checked) {
+        BusyGuard busy(m_ui);
+        locked->setChecked(m_tree->toggleLockedFolders(checked, [this](int, int) { m_ui.keepResponsive(); }));
+    });
+}
+
+void MainWindow::nodeSelected(const TreeNodeData& node)
+{
+    BusyGuard busy(m_ui);
+    if (!TreeSelection::locateRows(m_data, m_ui, &node))
+        return;
+    TreeActionState::apply(*m_actions, node.kind);
+    if (!m_details->showItem(node.kindText(), node.itemId))
+        m_ui.message(MessageKind::Error, QStringLiteral("An error has occurred while trying to read the item "
+                                                       "information. Please restart the program and try again."));
 }
 
 void MainWindow::runWizard()
@@ -349,11 +436,8 @@ MainWindow::~MainWindow() = default;
 void MainWindow::buildCentralArea()
 {
     m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_tree = new QTreeView(m_splitter);
-    m_tree->setObjectName(QStringLiteral("tvCollection"));
-    m_tree->header()->hide();
-    m_details = new QScrollArea(m_splitter);
-    m_details->setObjectName(QStringLiteral("pnlDetails"));
+    m_tree = new CollectionTree(m_data, m_ui, m_splitter);
+    m_details = new DetailsView(m_ui, m_splitter);
     m_splitter->addWidget(m_tree);
     m_splitter->addWidget(m_details);
     m_splitter->setStretchFactor(1, 1);

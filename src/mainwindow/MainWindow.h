@@ -16,12 +16,14 @@
 class QMenu;
 class QSplitter;
 class QToolBar;
-class QTreeView;
 
 namespace shelfwise {
 
 class AppPaths;
 class CollectionData;
+class CollectionTree;
+class DetailsView;
+struct TreeNodeData;
 class FileActions;
 class MainActions;
 class MarkupLabel;
@@ -44,6 +46,8 @@ public:
 
     // The four toolbars by their names "File", "Collection", "Tools" and "Loan".
     QToolBar* toolBar(const QString& name) const;
+    CollectionTree& tree() const { return *m_tree; }
+    DetailsView& details() const { return *m_details; }
 
     // Status-bar panels 0..2 (markup text).
     QString statusPanelText(int panel) const;
@@ -83,6 +87,9 @@ private:
     void buildStatusBar();
     void buildCentralArea();
     void connectHelpActions();
+    void connectTree();
+    void connectDetails();
+    void nodeSelected(const TreeNodeData& node);
     void loadSettings(const QString& commandLineFile);
     void saveSettings();
     void rebuildRecentMenu();
@@ -107,8 +114,8 @@ private:
     QMenu* m_collapseMenu = nullptr;
     QMenu* m_expandMenu = nullptr;
     QSplitter* m_splitter = nullptr;
-    QTreeView* m_tree = nullptr;
-    QWidget* m_details = nullptr;
+    CollectionTree* m_tree = nullptr;
+    DetailsView* m_details = nullptr;
     std::array<MarkupLabel*, 3> m_statusPanels{};
     std::array<QToolBar*, 4> m_toolBars{};
     QMenu* m_fileMenu = nullptr;
