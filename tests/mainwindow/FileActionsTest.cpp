@@ -76,6 +76,12 @@ private slots:
         QVERIFY(f.actions.modified());
         QVERIFY(f.actions.currentFile().isEmpty());
         QCOMPARE(f.view.title, QStringLiteral("Shelfwise - [] "));
+
+        f.actions.saveAs(); // cancelled too: nothing changes but the title is set again
+        QVERIFY(f.actions.modified());
+        QVERIFY(f.actions.currentFile().isEmpty());
+        QCOMPARE(f.view.title, QStringLiteral("Shelfwise - [] "));
+        QVERIFY(f.recent.files().isEmpty());
         QCOMPARE(f.ui.busyDepth, 0);
         QVERIFY(f.ui.messages.isEmpty());
     }
