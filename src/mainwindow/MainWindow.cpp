@@ -19,6 +19,9 @@
 #include "mainwindow/CollectionTree.h"
 #include "mainwindow/DetailsView.h"
 #include "mainwindow/TreeActionState.h"
+#include "mainwindow/TreeImages.h"
+#include "mainwindow/TreeMoveRules.h"
+#include "mainwindow/TreeNode.h"
 #include "mainwindow/TreeSelection.h"
 #include "mainwindow/FileActions.h"
 #include "mainwindow/MainActions.h"
@@ -34,6 +37,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -259,6 +263,7 @@ void MainWindow::connectTree()
     m_tree->setGroupFolders(m_settings.folderGroup);
     m_tree->setExpandWhileDragging(m_settings.folderExpand);
     connect(m_tree, &CollectionTree::nodeSelected, this, &MainWindow::nodeSelected);
+    connect(m_tree, &CollectionTree::contextMenuRequested, this, &MainWindow::showTreeMenu);
     connect(m_tree, &CollectionTree::itemMoved, this, [this] { m_fileActions->setModified(true); });
     connect(m_tree, &CollectionTree::editRequested, m_actions->get(ActionId::Edit), &QAction::trigger);
     using Roots = CollectionTree::Roots;
@@ -284,6 +289,55 @@ void MainWindow::connectTree()
         BusyGuard busy(m_ui);
         locked->setChecked(m_tree->toggleLockedFolders(checked, [this](int, int) { m_ui.keepResponsive(); }));
     });
+}
+
+void MainWindow::showTreeMenu(const TreeNodeData& node, const QPoint& globalPos)
+{
+    bool underWishlist = false;
+    for (const TreeNode* n = m_tree->currentNode(); n; n = n->parent())
+        underWishlist = underWishlist || n->data.kind == TreeNodeKind::MyWishlist;
+    const std::vector<MoveMenuEntry> boxSets = m_tree->boxSetMenuEntries();
+    const TreeContextMenu visible =
+        TreeActionState::contextMenu(node.kind, underWishlist, static_cast<int>(boxSets.size()));
+
+    QMenu menu(this);
+    auto add = [&](bool shown, ActionId id) {
+        if (shown)
+            menu.addAction(m_actions->get(id));
+    };
+    add(visible.newDvd, ActionId::MovieNew);
+    add(visible.newFolder, ActionId::FolderNew);
+    add(visible.newBoxSet, ActionId::BoxsetNew);
+    menu.addSeparator();
+    add(visible.edit, ActionId::Edit);
+    add(visible.createCopy, ActionId::CreateCopy);
+    add(visible.convertFolder || visible.convertDvd, ActionId::ConvertToBoxset);
+    add(visible.deleteItem, ActionId::Delete);
+    menu.addSeparator();
+    auto addMoveMenu = [&](const QString& caption, const std::vector<MoveMenuEntry>& entries, bool toBoxSet) {
+        QMenu* sub = menu.addMenu(caption);
+        for (const MoveMenuEntry& entry : entries) {
+            if (entry.separator) {
+                sub->addSeparator();
+                continue;
+            }
+            QAction* action = sub->addAction(QIcon(TreeImages::resourcePath(entry.imageIndex)), entry.caption);
+            const int tag = entry.tag;
+            connect(action, &QAction::triggered, this, [this, tag, toBoxSet] {
+                if (toBoxSet ? m_tree->moveCurrentToBoxSet(tag) : m_tree->moveCurrentToFolder(tag))
+                    m_fileActions->setModified(true);
+            });
+        }
+    };
+    if (visible.moveToFolder)
+        addMoveMenu(tr("&Move to folder..."), m_tree->folderMenuEntries(), false);
+    if (visible.moveToBoxSet)
+        addMoveMenu(tr("Move to box &set..."), boxSets, true);
+    menu.addSeparator();
+    add(visible.checkOut, ActionId::LoanCheckOut);
+    add(visible.checkIn, ActionId::LoanCheckIn);
+    if (!menu.isEmpty())
+        menu.exec(globalPos);
 }
 
 void MainWindow::nodeSelected(const TreeNodeData& node)

@@ -90,6 +90,7 @@ private:
     void connectTree();
     void connectDetails();
     void nodeSelected(const TreeNodeData& node);
+    void showTreeMenu(const TreeNodeData& node, const QPoint& globalPos);
     void loadSettings(const QString& commandLineFile);
     void saveSettings();
     void rebuildRecentMenu();
