@@ -28,6 +28,7 @@
 #include "mainwindow/OptionsDialog.h"
 #include "mainwindow/UpgradeNoticeDialog.h"
 #include "mainwindow/WizardLauncher.h"
+#include "widgets/LoadingPanel.h"
 #include "widgets/MarkupLabel.h"
 
 #include <QAction>
@@ -219,7 +220,15 @@ void MainWindow::showCollectionOpen(bool lockedFoldersProtected)
 void MainWindow::loadTree()
 {
     BusyGuard busy(m_ui);
-    m_tree->buildCollectionTree(false, [this](int, int) { m_ui.keepResponsive(); });
+    if (!m_loading)
+        m_loading = new LoadingPanel(this);
+    m_loading->setText(QStringLiteral("<IMG src=\"idx:1\"><B>  Loading collection, please wait..."));
+    m_loading->showCentred();
+    m_tree->buildCollectionTree(false, [this](int position, int maximum) {
+        m_loading->setProgress(position, maximum);
+        m_ui.keepResponsive();
+    });
+    m_loading->hide();
 }
 
 void MainWindow::showNewCollection()

@@ -23,6 +23,7 @@ class AppPaths;
 class CollectionData;
 class CollectionTree;
 class DetailsView;
+class LoadingPanel;
 struct TreeNodeData;
 class FileActions;
 class MainActions;
@@ -117,6 +118,7 @@ private:
     QSplitter* m_splitter = nullptr;
     CollectionTree* m_tree = nullptr;
     DetailsView* m_details = nullptr;
+    LoadingPanel* m_loading = nullptr;
     std::array<MarkupLabel*, 3> m_statusPanels{};
     std::array<QToolBar*, 4> m_toolBars{};
     QMenu* m_fileMenu = nullptr;

@@ -1,6 +1,7 @@
 #include "collection/AppPaths.h"
 #include "mainwindow/MainActions.h"
 #include "mainwindow/FileActions.h"
+#include "mainwindow/CollectionTree.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WizardLauncher.h"
 #include "collection/IniFile.h"
@@ -293,6 +294,33 @@ private slots:
             QVERIFY(window.startupFile().isEmpty());
         }
         QVERIFY(!window.collectionOpen());
+    }
+
+    void openingShowsTheTreeAndTheSummary()
+    {
+        QTemporaryDir profile;
+        const AppPaths paths(profile.path());
+        QVERIFY(paths.ensureWritableDirs());
+        writeFile(paths.optionsIni(), "[Run]\nRunWizard=0\n");
+        test::ScriptedUi ui;
+        const QString file = profile.filePath(QStringLiteral("c.swl"));
+        {
+            CollectionData maker(ui);
+            QVERIFY(maker.createNewCollection(paths.dataDir()));
+            QVERIFY(maker.saveCollectionFile(file));
+            maker.closeCollectionFile();
+        }
+        CollectionData data(ui);
+        MainWindow window(paths, ui, data, file);
+        window.openStartupFile();
+        QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Shelfwise - [%1] ").arg(file));
+        QVERIFY(window.collectionOpen());
+        QCOMPARE(window.tree().model()->rowCount(), 2); // the two roots
+        const auto* loading = window.findChild<QWidget*>(QStringLiteral("pnlLoading"));
+        QVERIFY(loading && !loading->isVisible());
+        QCOMPARE(ui.busyDepth, 0);
+        QVERIFY(window.close());
     }
 
     void recentFilesMenuKeepsFourNewestFirst()
