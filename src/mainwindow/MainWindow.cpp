@@ -342,11 +342,53 @@ void MainWindow::showTreeMenu(const TreeNodeData& node, const QPoint& globalPos)
         addMoveMenu(tr("&Move to folder..."), m_tree->folderMenuEntries(), false);
     if (visible.moveToBoxSet)
         addMoveMenu(tr("Move to box &set..."), boxSets, true);
+    if (visible.colourMenu) {
+        QMenu* colours = menu.addMenu(tr("Change colou&r..."));
+        for (const ColourMenuEntry& entry : TreeImages::colourMenu(*visible.colourMenu)) {
+            QAction* action =
+                colours->addAction(QIcon(TreeImages::resourcePath(entry.imageIndex)), entry.caption);
+            const int glyph = entry.glyphId;
+            connect(action, &QAction::triggered, this, [this, glyph] { changeColour(glyph); });
+        }
+    }
     menu.addSeparator();
     add(visible.checkOut, ActionId::LoanCheckOut);
     add(visible.checkIn, ActionId::LoanCheckIn);
     if (!menu.isEmpty())
         menu.exec(globalPos);
+}
+
+void MainWindow::changeColour(int glyphId)
+{
+    TreeNode* node = m_tree->currentNode();
+    if (!node)
+        return;
+    TreeNodeData data = node->data;
+    const bool dvd = data.kind == TreeNodeKind::Dvd;
+    if (!dvd && data.kind != TreeNodeKind::Folder && data.kind != TreeNodeKind::Box)
+        return;
+    tome::Table& table = dvd ? m_data.ttDVD : m_data.ttFolder;
+    try {
+        // The row is found by the node's key rather than trusted to be the current one.
+        if (!table.locate(dvd ? "DVD_ID" : "FOLDER_ID", tome::Value::integer(data.itemId))) {
+            TreeSelection::locateRows(m_data, m_ui, &data); // reports the corrupt entry
+            return;
+        }
+        table.edit();
+        table.setValue("GLYPH_ID", tome::Value::integer(glyphId));
+        table.post();
+    } catch (const tome::Error& e) {
+        if (table.state() != tome::Table::State::Browse)
+            table.cancel();
+        m_ui.message(MessageKind::Error, QString::fromStdString(e.what()));
+        return;
+    }
+    data.imageIndex = dvd ? TreeImages::dvdImage(glyphId)
+                    : data.kind == TreeNodeKind::Box ? TreeImages::boxImage(glyphId)
+                                                      : TreeImages::folderImage(glyphId, data.locked);
+    data.selectedIndex = data.imageIndex;
+    m_tree->treeModel().updateNode(node, data);
+    m_fileActions->setModified(true);
 }
 
 void MainWindow::nodeSelected(const TreeNodeData& node)

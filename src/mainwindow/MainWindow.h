@@ -71,6 +71,9 @@ public:
     // The "Startup Wizard..." action; also run once after the first show when `Run`/`RunWizard` is on.
     void runWizard();
 
+    // "Change colour": writes GLYPH_ID of the focused DVD, folder or box set and repaints its node.
+    void changeColour(int glyphId);
+
     // Adds a file to the recent-files list, writes `mru.ini` and refreshes the File menu.
     void addRecentFile(const QString& path);
 

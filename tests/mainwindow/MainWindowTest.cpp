@@ -2,6 +2,8 @@
 #include "mainwindow/MainActions.h"
 #include "mainwindow/FileActions.h"
 #include "mainwindow/CollectionTree.h"
+#include "mainwindow/TreeImages.h"
+#include "mainwindow/TreeNode.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WizardLauncher.h"
 #include "collection/IniFile.h"
@@ -320,6 +322,43 @@ private slots:
         const auto* loading = window.findChild<QWidget*>(QStringLiteral("pnlLoading"));
         QVERIFY(loading && !loading->isVisible());
         QCOMPARE(ui.busyDepth, 0);
+        QVERIFY(window.close());
+    }
+
+    void changingAColourWritesTheRowAndTheImage()
+    {
+        QTemporaryDir profile;
+        const AppPaths paths(profile.path());
+        QVERIFY(paths.ensureWritableDirs());
+        writeFile(paths.optionsIni(), "[Run]\nRunWizard=0\n");
+        test::ScriptedUi ui;
+        const QString file = profile.filePath(QStringLiteral("c.swl"));
+        {
+            CollectionData maker(ui);
+            QVERIFY(maker.createNewCollection(paths.dataDir()));
+            maker.ttDVD.append();
+            maker.ttDVD.setValue("TITLE", tome::Value::text("Alien"));
+            maker.ttDVD.setValue("FOLDER_ID", tome::Value::integer(0));
+            maker.ttDVD.post();
+            QVERIFY(maker.saveCollectionFile(file));
+            maker.closeCollectionFile();
+        }
+        CollectionData data(ui);
+        MainWindow window(paths, ui, data, file);
+        window.openStartupFile();
+        QVERIFY(ui.messages.isEmpty());
+        data.ttDVD.first();
+        const int id = static_cast<int>(data.ttDVD.fieldByName("DVD_ID").asInt());
+        TreeNode* node = window.tree().findNode(TreeNodeKind::Dvd, id);
+        QVERIFY(node);
+        window.tree().selectNode(node);
+        window.changeColour(2);
+        QVERIFY(data.ttDVD.locate("DVD_ID", tome::Value::integer(id)));
+        QCOMPARE(data.ttDVD.fieldByName("GLYPH_ID").asInt(), 2);
+        QCOMPARE(node->data.imageIndex, TreeImages::dvdImage(2));
+        QVERIFY(window.fileActions().modified());
+        QVERIFY(ui.messages.isEmpty());
+        window.fileActions().setModified(false);
         QVERIFY(window.close());
     }
 
