@@ -31,10 +31,11 @@ CollectionTree::CollectionTree(CollectionData& collection, UiServices& ui, QWidg
     setDefaultDropAction(Qt::MoveAction);
     setUniformRowHeights(true);
     setEnabled(false);
+    // The password dialog: it keeps asking until the password is right or the user cancels.
     m_passwordCheck = [this] {
-        const std::optional<QString> given = m_ui.password(
-            QStringLiteral("Unlock Folders"), QStringLiteral("Please enter your password to show the protected folders."));
-        return given && *given == m_data.security().password;
+        return m_ui.unlock({QStringLiteral("Unlock Folders"),
+                            QStringLiteral("Please enter your password to show the protected folders."),
+                            m_data.security().password, m_data.security().hint});
     };
 }
 
