@@ -1,6 +1,7 @@
 // Program entry: command line, paths, services, and the main window.
 #include "collection/AppPaths.h"
 #include "collection/CollectionData.h"
+#include "collection/IniFile.h"
 #include "app/SplashPicture.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/WidgetUiServices.h"
@@ -53,7 +54,13 @@ int main(int argc, char* argv[])
     QApplication::processEvents();
 
     shelfwise::WidgetUiServices ui(paths.helpDir());
-    shelfwise::CollectionData data(ui);
+    // The collection key scrambles stored collection passwords; a setting so installations can agree.
+    shelfwise::CollectionKeys keys;
+    keys.password = shelfwise::IniFile::load(paths.optionsIni())
+                        .readString(QStringLiteral("Keys"), QStringLiteral("CollectionKey"),
+                                    QString::fromStdString(keys.password))
+                        .toStdString();
+    shelfwise::CollectionData data(ui, keys);
     const QStringList files = parser.positionalArguments();
     shelfwise::MainWindow window(paths, ui, data, files.isEmpty() ? QString() : files.first());
     ui.setParentWindow(&window);

@@ -1,5 +1,7 @@
 #include "collection/CollectionData.h"
 
+#include "storage/PasswordDigest.h"
+
 #include "collection/CollectionUpgrade.h"
 #include "collection/ScrambleText.h"
 #include "collection/TextCodec.h"
@@ -297,6 +299,18 @@ bool CollectionData::checkVersion(const QString& path)
     return true;
 }
 
+bool CollectionData::writtenWithOurKey() const
+{
+    return m_db.fileIO().options().digestText == tome::passwordDigestText(m_keys.password);
+}
+
+QString CollectionData::otherKeyText()
+{
+    return QStringLiteral("The password of this collection was stored with a different collection key, so it "
+                          "cannot be checked here.\r\n\r\nOpen it with the Shelfwise installation that wrote it, "
+                          "or set the same collection key in its options.");
+}
+
 bool CollectionData::askPassword()
 {
     return m_ui.unlock({QStringLiteral("Unlock File"), QStringLiteral("Please enter your password to open this file."),
@@ -355,6 +369,13 @@ bool CollectionData::openCollectionFile(const QString& path)
         readSecurityRecord();
     } catch (const tome::Error&) {
         m_ui.message(MessageKind::Error, openFailedText(path));
+        abandonOpen();
+        return false;
+    }
+    if (!m_security.password.isEmpty() && !writtenWithOurKey()) {
+        // The password was scrambled with another collection key: it would never match what the
+        // user types, so say why instead of asking for ever.
+        m_ui.message(MessageKind::Error, otherKeyText());
         abandonOpen();
         return false;
     }

@@ -134,6 +134,14 @@ private:
     void abandonOpen();
     bool checkVersion(const QString& path);
     bool askPassword();
+    // The file's password digest is that of our collection key (files we write always carry it).
+    bool writtenWithOurKey() const;
+
+public:
+    // Shown when a protected file's password was stored with another collection key.
+    static QString otherKeyText();
+
+private:
     // Claims the working copy of `path` and fills it; false (with its message shown) when the open
     // cannot go on.
     bool prepareWorkingCopy(const QString& path);
