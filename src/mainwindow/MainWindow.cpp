@@ -363,15 +363,15 @@ void MainWindow::changeColour(int glyphId)
     TreeNode* node = m_tree->currentNode();
     if (!node)
         return;
-    TreeNodeData data = node->data;
-    const bool dvd = data.kind == TreeNodeKind::Dvd;
-    if (!dvd && data.kind != TreeNodeKind::Folder && data.kind != TreeNodeKind::Box)
+    TreeNodeData nodeData = node->data;
+    const bool dvd = nodeData.kind == TreeNodeKind::Dvd;
+    if (!dvd && nodeData.kind != TreeNodeKind::Folder && nodeData.kind != TreeNodeKind::Box)
         return;
     tome::Table& table = dvd ? m_data.ttDVD : m_data.ttFolder;
     try {
         // The row is found by the node's key rather than trusted to be the current one.
-        if (!table.locate(dvd ? "DVD_ID" : "FOLDER_ID", tome::Value::integer(data.itemId))) {
-            TreeSelection::locateRows(m_data, m_ui, &data); // reports the corrupt entry
+        if (!table.locate(dvd ? "DVD_ID" : "FOLDER_ID", tome::Value::integer(nodeData.itemId))) {
+            TreeSelection::locateRows(m_data, m_ui, &nodeData); // reports the corrupt entry
             return;
         }
         table.edit();
@@ -383,11 +383,11 @@ void MainWindow::changeColour(int glyphId)
         m_ui.message(MessageKind::Error, QString::fromStdString(e.what()));
         return;
     }
-    data.imageIndex = dvd ? TreeImages::dvdImage(glyphId)
-                    : data.kind == TreeNodeKind::Box ? TreeImages::boxImage(glyphId)
-                                                      : TreeImages::folderImage(glyphId, data.locked);
-    data.selectedIndex = data.imageIndex;
-    m_tree->treeModel().updateNode(node, data);
+    nodeData.imageIndex = dvd ? TreeImages::dvdImage(glyphId)
+                    : nodeData.kind == TreeNodeKind::Box ? TreeImages::boxImage(glyphId)
+                                                      : TreeImages::folderImage(glyphId, nodeData.locked);
+    nodeData.selectedIndex = nodeData.imageIndex;
+    m_tree->treeModel().updateNode(node, nodeData);
     m_fileActions->setModified(true);
 }
 
