@@ -32,6 +32,8 @@
 
 #include <unistd.h>
 
+#include "MedianReporter.h"
+
 namespace {
 
 using namespace shelfwise;
@@ -195,20 +197,9 @@ BENCHMARK(BM_CopyWithCpAndSync)->Unit(benchmark::kMillisecond)->Repetitions(5)->
 BENCHMARK(BM_OpenCollection)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
 BENCHMARK(BM_SaveCollection)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
 
-// Collects the median real time of each benchmark while printing as usual.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
+
+using bench::MedianReporter;
 
 int main(int argc, char** argv)
 {

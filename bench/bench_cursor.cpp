@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "MedianReporter.h"
+
 namespace {
 
 using namespace tome;
@@ -194,20 +196,9 @@ void BM_SqliteIndexedSelect(benchmark::State& state)
 BENCHMARK(BM_SqliteIndexedSelect)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CursorEqualityFilter)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
-// Collects the median real time of each benchmark while printing as usual.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
+
+using bench::MedianReporter;
 
 int main(int argc, char** argv)
 {

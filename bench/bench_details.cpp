@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "MedianReporter.h"
+
 namespace shelfwise {
 namespace {
 
@@ -180,20 +182,10 @@ BENCHMARK(BM_CollectionSummary)->Unit(benchmark::kMillisecond)->Repetitions(3)->
 BENCHMARK(BM_ReadDvdRows)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true)->Iterations(1);
 BENCHMARK(BM_SelectDvds)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true)->Iterations(1);
 
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 } // namespace shelfwise
+
+using bench::MedianReporter;
 
 int main(int argc, char** argv)
 {

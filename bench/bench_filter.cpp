@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "MedianReporter.h"
+
 // Counts heap allocations, to show that evaluating allocates nothing per record. The replaced
 // operator new takes its memory from malloc, so free is the matching release; GCC cannot see that
 // through the replacement.
@@ -231,20 +233,9 @@ BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggre
 BENCHMARK(BM_FilterImageTest)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FilterText)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
-// Collects the median real time of each benchmark while printing as usual.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
+
+using bench::MedianReporter;
 
 int main(int argc, char** argv)
 {

@@ -47,6 +47,8 @@
 
 #include <unistd.h>
 
+#include "MedianReporter.h"
+
 namespace {
 
 using namespace tome;
@@ -471,20 +473,9 @@ BENCHMARK(BM_TomeTextScan)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repor
 BENCHMARK(BM_SqliteLocate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TomeLocate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Collects the median real time of each benchmark while printing as usual.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
+
+using bench::MedianReporter;
 
 int main(int argc, char** argv)
 {

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "MedianReporter.h"
+
 namespace shelfwise {
 namespace {
 
@@ -138,20 +140,10 @@ void BM_BuildTree(benchmark::State& state)
 BENCHMARK(BM_ReadThreeTables)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true)->Iterations(1);
 BENCHMARK(BM_BuildTree)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true)->Iterations(1);
 
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 } // namespace shelfwise
+
+using bench::MedianReporter;
 
 int main(int argc, char** argv)
 {
