@@ -42,6 +42,32 @@ void writeFile(const QString& path, const QByteArray& text)
     file.write(text);
 }
 
+// A temporary profile whose options switch the start-up wizard off.
+struct QuietProfile {
+    QTemporaryDir dir;
+    AppPaths paths{dir.path()};
+    QuietProfile()
+    {
+        paths.ensureWritableDirs();
+        writeFile(paths.optionsIni(), "[Run]\nRunWizard=0\n");
+    }
+    QString filePath(const QString& name) const { return dir.filePath(name); }
+};
+
+// Writes a new collection to `file`, with whatever rows `fill` adds.
+bool saveNewCollection(const AppPaths& paths, test::ScriptedUi& ui, const QString& file,
+                       const std::function<void(CollectionData&)>& fill = {})
+{
+    CollectionData maker(ui);
+    if (!maker.createNewCollection(paths.dataDir()))
+        return false;
+    if (fill)
+        fill(maker);
+    const bool saved = maker.saveCollectionFile(file);
+    maker.closeCollectionFile();
+    return saved;
+}
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -50,9 +76,8 @@ class MainWindowTest : public QObject {
 private slots:
     void opensWithCaptionAndCloses()
     {
-        QTemporaryDir profile;
-        const AppPaths paths(profile.path());
-        writeFile(paths.optionsIni(), "[Run]\nRunWizard=0\n");
+        const QuietProfile profile;
+        const AppPaths& paths = profile.paths;
         test::ScriptedUi ui;
         CollectionData data(ui);
         MainWindow window(paths, ui, data);
@@ -66,9 +91,8 @@ private slots:
 
     void refusesToCloseWhileBusy()
     {
-        QTemporaryDir profile;
-        const AppPaths paths(profile.path());
-        writeFile(paths.optionsIni(), "[Run]\nRunWizard=0\n");
+        const QuietProfile profile;
+        const AppPaths& paths = profile.paths;
         test::ScriptedUi ui;
         CollectionData data(ui);
         MainWindow window(paths, ui, data);
@@ -201,9 +225,8 @@ private slots:
         QFETCH(QString, result);
         QFETCH(QString, message);
         QFETCH(int, runWizardAfter);
-        QTemporaryDir profile;
-        const AppPaths paths(profile.path());
-        writeFile(paths.optionsIni(), "[Run]\nRunWizard=0\n");
+        const QuietProfile profile;
+        const AppPaths& paths = profile.paths;
         writeFile(paths.wizardResult(), "[FRUN]\nFILENAME=\n");
         test::ScriptedUi ui;
         int calls = 0;
@@ -300,18 +323,11 @@ private slots:
 
     void openingShowsTheTreeAndTheSummary()
     {
-        QTemporaryDir profile;
-        const AppPaths paths(profile.path());
-        QVERIFY(paths.ensureWritableDirs());
-        writeFile(paths.optionsIni(), "[Run]\nRunWizard=0\n");
+        const QuietProfile profile;
+        const AppPaths& paths = profile.paths;
         test::ScriptedUi ui;
         const QString file = profile.filePath(QStringLiteral("c.swl"));
-        {
-            CollectionData maker(ui);
-            QVERIFY(maker.createNewCollection(paths.dataDir()));
-            QVERIFY(maker.saveCollectionFile(file));
-            maker.closeCollectionFile();
-        }
+        QVERIFY(saveNewCollection(paths, ui, file));
         CollectionData data(ui);
         MainWindow window(paths, ui, data, file);
         window.openStartupFile();
@@ -327,22 +343,16 @@ private slots:
 
     void changingAColourWritesTheRowAndTheImage()
     {
-        QTemporaryDir profile;
-        const AppPaths paths(profile.path());
-        QVERIFY(paths.ensureWritableDirs());
-        writeFile(paths.optionsIni(), "[Run]\nRunWizard=0\n");
+        const QuietProfile profile;
+        const AppPaths& paths = profile.paths;
         test::ScriptedUi ui;
         const QString file = profile.filePath(QStringLiteral("c.swl"));
-        {
-            CollectionData maker(ui);
-            QVERIFY(maker.createNewCollection(paths.dataDir()));
+        QVERIFY(saveNewCollection(paths, ui, file, [](CollectionData& maker) {
             maker.ttDVD.append();
             maker.ttDVD.setValue("TITLE", tome::Value::text("Alien"));
             maker.ttDVD.setValue("FOLDER_ID", tome::Value::integer(0));
             maker.ttDVD.post();
-            QVERIFY(maker.saveCollectionFile(file));
-            maker.closeCollectionFile();
-        }
+        }));
         CollectionData data(ui);
         MainWindow window(paths, ui, data, file);
         window.openStartupFile();
@@ -364,9 +374,8 @@ private slots:
 
     void recentFilesMenuKeepsFourNewestFirst()
     {
-        QTemporaryDir profile;
-        const AppPaths paths(profile.path());
-        writeFile(paths.optionsIni(), "[Run]\nRunWizard=0\n");
+        const QuietProfile profile;
+        const AppPaths& paths = profile.paths;
         test::ScriptedUi ui;
         CollectionData data(ui);
         MainWindow window(paths, ui, data);
@@ -393,9 +402,8 @@ private slots:
 
     void toolBarTogglesFollowVisibility()
     {
-        QTemporaryDir profile;
-        const AppPaths paths(profile.path());
-        writeFile(paths.optionsIni(), "[Run]\nRunWizard=0\n");
+        const QuietProfile profile;
+        const AppPaths& paths = profile.paths;
         test::ScriptedUi ui;
         CollectionData data(ui);
         MainWindow window(paths, ui, data);
