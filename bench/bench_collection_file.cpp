@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 #include "MedianReporter.h"
+#include "SilentUi.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ constexpr int kCoverEvery = 10;
 constexpr int kCoverBytes = 33'000;
 
 // Answers nothing and records the last message, so a failure can be reported.
-class QuietUi : public UiServices {
+class QuietUi : public bench::SilentUi {
 public:
     QString last;
     MessageResult message(MessageKind, const QString& text, MessageButtons) override
@@ -51,16 +52,6 @@ public:
         last = text;
         return MessageResult::Cancel;
     }
-    std::optional<QString> openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
-    std::optional<QString> password(const QString&, const QString&) override { return {}; }
-    void beginBusy() override {}
-    void endBusy() override {}
-    bool isBusy() const override { return false; }
-    void keepResponsive() override {}
-    void showHelp(const QString&) override {}
-    void openUrl(const QString&) override {}
 };
 
 class Folder {

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "MedianReporter.h"
+#include "SilentUi.h"
 
 namespace shelfwise {
 namespace {
@@ -39,20 +40,7 @@ namespace {
 constexpr int kDvds = 20'000;
 constexpr int kSelected = 1'000;
 
-class SilentUi : public UiServices {
-public:
-    MessageResult message(MessageKind, const QString&, MessageButtons) override { return MessageResult::Ok; }
-    std::optional<QString> openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
-    std::optional<QString> password(const QString&, const QString&) override { return {}; }
-    void beginBusy() override {}
-    void endBusy() override {}
-    bool isBusy() const override { return false; }
-    void keepResponsive() override {}
-    void showHelp(const QString&) override {}
-    void openUrl(const QString&) override {}
-};
+using bench::SilentUi;
 
 struct Sample {
     QTemporaryDir dir;
