@@ -481,6 +481,23 @@ std::shared_ptr<Blob> TableStorage::lazyBlob(std::int32_t recordNumber, std::int
     return Blob::lazy(std::move(loader), {this, recordNumber, field, m_blobGeneration[static_cast<std::size_t>(recordNumber)]});
 }
 
+std::span<const std::uint8_t> TableStorage::recordImage(int list, int position)
+{
+    requireOpen();
+    const OrderList& order = orderList(list);
+    if (position < 0 || position >= order.count())
+        throw std::out_of_range("TableStorage::recordImage: position out of range");
+    // The image straight from the page cache, unless its slots need decrypting into a copy. The
+    // span lasts until the next read through the cache.
+    std::span<const std::uint8_t> image = readThrough(order[position].offset, m_layout.recordSize());
+    if (m_file.options().encrypted) {
+        m_recordImage.assign(image.begin(), image.end());
+        decryptSlots(m_recordImage);
+        image = m_recordImage;
+    }
+    return image;
+}
+
 void TableStorage::readRecord(FieldBuffers& buffers, int list, int position)
 {
     requireOpen();
@@ -488,14 +505,8 @@ void TableStorage::readRecord(FieldBuffers& buffers, int list, int position)
     if (position < 0 || position >= order.count())
         throw std::out_of_range("TableStorage::readRecord: position out of range");
     const OrderItem item = order[position];
-    // The image straight from the page cache, unless its slots need decrypting into a copy. The
-    // span lasts until the next read through the cache; lazy blobs read nothing here.
-    std::span<const std::uint8_t> image = readThrough(item.offset, m_layout.recordSize());
-    if (m_file.options().encrypted) {
-        m_recordImage.assign(image.begin(), image.end());
-        decryptSlots(m_recordImage);
-        image = m_recordImage;
-    }
+    // Lazy blobs read nothing here.
+    const std::span<const std::uint8_t> image = recordImage(list, position);
     if (buffers.empty())
         buffers.resize(static_cast<std::size_t>(m_layout.fieldCount()));
     const int n = std::min(static_cast<int>(buffers.size()), m_layout.fieldCount());

@@ -47,6 +47,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -145,6 +146,10 @@ public:
     // Fills the buffers from the record at that position of a list: every active item, or -- when
     // `buffers` is empty -- one active item per field. Blob values arrive unloaded.
     void readRecord(FieldBuffers& buffers, int list, int position);
+    // The plain (decrypted) stored image of the record at that position of a list: every slot at
+    // its layout offset, blob-type slots holding blob headers. The span lasts until the next read
+    // of this table.
+    std::span<const std::uint8_t> recordImage(int list, int position);
     // One field of a record, decoded (a blob's whole content).
     Value readField(std::int32_t recordNumber, int field);
     // Record number at a position of a list.
