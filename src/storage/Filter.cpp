@@ -44,10 +44,67 @@ bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 char32_t foldAscii(char32_t c) { return c >= U'a' && c <= U'z' ? c - U'a' + U'A' : c; }
 
+bool sameAscii(std::string_view text, std::string_view ascii, bool caseInsensitive)
+{
+    if (!caseInsensitive)
+        return text == ascii;
+    if (text.size() != ascii.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (upperAscii(text[i]) != upperAscii(ascii[i]))
+            return false;
+    }
+    return true;
+}
+
+bool containsAscii(std::string_view text, std::string_view ascii, bool caseInsensitive)
+{
+    if (!caseInsensitive)
+        return text.find(ascii) != std::string_view::npos;
+    if (ascii.empty())
+        return true;
+    const char lower = lowerAscii(ascii[0]);
+    const char upper = upperAscii(ascii[0]);
+    for (std::size_t i = 0; i + ascii.size() <= text.size(); ++i) {
+        if ((text[i] == lower || text[i] == upper) && sameAscii(text.substr(i, ascii.size()), ascii, true))
+            return true;
+    }
+    return false;
+}
+
+// The usual patterns -- "%text%", "text%", "%text" and "text" -- whose text is ASCII without "_":
+// a byte search decides them exactly, since an ASCII byte is the same character in Windows-1252
+// and in UTF-8 text and never part of a UTF-8 sequence. Nothing for other patterns.
+std::optional<bool> likeMatchSimple(std::string_view text, std::string_view pattern, bool caseInsensitive)
+{
+    std::size_t begin = 0;
+    while (begin < pattern.size() && pattern[begin] == '%')
+        ++begin;
+    std::size_t end = pattern.size();
+    while (end > begin && pattern[end - 1] == '%')
+        --end;
+    const std::string_view core = pattern.substr(begin, end - begin);
+    for (const char c : core) {
+        if (c == '%' || c == '_' || static_cast<unsigned char>(c) >= 0x80)
+            return std::nullopt;
+    }
+    const bool anyStart = begin > 0;
+    const bool anyEnd = end < pattern.size();
+    if (anyStart && anyEnd)
+        return containsAscii(text, core, caseInsensitive);
+    if (anyEnd)
+        return text.size() >= core.size() && sameAscii(text.substr(0, core.size()), core, caseInsensitive);
+    if (anyStart)
+        return text.size() >= core.size() && sameAscii(text.substr(text.size() - core.size()), core, caseInsensitive);
+    return sameAscii(text, core, caseInsensitive);
+}
+
 // LIKE: "%" matches any run of characters, "_" exactly one; the whole text must be used. Runs in
 // O(text * pattern) at worst (one remembered "%" to fall back to).
 bool likeMatch(std::string_view text, std::string_view pattern, bool caseInsensitive)
 {
+    if (const std::optional<bool> simple = likeMatchSimple(text, pattern, caseInsensitive))
+        return *simple;
     const TextEncoding te = detectTextEncoding(text);
     const TextEncoding pe = detectTextEncoding(pattern);
     std::size_t ti = 0, pi = 0;
@@ -431,6 +488,8 @@ Filter::Filter(std::string_view text, std::span<const FilterField> fields, const
         n.result.type = n.type;
         if (n.kind == FilterNodeKind::Constant || n.function == FilterFunction::GetDate)
             n.result = n.constant.view();
+        if (n.kind == FilterNodeKind::Field && isBlobType(n.type))
+            readsBlobs_ = true;
     }
     impl_->collectTerms(fields);
 
