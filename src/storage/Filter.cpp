@@ -4,6 +4,7 @@
 #include "storage/CompareValues.h"
 #include "storage/FilterNode.h"
 #include "storage/FilterParser.h"
+#include "storage/LikePattern.h"
 #include "storage/ValueDate.h"
 
 #include <algorithm>
@@ -42,110 +43,6 @@ char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-char32_t foldAscii(char32_t c) { return c >= U'a' && c <= U'z' ? c - U'a' + U'A' : c; }
-
-bool sameAscii(std::string_view text, std::string_view ascii, bool caseInsensitive)
-{
-    if (!caseInsensitive)
-        return text == ascii;
-    if (text.size() != ascii.size())
-        return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (upperAscii(text[i]) != upperAscii(ascii[i]))
-            return false;
-    }
-    return true;
-}
-
-bool containsAscii(std::string_view text, std::string_view ascii, bool caseInsensitive)
-{
-    if (!caseInsensitive)
-        return text.find(ascii) != std::string_view::npos;
-    if (ascii.empty())
-        return true;
-    const char lower = lowerAscii(ascii[0]);
-    const char upper = upperAscii(ascii[0]);
-    for (std::size_t i = 0; i + ascii.size() <= text.size(); ++i) {
-        if ((text[i] == lower || text[i] == upper) && sameAscii(text.substr(i, ascii.size()), ascii, true))
-            return true;
-    }
-    return false;
-}
-
-// The usual patterns -- "%text%", "text%", "%text" and "text" -- whose text is ASCII without "_":
-// a byte search decides them exactly, since an ASCII byte is the same character in Windows-1252
-// and in UTF-8 text and never part of a UTF-8 sequence. Nothing for other patterns.
-std::optional<bool> likeMatchSimple(std::string_view text, std::string_view pattern, bool caseInsensitive)
-{
-    std::size_t begin = 0;
-    while (begin < pattern.size() && pattern[begin] == '%')
-        ++begin;
-    std::size_t end = pattern.size();
-    while (end > begin && pattern[end - 1] == '%')
-        --end;
-    const std::string_view core = pattern.substr(begin, end - begin);
-    for (const char c : core) {
-        if (c == '%' || c == '_' || static_cast<unsigned char>(c) >= 0x80)
-            return std::nullopt;
-    }
-    const bool anyStart = begin > 0;
-    const bool anyEnd = end < pattern.size();
-    if (anyStart && anyEnd)
-        return containsAscii(text, core, caseInsensitive);
-    if (anyEnd)
-        return text.size() >= core.size() && sameAscii(text.substr(0, core.size()), core, caseInsensitive);
-    if (anyStart)
-        return text.size() >= core.size() && sameAscii(text.substr(text.size() - core.size()), core, caseInsensitive);
-    return sameAscii(text, core, caseInsensitive);
-}
-
-// LIKE: "%" matches any run of characters, "_" exactly one; the whole text must be used. Runs in
-// O(text * pattern) at worst (one remembered "%" to fall back to).
-bool likeMatch(std::string_view text, std::string_view pattern, bool caseInsensitive)
-{
-    if (const std::optional<bool> simple = likeMatchSimple(text, pattern, caseInsensitive))
-        return *simple;
-    const TextEncoding te = detectTextEncoding(text);
-    const TextEncoding pe = detectTextEncoding(pattern);
-    std::size_t ti = 0, pi = 0;
-    std::size_t starP = std::string_view::npos, starT = 0;
-    while (ti < text.size()) {
-        if (pi < pattern.size() && pattern[pi] == '%') {
-            if (pi + 1 == pattern.size())
-                return true;
-            starP = pi++;
-            starT = ti;
-            continue;
-        }
-        if (pi < pattern.size()) {
-            const std::size_t tl = characterLength(text, ti, te);
-            const std::size_t pl = characterLength(pattern, pi, pe);
-            bool same = pattern[pi] == '_';
-            if (!same) {
-                char32_t a = decodeCharacter(text, ti, tl, te);
-                char32_t b = decodeCharacter(pattern, pi, pl, pe);
-                if (caseInsensitive) {
-                    a = foldAscii(a);
-                    b = foldAscii(b);
-                }
-                same = a == b;
-            }
-            if (same) {
-                ti += tl;
-                pi += pl;
-                continue;
-            }
-        }
-        if (starP == std::string_view::npos)
-            return false;
-        pi = starP + 1;
-        starT += characterLength(text, starT, te);
-        ti = starT;
-    }
-    while (pi < pattern.size() && pattern[pi] == '%')
-        ++pi;
-    return pi == pattern.size();
-}
 
 std::int64_t readStoredInteger(FieldType type, std::string_view b)
 {
@@ -315,7 +212,9 @@ bool Filter::Impl::evaluateBoolean(FilterNode* n)
     case FilterOp::GreaterEqual: return comparisonHolds(n->op, compareOperands(n->left, n->right));
     case FilterOp::Like: {
         const ValueView subject = evaluate(n->left);
-        return likeMatch(subject.text, evaluate(n->right).text, options.caseInsensitive);
+        if (n->like)
+            return n->like->matches(subject.text, options.caseInsensitive);
+        return LikePattern::matchCharacters(subject.text, evaluate(n->right).text, options.caseInsensitive);
     }
     case FilterOp::In:
         for (FilterNode* element : n->args)
@@ -490,6 +389,8 @@ Filter::Filter(std::string_view text, std::span<const FilterField> fields, const
             n.result = n.constant.view();
         if (n.kind == FilterNodeKind::Field && isBlobType(n.type))
             readsBlobs_ = true;
+        if (n.kind == FilterNodeKind::Operator && n.op == FilterOp::Like && n.right->kind == FilterNodeKind::Constant)
+            n.like = std::make_shared<const LikePattern>(n.right->constant.bytes());
     }
     impl_->collectTerms(fields);
 
