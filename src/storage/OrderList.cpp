@@ -2,6 +2,7 @@
 #include "storage/OrderList.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tome {
 
@@ -29,6 +30,43 @@ void OrderList::grow()
 {
     m_slots.resize(m_slots.size() + kChunk);
     m_starts.push_back(0);
+}
+
+// Both shifts move runs that do not cross the ring's wrap with one memmove each.
+void OrderList::shiftUp(std::size_t c, std::size_t from, std::size_t to)
+{
+    OrderItem* chunk = m_slots.data() + (c << kShift);
+    const std::size_t start = m_starts[c];
+    std::size_t j = to;
+    while (j > from) {
+        const std::size_t dst = (start + j) & kMask;
+        if (dst == 0) {
+            chunk[0] = chunk[kMask];
+            --j;
+            continue;
+        }
+        const std::size_t run = std::min(j - from, dst);
+        std::memmove(chunk + dst - run + 1, chunk + dst - run, run * sizeof(OrderItem));
+        j -= run;
+    }
+}
+
+void OrderList::shiftDown(std::size_t c, std::size_t from, std::size_t to)
+{
+    OrderItem* chunk = m_slots.data() + (c << kShift);
+    const std::size_t start = m_starts[c];
+    std::size_t j = from;
+    while (j < to) {
+        const std::size_t src = (start + j) & kMask;
+        if (src == 0) {
+            chunk[kMask] = chunk[0];
+            ++j;
+            continue;
+        }
+        const std::size_t run = std::min(to - j, kChunk - src);
+        std::memmove(chunk + src - 1, chunk + src, run * sizeof(OrderItem));
+        j += run;
+    }
 }
 
 void OrderList::append(OrderItem item)
@@ -64,11 +102,9 @@ void OrderList::insert(int position, OrderItem item)
     const std::size_t i = p & kMask;
     if (i < used - i) {
         m_starts[c] = (m_starts[c] + kMask) & kMask;
-        for (std::size_t j = 0; j < i; ++j)
-            at(c, j) = at(c, j + 1);
+        shiftDown(c, 1, i + 1);
     } else {
-        for (std::size_t j = used; j > i; --j)
-            at(c, j) = at(c, j - 1);
+        shiftUp(c, i, used);
     }
     at(c, i) = item;
     ++m_count;
@@ -85,12 +121,10 @@ void OrderList::erase(int position)
     const std::size_t i = p & kMask;
     // Close the gap at i by shifting the shorter side.
     if (i < used - 1 - i) {
-        for (std::size_t j = i; j > 0; --j)
-            at(c, j) = at(c, j - 1);
+        shiftUp(c, 0, i);
         m_starts[c] = (m_starts[c] + 1) & kMask;
     } else {
-        for (std::size_t j = i; j + 1 < used; ++j)
-            at(c, j) = at(c, j + 1);
+        shiftDown(c, i + 1, used);
     }
     // Every chunk after c hands its first item to the end of the one before.
     for (std::size_t k = c + 1; k <= last; ++k) {

@@ -60,6 +60,10 @@ private:
     // Slot of item i (0 <= i < kChunk) of chunk c.
     OrderItem& at(std::size_t c, std::size_t i) { return m_slots[(c << kShift) | ((m_starts[c] + i) & kMask)]; }
     void grow();
+    // Moves items [from, to) of chunk c one slot up; item `to` is free.
+    void shiftUp(std::size_t c, std::size_t from, std::size_t to);
+    // Moves items [from, to) of chunk c one slot down; item from - 1 is free (or wraps to the ring's end).
+    void shiftDown(std::size_t c, std::size_t from, std::size_t to);
     void changed() { m_flatValid = false; }
 
     std::vector<OrderItem> m_slots;        // chunk c at [c * kChunk, (c + 1) * kChunk)
