@@ -54,12 +54,13 @@ public:
         ValueView v;
         v.type = type;
         if (isTextLikeType(type)) {
+            // Keys are made here: lengths are trusted, views are made without checks.
             const std::size_t sortSize = readLength(key, at);
             if (sortKey)
-                *sortKey = key.substr(at, sortSize);
+                *sortKey = std::string_view(key.data() + at, sortSize);
             at += sortSize;
             const std::size_t textSize = readLength(key, at);
-            v.text = key.substr(at, textSize);
+            v.text = std::string_view(key.data() + at, textSize);
             at += textSize;
         } else {
             if (usesReal(type))
@@ -113,7 +114,7 @@ public:
     std::string_view key(std::int32_t record) const
     {
         const Slot& s = slot(record);
-        return std::string_view(m_arena).substr(s.offset, s.size);
+        return std::string_view(m_arena.data() + s.offset, s.size);
     }
     // Sets a record's key (growing the slots to reach it).
     void set(std::int32_t record, Prefix prefix, std::string_view key);

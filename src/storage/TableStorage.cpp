@@ -994,10 +994,10 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
 
     std::vector<std::string>& keys = m_newKeys;
     std::vector<SearchResult>& found = m_found;
-    std::vector<int>& positions = m_positions;
+    std::vector<int> positions;   // not scratch: a notification may call back into this table
+    positions.reserve(m_header.indexes.size());
     keys.resize(m_header.indexes.size());
     found.clear();
-    positions.clear();
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
         makeKey(static_cast<int>(k), image, blobs, keys[k]);
         found.push_back(search(static_cast<int>(k), keys[k], 0, false));
@@ -1020,7 +1020,9 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
     const std::int64_t body = pos;
     pos += m_layout.recordSize();
     // Stored blob bytes: the content itself unless compressed or encrypted.
-    std::vector<Bytes> processed(static_cast<std::size_t>(fieldCount));
+    std::vector<Bytes> processed;
+    if (m_file.options().compressed || m_file.options().encrypted)
+        processed.resize(static_cast<std::size_t>(fieldCount));
     auto stored = [&](int f) -> std::span<const std::uint8_t> {
         if (compresses(f) || encrypts(f))
             return processed[static_cast<std::size_t>(f)];
@@ -1140,12 +1142,13 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
     m_header.autoIncCounter = counter;
     m_items.push_back({static_cast<std::int32_t>(body), false});
     m_blobGeneration.push_back(++m_generationCounter);
+    for (std::size_t k = 0; k < m_header.indexes.size(); ++k)
+        m_keys[k].set(n, keyPrefix(static_cast<int>(k), keys[k]), keys[k]);
     const OrderItem item{static_cast<std::int32_t>(body), n};
     m_lists[0].append(item);
     if (notify)
         notify(0, -1, m_lists[0].count() - 1);
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
-        m_keys[k].set(n, keyPrefix(static_cast<int>(k), keys[k]), keys[k]);
         m_lists[k + 1].insert(positions[k], item);
         if (notify)
             notify(static_cast<int>(k) + 1, -1, positions[k]);

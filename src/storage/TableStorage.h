@@ -272,11 +272,10 @@ private:
     std::vector<OrderList> m_lists;
     std::vector<IndexKeys> m_keys;                   // per index
     std::vector<std::vector<FieldType>> m_keyTypes;  // per index, per key field
-    // Scratch space that keeps its capacity: appendRecord's keys, search results and positions, a
-    // sort key, a key made on demand, a key copied for positionOf.
+    // Scratch space that keeps its capacity: appendRecord's keys and search results, a sort key, a
+    // key made on demand, a key copied for positionOf.
     std::vector<std::string> m_newKeys;
     std::vector<SearchResult> m_found;
-    std::vector<int> m_positions;
     std::string m_sortKey;
     std::string m_madeKey;
     std::string m_ownKey;
