@@ -130,7 +130,7 @@ void TableStorage::drop()
     m_alive = std::make_shared<int>(0);
     m_headerBytes.clear();
     m_committedHeader.clear();
-    m_pages.clear();
+    m_pages.release();
     m_headerDirtyEnd = 0;
     m_header = {};
     m_layout = {};
@@ -183,7 +183,8 @@ void TableStorage::load()
         const int recordSize = m_layout.recordSize();
         const std::int64_t blockCount = (std::int64_t(count) + format::kItemsPerBlock - 1) / format::kItemsPerBlock;
 
-        // Record tab.
+        // Record tab. (The file's length is asked for once: no write happens while loading.)
+        const std::int64_t fileLength = m_file.fileLength();
         m_items.assign(static_cast<std::size_t>(count), RecordItem{});
         m_recordBlocks.clear();
         std::int32_t block = m_header.recordTabOffset;
@@ -200,8 +201,8 @@ void TableStorage::load()
                 RecordItem& item = m_items[static_cast<std::size_t>(first + i)];
                 item.offset = getInt32(at);
                 item.deleted = at[4] != 0;
-                if (!item.deleted)
-                    m_file.checkDataRange(item.offset, recordSize);
+                if (!item.deleted && (item.offset < format::kFrontSize || item.offset > fileLength - recordSize))
+                    m_file.damaged();
             }
             block = getInt32(bytes.data());
         }
@@ -367,38 +368,47 @@ bool TableStorage::compresses(int field) const
 // ones. A hit touches neither the file nor its lock.
 std::span<const std::uint8_t> TableStorage::readThrough(std::int64_t offset, std::int64_t size)
 {
+    constexpr std::int64_t kCachePage = PageCache::kPageSize;
     if (offset < format::kFrontSize || size < 0 || offset > format::kMaxFileSize - size)
         m_file.damaged();
     if (size == 0)
         return {};
     const std::int64_t first = offset / kCachePage;
     const std::int64_t last = (offset + size - 1) / kCachePage;
-    auto page = [&](std::int64_t p, std::int64_t neededEnd) -> const Bytes& {
+    auto page = [&](std::int64_t p, std::int64_t neededEnd) -> const std::uint8_t* {
         const std::int64_t pageStart = p * kCachePage;
-        auto it = m_pages.find(p);
-        if (it == m_pages.end() || pageStart + static_cast<std::int64_t>(it->second.size()) < neededEnd) {
+        PageCache::Page* cached = m_pages.find(p);
+        if (!cached || pageStart + cached->length < neededEnd) {
             FileLock::Guard guard(m_file.lock());
             const std::int64_t length = std::min(kCachePage, m_file.fileLength() - pageStart);
             if (length <= 0 || pageStart + length < neededEnd)
                 m_file.damaged();
-            if (it == m_pages.end() && m_pages.size() >= kCachePages)
-                m_pages.erase(m_pages.begin());   // an arbitrary page makes room
-            Bytes bytes = m_file.read(pageStart, static_cast<std::size_t>(length));
-            it = m_pages.insert_or_assign(p, std::move(bytes)).first;
+            if (!cached)
+                cached = &m_pages.add(p);
+            // Only the bytes not read yet (the file grew since). The bytes past those asked for are
+            // read ahead on a best-effort basis: when they cannot be read, the needed ones are.
+            auto readUpTo = [&](std::int64_t end) {
+                m_file.read(pageStart + cached->length,
+                            std::span<std::uint8_t>(cached->bytes + cached->length, static_cast<std::size_t>(end - pageStart - cached->length)));
+                cached->length = end - pageStart;
+            };
+            try {
+                readUpTo(pageStart + length);
+            } catch (const Error&) {
+                readUpTo(neededEnd);
+            }
         }
-        return it->second;
+        return cached->bytes;
     };
-    if (first == last) {
-        const Bytes& bytes = page(first, offset + size);
-        return std::span<const std::uint8_t>(bytes).subspan(static_cast<std::size_t>(offset - first * kCachePage), static_cast<std::size_t>(size));
-    }
+    if (first == last)
+        return {page(first, offset + size) + (offset - first * kCachePage), static_cast<std::size_t>(size)};
     m_scratch.resize(static_cast<std::size_t>(size));
     std::int64_t at = offset;
     while (at < offset + size) {
         const std::int64_t p = at / kCachePage;
         const std::int64_t pageEnd = std::min((p + 1) * kCachePage, offset + size);
-        const Bytes& bytes = page(p, pageEnd);
-        std::copy_n(bytes.begin() + (at - p * kCachePage), pageEnd - at, m_scratch.begin() + (at - offset));
+        const std::uint8_t* bytes = page(p, pageEnd);
+        std::copy_n(bytes + (at - p * kCachePage), pageEnd - at, m_scratch.begin() + (at - offset));
         at = pageEnd;
     }
     return m_scratch;

@@ -41,6 +41,7 @@
 #include "storage/IndexKeys.h"
 #include "storage/Locale.h"
 #include "storage/OrderList.h"
+#include "storage/PageCache.h"
 #include "storage/RecordLayout.h"
 #include "storage/TableHeader.h"
 
@@ -254,9 +255,8 @@ private:
     Bytes m_headerBytes;            // the header as stored, patched in place
     Bytes m_committedHeader;        // the header as the file holds it
     bool m_cleanSlots = false;      // unused slots of the last tab blocks are zero, as written
-    static constexpr std::int64_t kCachePage = 4096;
-    static constexpr std::size_t kCachePages = 8192;   // 32 MiB
-    std::unordered_map<std::int64_t, Bytes> m_pages;
+    // Pages of 64 KiB: reading a whole table costs one read per page, not one per record.
+    PageCache m_pages;
     Bytes m_scratch;
     std::vector<std::string_view> m_appendBlobs;   // appendRecord's blob contents (in the buffers)
     Bytes m_appendTail;                       // appendRecord's tail, kept for its capacity
