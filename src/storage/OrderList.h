@@ -2,9 +2,20 @@
 //
 // Every item pairs a record's body offset with its record number. List 0 of a table holds the live
 // records in ascending record number; list k + 1 holds them in the order of index k.
+//
+// Design. Records are inserted anywhere in an index's order, so a plain array would shift half of
+// its items on every insert. The items live instead in chunks of kChunk slots, each chunk a ring
+// with its own start: position p is slot (start + p mod kChunk) of chunk p / kChunk, so reading a
+// position costs two loads. An insert shifts at most half of one chunk and then moves one item
+// from the end of every following chunk to the front of the next (a step each: their rings turn);
+// an erase does the reverse. items() hands out the order as one array, copied when first asked for
+// after a change.
+//
+// Invariants:
+//   1. Every chunk but the last in use is full; chunk c holds positions [c * kChunk, (c + 1) * kChunk).
+//   2. Slots past count() hold no item of the list.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -18,38 +29,48 @@ struct OrderItem {
 
 class OrderList {
 public:
-    int count() const { return static_cast<int>(m_items.size()); }
-    bool empty() const { return m_items.empty(); }
-    const OrderItem& operator[](int position) const { return m_items[static_cast<std::size_t>(position)]; }
-    const std::vector<OrderItem>& items() const { return m_items; }
+    int count() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    const OrderItem& operator[](int position) const
+    {
+        const auto p = static_cast<std::size_t>(position);
+        const std::size_t c = p >> kShift;
+        return m_slots[(c << kShift) | ((m_starts[c] + p) & kMask)];
+    }
+    // The items in order. The vector stays valid and unchanged until the list changes.
+    const std::vector<OrderItem>& items() const;
 
-    void append(OrderItem item) { m_items.push_back(item); }
-    void insert(int position, OrderItem item) { m_items.insert(m_items.begin() + position, item); }
-    void erase(int position) { m_items.erase(m_items.begin() + position); }
-    void clear() { m_items.clear(); }
-    void reserve(std::size_t n) { m_items.reserve(n); }
+    void append(OrderItem item);
+    // Inserts before `position` (0 <= position <= count()).
+    void insert(int position, OrderItem item);
+    void erase(int position);
+    void clear();
+    void reserve(std::size_t n);
 
     // Position of a record in a list sorted by record number (list 0), or -1.
-    int findSorted(std::int32_t recordNumber) const
-    {
-        const auto it = std::lower_bound(m_items.begin(), m_items.end(), recordNumber,
-                                         [](const OrderItem& item, std::int32_t r) { return item.recordNumber < r; });
-        if (it == m_items.end() || it->recordNumber != recordNumber)
-            return -1;
-        return static_cast<int>(it - m_items.begin());
-    }
+    int findSorted(std::int32_t recordNumber) const;
     // Position of a record found by looking at every item, or -1.
-    int findLinear(std::int32_t recordNumber) const
-    {
-        for (std::size_t i = 0; i < m_items.size(); ++i) {
-            if (m_items[i].recordNumber == recordNumber)
-                return static_cast<int>(i);
-        }
-        return -1;
-    }
+    int findLinear(std::int32_t recordNumber) const;
 
 private:
-    std::vector<OrderItem> m_items;
+    static constexpr unsigned kShift = 10;
+    static constexpr std::size_t kChunk = std::size_t(1) << kShift;
+    static constexpr std::size_t kMask = kChunk - 1;
+
+    // Slot of item i (0 <= i < kChunk) of chunk c.
+    OrderItem& at(std::size_t c, std::size_t i) { return m_slots[(c << kShift) | ((m_starts[c] + i) & kMask)]; }
+    void grow();
+    // Moves items [from, to) of chunk c one slot up; item `to` is free.
+    void shiftUp(std::size_t c, std::size_t from, std::size_t to);
+    // Moves items [from, to) of chunk c one slot down; item from - 1 is free (or wraps to the ring's end).
+    void shiftDown(std::size_t c, std::size_t from, std::size_t to);
+    void changed() { m_flatValid = false; }
+
+    std::vector<OrderItem> m_slots;        // chunk c at [c * kChunk, (c + 1) * kChunk)
+    std::vector<std::size_t> m_starts;     // ring start per chunk
+    int m_count = 0;
+    mutable std::vector<OrderItem> m_flat;
+    mutable bool m_flatValid = true;
 };
 
 } // namespace tome

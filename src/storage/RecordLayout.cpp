@@ -98,8 +98,7 @@ void RecordLayout::encodeSlot(int i, const Value& value, std::span<std::uint8_t>
 Value RecordLayout::decodeSlot(int i, std::span<const std::uint8_t> image) const
 {
     const FieldEntry& f = field(i);
-    const std::string_view slot(reinterpret_cast<const char*>(image.data()) + offset(i), static_cast<std::size_t>(f.slotSize()));
-    const ValueView v = decodeStoredValue(f.type, slot);
+    const ValueView v = viewSlot(i, image);
     if (isTextType(f.type))
         return Value::text(v.text, f.type);
     if (isFloatType(f.type) || f.type == FieldType::DateTime)

@@ -32,6 +32,13 @@ public:
     void encodeSlot(int i, const Value& value, std::span<std::uint8_t> image) const;
     // The value of field i's slot (a non-blob field), typed as the field.
     Value decodeSlot(int i, std::span<const std::uint8_t> image) const;
+    // The same as a view; text points into `image`.
+    ValueView viewSlot(int i, std::span<const std::uint8_t> image) const
+    {
+        const FieldEntry& f = field(i);
+        return decodeStoredValue(f.type, std::string_view(reinterpret_cast<const char*>(image.data()) + offset(i),
+                                                          static_cast<std::size_t>(f.slotSize())));
+    }
 
     // The value as it will read back after being stored in field i (a non-blob field); for a blob
     // field a blob value of the field's type with the same bytes.

@@ -119,11 +119,8 @@ void TableStorage::endBatch()
 void TableStorage::setCollation(std::shared_ptr<const Collation> collation)
 {
     m_collation = collation ? std::move(collation) : defaultCollation();
-    for (auto& keys : m_keys)
-        for (auto& key : keys)
-            key.reset();
-    for (auto& prefixes : m_prefixes)
-        std::fill(prefixes.begin(), prefixes.end(), KeyPrefix{});
+    for (IndexKeys& keys : m_keys)
+        keys.forgetAll();
     m_hashes.clear();
 }
 
@@ -133,7 +130,7 @@ void TableStorage::drop()
     m_alive = std::make_shared<int>(0);
     m_headerBytes.clear();
     m_committedHeader.clear();
-    m_pages.clear();
+    m_pages.release();
     m_headerDirtyEnd = 0;
     m_header = {};
     m_layout = {};
@@ -144,7 +141,7 @@ void TableStorage::drop()
     m_chains.clear();
     m_lists.clear();
     m_keys.clear();
-    m_prefixes.clear();
+    m_keyTypes.clear();
     m_hashes.clear();
 }
 
@@ -170,14 +167,24 @@ void TableStorage::load()
         m_pages.clear();
         m_layout = RecordLayout(m_header.fields);
         m_keyFields.clear();
-        for (const IndexEntry& e : m_header.indexes)
+        m_keyTypes.clear();
+        for (const IndexEntry& e : m_header.indexes) {
             m_keyFields.push_back(e.keyFields());
+            std::vector<FieldType> types;
+            for (int f : m_keyFields.back()) {
+                if (f < 0 || f >= m_layout.fieldCount())
+                    m_file.damaged();
+                types.push_back(m_layout.field(f).type);
+            }
+            m_keyTypes.push_back(std::move(types));
+        }
 
         const std::int32_t count = m_header.recordTabCount;
         const int recordSize = m_layout.recordSize();
         const std::int64_t blockCount = (std::int64_t(count) + format::kItemsPerBlock - 1) / format::kItemsPerBlock;
 
-        // Record tab.
+        // Record tab. (The file's length is asked for once: no write happens while loading.)
+        const std::int64_t fileLength = m_file.fileLength();
         m_items.assign(static_cast<std::size_t>(count), RecordItem{});
         m_recordBlocks.clear();
         std::int32_t block = m_header.recordTabOffset;
@@ -194,8 +201,8 @@ void TableStorage::load()
                 RecordItem& item = m_items[static_cast<std::size_t>(first + i)];
                 item.offset = getInt32(at);
                 item.deleted = at[4] != 0;
-                if (!item.deleted)
-                    m_file.checkDataRange(item.offset, recordSize);
+                if (!item.deleted && (item.offset < format::kFrontSize || item.offset > fileLength - recordSize))
+                    m_file.damaged();
             }
             block = getInt32(bytes.data());
         }
@@ -213,13 +220,10 @@ void TableStorage::load()
         // Index tabs.
         std::vector<std::pair<int, std::int32_t>> repairs;
         m_chains.assign(m_header.indexes.size(), IndexChain{});
-        m_keys.clear();
-        m_keys.resize(m_header.indexes.size());
-        m_prefixes.assign(m_header.indexes.size(), {});
+        m_keys.assign(m_header.indexes.size(), IndexKeys{});
         for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
             IndexChain& chain = m_chains[k];
             m_keys[k].resize(static_cast<std::size_t>(count));
-            m_prefixes[k].resize(static_cast<std::size_t>(count));
             chain.head = m_header.indexes[k].head;
             if (count == 0)
                 continue;
@@ -364,38 +368,47 @@ bool TableStorage::compresses(int field) const
 // ones. A hit touches neither the file nor its lock.
 std::span<const std::uint8_t> TableStorage::readThrough(std::int64_t offset, std::int64_t size)
 {
+    constexpr std::int64_t kCachePage = PageCache::kPageSize;
     if (offset < format::kFrontSize || size < 0 || offset > format::kMaxFileSize - size)
         m_file.damaged();
     if (size == 0)
         return {};
     const std::int64_t first = offset / kCachePage;
     const std::int64_t last = (offset + size - 1) / kCachePage;
-    auto page = [&](std::int64_t p, std::int64_t neededEnd) -> const Bytes& {
+    auto page = [&](std::int64_t p, std::int64_t neededEnd) -> const std::uint8_t* {
         const std::int64_t pageStart = p * kCachePage;
-        auto it = m_pages.find(p);
-        if (it == m_pages.end() || pageStart + static_cast<std::int64_t>(it->second.size()) < neededEnd) {
+        PageCache::Page* cached = m_pages.find(p);
+        if (!cached || pageStart + cached->length < neededEnd) {
             FileLock::Guard guard(m_file.lock());
             const std::int64_t length = std::min(kCachePage, m_file.fileLength() - pageStart);
             if (length <= 0 || pageStart + length < neededEnd)
                 m_file.damaged();
-            if (it == m_pages.end() && m_pages.size() >= kCachePages)
-                m_pages.erase(m_pages.begin());   // an arbitrary page makes room
-            Bytes bytes = m_file.read(pageStart, static_cast<std::size_t>(length));
-            it = m_pages.insert_or_assign(p, std::move(bytes)).first;
+            if (!cached)
+                cached = &m_pages.add(p);
+            // Only the bytes not read yet (the file grew since). The bytes past those asked for are
+            // read ahead on a best-effort basis: when they cannot be read, the needed ones are.
+            auto readUpTo = [&](std::int64_t end) {
+                m_file.read(pageStart + cached->length,
+                            std::span<std::uint8_t>(cached->bytes + cached->length, static_cast<std::size_t>(end - pageStart - cached->length)));
+                cached->length = end - pageStart;
+            };
+            try {
+                readUpTo(pageStart + length);
+            } catch (const Error&) {
+                readUpTo(neededEnd);
+            }
         }
-        return it->second;
+        return cached->bytes;
     };
-    if (first == last) {
-        const Bytes& bytes = page(first, offset + size);
-        return std::span<const std::uint8_t>(bytes).subspan(static_cast<std::size_t>(offset - first * kCachePage), static_cast<std::size_t>(size));
-    }
+    if (first == last)
+        return {page(first, offset + size) + (offset - first * kCachePage), static_cast<std::size_t>(size)};
     m_scratch.resize(static_cast<std::size_t>(size));
     std::int64_t at = offset;
     while (at < offset + size) {
         const std::int64_t p = at / kCachePage;
         const std::int64_t pageEnd = std::min((p + 1) * kCachePage, offset + size);
-        const Bytes& bytes = page(p, pageEnd);
-        std::copy_n(bytes.begin() + (at - p * kCachePage), pageEnd - at, m_scratch.begin() + (at - offset));
+        const std::uint8_t* bytes = page(p, pageEnd);
+        std::copy_n(bytes + (at - p * kCachePage), pageEnd - at, m_scratch.begin() + (at - offset));
         at = pageEnd;
     }
     return m_scratch;
@@ -433,7 +446,7 @@ void TableStorage::encryptSlots(std::span<std::uint8_t> image, const std::vector
     }
 }
 
-Bytes TableStorage::processBlob(int field, const std::string& content)
+Bytes TableStorage::processBlob(int field, std::string_view content)
 {
     Bytes bytes(content.begin(), content.end());
     if (!compresses(field) && !encrypts(field))
@@ -536,129 +549,146 @@ Value TableStorage::readField(std::int32_t recordNumber, int field)
 
 // --- Keys ----------------------------------------------------------------------------------------
 
-TableStorage::Key TableStorage::makeKey(int index, std::span<const std::uint8_t> plainImage, const std::vector<std::string>& blobs) const
+void TableStorage::appendKeyPart(int index, const ValueView& value, std::string& key)
 {
-    const bool ci = m_header.indexes[static_cast<std::size_t>(index)].caseInsensitive();
-    Key key;
-    for (int f : m_keyFields[static_cast<std::size_t>(index)]) {
-        KeyPart part;
-        const FieldType type = m_layout.field(f).type;
-        part.value = isBlobType(type) ? Value::blob(blobs[static_cast<std::size_t>(f)], type) : m_layout.decodeSlot(f, plainImage);
-        if (isTextLikeType(type))
-            m_collation->sortKey(part.value.bytes(), ci, part.sortKey);
-        key.push_back(std::move(part));
+    if (isTextLikeType(value.type)) {
+        m_collation->sortKey(value.text, m_header.indexes[static_cast<std::size_t>(index)].caseInsensitive(), m_sortKey);
+        IndexKeys::appendText(key, m_sortKey, value.text);
+    } else {
+        IndexKeys::appendNumber(key, value);
     }
-    return key;
 }
 
-TableStorage::Key TableStorage::makeSoughtKey(int index, const FieldBuffers& buffers, int fields) const
+void TableStorage::makeKey(int index, std::span<const std::uint8_t> plainImage, const std::vector<std::string_view>& blobs, std::string& key)
 {
-    const bool ci = m_header.indexes[static_cast<std::size_t>(index)].caseInsensitive();
+    key.clear();
+    for (int f : m_keyFields[static_cast<std::size_t>(index)]) {
+        const FieldType type = m_layout.field(f).type;
+        if (isBlobType(type)) {
+            ValueView v;
+            v.type = type;
+            v.text = blobs[static_cast<std::size_t>(f)];
+            appendKeyPart(index, v, key);
+        } else {
+            appendKeyPart(index, m_layout.viewSlot(f, plainImage), key);
+        }
+    }
+}
+
+void TableStorage::makeSoughtKey(int index, const FieldBuffers& buffers, int fields, std::string& out)
+{
     const std::vector<int>& keyFields = m_keyFields[static_cast<std::size_t>(index)];
     const int n = fields <= 0 ? static_cast<int>(keyFields.size()) : std::min(fields, static_cast<int>(keyFields.size()));
-    Key key;
+    out.clear();
     for (int j = 0; j < n; ++j) {
         const int f = keyFields[static_cast<std::size_t>(j)];
         const bool given = static_cast<std::size_t>(f) < buffers.size() && buffers[static_cast<std::size_t>(f)].active;
-        KeyPart part;
-        part.value = m_layout.normalize(f, given ? buffers[static_cast<std::size_t>(f)].value() : Value());
-        if (isTextLikeType(m_layout.field(f).type))
-            m_collation->sortKey(part.value.bytes(), ci, part.sortKey);
-        key.push_back(std::move(part));
+        const Value v = m_layout.normalize(f, given ? buffers[static_cast<std::size_t>(f)].value() : Value());
+        appendKeyPart(index, v.view(), out);
     }
-    return key;
 }
 
-const TableStorage::Key& TableStorage::recordKey(int index, std::int32_t recordNumber)
+std::string_view TableStorage::recordKey(int index, std::int32_t recordNumber)
 {
-    std::unique_ptr<Key>& slot = m_keys[static_cast<std::size_t>(index)][static_cast<std::size_t>(recordNumber)];
-    if (!slot) {
+    IndexKeys& keys = m_keys[static_cast<std::size_t>(index)];
+    if (!keys.made(recordNumber)) {
         const std::int32_t offset = m_items[static_cast<std::size_t>(recordNumber)].offset;
         Bytes image = readImage(offset);
         decryptSlots(image);
-        std::vector<std::string> blobs(static_cast<std::size_t>(m_layout.fieldCount()));
-        for (int f : m_keyFields[static_cast<std::size_t>(index)]) {
-            if (isBlobType(m_layout.field(f).type))
-                blobs[static_cast<std::size_t>(f)] = loadBlob(std::int64_t(offset) + m_layout.offset(f), f);
+        const std::vector<int>& keyFields = m_keyFields[static_cast<std::size_t>(index)];
+        std::vector<std::string> contents(keyFields.size());   // blob key fields' contents, by key part
+        std::vector<std::string_view> blobs(static_cast<std::size_t>(m_layout.fieldCount()));
+        for (std::size_t j = 0; j < keyFields.size(); ++j) {
+            const int f = keyFields[j];
+            if (isBlobType(m_layout.field(f).type)) {
+                contents[j] = loadBlob(std::int64_t(offset) + m_layout.offset(f), f);
+                blobs[static_cast<std::size_t>(f)] = contents[j];
+            }
         }
-        slot = std::make_unique<Key>(makeKey(index, image, blobs));
-        m_prefixes[static_cast<std::size_t>(index)][static_cast<std::size_t>(recordNumber)] = keyPrefix(index, *slot);
+        makeKey(index, image, blobs, m_madeKey);
+        keys.set(recordNumber, keyPrefix(index, m_madeKey), m_madeKey);
     }
-    return *slot;
+    return keys.key(recordNumber);
 }
 
-// Compares a sought key with a record's key: text through the cached sort keys, everything else
-// through the engine's typed comparison; a descending index reverses the result.
-int TableStorage::compareKeys(int index, const Key& sought, const Key& record, int fields, bool partial) const
+// Compares a sought key with a record's, part by part: text through the sort keys, everything else
+// (and text in a partial comparison) through the engine's typed comparison; a descending index
+// reverses the result. The sought key may hold fewer parts than the record's.
+int TableStorage::compareKeys(int index, std::string_view sought, std::string_view record, int fields, bool partial) const
 {
     const IndexEntry& e = m_header.indexes[static_cast<std::size_t>(index)];
-    const std::vector<int>& keyFields = m_keyFields[static_cast<std::size_t>(index)];
-    std::size_t n = std::min(sought.size(), record.size());
+    const std::vector<FieldType>& types = m_keyTypes[static_cast<std::size_t>(index)];
+    std::size_t n = types.size();
     if (fields > 0)
         n = std::min(n, static_cast<std::size_t>(fields));
-    for (std::size_t j = 0; j < n; ++j) {
-        const FieldType type = m_layout.field(keyFields[j]).type;
+    std::size_t a = 0;
+    std::size_t b = 0;
+    for (std::size_t j = 0; j < n && a < sought.size() && b < record.size(); ++j) {
+        const FieldType type = types[j];
+        std::string_view sortA;
+        std::string_view sortB;
+        const ValueView va = IndexKeys::read(sought, a, type, &sortA);
+        const ValueView vb = IndexKeys::read(record, b, type, &sortB);
         int c;
         if (isTextLikeType(type) && !partial)
-            c = sign(sought[j].sortKey.compare(record[j].sortKey));
+            c = sign(sortA.compare(sortB));
         else if (partial)
-            c = -compareValues(record[j].value, sought[j].value, *m_collation, {e.caseInsensitive(), true});
+            c = -compareValues(vb, va, *m_collation, {e.caseInsensitive(), true});
         else
-            c = compareValues(sought[j].value, record[j].value, *m_collation, {e.caseInsensitive(), false});
+            c = compareValues(va, vb, *m_collation, {e.caseInsensitive(), false});
         if (c != 0)
             return e.descending() ? -c : c;
     }
     return 0;
 }
 
-TableStorage::SearchResult TableStorage::search(int index, const Key& key, int fields, bool partial, int skip)
+TableStorage::SearchResult TableStorage::search(int index, std::string_view key, int fields, bool partial, int skip)
 {
     return searchList(index + 1, index, key, fields, partial, skip);
 }
 
-TableStorage::KeyPrefix TableStorage::keyPrefix(int index, const Key& key) const
+IndexKeys::Prefix TableStorage::keyPrefix(int index, std::string_view key) const
 {
-    KeyPrefix prefix;
-    const std::vector<int>& keyFields = m_keyFields[static_cast<std::size_t>(index)];
-    if (key.empty() || keyFields.empty() || !isTextLikeType(m_layout.field(keyFields[0]).type))
-        return prefix;
-    const std::string& sortKey = key[0].sortKey;
-    for (std::size_t i = 0; i < 8; ++i)
-        prefix.bytes = prefix.bytes << 8 | (i < sortKey.size() ? static_cast<std::uint8_t>(sortKey[i]) : 0u);
-    prefix.known = true;
-    return prefix;
+    const std::vector<FieldType>& types = m_keyTypes[static_cast<std::size_t>(index)];
+    if (key.empty() || types.empty())
+        return {};
+    std::size_t at = 0;
+    std::string_view sortKey;
+    const ValueView first = IndexKeys::read(key, at, types[0], &sortKey);
+    return IndexKeys::prefix(first, sortKey);
 }
 
-// The comparison of the sought key with a record's, answered from the first eight bytes of the
-// first field's sort key when those differ (they order the keys as the whole sort keys do), else in
-// full.
-int TableStorage::probe(int index, const Key& key, const KeyPrefix& sought, std::int32_t recordNumber, int fields, bool partial)
+// The comparison of the sought key with a record's, answered from the prefixes of their first
+// parts when those differ (they order the keys as the whole keys do), else in full.
+int TableStorage::probe(int index, std::string_view key, bool usePrefix, const IndexKeys::Prefix& prefix, std::int32_t recordNumber,
+                        int fields, bool partial)
 {
-    if (sought.known && !partial) {
-        const KeyPrefix& their = m_prefixes[static_cast<std::size_t>(index)][static_cast<std::size_t>(recordNumber)];
-        if (their.known && their.bytes != sought.bytes) {
-            const int c = sought.bytes < their.bytes ? -1 : 1;
+    if (usePrefix) {
+        const IndexKeys::Slot& their = m_keys[static_cast<std::size_t>(index)].slot(recordNumber);
+        if (their.offset != IndexKeys::kUnmade && their.prefix != prefix) {
+            const int c = prefix < their.prefix ? -1 : 1;
             return m_header.indexes[static_cast<std::size_t>(index)].descending() ? -c : c;
         }
     }
     return compareKeys(index, key, recordKey(index, recordNumber), fields, partial);
 }
 
-TableStorage::SearchResult TableStorage::searchList(int list, int index, const Key& key, int fields, bool partial, int skip)
+TableStorage::SearchResult TableStorage::searchList(int list, int index, std::string_view key, int fields, bool partial, int skip)
 {
     const OrderList& order = m_lists[static_cast<std::size_t>(list)];
     const int count = order.count() - (skip >= 0 ? 1 : 0);
     SearchResult result;
     if (count == 0)
         return result;
-    const KeyPrefix sought = partial ? KeyPrefix{} : keyPrefix(index, key);
+    const bool usePrefix = !partial && !key.empty();
+    const IndexKeys::Prefix prefix = usePrefix ? keyPrefix(index, key) : IndexKeys::Prefix{};
     // A key beyond either end (the usual case of an ascending auto-increment key) ends the search
     // where the full search would end it.
     if (skip < 0 && count > 2) {
-        const int last = probe(index, key, sought, order[count - 1].recordNumber, fields, partial);
+        const int last = probe(index, key, usePrefix, prefix, order[count - 1].recordNumber, fields, partial);
         if (last > 0)
             return {count - 1, last};
-        const int first = probe(index, key, sought, order[0].recordNumber, fields, partial);
+        const int first = probe(index, key, usePrefix, prefix, order[0].recordNumber, fields, partial);
         if (first < 0)
             return {0, first};
     }
@@ -667,7 +697,7 @@ TableStorage::SearchResult TableStorage::searchList(int list, int index, const K
     while (low <= high) {
         const int mid = low + (high - low) / 2;
         const int actual = skip >= 0 && mid >= skip ? mid + 1 : mid;
-        const int c = probe(index, key, sought, order[actual].recordNumber, fields, partial);
+        const int c = probe(index, key, usePrefix, prefix, order[actual].recordNumber, fields, partial);
         result = {mid, c};
         if (c == 0)
             break;
@@ -685,7 +715,9 @@ TableStorage::SearchResult TableStorage::searchKey(const FieldBuffers& key, int 
     if (index < 0 || index >= static_cast<int>(m_header.indexes.size()) || list < 0 || list >= listCount())
         throw std::out_of_range("TableStorage::searchKey: no such index or list");
     FileLock::Guard guard(m_file.lock());
-    return searchList(list, index, makeSoughtKey(index, key, keyFieldCount), keyFieldCount, partial, -1);
+    std::string sought;
+    makeSoughtKey(index, key, keyFieldCount, sought);
+    return searchList(list, index, sought, keyFieldCount, partial, -1);
 }
 
 int TableStorage::positionOf(int list, std::int32_t recordNumber)
@@ -698,7 +730,9 @@ int TableStorage::positionOf(int list, std::int32_t recordNumber)
         return -1;
     const int index = list - 1;
     FileLock::Guard guard(m_file.lock());
-    const Key& key = recordKey(index, recordNumber);
+    // A copy: searching may make other keys, which moves the stored ones.
+    m_ownKey.assign(recordKey(index, recordNumber));
+    const std::string_view key = m_ownKey;
     const SearchResult sr = search(index, key, 0, false);
     if (sr.result == 0) {
         // Equal keys lie together; look at the run around the position met.
@@ -719,7 +753,7 @@ int TableStorage::positionOf(int list, std::int32_t recordNumber)
     return order.findLinear(recordNumber);
 }
 
-void TableStorage::checkUnique(const std::vector<Key>& keys, const std::vector<SearchResult>& found, std::int32_t self)
+void TableStorage::checkUnique(const std::vector<std::string>& keys, const std::vector<SearchResult>& found, std::int32_t self)
 {
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
         const IndexEntry& e = m_header.indexes[k];
@@ -746,18 +780,20 @@ void TableStorage::checkUnique(const std::vector<Key>& keys, const std::vector<S
     }
 }
 
-std::string TableStorage::keyText(int, const Key& key) const
+std::string TableStorage::keyText(int index, std::string_view key) const
 {
+    const std::vector<FieldType>& types = m_keyTypes[static_cast<std::size_t>(index)];
     std::string text;
-    for (std::size_t j = 0; j < key.size(); ++j) {
+    std::size_t at = 0;
+    for (std::size_t j = 0; j < types.size() && at < key.size(); ++j) {
         if (j > 0)
             text += ',';
-        text += valueText(key[j].value);
+        text += valueText(IndexKeys::read(key, at, types[j]));
     }
     return text;
 }
 
-std::string TableStorage::valueText(const Value& v) const
+std::string TableStorage::valueText(const ValueView& v) const
 {
     char buf[64];
     auto dateText = [&](std::int64_t day) -> std::string {
@@ -778,17 +814,17 @@ std::string TableStorage::valueText(const Value& v) const
         std::snprintf(buf, sizeof buf, "%d%c%02d%c%02d ", hour12, m_locale.timeSeparator, t.minute, m_locale.timeSeparator, t.second);
         return buf + (t.hour < 12 ? m_locale.amWord : m_locale.pmWord);
     };
-    const FieldType type = v.type();
+    const FieldType type = v.type;
     if (isTextLikeType(type))
-        return v.bytes();
+        return std::string(v.text);
     if (type == FieldType::Boolean)
-        return v.asBoolean() ? "True" : "False";
+        return v.integer != 0 ? "True" : "False";
     if (type == FieldType::Date)
-        return dateText(v.asInteger());
+        return dateText(v.integer);
     if (type == FieldType::Time)
-        return timeText(v.asInteger());
+        return timeText(v.integer);
     if (type == FieldType::DateTime) {
-        const auto split = splitDateTime(v.asReal());
+        const auto split = splitDateTime(v.real);
         if (!split)
             return "0";
         std::string text = dateText(split->dayNumber);
@@ -797,12 +833,12 @@ std::string TableStorage::valueText(const Value& v) const
         return text;
     }
     if (isFloatType(type)) {
-        std::snprintf(buf, sizeof buf, "%.15g", v.asReal());
+        std::snprintf(buf, sizeof buf, "%.15g", v.real);
         std::string text = buf;
         std::replace(text.begin(), text.end(), '.', m_locale.decimalSeparator);
         return text;
     }
-    return std::to_string(v.asInteger());
+    return std::to_string(v.integer);
 }
 
 // --- Writing helpers -----------------------------------------------------------------------------
@@ -899,7 +935,7 @@ void TableStorage::linkAfter(TableWriteLog& log, int index, std::int32_t record,
 
 // With write verification on, reads a blob just written back, decodes it and compares its CRC-32
 // with the content's; rewrites it while they differ, at most kWriteVerifyAttempts writes in all.
-void TableStorage::verifyBlob(TableWriteLog& log, std::int64_t offset, int field, const std::string& content, Bytes stored)
+void TableStorage::verifyBlob(TableWriteLog& log, std::int64_t offset, int field, std::string_view content, Bytes stored)
 {
     if (!m_file.options().writeVerify)
         return;
@@ -934,12 +970,12 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
     const int fieldCount = m_layout.fieldCount();
     Bytes image(static_cast<std::size_t>(m_layout.recordSize()), 0);
     // Blob contents go through a member list whose strings keep their capacity between appends.
-    std::vector<std::string>& blobs = m_appendBlobs;
+    std::vector<std::string_view>& blobs = m_appendBlobs;
     blobs.resize(static_cast<std::size_t>(fieldCount));
     for (int f = 0; f < fieldCount; ++f) {
         const bool given = static_cast<std::size_t>(f) < buffers.size() && buffers[static_cast<std::size_t>(f)].active;
         if (!given) {
-            blobs[static_cast<std::size_t>(f)].clear();
+            blobs[static_cast<std::size_t>(f)] = {};
             continue;
         }
         const Value& v = buffers[static_cast<std::size_t>(f)].value();
@@ -966,15 +1002,14 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
         result.autoIncValue = v;
     }
 
-    std::vector<Key> keys;
-    keys.reserve(m_header.indexes.size());
-    for (std::size_t k = 0; k < m_header.indexes.size(); ++k)
-        keys.push_back(makeKey(static_cast<int>(k), image, blobs));
-    std::vector<SearchResult> found;
-    std::vector<int> positions;
-    found.reserve(m_header.indexes.size());
+    std::vector<std::string>& keys = m_newKeys;
+    std::vector<SearchResult>& found = m_found;
+    std::vector<int> positions;   // not scratch: a notification may call back into this table
     positions.reserve(m_header.indexes.size());
+    keys.resize(m_header.indexes.size());
+    found.clear();
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
+        makeKey(static_cast<int>(k), image, blobs, keys[k]);
         found.push_back(search(static_cast<int>(k), keys[k], 0, false));
         positions.push_back(found.back().insertionPosition());
     }
@@ -995,7 +1030,9 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
     const std::int64_t body = pos;
     pos += m_layout.recordSize();
     // Stored blob bytes: the content itself unless compressed or encrypted.
-    std::vector<Bytes> processed(static_cast<std::size_t>(fieldCount));
+    std::vector<Bytes> processed;
+    if (m_file.options().compressed || m_file.options().encrypted)
+        processed.resize(static_cast<std::size_t>(fieldCount));
     auto stored = [&](int f) -> std::span<const std::uint8_t> {
         if (compresses(f) || encrypts(f))
             return processed[static_cast<std::size_t>(f)];
@@ -1115,13 +1152,13 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
     m_header.autoIncCounter = counter;
     m_items.push_back({static_cast<std::int32_t>(body), false});
     m_blobGeneration.push_back(++m_generationCounter);
+    for (std::size_t k = 0; k < m_header.indexes.size(); ++k)
+        m_keys[k].set(n, keyPrefix(static_cast<int>(k), keys[k]), keys[k]);
     const OrderItem item{static_cast<std::int32_t>(body), n};
     m_lists[0].append(item);
     if (notify)
         notify(0, -1, m_lists[0].count() - 1);
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
-        m_prefixes[k].push_back(keyPrefix(static_cast<int>(k), keys[k]));
-        m_keys[k].push_back(std::make_unique<Key>(std::move(keys[k])));
         m_lists[k + 1].insert(positions[k], item);
         if (notify)
             notify(static_cast<int>(k) + 1, -1, positions[k]);
@@ -1182,14 +1219,16 @@ void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const
     }
 
     // New keys, with the stored content of blob key fields that stay.
-    std::vector<Key> keys;
+    std::vector<std::string> keys(m_header.indexes.size());
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
         for (int f : m_keyFields[k]) {
             if (isBlobType(m_layout.field(f).type) && !blobChanged[static_cast<std::size_t>(f)])
                 blobs[static_cast<std::size_t>(f)] = loadBlob(std::int64_t(item.offset) + m_layout.offset(f), f);
         }
-        keys.push_back(makeKey(static_cast<int>(k), plain, blobs));
     }
+    const std::vector<std::string_view> blobViews(blobs.begin(), blobs.end());
+    for (std::size_t k = 0; k < m_header.indexes.size(); ++k)
+        makeKey(static_cast<int>(k), plain, blobViews, keys[k]);
     checkUnique(keys, {}, r);
 
     std::vector<int> oldPositions;
@@ -1269,8 +1308,7 @@ void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const
     if (std::find(blobChanged.begin(), blobChanged.end(), true) != blobChanged.end())
         m_blobGeneration[static_cast<std::size_t>(r)] = ++m_generationCounter;
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
-        m_prefixes[k][static_cast<std::size_t>(r)] = keyPrefix(static_cast<int>(k), keys[k]);
-        m_keys[k][static_cast<std::size_t>(r)] = std::make_unique<Key>(std::move(keys[k]));
+        m_keys[k].set(r, keyPrefix(static_cast<int>(k), keys[k]), keys[k]);
         const int old = oldPositions[k];
         const int now = newPositions[k];
         if (old < 0 || old == now)
@@ -1317,8 +1355,7 @@ void TableStorage::deleteRecord(int position, bool flush, const Notify& notify)
     if (notify)
         notify(0, position, -1);
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
-        m_keys[k][static_cast<std::size_t>(r)].reset();
-        m_prefixes[k][static_cast<std::size_t>(r)] = KeyPrefix{};
+        m_keys[k].forget(r);
         if (positions[k] < 0)
             continue;
         m_lists[k + 1].erase(positions[k]);
@@ -1358,7 +1395,6 @@ void TableStorage::emptyTable()
         m_header.indexes[k].head = 0;
         m_chains[k].clear();
         m_keys[k].clear();
-        m_prefixes[k].clear();
     }
     m_recordBlocks.clear();
     m_items.clear();

@@ -38,8 +38,10 @@
 #include "storage/EqualityHash.h"
 #include "storage/FieldBuffer.h"
 #include "storage/IndexChain.h"
+#include "storage/IndexKeys.h"
 #include "storage/Locale.h"
 #include "storage/OrderList.h"
+#include "storage/PageCache.h"
 #include "storage/RecordLayout.h"
 #include "storage/TableHeader.h"
 
@@ -178,18 +180,6 @@ private:
         std::int32_t offset = 0;
         bool deleted = false;
     };
-    struct KeyPart {
-        Value value;
-        std::string sortKey;   // text-like values only
-    };
-    using Key = std::vector<KeyPart>;
-    // The first eight bytes of a key's first sort key, big-endian, zero-padded: keys whose prefixes
-    // differ compare as their prefixes do. Kept per record in a flat list, so that most steps of a
-    // binary search touch one place in memory instead of the key's parts.
-    struct KeyPrefix {
-        std::uint64_t bytes = 0;
-        bool known = false;   // the first key field is text and the record's key is made
-    };
     struct HashId {
         int field;
         bool caseInsensitive;
@@ -213,24 +203,27 @@ private:
     bool encrypts(int field) const;
     bool compresses(int field) const;
     std::string loadBlob(std::int64_t headerOffset, int field);
-    Bytes processBlob(int field, const std::string& content);
+    Bytes processBlob(int field, std::string_view content);
     std::string unprocessBlob(int field, std::span<const std::uint8_t> stored);
-    void verifyBlob(TableWriteLog& log, std::int64_t offset, int field, const std::string& content, Bytes stored);
+    void verifyBlob(TableWriteLog& log, std::int64_t offset, int field, std::string_view content, Bytes stored);
     std::shared_ptr<Blob> lazyBlob(std::int32_t recordNumber, std::int32_t bodyOffset, int field);
 
-    // Keys.
-    Key makeKey(int index, std::span<const std::uint8_t> plainImage, const std::vector<std::string>& blobs) const;
-    Key makeSoughtKey(int index, const FieldBuffers& key, int fields) const;
-    const Key& recordKey(int index, std::int32_t recordNumber);
-    int compareKeys(int index, const Key& a, const Key& b, int fields, bool partial) const;
-    KeyPrefix keyPrefix(int index, const Key& key) const;
-    int probe(int index, const Key& key, const KeyPrefix& sought, std::int32_t recordNumber, int fields, bool partial);
+    // Keys (flat, see IndexKeys).
+    void appendKeyPart(int index, const ValueView& value, std::string& key);
+    // The key of a record from its plain image and the contents of its blob fields (by field).
+    void makeKey(int index, std::span<const std::uint8_t> plainImage, const std::vector<std::string_view>& blobs, std::string& key);
+    void makeSoughtKey(int index, const FieldBuffers& key, int fields, std::string& out);
+    // A record's key, made now when it is not yet; the view lasts until another key is made.
+    std::string_view recordKey(int index, std::int32_t recordNumber);
+    int compareKeys(int index, std::string_view a, std::string_view b, int fields, bool partial) const;
+    IndexKeys::Prefix keyPrefix(int index, std::string_view key) const;
+    int probe(int index, std::string_view key, bool usePrefix, const IndexKeys::Prefix& prefix, std::int32_t recordNumber, int fields, bool partial);
     // Binary search over list k + 1, optionally as if the item at `skip` were not there.
-    SearchResult search(int index, const Key& key, int fields, bool partial, int skip = -1);
-    SearchResult searchList(int list, int index, const Key& key, int fields, bool partial, int skip);
-    void checkUnique(const std::vector<Key>& keys, const std::vector<SearchResult>& found, std::int32_t self);
-    std::string keyText(int index, const Key& key) const;
-    std::string valueText(const Value& v) const;
+    SearchResult search(int index, std::string_view key, int fields, bool partial, int skip = -1);
+    SearchResult searchList(int list, int index, std::string_view key, int fields, bool partial, int skip);
+    void checkUnique(const std::vector<std::string>& keys, const std::vector<SearchResult>& found, std::int32_t self);
+    std::string keyText(int index, std::string_view key) const;
+    std::string valueText(const ValueView& v) const;
 
     // Writing.
     void putHeaderInt(int at, std::int32_t value);
@@ -262,11 +255,10 @@ private:
     Bytes m_headerBytes;            // the header as stored, patched in place
     Bytes m_committedHeader;        // the header as the file holds it
     bool m_cleanSlots = false;      // unused slots of the last tab blocks are zero, as written
-    static constexpr std::int64_t kCachePage = 4096;
-    static constexpr std::size_t kCachePages = 8192;   // 32 MiB
-    std::unordered_map<std::int64_t, Bytes> m_pages;
+    // Pages of 64 KiB: reading a whole table costs one read per page, not one per record.
+    PageCache m_pages;
     Bytes m_scratch;
-    std::vector<std::string> m_appendBlobs;   // appendRecord's blob contents, kept for their capacity
+    std::vector<std::string_view> m_appendBlobs;   // appendRecord's blob contents (in the buffers)
     Bytes m_appendTail;                       // appendRecord's tail, kept for its capacity
     Bytes m_recordImage;                      // readRecord's decrypted image
     int m_headerDirtyEnd = 0;       // bytes [33, m_headerDirtyEnd) need writing
@@ -278,8 +270,15 @@ private:
     std::vector<std::uint64_t> m_blobGeneration;
     std::vector<IndexChain> m_chains;
     std::vector<OrderList> m_lists;
-    std::vector<std::vector<std::unique_ptr<Key>>> m_keys;   // per index, per record number
-    std::vector<std::vector<KeyPrefix>> m_prefixes;          // per index, per record number
+    std::vector<IndexKeys> m_keys;                   // per index
+    std::vector<std::vector<FieldType>> m_keyTypes;  // per index, per key field
+    // Scratch space that keeps its capacity: appendRecord's keys and search results, a sort key, a
+    // key made on demand, a key copied for positionOf.
+    std::vector<std::string> m_newKeys;
+    std::vector<SearchResult> m_found;
+    std::string m_sortKey;
+    std::string m_madeKey;
+    std::string m_ownKey;
     std::map<HashId, EqualityHash> m_hashes;
 };
 

@@ -8,12 +8,22 @@ namespace tome {
 
 TableWriteLog::TableWriteLog(DBFileIO& file) : m_file(file), m_startLength(file.fileLength()) {}
 
+void TableWriteLog::keep(std::int64_t offset, std::span<const std::uint8_t> old)
+{
+    if (m_undo.empty()) {
+        m_undo.reserve(8);
+        m_old.reserve(64);
+    }
+    m_undo.push_back({offset, m_old.size(), old.size()});
+    m_old.insert(m_old.end(), old.begin(), old.end());
+}
+
 void TableWriteLog::write(std::int64_t offset, std::span<const std::uint8_t> data)
 {
     const std::int64_t end = offset + static_cast<std::int64_t>(data.size());
     const std::int64_t keptEnd = std::min(end, m_startLength);
     if (offset < keptEnd)
-        m_undo.push_back({offset, m_file.read(offset, static_cast<std::size_t>(keptEnd - offset))});
+        keep(offset, m_file.read(offset, static_cast<std::size_t>(keptEnd - offset)));
     m_file.write(offset, data);
 }
 
@@ -22,15 +32,16 @@ void TableWriteLog::write(std::int64_t offset, std::span<const std::uint8_t> dat
     const std::int64_t end = offset + static_cast<std::int64_t>(data.size());
     const std::int64_t keptEnd = std::min(end, m_startLength);
     if (offset < keptEnd)
-        m_undo.push_back({offset, Bytes(old.begin(), old.begin() + (keptEnd - offset))});
+        keep(offset, old.first(static_cast<std::size_t>(keptEnd - offset)));
     m_file.write(offset, data);
 }
 
 void TableWriteLog::rollback()
 {
     for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it)
-        m_file.write(it->offset, it->old);
+        m_file.write(it->offset, std::span<const std::uint8_t>(m_old).subspan(it->at, it->size));
     m_undo.clear();
+    m_old.clear();
     if (m_file.fileLength() != m_startLength)
         m_file.truncate(m_startLength);
 }

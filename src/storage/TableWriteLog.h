@@ -34,13 +34,19 @@ public:
     void rollback();
 
 private:
+    // The kept bytes of every write lie in one pool, so that an operation's few small writes cost
+    // no allocation each.
     struct Undo {
         std::int64_t offset;
-        Bytes old;
+        std::size_t at;     // in m_old
+        std::size_t size;
     };
+    void keep(std::int64_t offset, std::span<const std::uint8_t> old);
+
     DBFileIO& m_file;
     std::int64_t m_startLength;
     std::vector<Undo> m_undo;
+    Bytes m_old;
 };
 
 } // namespace tome

@@ -55,6 +55,55 @@ void WriteBehindBuffer::write(std::int64_t offset, std::span<const std::uint8_t>
     if (data.empty())
         return;
     const std::int64_t end = offset + static_cast<std::int64_t>(data.size());
+    if (offset >= m_startLength && end <= m_mediumLength && end - offset < kPage) {
+        // Into bytes this batch has written out already: buffered with the rest of their page,
+        // unless an extent holds them anyway.
+        auto it = m_extents.upper_bound(offset);
+        const bool held = it != m_extents.begin() && std::prev(it)->first + static_cast<std::int64_t>(std::prev(it)->second.bytes.size()) >= end;
+        if (!held) {
+            const std::int64_t lo = std::max(offset / kPage * kPage, m_startLength);
+            const std::int64_t hi = std::min((end + kPage - 1) / kPage * kPage, m_mediumLength);
+            m_page.resize(static_cast<std::size_t>(hi - lo));
+            read(lo, m_page);
+            std::memcpy(m_page.data() + (offset - lo), data.data(), data.size());
+            put(lo, m_page);
+            return;
+        }
+    }
+    put(offset, data);
+    streamTail();
+}
+
+void WriteBehindBuffer::streamTail()
+{
+    if (m_streamFailed || m_extents.empty())
+        return;
+    const auto last = std::prev(m_extents.end());
+    Block& bytes = last->second.bytes;
+    const std::int64_t end = last->first + static_cast<std::int64_t>(bytes.size());
+    // Only new bytes go out early; an extent that begins in the old file keeps that part.
+    const std::int64_t from = std::max(last->first, m_startLength);
+    if (end - from < kStreamSize)
+        return;
+    try {
+        m_medium.write(from, std::span<const std::uint8_t>(bytes.data() + (from - last->first), static_cast<std::size_t>(end - from)));
+    } catch (...) {
+        m_streamFailed = true;   // they stay buffered: commit() writes them again
+        return;
+    }
+    m_mediumLength = std::max(m_mediumLength, end);
+    m_pending -= static_cast<std::size_t>(end - from);
+    if (from > last->first) {
+        bytes.resize(static_cast<std::size_t>(from - last->first));
+    } else {
+        m_spare = std::move(bytes);
+        m_extents.erase(last);
+    }
+}
+
+void WriteBehindBuffer::put(std::int64_t offset, std::span<const std::uint8_t> data)
+{
+    const std::int64_t end = offset + static_cast<std::int64_t>(data.size());
     ++m_stamp;
     m_length = std::max(m_length, end);
 
@@ -95,8 +144,11 @@ void WriteBehindBuffer::write(std::int64_t offset, std::span<const std::uint8_t>
         m_extents.erase(std::next(first), last);
         return;
     }
-    // A new extent starting at `offset`, taking in the extents it reaches.
+    // A new extent starting at `offset`, taking in the extents it reaches; at the end of the file
+    // in the memory of the extent written out last.
     Extent joined;
+    if (offset >= m_mediumLength)
+        joined.bytes = std::move(m_spare);
     joined.bytes.resize(static_cast<std::size_t>(hi - offset));   // every byte is written below
     joined.stamp = m_stamp;
     for (auto it = first; it != last; ++it) {
@@ -176,6 +228,12 @@ void WriteBehindBuffer::commit(bool sync)
     std::map<std::int64_t, Extent> extents;
     extents.swap(m_extents);
     m_pending = 0;
+    m_spare = Block();
+    if (m_streamFailed) {
+        // A failed early write may have left bytes past what the medium is known to hold.
+        m_medium.truncate(m_mediumLength);
+        m_streamFailed = false;
+    }
 
     // New bytes first, in file order.
     struct Piece {
@@ -214,6 +272,8 @@ void WriteBehindBuffer::restore()
 {
     m_extents.clear();
     m_pending = 0;
+    m_spare = Block();
+    m_streamFailed = false;
     for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it)
         m_medium.write(it->first, it->second);
     m_undo.clear();

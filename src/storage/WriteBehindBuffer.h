@@ -11,6 +11,15 @@
 // a table header's counts, which every operation writes last, still reach the file after whatever
 // they commit.
 //
+// Long batches. The bytes past the starting length may reach the medium before commit(): once the
+// extent at the end of the file holds kStreamSize bytes, all of it is written out and its memory
+// serves the next bytes appended (nothing in the file points at them before commit(), and restore()
+// cuts them off again). A later small write into bytes already written out is buffered with the
+// rest of its page of the file around it, read back from the medium, so that the scattered links a
+// batch of appends writes into its own new blocks join into a few page-sized extents. When such an
+// early write fails, the bytes stay buffered and commit() writes them again (and reports the
+// failure, if it lasts).
+//
 // Invariants:
 //   1. Extents are disjoint and never touch: a write next to or over buffered bytes joins them.
 //   2. read() returns what the medium would hold had every buffered write been made (bytes of a gap
@@ -79,6 +88,11 @@ private:
         std::uint64_t stamp = 0;   // when the extent last changed
     };
     void keepOld(std::int64_t offset, std::int64_t end);
+    void put(std::int64_t offset, std::span<const std::uint8_t> data);
+    void streamTail();
+
+    static constexpr std::int64_t kStreamSize = std::int64_t(1) << 20;
+    static constexpr std::int64_t kPage = 4096;
 
     Medium& m_medium;
     std::int64_t m_startLength;    // the medium's length when the batch began
@@ -88,6 +102,9 @@ private:
     std::uint64_t m_stamp = 0;
     std::size_t m_pending = 0;
     std::vector<std::pair<std::int64_t, Bytes>> m_undo;
+    Block m_spare;                 // the memory of the last extent written out early
+    Bytes m_page;                  // a page read back for a small write
+    bool m_streamFailed = false;   // an early write failed: the medium may hold stray bytes past m_mediumLength
 };
 
 } // namespace tome

@@ -65,6 +65,74 @@ TEST(WriteBehindBuffer, MatchesAByteModelThenCommitsOrRestores)
     }
 }
 
+// A long batch writes the bytes it appends out early (past 1 MiB at the end of the file). Small
+// writes into them and into the old bytes, reads and cuts still match a byte model; an early write
+// that fails leaves its bytes buffered for commit(); restore() brings back the start either way.
+TEST(WriteBehindBuffer, LongBatchesWriteNewBytesEarlyAndStillCommitOrRestore)
+{
+    for (const int failingWrite : {0, 1, 3}) {
+        for (const bool commitAtEnd : {true, false}) {
+            auto stream = std::make_shared<MemoryStream>();
+            testing::TableTestMedium medium(std::make_unique<MemoryMedium>(":ABC", stream));
+            std::mt19937 rng(static_cast<unsigned>(failingWrite * 2 + (commitAtEnd ? 1 : 0)));
+            auto randomBytes = [&](std::size_t n) {
+                Bytes data(n);
+                for (auto& b : data)
+                    b = static_cast<std::uint8_t>(rng());
+                return data;
+            };
+            const Bytes start = randomBytes(5000);
+            medium.write(0, start);
+            Bytes model = start;
+            const int writesBefore = medium.writes;
+            if (failingWrite > 0)
+                medium.failWriteFromNow(failingWrite);
+
+            WriteBehindBuffer buffer(medium);
+            auto put = [&](std::int64_t at, const Bytes& data) {
+                buffer.write(at, data);
+                if (model.size() < at + data.size())
+                    model.resize(static_cast<std::size_t>(at) + data.size(), 0);
+                std::copy(data.begin(), data.end(), model.begin() + at);
+            };
+            for (int step = 0; model.size() < 3'500'000; ++step) {
+                put(static_cast<std::int64_t>(model.size()), randomBytes(1 + rng() % 3000));
+                const int kind = static_cast<int>(rng() % 10);
+                if (kind < 5) {
+                    // A link into an earlier block (one of a few, or one next to the old end), or a
+                    // change of the old bytes.
+                    const std::int64_t blocks[] = {4990, 200'000, 1'500'000, static_cast<std::int64_t>(model.size()) - 9000};
+                    const std::int64_t at = rng() % 4 == 0 ? static_cast<std::int64_t>(rng() % 4000) : blocks[rng() % 4] + static_cast<std::int64_t>(rng() % 8000);
+                    if (at >= 0 && at + 12 < static_cast<std::int64_t>(model.size()))
+                        put(at, randomBytes(1 + rng() % 12));
+                } else if (kind < 8) {
+                    const std::size_t at = rng() % model.size();
+                    const std::size_t n = std::min<std::size_t>(1 + rng() % 9000, model.size() - at);
+                    Bytes out(n);
+                    buffer.read(static_cast<std::int64_t>(at), out);
+                    ASSERT_EQ(out, Bytes(model.begin() + static_cast<std::ptrdiff_t>(at), model.begin() + static_cast<std::ptrdiff_t>(at + n)))
+                        << "failing write " << failingWrite << ", step " << step;
+                } else if (kind == 8 && rng() % 20 == 0) {
+                    const std::size_t size = model.size() - rng() % std::min<std::size_t>(model.size() - 1, 300'000);
+                    buffer.truncate(static_cast<std::int64_t>(size));
+                    model.resize(size);
+                }
+                ASSERT_EQ(buffer.length(), static_cast<std::int64_t>(model.size()));
+            }
+            EXPECT_GE(medium.writes, writesBefore + (failingWrite == 1 ? 1 : 2)) << "nothing was written before the end";
+            if (failingWrite == 0)
+                EXPECT_LT(buffer.pendingBytes(), std::size_t(1'500'000));
+            medium.healthy();
+            if (commitAtEnd) {
+                buffer.commit(false);
+                EXPECT_EQ(stream->bytes, model) << "failing write " << failingWrite;
+            }
+            buffer.restore();
+            EXPECT_EQ(stream->bytes, start) << "failing write " << failingWrite;
+        }
+    }
+}
+
 FieldBuffers dvd(const std::string& title, const std::string& memo)
 {
     return {Value::integer(0, FieldType::AutoInc), Value::text(title), Value::blob(memo, FieldType::Memo)};

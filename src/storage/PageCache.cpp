@@ -1,0 +1,61 @@
+// PageCache: slots of one mapped block. See PageCache.h.
+#include "storage/PageCache.h"
+
+#include <new>
+
+#include <sys/mman.h>
+
+namespace tome {
+
+namespace {
+
+constexpr std::size_t kBlockSize = static_cast<std::size_t>(PageCache::kPageSize) * PageCache::kPages;
+
+} // namespace
+
+PageCache::~PageCache()
+{
+    release();
+}
+
+PageCache::Page& PageCache::add(std::int64_t p)
+{
+    std::uint8_t* slot = nullptr;
+    if (m_handedOut < kPages) {
+        if (!m_block) {
+            void* block = ::mmap(nullptr, kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (block == MAP_FAILED)
+                throw std::bad_alloc();
+            // A hint: fewer page faults and TLB misses when many pages are touched. Failure is harmless.
+            (void)::madvise(block, kBlockSize, MADV_HUGEPAGE);
+            m_block = static_cast<std::uint8_t*>(block);
+        }
+        slot = m_block + m_handedOut * static_cast<std::size_t>(kPageSize);
+        ++m_handedOut;
+    } else {
+        const auto victim = m_pages.begin();   // an arbitrary page makes room
+        slot = victim->second.bytes;
+        m_pages.erase(victim);
+    }
+    Page& page = m_pages[p];
+    page.bytes = slot;
+    page.length = 0;
+    return page;
+}
+
+void PageCache::clear()
+{
+    m_pages.clear();
+    m_handedOut = 0;
+}
+
+void PageCache::release()
+{
+    clear();
+    if (m_block) {
+        ::munmap(m_block, kBlockSize);
+        m_block = nullptr;
+    }
+}
+
+} // namespace tome
