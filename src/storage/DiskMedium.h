@@ -5,6 +5,11 @@
 // exclude each other, across processes and within one. The file lock of the engine (tryLock) is a
 // write lock on byte 1. Both are OFD locks (F_OFD_SETLK): they belong to this open file, not to the
 // process, so two connections inside one process also exclude each other.
+//
+// The file's length: while this medium holds the lock on byte 1, no other connection writes, so the
+// length is taken once when the lock is won and then kept up to date by this medium's own writes and
+// truncations (the range checks above ask for it before every read). Without the lock, or after a
+// write that failed part way, every size() asks the system again.
 #pragma once
 
 #include "storage/Medium.h"
@@ -30,6 +35,9 @@ public:
     void write(std::int64_t offset, std::span<const std::uint8_t> data) override;
     void truncate(std::int64_t size) override;
     void flush() override;
+    // A hint that the range will not be read again soon: the system may drop the pages it caches
+    // for it (changed pages are written first). The contents never change.
+    void releaseCache(std::int64_t offset, std::int64_t size);
     bool tryLock() override;
     void unlock() override;
 
@@ -39,6 +47,8 @@ private:
     int m_fd;
     std::string m_path;
     bool m_readOnly;
+    // The length known while the lock on byte 1 is held; -1 when it must be asked for.
+    std::int64_t m_knownSize = -1;
 };
 
 } // namespace tome
