@@ -104,9 +104,13 @@ std::span<const std::uint8_t> CompactWriter::fetch(std::int64_t offset, std::siz
     if (size > kWindowSize / 2) {
         m_large.resize(size);
         m_source.read(offset, m_large);
+        if (m_releaseBehind)
+            m_source.releaseCache(offset, static_cast<std::int64_t>(size));
         return m_large;
     }
     const std::int64_t start = offset & ~std::int64_t(4095);
+    if (m_releaseBehind && start > m_windowStart && !m_window.empty())
+        m_source.releaseCache(m_windowStart, std::min(start, windowEnd) - m_windowStart);
     const auto length = static_cast<std::size_t>(std::min<std::int64_t>(kWindowSize, m_sourceLength - start));
     m_window.resize(length);
     m_source.read(start, m_window);
@@ -335,6 +339,10 @@ std::int32_t CompactWriter::writeTable(int table)
     };
     std::vector<Blob> blobs(blobFields.size());
 
+    // The records are read in the order written, which in a compacted source is the file's order:
+    // what the window has left behind is not read again, and its cached pages are let go, so that
+    // the new file can take them instead of needing as much memory again.
+    m_releaseBehind = true;
     for (std::int32_t i = 0; i < n; ++i) {
         const int slot = i % format::kItemsPerBlock;
         if (slot == 0) {
@@ -405,6 +413,7 @@ std::int32_t CompactWriter::writeTable(int table)
         if (m_progress)
             m_progress(table, static_cast<int>(std::lround(double(i + 1) / n * 100.0)));
     }
+    m_releaseBehind = false;
     if (n > 0)
         patch(recordTabAt, recordTab);
 
@@ -414,7 +423,7 @@ std::int32_t CompactWriter::writeTable(int table)
     return static_cast<std::int32_t>(headerOffset);
 }
 
-void CompactWriter::run()
+void CompactWriter::run(bool sync)
 {
     m_sourceLength = m_source.fileLength();
     m_out.reserve(kOutChunk + kWindowSize);
@@ -434,7 +443,8 @@ void CompactWriter::run()
         directory.headerOffsets.push_back(writeTable(t));
     patch(directoryAt, directory.encode());
     flushOut();
-    m_target.flush();
+    if (sync)
+        m_target.flush();
 }
 
 } // namespace tome

@@ -43,8 +43,8 @@ public:
     CompactWriter(const CompactWriter&) = delete;
     CompactWriter& operator=(const CompactWriter&) = delete;
 
-    // Writes the whole new file and flushes it to stable storage.
-    void run();
+    // Writes the whole new file and, with `sync`, flushes it to stable storage.
+    void run(bool sync = true);
 
 private:
     void put(std::span<const std::uint8_t> bytes);
@@ -73,6 +73,8 @@ private:
     std::vector<std::uint8_t> m_window;
     std::int64_t m_windowStart = 0;
     std::vector<std::uint8_t> m_large;
+    // Source ranges the window moves past are released from the system's cache (Medium::releaseCache).
+    bool m_releaseBehind = false;
 };
 
 } // namespace tome

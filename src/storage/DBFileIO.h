@@ -46,6 +46,8 @@
 
 namespace tome {
 
+class DiskMedium;
+
 // What a new database is created with.
 struct CreateOptions {
     bool compressed = false;
@@ -107,6 +109,9 @@ public:
     std::int32_t append(std::span<const std::uint8_t> data);
     void truncate(std::int64_t size);
     void flush();
+    // A hint that the range will not be read again soon (DiskMedium::releaseCache; nothing on other
+    // media).
+    void releaseCache(std::int64_t offset, std::int64_t size);
 
     // --- Batches --------------------------------------------------------------------------------
     // Opens a batch (they nest): takes the file lock until the batch ends and holds writes in
@@ -154,6 +159,8 @@ private:
     static std::array<Bytes, 4> buildFront(const CreateOptions& options);
     static bool writeFront(Medium& medium, const std::array<Bytes, 4>& front);
     void load();
+    // The disk file under the medium (through a DatabaseMedium), or null.
+    DiskMedium* diskMedium();
     void processComment(std::array<std::uint8_t, 257>& unit, std::string_view password, bool encrypting) const;
 
     std::unique_ptr<Medium> m_medium;

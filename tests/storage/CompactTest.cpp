@@ -300,6 +300,57 @@ TEST_F(CompactTest, EncryptedAndCompressedDatabaseStaysReadable)
     EXPECT_TRUE(sdb.compressed());
 }
 
+// A caller may take the finished new file before it replaces the database (to copy it somewhere
+// durable first): refusing it, or failing, leaves the database as it was; accepting it makes the
+// database exactly that file, synced or not.
+TEST_F(CompactTest, TheNewFileIsHandedOverBeforeItReplacesTheDatabase)
+{
+    ASSERT_TRUE(db.createTable("DVD", dvdFields()));
+    auto t = openTable("DVD");
+    for (int i = 0; i < 1500; ++i)
+        t->appendRecord(dvd(0, testing::numbered("T", i), i, std::string(i % 7 * 30, 'n')));
+    t->deleteRecord(3);
+    const std::string before = fileBytes(path);
+    const std::vector<Row> rowsBefore = rows(*t);
+
+    struct Case {
+        const char* label;
+        bool sync;
+        std::function<bool(const std::string&)> answer;
+        bool replaced;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"refused", true, [](const std::string&) { return false; }, false, ""},
+        {"failing", false, [](const std::string&) -> bool { throw Error("Cannot write file elsewhere"); }, false,
+         "Cannot write file elsewhere"},
+        {"accepted, unsynced", false, [](const std::string&) { return true; }, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string handed;
+        Database::CompactOptions options;
+        options.syncNewFile = c.sync;
+        options.beforeReplace = [&](const std::string& newFile) {
+            EXPECT_NE(newFile, path);
+            EXPECT_EQ(std::filesystem::path(newFile).parent_path(), folder.path()) << "made beside the database";
+            handed = fileBytes(newFile);
+            return c.answer(newFile);
+        };
+        EXPECT_EQ(errorOf([&] { EXPECT_EQ(db.compact(options), c.replaced); }), c.error);
+        EXPECT_FALSE(handed.empty());
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"work.$sw"}) << "no temporary file is left";
+        if (c.replaced) {
+            EXPECT_TRUE(fileBytes(path) == handed) << "the database is the file handed over";
+            EXPECT_LT(handed.size(), before.size());
+        } else {
+            EXPECT_TRUE(fileBytes(path) == before) << "the database file is byte for byte the same";
+        }
+        EXPECT_EQ(rows(*t), rowsBefore) << "and reads the same";
+    }
+    t->close();
+}
+
 class FailingCompactTest : public CompactTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(FailingCompactTest, FailedWriteLeavesTheFileByteIdentical)
