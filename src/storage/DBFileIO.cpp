@@ -247,6 +247,12 @@ void DBFileIO::releaseCache(std::int64_t offset, std::int64_t size)
         disk->releaseCache(offset, size);
 }
 
+std::unique_ptr<FileMap> DBFileIO::mapForReading()
+{
+    DiskMedium* disk = m_batch ? nullptr : diskMedium();
+    return disk ? disk->map(fileLength()) : nullptr;
+}
+
 DiskMedium* DBFileIO::diskMedium()
 {
     Medium* medium = m_medium.get();

@@ -47,6 +47,7 @@
 namespace tome {
 
 class DiskMedium;
+class FileMap;
 
 // What a new database is created with.
 struct CreateOptions {
@@ -112,6 +113,9 @@ public:
     // A hint that the range will not be read again soon (DiskMedium::releaseCache; nothing on other
     // media).
     void releaseCache(std::int64_t offset, std::int64_t size);
+    // A read-only view of the whole file for a reader that holds lock() while it uses it, or null
+    // (not a disk file, in a batch, or the system gives none).
+    std::unique_ptr<FileMap> mapForReading();
 
     // --- Batches --------------------------------------------------------------------------------
     // Opens a batch (they nest): takes the file lock until the batch ends and holds writes in

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,6 +141,33 @@ void DiskMedium::releaseCache(std::int64_t offset, std::int64_t size)
 {
     if (offset >= 0 && size > 0)
         ::posix_fadvise(m_fd, static_cast<off_t>(offset), static_cast<off_t>(size), POSIX_FADV_DONTNEED);
+}
+
+std::unique_ptr<FileMap> DiskMedium::map(std::int64_t length) const
+{
+    if (length <= 0 || length > size())
+        return nullptr;
+    void* at = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_SHARED, m_fd, 0);
+    if (at == MAP_FAILED)
+        return nullptr;
+    return std::make_unique<FileMap>(static_cast<const std::uint8_t*>(at), static_cast<std::size_t>(length), m_fd);
+}
+
+FileMap::~FileMap()
+{
+    ::munmap(const_cast<std::uint8_t*>(m_data), m_size);
+}
+
+void FileMap::release(std::int64_t offset, std::int64_t size) const
+{
+    // Whole pages only: the system drops no page that is still mapped.
+    const auto page = static_cast<std::int64_t>(::sysconf(_SC_PAGESIZE));
+    const std::int64_t first = (offset + page - 1) / page * page;
+    const std::int64_t end = std::min<std::int64_t>(offset + size, static_cast<std::int64_t>(m_size)) / page * page;
+    if (first >= end)
+        return;
+    ::madvise(const_cast<std::uint8_t*>(m_data) + first, static_cast<std::size_t>(end - first), MADV_DONTNEED);
+    ::posix_fadvise(m_fd, static_cast<off_t>(first), static_cast<off_t>(end - first), POSIX_FADV_DONTNEED);
 }
 
 bool DiskMedium::tryLock()

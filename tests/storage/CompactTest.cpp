@@ -238,6 +238,53 @@ TEST_F(CompactTest, ManyRecordsAcrossSeveralBlocks)
     u->close();
 }
 
+// The compaction reads a disk file through a map and a memory stream through a window; both must
+// give the same file, whatever the order of the records, the gaps and the large blobs in between.
+TEST_F(CompactTest, DiskAndMemoryDatabasesCompactToTheSameBytes)
+{
+    Database mem(":D15C");
+    mem.setMediumType(MediumType::Memory);
+    ASSERT_TRUE(mem.createDatabase(":D15C", false, 1, "ZIP", false, "Blowfish", "collection", true));
+    for (Database* d : {&db, &mem}) {
+        ASSERT_TRUE(d->createTable("DVD", dvdFields()));
+        ASSERT_TRUE(d->createIndex("DVD", "ByDiscs", {"DISCS"}, format::kIndexDescending));
+        ASSERT_TRUE(d->createTable("Plain", {{"N", FieldType::Integer}, {"TEXT", FieldType::Memo}}));
+        auto t = d->tableStorage("DVD");
+        auto p = d->tableStorage("Plain");
+        t->open();
+        p->open();
+        for (int i = 0; i < 3000; ++i) {
+            const int id = (i * 7919) % 3000 + 1;
+            // Blobs from none to a few MB, so that reads leave gaps and jump.
+            const std::size_t notes = i % 500 == 7 ? (std::size_t(3) << 20) : i % 11 == 0 ? 20'000 : std::size_t(i % 90);
+            t->appendRecord(dvd(id, testing::numbered("T", id), id % 17, std::string(notes, static_cast<char>('a' + i % 26))));
+            if (i % 3 == 0)
+                p->appendRecord({Value::integer(i), Value::blob(std::string(static_cast<std::size_t>(i % 200), 'p'), FieldType::Memo)});
+        }
+        for (int k = t->orderList(0).count() - 1; k >= 0; k -= 7)
+            t->deleteRecord(k);
+        for (int k = 0; k < 50; ++k) {
+            const std::int32_t r = t->recordNumberAt(0, k * 20);
+            t->updateRecord(dvd(t->readField(r, kId).asInteger(), "moved", 1, std::string(700, 'm')), k * 20);
+        }
+        t->close();
+        p->close();
+        ASSERT_TRUE(d->compact());
+    }
+    db.disconnect();
+    std::string onDisk = fileBytes(path);
+    const auto& stream = MemoryStreams::find(":D15C")->bytes;
+    std::string inMemory(stream.begin(), stream.end());
+    ASSERT_EQ(onDisk.size(), inMemory.size());
+    // The options' filler is chosen afresh for every file.
+    constexpr std::size_t kFiller = format::kOptionsOffset + 71;
+    onDisk.replace(kFiller, format::kFillerSize, format::kFillerSize, '\0');
+    inMemory.replace(kFiller, format::kFillerSize, format::kFillerSize, '\0');
+    EXPECT_TRUE(onDisk == inMemory);
+    mem.disconnect();
+    MemoryStreams::remove(":D15C");
+}
+
 TEST_F(CompactTest, DropsDeletedTablesAndKeepsCommentAndUserData)
 {
     ASSERT_TRUE(db.createTable("Gone", dvdFields()));
