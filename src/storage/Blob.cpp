@@ -17,6 +17,14 @@ std::shared_ptr<Blob> Blob::lazy(Loader loader, Source source)
     return blob;
 }
 
+std::shared_ptr<Blob> Blob::loaded(std::string bytes, Source source)
+{
+    auto blob = std::make_shared<Blob>();
+    blob->m_bytes = std::move(bytes);
+    blob->m_source = source;
+    return blob;
+}
+
 const std::string& Blob::bytes()
 {
     if (m_loader) {

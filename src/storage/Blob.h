@@ -33,6 +33,8 @@ public:
 
     static std::shared_ptr<Blob> fromBytes(std::string bytes);
     static std::shared_ptr<Blob> lazy(Loader loader, Source source);
+    // A blob read from `source` whose bytes are loaded already.
+    static std::shared_ptr<Blob> loaded(std::string bytes, Source source);
 
     // The content, loaded now when it has not been yet. Raises what the loader raises.
     const std::string& bytes();

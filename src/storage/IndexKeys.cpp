@@ -17,18 +17,18 @@ IndexKeys::Prefix IndexKeys::prefix(const ValueView& first, std::string_view sor
         return bytes;
     };
     if (isTextLikeType(first.type))
-        return {bigEndian(0), bigEndian(8)};
+        return {{bigEndian(0), bigEndian(8), bigEndian(16)}};
     if (first.type == FieldType::Boolean)
-        return {first.integer != 0 ? 1u : 0u, 0};
+        return {{first.integer != 0 ? 1u : 0u}};
     if (usesReal(first.type)) {
         // NaN first (it equals itself), -0 equals 0, then the order of the numbers.
         if (std::isnan(first.real))
             return {};
         const double d = first.real == 0 ? 0.0 : first.real;
         const auto bits = std::bit_cast<std::uint64_t>(d);
-        return {(bits & kSign) ? ~bits : bits | kSign, 0};
+        return {{(bits & kSign) ? ~bits : bits | kSign}};
     }
-    return {static_cast<std::uint64_t>(first.integer) ^ kSign, 0};
+    return {{static_cast<std::uint64_t>(first.integer) ^ kSign}};
 }
 
 void IndexKeys::clear()

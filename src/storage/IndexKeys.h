@@ -3,9 +3,9 @@
 // A key is one byte string holding a part per key field, in key order: a text-like field as its
 // collation sort key and its stored text, any other field as its value in eight bytes (the static
 // helpers below write and read them). The keys of all records lie in one arena; a slot per record
-// number holds the key's place there and a sixteen-byte prefix that orders keys whose first parts
-// differ -- so most steps of a binary search compare two pairs of integers in one array and never
-// touch the arena.
+// number holds the key's place there and a 24-byte prefix that orders keys whose first parts differ
+// -- so most steps of a binary search compare a few integers in one array and never touch the
+// arena.
 //
 // Invariants:
 //   1. A made slot's [offset, offset + size) lies in the arena and holds that record's key.
@@ -73,12 +73,11 @@ public:
     }
 
     // The prefix of a key whose first part is `first` (with its sort key, for text): prefixes that
-    // differ order their keys' first parts as the engine's comparison does. Text: the first sixteen
-    // bytes of the sort key, big-endian, zero-padded (sort keys hold no zero byte); anything else: an
-    // order-preserving code of the value in `high`.
+    // differ order their keys' first parts as the engine's comparison does. Text: the first 24 bytes
+    // of the sort key, big-endian, zero-padded (sort keys hold no zero byte); anything else: an
+    // order-preserving code of the value in the first word.
     struct Prefix {
-        std::uint64_t high = 0;
-        std::uint64_t low = 0;
+        std::uint64_t words[3] = {};
         auto operator<=>(const Prefix&) const = default;
     };
     static Prefix prefix(const ValueView& first, std::string_view sortKey);

@@ -64,11 +64,22 @@ Error tooLarge(const std::string& fileName)
 } // namespace
 
 TableStorage::TableStorage(DBFileIO& file, std::string tableName)
-    : m_file(file), m_name(std::move(tableName)), m_collation(defaultCollation()), m_alive(std::make_shared<int>(0))
+    : m_file(file), m_name(std::move(tableName)), m_collation(defaultCollation())
 {
 }
 
-TableStorage::~TableStorage() = default;
+TableStorage::~TableStorage()
+{
+    if (m_blobOrigin)
+        m_blobOrigin->detach();
+}
+
+void TableStorage::rename(std::string newName)
+{
+    m_name = std::move(newName);
+    if (m_blobOrigin)
+        m_blobOrigin->rename(m_name);
+}
 
 // --- Life ----------------------------------------------------------------------------------------
 
@@ -127,7 +138,10 @@ void TableStorage::setCollation(std::shared_ptr<const Collation> collation)
 void TableStorage::drop()
 {
     m_loaded = false;
-    m_alive = std::make_shared<int>(0);
+    if (m_blobOrigin) {
+        m_blobOrigin->detach();   // blobs read so far may not load any more
+        m_blobOrigin.reset();
+    }
     m_headerBytes.clear();
     m_committedHeader.clear();
     m_pages.release();
@@ -290,6 +304,7 @@ void TableStorage::load()
             chain.next = std::move(next);
         }
         m_loaded = true;
+        m_blobOrigin = std::make_shared<BlobOrigin>(m_name, [this](std::int64_t headerOffset, int field) { return loadBlob(headerOffset, field); });
 
         // A link to an append that never committed is pointed past it on disk too, so that the
         // next append cannot link that record number twice.
@@ -482,18 +497,6 @@ std::string TableStorage::loadBlob(std::int64_t headerOffset, int field)
     return unprocessBlob(field, readThrough(h.offset, h.storedSize));
 }
 
-std::shared_ptr<Blob> TableStorage::lazyBlob(std::int32_t recordNumber, std::int32_t bodyOffset, int field)
-{
-    std::weak_ptr<int> alive = m_alive;
-    const std::int64_t headerOffset = std::int64_t(bodyOffset) + m_layout.offset(field);
-    Blob::Loader loader = [this, alive, headerOffset, field]() {
-        if (alive.expired())
-            throw Error("Blob data of table '" + m_name + "' is no longer available");
-        return loadBlob(headerOffset, field);
-    };
-    return Blob::lazy(std::move(loader), {this, recordNumber, field, m_blobGeneration[static_cast<std::size_t>(recordNumber)]});
-}
-
 std::span<const std::uint8_t> TableStorage::recordImage(int list, int position)
 {
     requireOpen();
@@ -528,7 +531,8 @@ void TableStorage::readRecord(FieldBuffers& buffers, int list, int position)
         if (!b.active)
             continue;
         if (isBlobType(m_layout.field(f).type))
-            b.setBlob(lazyBlob(item.recordNumber, item.offset, f), m_layout.field(f).type);
+            b.setLazyBlob(m_blobOrigin, std::int64_t(item.offset) + m_layout.offset(f),
+                          {this, item.recordNumber, f, m_blobGeneration[static_cast<std::size_t>(item.recordNumber)]}, m_layout.field(f).type);
         else
             b.setValue(m_layout.decodeSlot(f, image));
     }
@@ -1201,7 +1205,7 @@ void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const
         if (isBlobType(type)) {
             Blob::Source mine = self;
             mine.field = f;
-            if (b.blob() && b.blob()->source() == mine)
+            if (const Blob::Source* source = b.blobSource(); source && *source == mine)
                 continue;   // the blob read from this very record, unchanged since
             blobs[static_cast<std::size_t>(f)] = b.value().bytes();
             blobChanged[static_cast<std::size_t>(f)] = true;

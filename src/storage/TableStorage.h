@@ -33,6 +33,7 @@
 // as new position a removal. They are sent after the file has been written.
 #pragma once
 
+#include "storage/BlobOrigin.h"
 #include "storage/Collation.h"
 #include "storage/DBFileIO.h"
 #include "storage/EqualityHash.h"
@@ -86,7 +87,7 @@ public:
     // --- Life -----------------------------------------------------------------------------------
     const std::string& name() const { return m_name; }
     // Takes the new name (after the table was renamed in the file).
-    void rename(std::string newName) { m_name = std::move(newName); }
+    void rename(std::string newName);
     bool isOpen() const { return m_openCount > 0; }
     int openCount() const { return m_openCount; }
     // Raises the open count; the first open loads the table ("Table '%s' not found").
@@ -206,7 +207,6 @@ private:
     Bytes processBlob(int field, std::string_view content);
     std::string unprocessBlob(int field, std::span<const std::uint8_t> stored);
     void verifyBlob(TableWriteLog& log, std::int64_t offset, int field, std::string_view content, Bytes stored);
-    std::shared_ptr<Blob> lazyBlob(std::int32_t recordNumber, std::int32_t bodyOffset, int field);
 
     // Keys (flat, see IndexKeys).
     void appendKeyPart(int index, const ValueView& value, std::string& key);
@@ -245,7 +245,7 @@ private:
     bool m_refuseWrites = false;
     std::shared_ptr<const Collation> m_collation;
     Locale m_locale;
-    std::shared_ptr<int> m_alive;   // lazy blobs read while this is current may load
+    std::shared_ptr<BlobOrigin> m_blobOrigin;   // while loaded: where the blobs read from it load
     bool m_loaded = false;
     std::uint64_t m_fileRestores = 0;   // the file's restoreCount() when loaded
     std::uint64_t m_generationCounter = 0;

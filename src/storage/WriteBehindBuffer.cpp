@@ -55,22 +55,27 @@ void WriteBehindBuffer::write(std::int64_t offset, std::span<const std::uint8_t>
     if (data.empty())
         return;
     const std::int64_t end = offset + static_cast<std::int64_t>(data.size());
-    if (offset >= m_startLength && end <= m_mediumLength && end - offset < kPage) {
-        // Into bytes this batch has written out already: buffered with the rest of their page,
-        // unless an extent holds them anyway.
-        auto it = m_extents.upper_bound(offset);
-        const bool held = it != m_extents.begin() && std::prev(it)->first + static_cast<std::int64_t>(std::prev(it)->second.bytes.size()) >= end;
-        if (!held) {
-            const std::int64_t lo = std::max(offset / kPage * kPage, m_startLength);
-            const std::int64_t hi = std::min((end + kPage - 1) / kPage * kPage, m_mediumLength);
-            m_page.resize(static_cast<std::size_t>(hi - lo));
-            read(lo, m_page);
-            std::memcpy(m_page.data() + (offset - lo), data.data(), data.size());
-            put(lo, m_page);
+    const auto next = m_extents.upper_bound(offset);
+    if (next != m_extents.begin()) {
+        const auto it = std::prev(next);
+        if (it->first + static_cast<std::int64_t>(it->second.bytes.size()) >= end) {
+            // Inside one extent (the usual small write): an overwrite in place.
+            std::memcpy(it->second.bytes.data() + (offset - it->first), data.data(), data.size());
+            it->second.stamp = ++m_stamp;
             return;
         }
     }
-    put(offset, data);
+    if (offset >= m_startLength && end <= m_mediumLength && end - offset < kPage) {
+        // Into bytes this batch has written out already: buffered with the rest of their page.
+        const std::int64_t lo = std::max(offset / kPage * kPage, m_startLength);
+        const std::int64_t hi = std::min((end + kPage - 1) / kPage * kPage, m_mediumLength);
+        m_page.resize(static_cast<std::size_t>(hi - lo));
+        read(lo, m_page);
+        std::memcpy(m_page.data() + (offset - lo), data.data(), data.size());
+        put(lo, m_page, m_extents.upper_bound(lo));
+        return;
+    }
+    put(offset, data, next);
     streamTail();
 }
 
@@ -101,15 +106,15 @@ void WriteBehindBuffer::streamTail()
     }
 }
 
-void WriteBehindBuffer::put(std::int64_t offset, std::span<const std::uint8_t> data)
+void WriteBehindBuffer::put(std::int64_t offset, std::span<const std::uint8_t> data, std::map<std::int64_t, Extent>::iterator first)
 {
     const std::int64_t end = offset + static_cast<std::int64_t>(data.size());
     ++m_stamp;
     m_length = std::max(m_length, end);
 
     // The extents the write touches or joins: from the last one starting at or before `offset` (when
-    // it reaches `offset`) to the last one starting at or before `end`.
-    auto first = m_extents.upper_bound(offset);
+    // it reaches `offset`) to the last one starting at or before `end`. `first` comes in as the
+    // first extent starting after `offset`.
     if (first != m_extents.begin()) {
         auto prev = std::prev(first);
         if (prev->first + static_cast<std::int64_t>(prev->second.bytes.size()) >= offset)

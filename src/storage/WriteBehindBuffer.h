@@ -88,7 +88,8 @@ private:
         std::uint64_t stamp = 0;   // when the extent last changed
     };
     void keepOld(std::int64_t offset, std::int64_t end);
-    void put(std::int64_t offset, std::span<const std::uint8_t> data);
+    // Buffers a write; `next` is the first extent that starts after `offset`.
+    void put(std::int64_t offset, std::span<const std::uint8_t> data, std::map<std::int64_t, Extent>::iterator next);
     void streamTail();
 
     static constexpr std::int64_t kStreamSize = std::int64_t(1) << 20;

@@ -226,6 +226,56 @@ TEST_F(DvdTable, BlobsLoadLazilyAndUnchangedBlobsAreNotRewritten)
     EXPECT_THROW(unloaded[3].value(), Error);
 }
 
+// Buffers are reused from record to record (as a cursor does): each read gives that record's blob,
+// loaded or not before; only a blob still unchanged from its own record is skipped when written.
+// A blob read before its table was dropped, renamed and closed, or destroyed refuses to load, naming
+// the table.
+TEST_F(DvdTable, ReusedBuffersGiveEachRecordsBlobAndStaleBlobsRefuseToLoad)
+{
+    for (int i = 0; i < 4; ++i)
+        add(0, "t" + std::to_string(i), 2000, "memo " + std::to_string(i));
+    FieldBuffers b;
+    for (int round = 0; round < 2; ++round) {
+        for (int p = 0; p < 4; ++p) {
+            table->readRecord(b, 0, p);
+            if ((p + round) % 2 == 0)
+                EXPECT_EQ(b[3].value().bytes(), "memo " + std::to_string(p));
+        }
+    }
+    // b holds record 3's blob, unloaded: writing it back to record 3 rewrites nothing of it, to
+    // record 0 it copies it.
+    const auto sizeBefore = db.bytes().size();
+    table->updateRecord({FieldBuffer::inactive(), FieldBuffer::inactive(), FieldBuffer::inactive(), b[3]}, 3);
+    EXPECT_EQ(db.bytes().size(), sizeBefore);
+    table->updateRecord({FieldBuffer::inactive(), FieldBuffer::inactive(), FieldBuffer::inactive(), b[3]}, 0);
+    EXPECT_EQ(table->readField(0, 3).bytes(), "memo 3");
+    EXPECT_EQ(b[3].value().bytes(), "memo 3");
+
+    FieldBuffers renamed = row(0, 1);
+    FieldBuffers copy = renamed;
+    table->rename("DVD_OLD");
+    table->close();
+    for (const FieldBuffers* stale : {&renamed, &copy}) {
+        try {
+            (*stale)[3].value();
+            FAIL() << "a blob of a closed table loaded";
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), "Blob data of table 'DVD_OLD' is no longer available");
+        }
+    }
+
+    table->rename("dvd");
+    table->open();
+    FieldBuffers orphan = row(0, 2);
+    table.reset();
+    try {
+        orphan[3].value();
+        FAIL() << "a blob of a destroyed table loaded";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "Blob data of table 'dvd' is no longer available");
+    }
+}
+
 TEST_F(DvdTable, ReadsAfterInPlaceRewritesSeeTheNewBytes)
 {
     for (int i = 0; i < 30; ++i)
