@@ -210,16 +210,18 @@ void tomeAppend(benchmark::State& state, bool batch)
     rows();
     for (auto _ : state) {
         state.PauseTiming();
-        Folder folder;
-        const std::string file = (folder.path / "dvd.swl").string();
-        auto io = createTome(file);
-        TableStorage t(*io, "TABLE_DVD");
-        t.open();
-        state.ResumeTiming();
-        appendTome(t, batch);
-        state.PauseTiming();
-        t.close();
-        io.reset();
+        {
+            Folder folder;   // made and removed (with its file) while the clock is stopped
+            const std::string file = (folder.path / "dvd.swl").string();
+            auto io = createTome(file);
+            TableStorage t(*io, "TABLE_DVD");
+            t.open();
+            state.ResumeTiming();
+            appendTome(t, batch);
+            state.PauseTiming();
+            t.close();
+            io.reset();
+        }
         state.ResumeTiming();
     }
 }
@@ -239,12 +241,14 @@ void BM_SqliteAppend(benchmark::State& state)
     rows();
     for (auto _ : state) {
         state.PauseTiming();
-        Folder folder;
-        sqlite3* db = createSqlite((folder.path / "dvd.db").string());
-        state.ResumeTiming();
-        appendSqlite(db);
-        state.PauseTiming();
-        sqlite3_close(db);
+        {
+            Folder folder;   // made and removed (with its file) while the clock is stopped
+            sqlite3* db = createSqlite((folder.path / "dvd.db").string());
+            state.ResumeTiming();
+            appendSqlite(db);
+            state.PauseTiming();
+            sqlite3_close(db);
+        }
         state.ResumeTiming();
     }
 }
@@ -254,13 +258,15 @@ void BM_SqliteAppendRowCommits(benchmark::State& state)
     rows();
     for (auto _ : state) {
         state.PauseTiming();
-        Folder folder;
-        sqlite3* db = createSqlite((folder.path / "dvd.db").string());
-        exec(db, "PRAGMA journal_mode=WAL");
-        state.ResumeTiming();
-        appendSqlite(db, false);
-        state.PauseTiming();
-        sqlite3_close(db);
+        {
+            Folder folder;   // made and removed (with its file) while the clock is stopped
+            sqlite3* db = createSqlite((folder.path / "dvd.db").string());
+            exec(db, "PRAGMA journal_mode=WAL");
+            state.ResumeTiming();
+            appendSqlite(db, false);
+            state.PauseTiming();
+            sqlite3_close(db);
+        }
         state.ResumeTiming();
     }
 }

@@ -110,6 +110,8 @@ public:
     void clear();
     bool made(std::int32_t record) const { return m_slots[static_cast<std::size_t>(record)].offset != kUnmade; }
     const Slot& slot(std::int32_t record) const { return m_slots[static_cast<std::size_t>(record)]; }
+    // A hint that slot(record) is needed soon.
+    void prefetch(std::int32_t record) const { __builtin_prefetch(m_slots.data() + record); }
     std::string_view key(std::int32_t record) const
     {
         const Slot& s = slot(record);

@@ -696,12 +696,21 @@ TableStorage::SearchResult TableStorage::searchList(int list, int index, std::st
         if (first < 0)
             return {0, first};
     }
+    const IndexKeys& keys = m_keys[static_cast<std::size_t>(index)];
+    auto at = [&](int position) { return order[skip >= 0 && position >= skip ? position + 1 : position].recordNumber; };
     int low = 0;
     int high = count - 1;
     while (low <= high) {
         const int mid = low + (high - low) / 2;
-        const int actual = skip >= 0 && mid >= skip ? mid + 1 : mid;
-        const int c = probe(index, key, usePrefix, prefix, order[actual].recordNumber, fields, partial);
+        const std::int32_t record = at(mid);
+        // The slots of both records the next step may look at are fetched while this one compares.
+        if (usePrefix) {
+            if (mid - 1 >= low)
+                keys.prefetch(at(low + (mid - 1 - low) / 2));
+            if (mid + 1 <= high)
+                keys.prefetch(at(mid + 1 + (high - mid - 1) / 2));
+        }
+        const int c = probe(index, key, usePrefix, prefix, record, fields, partial);
         result = {mid, c};
         if (c == 0)
             break;
@@ -973,7 +982,7 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
     // The record as it will be stored: plain image and blob contents.
     const int fieldCount = m_layout.fieldCount();
     Bytes image(static_cast<std::size_t>(m_layout.recordSize()), 0);
-    // Blob contents go through a member list whose strings keep their capacity between appends.
+    // Blob contents: views of the buffers' values.
     std::vector<std::string_view>& blobs = m_appendBlobs;
     blobs.resize(static_cast<std::size_t>(fieldCount));
     for (int f = 0; f < fieldCount; ++f) {
