@@ -5,11 +5,13 @@
 // case-insensitive index, sort name, year, folder, four memos) into a new database file. SQLite
 // inserts them with one prepared statement inside one transaction, synchronous off -- its fastest
 // way to load a table; TomeDB does the same inside one batch (TableStorage::beginBatch/endBatch,
-// what a cursor's beginBatch opens), its form of a transaction: the writes are held in memory and
-// written out at the end, and a failure there leaves the file as before the batch
+// what a cursor's beginBatch opens), its form of a transaction: the writes are held in memory
+// (bytes appended past the file's old end may go out early, where nothing points at them yet) and
+// become part of the file at the end, and a failure there leaves the file as before the batch
 // (table_append). A second comparison gives both sides the promise of every row in the file when
 // its insert returns: TomeDB without a batch, SQLite with one transaction per row (write-ahead log,
-// synchronous off) (table_append_row_commits).
+// synchronous off) (table_append_row_commits). Making and removing the new file's folder is not
+// timed on either side.
 //
 // Open and load: open the file and its DVD table and read the short fields (key, title, sort
 // name, year, folder) of every row in title order, the way the program fills its list when a

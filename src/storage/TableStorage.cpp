@@ -281,7 +281,7 @@ void TableStorage::load()
             };
             std::vector<bool> visited(static_cast<std::size_t>(count), false);
             OrderList& list = m_lists[k + 1];
-            list.reserve(m_lists[0].items().size());
+            list.reserve(static_cast<std::size_t>(m_lists[0].count()));
             std::int32_t r = chain.head;
             while (r != -1) {
                 if (r < 0 || r >= count || visited[static_cast<std::size_t>(r)])
@@ -1487,7 +1487,7 @@ std::vector<std::int32_t> TableStorage::recordsMatching(const std::vector<std::p
     requireOpen();
     if (equalities.empty()) {
         std::vector<std::int32_t> all;
-        all.reserve(m_lists[0].items().size());
+        all.reserve(static_cast<std::size_t>(m_lists[0].count()));
         for (const OrderItem& item : m_lists[0].items())
             all.push_back(item.recordNumber);
         return all;
