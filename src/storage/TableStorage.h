@@ -275,6 +275,7 @@ private:
     std::vector<OrderList> m_lists;
     std::vector<IndexKeys> m_keys;                   // per index
     std::vector<std::vector<FieldType>> m_keyTypes;  // per index, per key field
+    std::vector<std::uint8_t> m_searchEndedAtEnds;   // per index: the last search ended beyond an end
     // Scratch space that keeps its capacity: appendRecord's keys and search results, a sort key, a
     // key made on demand, a key copied for positionOf.
     std::vector<std::string> m_newKeys;
