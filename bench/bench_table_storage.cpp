@@ -5,11 +5,13 @@
 // case-insensitive index, sort name, year, folder, four memos) into a new database file. SQLite
 // inserts them with one prepared statement inside one transaction, synchronous off -- its fastest
 // way to load a table; TomeDB does the same inside one batch (TableStorage::beginBatch/endBatch,
-// what a cursor's beginBatch opens), its form of a transaction: the writes are held in memory and
-// written out at the end, and a failure there leaves the file as before the batch
+// what a cursor's beginBatch opens), its form of a transaction: the writes are held in memory
+// (bytes appended past the file's old end may go out early, where nothing points at them yet) and
+// become part of the file at the end, and a failure there leaves the file as before the batch
 // (table_append). A second comparison gives both sides the promise of every row in the file when
 // its insert returns: TomeDB without a batch, SQLite with one transaction per row (write-ahead log,
-// synchronous off) (table_append_row_commits).
+// synchronous off) (table_append_row_commits). Making and removing the new file's folder is not
+// timed on either side.
 //
 // Open and load: open the file and its DVD table and read the short fields (key, title, sort
 // name, year, folder) of every row in title order, the way the program fills its list when a
@@ -210,16 +212,18 @@ void tomeAppend(benchmark::State& state, bool batch)
     rows();
     for (auto _ : state) {
         state.PauseTiming();
-        Folder folder;
-        const std::string file = (folder.path / "dvd.swl").string();
-        auto io = createTome(file);
-        TableStorage t(*io, "TABLE_DVD");
-        t.open();
-        state.ResumeTiming();
-        appendTome(t, batch);
-        state.PauseTiming();
-        t.close();
-        io.reset();
+        {
+            Folder folder;   // made and removed (with its file) while the clock is stopped
+            const std::string file = (folder.path / "dvd.swl").string();
+            auto io = createTome(file);
+            TableStorage t(*io, "TABLE_DVD");
+            t.open();
+            state.ResumeTiming();
+            appendTome(t, batch);
+            state.PauseTiming();
+            t.close();
+            io.reset();
+        }
         state.ResumeTiming();
     }
 }
@@ -239,12 +243,14 @@ void BM_SqliteAppend(benchmark::State& state)
     rows();
     for (auto _ : state) {
         state.PauseTiming();
-        Folder folder;
-        sqlite3* db = createSqlite((folder.path / "dvd.db").string());
-        state.ResumeTiming();
-        appendSqlite(db);
-        state.PauseTiming();
-        sqlite3_close(db);
+        {
+            Folder folder;   // made and removed (with its file) while the clock is stopped
+            sqlite3* db = createSqlite((folder.path / "dvd.db").string());
+            state.ResumeTiming();
+            appendSqlite(db);
+            state.PauseTiming();
+            sqlite3_close(db);
+        }
         state.ResumeTiming();
     }
 }
@@ -254,13 +260,15 @@ void BM_SqliteAppendRowCommits(benchmark::State& state)
     rows();
     for (auto _ : state) {
         state.PauseTiming();
-        Folder folder;
-        sqlite3* db = createSqlite((folder.path / "dvd.db").string());
-        exec(db, "PRAGMA journal_mode=WAL");
-        state.ResumeTiming();
-        appendSqlite(db, false);
-        state.PauseTiming();
-        sqlite3_close(db);
+        {
+            Folder folder;   // made and removed (with its file) while the clock is stopped
+            sqlite3* db = createSqlite((folder.path / "dvd.db").string());
+            exec(db, "PRAGMA journal_mode=WAL");
+            state.ResumeTiming();
+            appendSqlite(db, false);
+            state.PauseTiming();
+            sqlite3_close(db);
+        }
         state.ResumeTiming();
     }
 }

@@ -81,6 +81,15 @@ public:
         auto operator<=>(const Prefix&) const = default;
     };
     static Prefix prefix(const ValueView& first, std::string_view sortKey);
+    // -1, 0 or 1 as prefix a sorts before, equal to or after b.
+    static int comparePrefixes(const Prefix& a, const Prefix& b)
+    {
+        for (int w = 0; w < 3; ++w) {
+            if (a.words[w] != b.words[w])
+                return a.words[w] < b.words[w] ? -1 : 1;
+        }
+        return 0;
+    }
 
 private:
     static void appendLength(std::string& key, std::size_t n)
@@ -110,6 +119,8 @@ public:
     void clear();
     bool made(std::int32_t record) const { return m_slots[static_cast<std::size_t>(record)].offset != kUnmade; }
     const Slot& slot(std::int32_t record) const { return m_slots[static_cast<std::size_t>(record)]; }
+    // A hint that slot(record) is needed soon.
+    void prefetch(std::int32_t record) const { __builtin_prefetch(m_slots.data() + record); }
     std::string_view key(std::int32_t record) const
     {
         const Slot& s = slot(record);

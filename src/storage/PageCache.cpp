@@ -10,6 +10,7 @@ namespace tome {
 namespace {
 
 constexpr std::size_t kBlockSize = static_cast<std::size_t>(PageCache::kPageSize) * PageCache::kPages;
+constexpr std::size_t kSmallPart = std::size_t(2) << 20;
 
 } // namespace
 
@@ -26,8 +27,9 @@ PageCache::Page& PageCache::add(std::int64_t p)
             void* block = ::mmap(nullptr, kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
             if (block == MAP_FAILED)
                 throw std::bad_alloc();
-            // A hint: fewer page faults and TLB misses when many pages are touched. Failure is harmless.
-            (void)::madvise(block, kBlockSize, MADV_HUGEPAGE);
+            // A hint: fewer page faults and TLB misses when many pages are touched. Not for the first
+            // 2 MiB of slots, so that a small table never holds a whole huge page. Failure is harmless.
+            (void)::madvise(static_cast<std::uint8_t*>(block) + kSmallPart, kBlockSize - kSmallPart, MADV_HUGEPAGE);
             m_block = static_cast<std::uint8_t*>(block);
         }
         slot = m_block + m_handedOut * static_cast<std::size_t>(kPageSize);

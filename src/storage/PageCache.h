@@ -1,8 +1,9 @@
 // PageCache: pages of the file that one table has read, kept in memory.
 //
 // The pages are kPageSize bytes at multiples of kPageSize, at most kPages of them, all slots of one
-// block of memory that is mapped when the first page is added (and asked for huge pages: a table
-// read in index order touches its pages in random order) and unmapped by release(). A full cache
+// block of memory that is mapped when the first page is added and unmapped by release(). Past its
+// first 2 MiB the block asks for huge pages: a large table read in index order touches its pages in
+// random order, and small pages cost a fault and a TLB miss each. A full cache
 // makes room by dropping an arbitrary page. What the bytes mean, and when they are stale, is the
 // owner's business.
 #pragma once

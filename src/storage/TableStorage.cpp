@@ -156,6 +156,7 @@ void TableStorage::drop()
     m_lists.clear();
     m_keys.clear();
     m_keyTypes.clear();
+    m_searchEndedAtEnds.clear();
     m_hashes.clear();
 }
 
@@ -235,6 +236,7 @@ void TableStorage::load()
         std::vector<std::pair<int, std::int32_t>> repairs;
         m_chains.assign(m_header.indexes.size(), IndexChain{});
         m_keys.assign(m_header.indexes.size(), IndexKeys{});
+        m_searchEndedAtEnds.assign(m_header.indexes.size(), 1);
         for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
             IndexChain& chain = m_chains[k];
             m_keys[k].resize(static_cast<std::size_t>(count));
@@ -281,7 +283,7 @@ void TableStorage::load()
             };
             std::vector<bool> visited(static_cast<std::size_t>(count), false);
             OrderList& list = m_lists[k + 1];
-            list.reserve(m_lists[0].items().size());
+            list.reserve(static_cast<std::size_t>(m_lists[0].count()));
             std::int32_t r = chain.head;
             while (r != -1) {
                 if (r < 0 || r >= count || visited[static_cast<std::size_t>(r)])
@@ -703,9 +705,9 @@ int TableStorage::probe(int index, std::string_view key, bool usePrefix, const I
 {
     if (usePrefix) {
         const IndexKeys::Slot& their = m_keys[static_cast<std::size_t>(index)].slot(recordNumber);
-        if (their.offset != IndexKeys::kUnmade && their.prefix != prefix) {
-            const int c = prefix < their.prefix ? -1 : 1;
-            return m_header.indexes[static_cast<std::size_t>(index)].descending() ? -c : c;
+        if (their.offset != IndexKeys::kUnmade) {
+            if (const int c = IndexKeys::comparePrefixes(prefix, their.prefix); c != 0)
+                return m_header.indexes[static_cast<std::size_t>(index)].descending() ? -c : c;
         }
     }
     return compareKeys(index, key, recordKey(index, recordNumber), fields, partial);
@@ -721,8 +723,10 @@ TableStorage::SearchResult TableStorage::searchList(int list, int index, std::st
     const bool usePrefix = !partial && !key.empty();
     const IndexKeys::Prefix prefix = usePrefix ? keyPrefix(index, key) : IndexKeys::Prefix{};
     // A key beyond either end (the usual case of an ascending auto-increment key) ends the search
-    // where the full search would end it.
-    if (skip < 0 && count > 2) {
+    // where the full search would end it. Looked at first while the last search of this index
+    // ended there; either way the result is that of the full search.
+    std::uint8_t& atEnds = m_searchEndedAtEnds[static_cast<std::size_t>(index)];
+    if (skip < 0 && count > 2 && atEnds) {
         const int last = probe(index, key, usePrefix, prefix, order[count - 1].recordNumber, fields, partial);
         if (last > 0)
             return {count - 1, last};
@@ -730,12 +734,26 @@ TableStorage::SearchResult TableStorage::searchList(int list, int index, std::st
         if (first < 0)
             return {0, first};
     }
+    const IndexKeys& keys = m_keys[static_cast<std::size_t>(index)];
+    const bool descending = m_header.indexes[static_cast<std::size_t>(index)].descending();
+    auto at = [&](int position) { return order[skip >= 0 && position >= skip ? position + 1 : position].recordNumber; };
     int low = 0;
     int high = count - 1;
     while (low <= high) {
         const int mid = low + (high - low) / 2;
-        const int actual = skip >= 0 && mid >= skip ? mid + 1 : mid;
-        const int c = probe(index, key, usePrefix, prefix, order[actual].recordNumber, fields, partial);
+        const std::int32_t record = at(mid);
+        // The slots of both records the next step may look at are fetched while this one compares.
+        if (usePrefix) {
+            if (mid - 1 >= low)
+                keys.prefetch(at(low + (mid - 1 - low) / 2));
+            if (mid + 1 <= high)
+                keys.prefetch(at(mid + 1 + (high - mid - 1) / 2));
+        }
+        // probe(), with the usual case (prefixes that differ) inline.
+        int c = 0;
+        if (usePrefix && keys.made(record))
+            c = IndexKeys::comparePrefixes(prefix, keys.slot(record).prefix);
+        c = c != 0 ? (descending ? -c : c) : compareKeys(index, key, recordKey(index, record), fields, partial);
         result = {mid, c};
         if (c == 0)
             break;
@@ -744,6 +762,7 @@ TableStorage::SearchResult TableStorage::searchList(int list, int index, std::st
         else
             low = mid + 1;
     }
+    atEnds = (result.position == count - 1 && result.result > 0) || (result.position == 0 && result.result < 0);
     return result;
 }
 
@@ -1007,7 +1026,7 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
     // The record as it will be stored: plain image and blob contents.
     const int fieldCount = m_layout.fieldCount();
     Bytes image(static_cast<std::size_t>(m_layout.recordSize()), 0);
-    // Blob contents go through a member list whose strings keep their capacity between appends.
+    // Blob contents: views of the buffers' values.
     std::vector<std::string_view>& blobs = m_appendBlobs;
     blobs.resize(static_cast<std::size_t>(fieldCount));
     for (int f = 0; f < fieldCount; ++f) {
@@ -1512,7 +1531,7 @@ std::vector<std::int32_t> TableStorage::recordsMatching(const std::vector<std::p
     requireOpen();
     if (equalities.empty()) {
         std::vector<std::int32_t> all;
-        all.reserve(m_lists[0].items().size());
+        all.reserve(static_cast<std::size_t>(m_lists[0].count()));
         for (const OrderItem& item : m_lists[0].items())
             all.push_back(item.recordNumber);
         return all;

@@ -14,9 +14,12 @@
 //
 // In memory, besides the lists, it keeps the record tab (body offset and deleted flag per record),
 // a mirror of each index tab (so linking never reads the file), each record's decoded index keys
-// once computed (text as collation sort keys), and -- on request -- equality hashes of single
-// fields, all kept in step with every write. None of this changes a byte of what is written or the
-// order of any list.
+// once computed (flat, text as collation sort keys: IndexKeys), the pages of the file it has read
+// (PageCache), and -- on request -- equality hashes of single fields, all kept in step with every
+// write. None of this changes a byte of what is written or the order of any list.
+//
+// Blob values read from records are places, not bytes: they load through the table's BlobOrigin,
+// which is detached when the table is dropped (see FieldBuffer).
 //
 // Invariants:
 //   1. While open, list 0 holds exactly the live records in ascending record number, and every
@@ -282,6 +285,7 @@ private:
     std::vector<OrderList> m_lists;
     std::vector<IndexKeys> m_keys;                   // per index
     std::vector<std::vector<FieldType>> m_keyTypes;  // per index, per key field
+    std::vector<std::uint8_t> m_searchEndedAtEnds;   // per index: the last search ended beyond an end
     // Scratch space that keeps its capacity: appendRecord's keys and search results, a sort key, a
     // key made on demand, a key copied for positionOf.
     std::vector<std::string> m_newKeys;
