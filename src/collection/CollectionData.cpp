@@ -3,6 +3,7 @@
 #include "storage/PasswordDigest.h"
 
 #include "collection/CollectionUpgrade.h"
+#include "collection/FileBytes.h"
 #include "collection/ScrambleText.h"
 #include "collection/TextCodec.h"
 #include "collection/UiServices.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
 
 namespace shelfwise {
 
@@ -28,6 +31,20 @@ QString openFailedText(const QString& path)
 }
 
 std::string native(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Descriptors of files a save may replace, closed on a helper thread when it ends.
+struct ReplacedFiles {
+    ReplacedFiles(const QString& working, const QString& saved)
+        : workingCopy(::open(native(working).c_str(), O_RDONLY | O_CLOEXEC)),
+          target(::open(native(saved).c_str(), O_RDONLY | O_CLOEXEC))
+    {
+    }
+    ~ReplacedFiles() { closeInBackground({workingCopy, target}); }
+    int workingCopy;
+    int target;
+    ReplacedFiles(const ReplacedFiles&) = delete;
+    ReplacedFiles& operator=(const ReplacedFiles&) = delete;
+};
 
 QString inUseText(const QString& path)
 {
@@ -416,6 +433,9 @@ bool CollectionData::saveCollectionFile(const QString& target)
         m_ui.message(MessageKind::Error, failed);
         return false;
     }
+    // The files the save replaces stay open here until it is done, and are closed on a helper thread:
+    // the last close frees their blocks, which may wait for the disk (ReplacedFiles).
+    const ReplacedFiles replaced(m_workingCopy, target);
     bool finished = false;   // the compaction got as far as the target
     bool copied = false;
     try {

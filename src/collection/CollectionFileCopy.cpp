@@ -146,7 +146,7 @@ namespace {
 
 constexpr std::int64_t kHead = 4096;                      // kept until commit(), then written
 constexpr std::size_t kAlign = 4096;                      // direct I/O alignment (buffers, offsets)
-constexpr std::size_t kBlock = std::size_t(4) << 20;      // bytes gathered per write
+constexpr std::size_t kBlock = std::size_t(8) << 20;      // bytes gathered per write
 constexpr std::size_t kBlocks = 4;                        // blocks at most (being filled or written)
 constexpr std::size_t kPiece = std::size_t(128) << 10;    // bytes per ordinary write (small cache pages)
 
