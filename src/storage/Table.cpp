@@ -4,6 +4,7 @@
 #include "storage/CursorConvert.h"
 #include "storage/CursorEqualityTerms.h"
 #include "storage/CursorRecordImage.h"
+#include "storage/StoredRecordImage.h"
 #include "storage/Database.h"
 #include "storage/Error.h"
 #include "storage/FilterField.h"
@@ -453,9 +454,29 @@ std::vector<OrderItem> Table::computeView(const std::string& text, FilterOptions
         return base;
     }
 
-    // Every record of the base order is read and tested; the record buffer serves as the current
-    // record of an OnFilterRecord handler.
     std::vector<OrderItem> passed;
+    if (!onFilterRecord) {
+        // Only the filter looks at the records: it reads their stored images where they lie.
+        StoredRecordImage record(m_storage->layout(),
+                                 [this](std::int32_t recordNumber, int field) { return m_storage->readField(recordNumber, field).bytes(); });
+        const bool keep = parsed->readsBlobs();
+        for (int i = 0; i < count; ++i) {
+            const OrderItem& item = base[sz(i)];
+            const int position = list0Position(item.recordNumber);
+            if (position >= 0) {
+                record.load(m_storage->recordImage(0, position), item.recordNumber, keep);
+                if (parsed->matches(record, options))
+                    passed.push_back(item);
+            }
+            progress(i, count);
+        }
+        if (passed.size() == base.size())
+            return base;
+        return passed;
+    }
+
+    // Every record of the base order is read and tested; the record buffer serves as the current
+    // record of the OnFilterRecord handler.
     CursorRecordImage record(m_storage->layout());
     try {
         for (int i = 0; i < count; ++i) {
