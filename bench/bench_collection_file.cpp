@@ -9,10 +9,11 @@
 // BM_OpenCollection times CollectionData::openCollectionFile(): the file is copied to its working
 // copy, connected, its version checked, the ten tables opened and the settings and security read.
 // BM_SaveCollection times CollectionData::saveCollectionFile() of the open collection: the working
-// copy is compacted (written beside it, synced, renamed), stamped, and copied through a synced
-// temporary file renamed over the target. BM_CopyWithCp times `cp` of the same file. Saving waits
-// until its files are on the disk, cp does not; BM_CopyWithCpAndSync (cp, then sync) is shown for
-// comparison.
+// copy is stamped and compacted into a new file beside it, the same bytes going at once to a
+// temporary file beside the target, which is synced and renamed over the target; then the new file
+// takes the working copy's place and the tables are reloaded. BM_CopyWithCp times `cp` of the same
+// file. Saving waits until the saved file is on the disk, cp does not; BM_CopyWithCpAndSync (cp,
+// then sync) is shown for comparison.
 //
 // Ends with `ratio open: VALUE (goal ≤ 2.0)` and `ratio save: VALUE (goal ≤ 3.0)`, each our median
 // over the cp median, and, for information, `ratio save_vs_synced_copy: VALUE (goal ≤ 2.0)`.

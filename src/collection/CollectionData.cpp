@@ -3,6 +3,7 @@
 #include "storage/PasswordDigest.h"
 
 #include "collection/CollectionUpgrade.h"
+#include "collection/FileBytes.h"
 #include "collection/ScrambleText.h"
 #include "collection/TextCodec.h"
 #include "collection/UiServices.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
 
 namespace shelfwise {
 
@@ -28,6 +31,20 @@ QString openFailedText(const QString& path)
 }
 
 std::string native(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Descriptors of files a save may replace, closed on a helper thread when it ends.
+struct ReplacedFiles {
+    ReplacedFiles(const QString& working, const QString& saved)
+        : workingCopy(::open(native(working).c_str(), O_RDONLY | O_CLOEXEC)),
+          target(::open(native(saved).c_str(), O_RDONLY | O_CLOEXEC))
+    {
+    }
+    ~ReplacedFiles() { closeInBackground({workingCopy, target}); }
+    int workingCopy;
+    int target;
+    ReplacedFiles(const ReplacedFiles&) = delete;
+    ReplacedFiles& operator=(const ReplacedFiles&) = delete;
+};
 
 QString inUseText(const QString& path)
 {
@@ -402,23 +419,32 @@ bool CollectionData::saveCollectionFile(const QString& target)
         m_ui.message(MessageKind::Error, failed);
         return false;
     }
-    // The version is stamped first, so that the compacted file carries it as it is copied.
+    // The version is stamped first, so that the compacted file carries it.
     try {
         m_db.setComments(std::string(kCollectionVersion));
     } catch (const tome::Error&) {
         // Saved without it, as the file was.
     }
-    // The compacted working copy goes to the target before it takes the working copy's place: the
-    // target is synced there, so the new working copy needs no sync of its own -- whatever a crash
-    // takes of it, the saved file holds.
-    bool copyTried = false;
+    // The compaction writes the target's temporary file as it writes the new working copy; the
+    // target is synced and renamed before the new working copy takes the old one's place, so the
+    // working copy needs no sync of its own -- whatever a crash takes of it, the saved file holds.
+    std::unique_ptr<CollectionFileCopy::Stream> stream = m_copier.stream(target);
+    if (!stream) {
+        m_ui.message(MessageKind::Error, failed);
+        return false;
+    }
+    // The files the save replaces stay open here until it is done, and are closed on a helper thread:
+    // the last close frees their blocks, which may wait for the disk (ReplacedFiles).
+    const ReplacedFiles replaced(m_workingCopy, target);
+    bool finished = false;   // the compaction got as far as the target
     bool copied = false;
     try {
         tome::Database::CompactOptions options;
         options.syncNewFile = false;
-        options.beforeReplace = [&](const std::string& compacted) {
-            copyTried = true;
-            copied = m_copier.copy(QFile::decodeName(QByteArray::fromStdString(compacted)), target);
+        options.copyTo = stream.get();
+        options.beforeReplace = [&](const std::string&) {
+            finished = true;
+            copied = stream->commit();
             return copied;
         };
         if (m_db.compact(options))
@@ -426,7 +452,8 @@ bool CollectionData::saveCollectionFile(const QString& target)
     } catch (const tome::Error&) {
         // The working copy is as it was; it is saved as it is below.
     }
-    if (!copyTried)
+    stream.reset();
+    if (!finished)
         copied = m_copier.copy(m_workingCopy, target);
     if (!copied) {
         m_ui.message(MessageKind::Error, failed);

@@ -2,14 +2,22 @@
 
 #include "collection/FileBytes.h"
 
+#include "storage/Error.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -25,6 +33,8 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return m_fd; }
+    // Gives the descriptor up without closing it.
+    void release() { m_fd = -1; }
     bool valid() const { return m_fd >= 0; }
     bool close()
     {
@@ -52,6 +62,53 @@ mode_t defaultFileMode()
     return static_cast<mode_t>(0666 & ~mask);
 }
 
+// The end of every copy: sync the temporary file, check its length, give it the target's
+// permissions, close it and rename it over the target, then sync the folder. Closes `fd` and, on
+// failure, removes the temporary file.
+bool finishCopy(int fd, const std::string& temp, const std::string& target, long long expected, long long written,
+                const std::function<bool(CollectionFileCopy::Step)>& fails)
+{
+    using Step = CollectionFileCopy::Step;
+    Fd out(fd);
+    auto abandon = [&] {
+        out.reset();
+        ::unlink(temp.c_str());
+        return false;
+    };
+    if (fails(Step::Sync) || ::fsync(out.get()) != 0)
+        return abandon();
+    // The saved file is not read again soon: nothing of it need stay in the page cache.
+    ::posix_fadvise(out.get(), 0, 0, POSIX_FADV_DONTNEED);
+    struct stat info {};
+    if (fails(Step::Check) || ::fstat(out.get(), &info) != 0 || info.st_size != written || written != expected)
+        return abandon();
+    struct stat existing {};
+    const mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : defaultFileMode();
+    if (::fchmod(out.get(), mode) != 0)
+        return abandon();
+    if (!out.close()) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (fails(Step::Rename) || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    const auto slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, std::max<std::size_t>(slash, 1));
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid())
+        ::fsync(dir.get());   // the rename is done; a folder that cannot be synced changes nothing
+    return true;
+}
+
+// A new, empty temporary file beside `target` (its absolute path), or -1.
+int makeTemporary(const std::string& target, std::string& temp)
+{
+    temp = target + ".XXXXXX";
+    return ::mkostemp(temp.data(), O_CLOEXEC);
+}
+
 } // namespace
 
 bool CollectionFileCopy::copy(const QString& source, const QString& target) const
@@ -65,62 +122,326 @@ bool CollectionFileCopy::copy(const QString& source, const QString& target) cons
     if (::fstat(in.get(), &sourceInfo) != 0)
         return false;
 
-    const QFileInfo targetInfo(target);
-    const std::string folder = native(targetInfo.absolutePath());
-    std::string temp = native(targetInfo.absoluteFilePath()) + ".XXXXXX";
+    const std::string targetPath = native(QFileInfo(target).absoluteFilePath());
+    std::string temp;
     if (fails(Step::Create))
         return false;
-    Fd out(::mkostemp(temp.data(), O_CLOEXEC));
+    Fd out(makeTemporary(targetPath, temp));
     if (!out.valid())
         return false;
-    auto abandon = [&] {
+    const long long copied = copyFileBytesDirect(in.get(), out.get(), [&] { return fails(Step::Write); });
+    if (copied < 0) {
         out.reset();
         ::unlink(temp.c_str());
         return false;
-    };
+    }
+    const int fd = out.get();
+    out.release();
+    return finishCopy(fd, temp, targetPath, sourceInfo.st_size, copied, fails);
+}
 
-    const long long copied = copyFileBytesDirect(in.get(), out.get(), [&] { return fails(Step::Write); });
-    if (copied < 0)
-        return abandon();
-    if (fails(Step::Sync) || ::fsync(out.get()) != 0)
-        return abandon();
-    struct stat written {};
-    if (fails(Step::Check) || ::fstat(out.get(), &written) != 0 || written.st_size != copied
-        || copied != sourceInfo.st_size)
-        return abandon();
-    struct stat existing {};
-    const mode_t mode = ::stat(native(target).c_str(), &existing) == 0 ? (existing.st_mode & 07777) : defaultFileMode();
-    if (::fchmod(out.get(), mode) != 0)
-        return abandon();
-    if (!out.close()) {
-        ::unlink(temp.c_str());
+// --- Stream ----------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::int64_t kHead = 4096;                      // kept until commit(), then written
+constexpr std::size_t kAlign = 4096;                      // direct I/O alignment (buffers, offsets)
+constexpr std::size_t kBlock = std::size_t(8) << 20;      // bytes gathered per write
+constexpr std::size_t kBlocks = 4;                        // blocks at most (being filled or written)
+constexpr std::size_t kPiece = std::size_t(128) << 10;    // bytes per ordinary write (small cache pages)
+
+struct FreeDeleter {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+};
+using BlockBytes = std::unique_ptr<std::uint8_t, FreeDeleter>;
+
+bool setDirect(int fd, bool on)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0)
         return false;
+    const int wanted = on ? (flags | O_DIRECT) : (flags & ~O_DIRECT);
+    return wanted == flags || ::fcntl(fd, F_SETFL, wanted) == 0;
+}
+
+bool pwriteAll(int fd, const std::uint8_t* data, std::size_t size, std::int64_t offset, std::size_t piece)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, std::min(size, piece), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
     }
-    if (fails(Step::Rename) || ::rename(temp.c_str(), native(target).c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.valid())
-        ::fsync(dir.get());   // the rename is done; a folder that cannot be synced changes nothing
     return true;
 }
 
-bool CollectionFileCopy::copyToNewFile(const QString& source, const QString& target)
+} // namespace
+
+// The helper thread and its blocks. The stream fills one block at a time and queues it when it is
+// full; the thread writes queued blocks in order and gives them back.
+class CollectionFileCopy::Stream::Writer {
+public:
+    explicit Writer(int fd) : m_fd(fd), m_direct(setDirect(fd, true)) { m_thread = std::thread([this] { run(); }); }
+    ~Writer()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_failed = true;   // what is still queued is not wanted any more
+        }
+        stop();
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // Adds bytes at file offset `offset` (the end of what was added before); false when an earlier
+    // write failed.
+    bool add(std::int64_t offset, std::span<const std::uint8_t> data)
+    {
+        while (!data.empty()) {
+            if (!m_current.bytes) {
+                if (!takeBlock())
+                    return false;
+                m_current.offset = offset;
+            }
+            const std::size_t n = std::min(data.size(), kBlock - m_current.used);
+            std::memcpy(m_current.bytes.get() + m_current.used, data.data(), n);
+            m_current.used += n;
+            data = data.subspan(n);
+            offset += static_cast<std::int64_t>(n);
+            if (m_current.used == kBlock)
+                queue();
+        }
+        std::lock_guard lock(m_mutex);
+        return !m_failed;
+    }
+
+    // Writes what is left and waits for the thread; false when any write failed.
+    bool finish()
+    {
+        if (m_current.bytes && m_current.used > 0)
+            queue();
+        stop();
+        return !m_failed;
+    }
+
+private:
+    struct Block {
+        BlockBytes bytes;
+        std::size_t used = 0;
+        std::int64_t offset = 0;
+    };
+
+    bool takeBlock()
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [&] { return m_failed || !m_free.empty() || m_made < kBlocks; });
+        if (m_failed)
+            return false;
+        if (!m_free.empty()) {
+            m_current = std::move(m_free.back());
+            m_free.pop_back();
+        } else {
+            m_current.bytes.reset(static_cast<std::uint8_t*>(std::aligned_alloc(kAlign, kBlock)));
+            if (!m_current.bytes) {
+                m_failed = true;
+                return false;
+            }
+            ++m_made;
+        }
+        m_current.used = 0;
+        return true;
+    }
+
+    void queue()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back(std::move(m_current));
+        }
+        m_current = {};
+        m_work.notify_one();
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_work.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void run()
+    {
+        for (;;) {
+            Block block;
+            bool skip = false;
+            {
+                std::unique_lock lock(m_mutex);
+                m_work.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+                if (m_queue.empty())
+                    return;
+                block = std::move(m_queue.front());
+                m_queue.pop_front();
+                skip = m_failed;
+            }
+            const bool ok = skip || write(block);
+            {
+                std::lock_guard lock(m_mutex);
+                m_failed = m_failed || !ok;
+                m_free.push_back(std::move(block));
+            }
+            m_idle.notify_one();
+        }
+    }
+
+    // One block: directly where the file allows it (the last block's unaligned end excepted), else
+    // through the page cache, handed to the disk at once and dropped from the cache a few blocks
+    // later.
+    bool write(const Block& block)
+    {
+        std::size_t done = 0;
+        if (m_direct && block.offset % static_cast<std::int64_t>(kAlign) == 0) {
+            const std::size_t aligned = block.used - block.used % kAlign;
+            if (aligned > 0 && !pwriteAll(m_fd, block.bytes.get(), aligned, block.offset, aligned)) {
+                if (errno != EINVAL || !setDirect(m_fd, false))
+                    return false;
+                m_direct = false;   // refused: written the ordinary way from here on
+            } else {
+                done = aligned;
+            }
+        }
+        if (done < block.used) {
+            if (m_direct) {
+                m_direct = false;
+                if (!setDirect(m_fd, false))
+                    return false;
+            }
+            const std::int64_t at = block.offset + static_cast<std::int64_t>(done);
+            const std::size_t size = block.used - done;
+            if (!pwriteAll(m_fd, block.bytes.get() + done, size, at, kPiece)
+                || ::sync_file_range(m_fd, at, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE) != 0)
+                return false;
+            m_written.push_back({at, static_cast<std::int64_t>(size)});
+            if (m_written.size() > kBlocks) {
+                const auto [oldAt, oldSize] = m_written.front();
+                m_written.pop_front();
+                if (::sync_file_range(m_fd, oldAt, oldSize,
+                                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER)
+                    != 0)
+                    return false;
+                ::posix_fadvise(m_fd, oldAt, oldSize, POSIX_FADV_DONTNEED);
+            }
+        }
+        return true;
+    }
+
+    int m_fd;
+    bool m_direct;                      // the thread's, once it runs
+    std::deque<std::pair<std::int64_t, std::int64_t>> m_written;   // the thread's: ranges in the cache
+    Block m_current;                    // the stream's: the block being filled
+    std::size_t m_made = 0;             // blocks allocated (under m_mutex)
+    std::mutex m_mutex;
+    std::condition_variable m_work;     // a block was queued, or stop
+    std::condition_variable m_idle;     // a block came back
+    std::deque<Block> m_queue;
+    std::vector<Block> m_free;
+    bool m_failed = false;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+std::unique_ptr<CollectionFileCopy::Stream> CollectionFileCopy::stream(const QString& target) const
 {
-    Fd in(::open(native(source).c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.valid())
+    if (failAt && failAt(Step::Create))
+        return nullptr;
+    const std::string targetPath = native(QFileInfo(target).absoluteFilePath());
+    std::string temp;
+    const int fd = makeTemporary(targetPath, temp);
+    if (fd < 0)
+        return nullptr;
+    return std::unique_ptr<Stream>(new Stream(fd, std::move(temp), targetPath, failAt));
+}
+
+CollectionFileCopy::Stream::Stream(int fd, std::string temp, std::string target, std::function<bool(Step)> failAt)
+    : m_fd(fd), m_temp(std::move(temp)), m_target(std::move(target)), m_failAt(std::move(failAt)), m_end(kHead),
+      m_writer(std::make_unique<Writer>(fd))
+{
+}
+
+CollectionFileCopy::Stream::~Stream()
+{
+    m_writer.reset();
+    if (m_committed)
+        return;
+    ::close(m_fd);
+    ::unlink(m_temp.c_str());
+}
+
+void CollectionFileCopy::Stream::fail() const
+{
+    throw tome::Error("Cannot write file " + m_temp);
+}
+
+std::int64_t CollectionFileCopy::Stream::size() const
+{
+    return m_end > kHead ? m_end : static_cast<std::int64_t>(m_head.size());
+}
+
+void CollectionFileCopy::Stream::read(std::int64_t, std::span<std::uint8_t>)
+{
+    throw tome::Error("Cannot read file " + m_temp);
+}
+
+void CollectionFileCopy::Stream::truncate(std::int64_t)
+{
+    fail();
+}
+
+void CollectionFileCopy::Stream::write(std::int64_t offset, std::span<const std::uint8_t> data)
+{
+    if (m_committed || offset < 0 || (m_failAt && m_failAt(Step::Write)))
+        fail();
+    if (offset < kHead) {
+        const std::size_t inHead = std::min(data.size(), static_cast<std::size_t>(kHead - offset));
+        const auto end = static_cast<std::size_t>(offset) + inHead;
+        if (m_head.size() < end)
+            m_head.resize(end, 0);
+        std::copy_n(data.begin(), inHead, m_head.begin() + offset);
+        data = data.subspan(inHead);
+        offset += static_cast<std::int64_t>(inHead);
+    }
+    if (data.empty())
+        return;
+    if (offset != m_end)
+        fail();   // only the head may be written again
+    if (!m_writer->add(offset, data))
+        fail();
+    m_end += static_cast<std::int64_t>(data.size());
+}
+
+bool CollectionFileCopy::Stream::commit()
+{
+    if (m_committed)
         return false;
-    const std::string path = native(target);
-    Fd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (!out.valid())
-        return false;
-    if (copyFileBytes(in.get(), out.get(), {}) < 0 || !out.close()) {
-        out.reset();
-        ::unlink(path.c_str());
+    auto fails = [this](Step step) { return m_failAt && m_failAt(step); };
+    const std::int64_t length = size();
+    bool written = m_writer->finish();
+    m_writer.reset();
+    written = written && setDirect(m_fd, false) && pwriteAll(m_fd, m_head.data(), m_head.size(), 0, kPiece);
+    m_committed = true;   // from here the file is closed (and removed on failure) by finishCopy
+    if (!written) {
+        ::close(m_fd);
+        ::unlink(m_temp.c_str());
         return false;
     }
-    return true;
+    return finishCopy(m_fd, m_temp, m_target, length, length, fails);
 }
 
 } // namespace shelfwise

@@ -6,12 +6,21 @@
 // file), and renamed over the target; then the folder is synced so the rename survives a crash.
 // Every step's failure removes the temporary file and leaves the target exactly as it was.
 //
+// The bytes come either from a finished file (copy) or from a producer that writes them while it
+// makes them (stream): the compaction of the working copy writes the saved file as it goes, so the
+// disk writes it while the compaction works on.
+//
 // A test may make any step fail through `failAt` to prove that.
 #pragma once
 
+#include "storage/Medium.h"
+
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace shelfwise {
 
@@ -28,6 +37,53 @@ public:
     // Copies `source` to a file that must not exist yet (created with mode 0600). False when it
     // exists or any write fails; a partly written file is removed.
     static bool copyToNewFile(const QString& source, const QString& target);
+
+    // The temporary file of a copy whose bytes are written as they are produced, through the
+    // medium interface of the storage engine:
+    //   - write() takes the bytes in order; only the first 4 KiB (a database's front, whose table
+    //     directory is written last) may be written again, until commit(). A write out of order,
+    //     or one that fails, raises "Cannot write file %s".
+    //   - The bytes are gathered in blocks that a helper thread writes while the producer goes on:
+    //     with direct I/O where the file system allows it (else written and handed to the disk at
+    //     once, and let go of from the page cache once they are there), so the sync at the end has
+    //     little left to do and the copy takes next to no page cache. A write that failed on the
+    //     helper thread makes the next write() raise.
+    //   - commit() syncs, checks the length, sets the permissions and renames over the target as
+    //     copy() does; false when a step failed (the target is untouched).
+    //   - A stream destroyed without a successful commit removes its temporary file.
+    class Stream : public tome::Medium {
+    public:
+        ~Stream() override;
+        bool commit();
+
+        const std::string& name() const override { return m_temp; }
+        bool readOnly() const override { return false; }
+        std::int64_t size() const override;
+        void read(std::int64_t offset, std::span<std::uint8_t> out) override;
+        void write(std::int64_t offset, std::span<const std::uint8_t> data) override;
+        void truncate(std::int64_t size) override;
+        void flush() override {}
+        bool tryLock() override { return true; }
+        void unlock() override {}
+
+    private:
+        friend class CollectionFileCopy;
+        class Writer;
+        Stream(int fd, std::string temp, std::string target, std::function<bool(Step)> failAt);
+        [[noreturn]] void fail() const;
+
+        int m_fd;
+        std::string m_temp;
+        std::string m_target;
+        std::function<bool(Step)> m_failAt;
+        std::vector<std::uint8_t> m_head;   // the first bytes, written at commit()
+        std::int64_t m_end;                 // bytes past the head received up to here
+        std::unique_ptr<Writer> m_writer;
+        bool m_committed = false;
+    };
+
+    // A stream to `target`, or null when its temporary file cannot be made (Step::Create).
+    std::unique_ptr<Stream> stream(const QString& target) const;
 };
 
 } // namespace shelfwise

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -159,6 +161,21 @@ long long copyFileBytesDirect(int in, int out, const std::function<bool()>& fail
     if (direct && !setDirect(out, false))
         return -1;
     return total;
+}
+
+void closeInBackground(std::vector<int> fds)
+{
+    auto closeAll = [](const std::vector<int>& all) {
+        for (const int fd : all) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+    try {
+        std::thread([fds, closeAll] { closeAll(fds); }).detach();
+    } catch (const std::system_error&) {
+        closeAll(fds);   // no thread to be had: closed here
+    }
 }
 
 } // namespace shelfwise

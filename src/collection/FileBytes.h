@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace shelfwise {
 
@@ -20,5 +21,10 @@ long long copyFileBytes(int in, int out, const std::function<bool()>& failWrite 
 // the page cache nor leaves the sync much to write; the last partial block, and everything on a file
 // system without direct I/O, is written the ordinary way. `out` must be empty and at offset 0.
 long long copyFileBytesDirect(int in, int out, const std::function<bool()>& failWrite = {});
+
+// Closes the descriptors (-1 is skipped) on a helper thread. When one is the last reference to a file
+// that was replaced or removed, closing it frees the file's blocks, and a file system that discards
+// freed blocks at once waits for the device meanwhile: nobody need wait for that.
+void closeInBackground(std::vector<int> fds);
 
 } // namespace shelfwise

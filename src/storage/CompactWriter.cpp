@@ -2,7 +2,7 @@
 //
 // Invariants:
 //   1. m_outStart + m_out.size() is the length of the new file so far; everything before m_outStart
-//      is on the target medium (and on the copy).
+//      has been handed to m_output, which writes it to the target medium (and the copy) in order.
 //   2. Every source range is checked against the source length before it is used, and every chain
 //      is walked at most as many steps as the record-tab count allows.
 //   3. Record numbers in the new file are positions in the default order; the old numbers are only
@@ -25,8 +25,13 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <numeric>
+#include <thread>
 #include <stdexcept>
 
 namespace tome {
@@ -34,14 +39,24 @@ namespace tome {
 namespace {
 
 constexpr std::size_t kOutChunk = 4u << 20;      // written to the target in pieces of this size
-constexpr std::size_t kDirectWrite = 64u << 10;  // bytes of one put() this large skip the buffer
 constexpr std::size_t kWindowSize = 1u << 20;    // source bytes read at a time without a map
 constexpr std::int64_t kReleaseStep = 1 << 20;   // source bytes let go of at a time
 constexpr std::int64_t kLargestStep = 4 << 20;   // a farther move between two reads is a jump
 
-std::int32_t getInt(const std::uint8_t* at)
+// getInt32/putInt32 (little-endian), inlined here for the loops over every record.
+inline std::int32_t getInt(const std::uint8_t* at)
 {
-    return getInt32(at);
+    return static_cast<std::int32_t>(std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16
+                                     | std::uint32_t(at[3]) << 24);
+}
+
+inline void putInt(std::uint8_t* at, std::int32_t value)
+{
+    const auto v = static_cast<std::uint32_t>(value);
+    at[0] = static_cast<std::uint8_t>(v);
+    at[1] = static_cast<std::uint8_t>(v >> 8);
+    at[2] = static_cast<std::uint8_t>(v >> 16);
+    at[3] = static_cast<std::uint8_t>(v >> 24);
 }
 
 // A file offset as stored: offsets past the 2 GiB limit never reach the file (writing them fails
@@ -53,12 +68,129 @@ std::int32_t offset32(std::int64_t offset)
 
 } // namespace
 
+// The helper thread that writes the new file: buffers handed over in order, recycled once written.
+// At most kBuffers exist; the producer waits for one when all are queued. The thread never reads
+// the source, so releasing its pages behind the copying pass cannot touch what it writes.
+class CompactWriter::Output {
+public:
+    Output(Medium& target, Medium* copy) : m_target(target), m_copy(copy) { m_thread = std::thread([this] { run(); }); }
+    ~Output()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            m_queue.clear();   // not wanted any more
+        }
+        m_work.notify_one();
+        m_thread.join();
+    }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    void push(std::int64_t offset, std::vector<std::uint8_t>&& bytes)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_error)
+                std::rethrow_exception(m_error);
+            m_queue.push_back({offset, std::move(bytes)});
+        }
+        m_work.notify_one();
+    }
+
+    // An empty buffer for the next bytes; raises the error of a failed write.
+    std::vector<std::uint8_t> buffer()
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [&] { return m_error || !m_free.empty() || m_buffers < kBuffers; });
+        if (m_error)
+            std::rethrow_exception(m_error);
+        std::vector<std::uint8_t> out;
+        if (!m_free.empty()) {
+            out = std::move(m_free.back());
+            m_free.pop_back();
+        } else {
+            ++m_buffers;
+            out.reserve(kOutChunk + kWindowSize);
+        }
+        return out;
+    }
+
+    // Waits until everything handed over is written; raises the error of a failed write.
+    void finish()
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [&] { return m_error || (m_queue.empty() && !m_busy); });
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+
+private:
+    static constexpr int kBuffers = 3;
+
+    struct Piece {
+        std::int64_t offset;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    void run()
+    {
+        for (;;) {
+            Piece piece;
+            {
+                std::unique_lock lock(m_mutex);
+                m_work.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+                if (m_queue.empty())
+                    return;
+                piece = std::move(m_queue.front());
+                m_queue.pop_front();
+                m_busy = true;
+            }
+            std::exception_ptr error;
+            try {
+                m_target.write(piece.offset, piece.bytes);
+                if (m_copy)
+                    m_copy->write(piece.offset, piece.bytes);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                m_busy = false;
+                if (error && !m_error) {
+                    m_error = error;
+                    m_queue.clear();
+                }
+                piece.bytes.clear();
+                m_free.push_back(std::move(piece.bytes));
+            }
+            m_done.notify_all();
+        }
+    }
+
+    Medium& m_target;
+    Medium* m_copy;
+    std::mutex m_mutex;
+    std::condition_variable m_work;   // a piece was queued, or stop
+    std::condition_variable m_done;   // a piece was written
+    std::deque<Piece> m_queue;
+    std::vector<std::vector<std::uint8_t>> m_free;
+    int m_buffers = 0;
+    bool m_busy = false;
+    bool m_stopping = false;
+    std::exception_ptr m_error;
+    std::thread m_thread;
+};
+
 CompactWriter::CompactWriter(DBFileIO& source, Medium& target, Progress progress, Medium* copy)
     : m_source(source), m_target(target), m_copy(copy), m_progress(std::move(progress))
 {
 }
 
-CompactWriter::~CompactWriter() = default;
+CompactWriter::~CompactWriter()
+{
+    m_output.reset();   // its thread is done with every buffer before anything else goes
+}
 
 // --- Output --------------------------------------------------------------------------------------
 
@@ -66,13 +198,6 @@ void CompactWriter::put(std::span<const std::uint8_t> bytes)
 {
     if (length() + static_cast<std::int64_t>(bytes.size()) > format::kMaxFileSize)
         throw Error("Database file '" + m_target.name() + "' cannot grow beyond 2 GiB");
-    if (bytes.size() >= kDirectWrite) {
-        // A large blob goes straight from the source to the medium.
-        flushOut();
-        writeOut(m_outStart, bytes);
-        m_outStart += static_cast<std::int64_t>(bytes.size());
-        return;
-    }
     m_out.insert(m_out.end(), bytes.begin(), bytes.end());
     if (m_out.size() >= kOutChunk)
         flushOut();
@@ -92,6 +217,7 @@ void CompactWriter::patch(std::int64_t offset, std::span<const std::uint8_t> byt
     // The part before the buffer is on the medium already; the rest is still in the buffer.
     std::size_t done = 0;
     if (offset < m_outStart) {
+        m_output->finish();   // the bytes rewritten must be on the medium first
         done = static_cast<std::size_t>(std::min<std::int64_t>(m_outStart - offset, static_cast<std::int64_t>(bytes.size())));
         writeOut(offset, bytes.first(done));
     }
@@ -105,9 +231,10 @@ void CompactWriter::flushOut()
 {
     if (m_out.empty())
         return;
-    writeOut(m_outStart, m_out);
-    m_outStart += static_cast<std::int64_t>(m_out.size());
-    m_out.clear();
+    const auto size = static_cast<std::int64_t>(m_out.size());
+    m_output->push(m_outStart, std::move(m_out));
+    m_outStart += size;
+    m_out = m_output->buffer();
 }
 
 void CompactWriter::writeOut(std::int64_t offset, std::span<const std::uint8_t> bytes)
@@ -184,7 +311,7 @@ std::int32_t CompactWriter::readAutoInc(const std::uint8_t* slot, bool encrypted
 void CompactWriter::storeAutoInc(std::uint8_t* slot, std::int32_t value, bool encrypted)
 {
     std::array<std::uint8_t, 4> bytes{};
-    putInt32(bytes.data(), value);
+    putInt(bytes.data(), value);
     if (encrypted) {
         std::lock_guard lock(m_source.pipelineMutex());
         m_source.encryptMgr().encodeBuffer(bytes);
@@ -443,9 +570,9 @@ std::int32_t CompactWriter::writeTable(int table)
         const std::int64_t nextRecordTabAt = last < n ? at : 0;
 
         std::fill(recordTab.begin(), recordTab.end(), 0);
-        putInt32(recordTab.data(), offset32(nextRecordTabAt));
+        putInt(recordTab.data(), offset32(nextRecordTabAt));
         for (std::int32_t i = first; i < last; ++i)
-            putInt32(recordTab.data() + 4 + (i - first) * format::kRecordTabItemSize, offset32(bodyAt[static_cast<std::size_t>(i - first)]));
+            putInt(recordTab.data() + 4 + (i - first) * format::kRecordTabItemSize, offset32(bodyAt[static_cast<std::size_t>(i - first)]));
         put(recordTab);
 
         for (std::int32_t i = first; i < last; ++i) {
@@ -464,9 +591,9 @@ std::int32_t CompactWriter::writeTable(int table)
                     m_source.damaged();
                 blobs[b] = {offset, size};
                 const std::int64_t area = format::blobAreaSize(size);
-                putInt32(h, offset32(blobAt));
-                putInt32(h + 4, size);
-                putInt32(h + 8, static_cast<std::int32_t>(area));
+                putInt(h, offset32(blobAt));
+                putInt(h + 4, size);
+                putInt(h + 8, static_cast<std::int32_t>(area));
                 std::memset(h + 12, 0, 8);
                 blobAt += area;
             }
@@ -483,11 +610,11 @@ std::int32_t CompactWriter::writeTable(int table)
                 for (std::size_t k = 0; k < indexCount; ++k) {
                     std::fill(indexBlock.begin(), indexBlock.end(), 0);
                     const auto shift = static_cast<std::int64_t>(k) * format::kIndexTabBlockSize;
-                    putInt32(indexBlock.data(), last < n ? offset32(nextIndexTabAt + shift) : 0);
+                    putInt(indexBlock.data(), last < n ? offset32(nextIndexTabAt + shift) : 0);
                     for (std::int32_t r = first; r < last; ++r) {
                         std::uint8_t* item = indexBlock.data() + 4 + (r - first) * format::kIndexTabItemSize;
-                        putInt32(item, r);
-                        putInt32(item + 4, nextOf[k][static_cast<std::size_t>(r)]);
+                        putInt(item, r);
+                        putInt(item + 4, nextOf[k][static_cast<std::size_t>(r)]);
                     }
                     if (length() != indexTabAt + shift)
                         throw std::logic_error("CompactWriter: index tab out of place");
@@ -509,7 +636,8 @@ void CompactWriter::run(bool sync)
 {
     m_map = m_source.mapForReading();
     m_sourceLength = m_map ? static_cast<std::int64_t>(m_map->bytes().size()) : m_source.fileLength();
-    m_out.reserve(kOutChunk + kWindowSize);
+    m_output = std::make_unique<Output>(m_target, m_copy);
+    m_out = m_output->buffer();
 
     put(FileTag().encode());
     put(fetch(format::kCommentBlockOffset, format::kCommentBlockSize));
@@ -526,6 +654,8 @@ void CompactWriter::run(bool sync)
         directory.headerOffsets.push_back(writeTable(t));
     patch(directoryAt, directory.encode());
     flushOut();
+    m_output->finish();
+    m_output.reset();
     m_map.reset();
     if (sync)
         m_target.flush();

@@ -28,6 +28,10 @@
 // pass has left behind are released from the system's cache, so that the new file can take them
 // instead of needing as much memory again.
 //
+// The writes themselves (to the target and the copy) are made in order by a helper thread while the
+// next bytes are being put together; a write that fails there is raised here at the next hand-over,
+// and run() returns only when every write is done.
+//
 // The source must be locked by the caller for the whole run. Every structure read is bounds-checked;
 // a damaged source raises the damaged-file error and the caller discards the new medium.
 #pragma once
@@ -69,6 +73,7 @@ private:
     void patch(std::int64_t offset, std::span<const std::uint8_t> bytes);
     void flushOut();
     void writeOut(std::int64_t offset, std::span<const std::uint8_t> bytes);
+    class Output;
     std::span<const std::uint8_t> fetch(std::int64_t offset, std::size_t size);
     void releaseBehind(std::int64_t offset);
 
@@ -85,9 +90,10 @@ private:
     Progress m_progress;
     std::int64_t m_sourceLength = 0;
 
-    // Output: bytes not yet written start at file offset m_outStart.
+    // Output: bytes not yet handed to m_output start at file offset m_outStart.
     std::vector<std::uint8_t> m_out;
     std::int64_t m_outStart = 0;
+    std::unique_ptr<Output> m_output;
 
     // Input: the map of the source, else a window over it.
     std::unique_ptr<FileMap> m_map;

@@ -135,6 +135,9 @@ public:
         // the database is still untouched; false (or an error raised) abandons the compaction and
         // the database stays exactly as it was.
         std::function<bool(const std::string& newFile)> beforeReplace;
+        // Receives every write of the new file as well: the bytes in order, with only the first
+        // 4 KiB written again at the end (CompactWriter).
+        Medium* copyTo = nullptr;
     };
     // Rewrites the database into a new file and replaces the old one. Raises when the new file cannot
     // be built (the database is untouched); returns false when it cannot take the old one's place or

@@ -147,7 +147,7 @@ bool Database::compact(const CompactOptions& options)
         }
         if (m_compactWrapper)
             target = m_compactWrapper(std::move(target));
-        CompactWriter(source, *target, progress).run(options.syncNewFile);
+        CompactWriter(source, *target, progress, options.copyTo).run(options.syncNewFile);
         target.reset();
 
         if (options.beforeReplace && !options.beforeReplace(temporary)) {

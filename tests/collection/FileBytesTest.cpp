@@ -12,7 +12,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace shelfwise {
 namespace {
@@ -81,6 +83,20 @@ TEST(FileBytesTest, DirectCopyReportsAFailedWrite)
     int chunks = 0;
     EXPECT_EQ(copyThrough(dir.path(), dir.path(), pattern(qsizetype(9) << 20), [&] { return ++chunks == 2; }), -1);
     EXPECT_EQ(chunks, 2);
+}
+
+TEST(FileBytesTest, DescriptorsHandedOverAreClosedOnAHelperThread)
+{
+    QTemporaryDir dir;
+    const std::string path = QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("replaced"))).toStdString();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ::unlink(path.c_str());   // as a file replaced by a rename: the descriptor keeps it
+    closeInBackground({-1, fd});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (::fcntl(fd, F_GETFD) != -1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "closed";
 }
 
 } // namespace
