@@ -9,9 +9,8 @@
 // BM_OpenCollection times CollectionData::openCollectionFile(): the file is copied to its working
 // copy, connected, its version checked, the ten tables opened and the settings and security read.
 // BM_SaveCollection times CollectionData::saveCollectionFile() of the open collection: the working
-// copy is stamped and compacted into a new file beside it, the same bytes going at once to a
-// temporary file beside the target, which is synced and renamed over the target; then the new file
-// takes the working copy's place and the tables are reloaded. BM_CopyWithCp times `cp` of the same
+// copy is stamped and compacted straight into a temporary file beside the target, which is synced
+// and renamed over the target (the working copy itself is not rewritten). BM_CopyWithCp times `cp` of the same
 // file. Saving waits until the saved file is on the disk, cp does not; BM_CopyWithCpAndSync (cp,
 // then sync) is shown for comparison.
 //

@@ -32,18 +32,14 @@ QString openFailedText(const QString& path)
 
 std::string native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// Descriptors of files a save may replace, closed on a helper thread when it ends.
-struct ReplacedFiles {
-    ReplacedFiles(const QString& working, const QString& saved)
-        : workingCopy(::open(native(working).c_str(), O_RDONLY | O_CLOEXEC)),
-          target(::open(native(saved).c_str(), O_RDONLY | O_CLOEXEC))
-    {
-    }
-    ~ReplacedFiles() { closeInBackground({workingCopy, target}); }
-    int workingCopy;
-    int target;
-    ReplacedFiles(const ReplacedFiles&) = delete;
-    ReplacedFiles& operator=(const ReplacedFiles&) = delete;
+// A descriptor of the file a save replaces, closed on a helper thread when the save ends: the last
+// close frees the file's blocks, which may wait for the disk.
+struct ReplacedFile {
+    explicit ReplacedFile(const QString& path) : fd(::open(native(path).c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~ReplacedFile() { closeInBackground({fd}); }
+    int fd;
+    ReplacedFile(const ReplacedFile&) = delete;
+    ReplacedFile& operator=(const ReplacedFile&) = delete;
 };
 
 QString inUseText(const QString& path)
@@ -425,30 +421,27 @@ bool CollectionData::saveCollectionFile(const QString& target)
     } catch (const tome::Error&) {
         // Saved without it, as the file was.
     }
-    // The compaction writes the target's temporary file as it writes the new working copy; the
-    // target is synced and renamed before the new working copy takes the old one's place, so the
-    // working copy needs no sync of its own -- whatever a crash takes of it, the saved file holds.
+    // The compaction writes the compacted collection straight into the target's temporary file,
+    // which is synced and renamed into place. The working copy is only the program's scratch copy:
+    // it is not rewritten, so a save writes the collection once.
     std::unique_ptr<CollectionFileCopy::Stream> stream = m_copier.stream(target);
     if (!stream) {
         m_ui.message(MessageKind::Error, failed);
         return false;
     }
-    // The files the save replaces stay open here until it is done, and are closed on a helper thread:
-    // the last close frees their blocks, which may wait for the disk (ReplacedFiles).
-    const ReplacedFiles replaced(m_workingCopy, target);
+    const ReplacedFile replaced(target);
     bool finished = false;   // the compaction got as far as the target
     bool copied = false;
     try {
         tome::Database::CompactOptions options;
-        options.syncNewFile = false;
+        options.copyOnly = true;
         options.copyTo = stream.get();
         options.beforeReplace = [&](const std::string&) {
             finished = true;
             copied = stream->commit();
             return copied;
         };
-        if (m_db.compact(options))
-            m_lock.relock();   // compaction put a new file in the working copy's place
+        m_db.compact(options);
     } catch (const tome::Error&) {
         // The working copy is as it was; it is saved as it is below.
     }

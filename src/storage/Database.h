@@ -138,6 +138,10 @@ public:
         // Receives every write of the new file as well: the bytes in order, with only the first
         // 4 KiB written again at the end (CompactWriter).
         Medium* copyTo = nullptr;
+        // Only copyTo receives the compacted bytes: no new file is written and the database stays
+        // as it is; beforeReplace still decides what compact() returns. (A save that only needs
+        // the compacted form somewhere else.)
+        bool copyOnly = false;
     };
     // Rewrites the database into a new file and replaces the old one. Raises when the new file cannot
     // be built (the database is untouched); returns false when it cannot take the old one's place or

@@ -90,6 +90,28 @@ private:
     int m_fd;
 };
 
+// The new file's medium when only the copy is wanted: keeps nothing but the length written.
+class DiscardMedium : public Medium {
+public:
+    explicit DiscardMedium(std::string name) : m_name(std::move(name)) {}
+    const std::string& name() const override { return m_name; }
+    bool readOnly() const override { return false; }
+    std::int64_t size() const override { return m_size; }
+    void read(std::int64_t, std::span<std::uint8_t>) override { throw Error("Cannot read file " + m_name); }
+    void write(std::int64_t offset, std::span<const std::uint8_t> data) override
+    {
+        m_size = std::max(m_size, offset + static_cast<std::int64_t>(data.size()));
+    }
+    void truncate(std::int64_t size) override { m_size = size; }
+    void flush() override {}
+    bool tryLock() override { return true; }
+    void unlock() override {}
+
+private:
+    std::string m_name;
+    std::int64_t m_size = 0;
+};
+
 // A unique, empty file in `folder`; raises when none can be made.
 std::string makeTemporary(const std::string& folder)
 {
@@ -131,6 +153,16 @@ bool Database::compact(const CompactOptions& options)
     try {
         FileLock::Guard guard(source.lock());
         std::unique_ptr<Medium> target;
+        if (options.copyOnly && options.copyTo) {
+            target = std::make_unique<DiscardMedium>(name);
+            if (m_compactWrapper)
+                target = m_compactWrapper(std::move(target));
+            CompactWriter(source, *target, progress, options.copyTo).run(false);
+            target.reset();
+            const bool accepted = !options.beforeReplace || options.beforeReplace({});
+            tellCompacted(false);   // the database is as it was: the cursors stay where they are
+            return accepted;
+        }
         if (m_mediumType == MediumType::Disk) {
             struct stat st {};
             const bool haveMode = ::stat(name.c_str(), &st) == 0;

@@ -358,10 +358,11 @@ TEST_F(CollectionDataTest, NewCollectionSavedThenReopenedKeepsItsRowsAndVersion)
     data.ttDVD.post();
 
     const QString target = file(QStringLiteral("saved.swl"));
+    const QByteArray working = bytesOf(data.workingCopy());
     ASSERT_TRUE(data.saveCollectionFile(target));
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(data.workingCopy(), file(QStringLiteral("temp.$sw"))) << "the working copy stays the working copy";
-    EXPECT_EQ(bytesOf(target), bytesOf(data.workingCopy())) << "both are the compacted file";
+    EXPECT_EQ(bytesOf(data.workingCopy()), working) << "and is not rewritten: only the saved file is compacted";
     EXPECT_TRUE(data.ttDVD.isOpen());
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
@@ -415,7 +416,7 @@ TEST_F(CollectionDataTest, AFailedSaveLeavesTheTargetByteIdenticalAndNoTemporary
         EXPECT_EQ(ui.texts(),
                   QStringList{QStringLiteral("Could not save file, please check available disk space and try again.")});
         EXPECT_EQ(bytesOf(target), before);
-        EXPECT_EQ(bytesOf(data.workingCopy()), working) << "the compacted file never took the working copy's place";
+        EXPECT_EQ(bytesOf(data.workingCopy()), working) << "the working copy is never rewritten";
         EXPECT_EQ(entries(), (QStringList{QStringLiteral("target.swl"), QStringLiteral("temp.$sw")}));
         EXPECT_TRUE(data.ttDVD.isOpen()) << "the collection stays open";
     }

@@ -9,6 +9,7 @@
 #include "storage/DBFileIO.h"
 #include "storage/DatabaseClient.h"
 #include "storage/FileFormat.h"
+#include "storage/MemoryMedium.h"
 #include "storage/MemoryStreams.h"
 #include "storage/TableStorage.h"
 
@@ -395,6 +396,46 @@ TEST_F(CompactTest, TheNewFileIsHandedOverBeforeItReplacesTheDatabase)
         }
         EXPECT_EQ(rows(*t), rowsBefore) << "and reads the same";
     }
+    t->close();
+}
+
+// A compaction asked for its copy only writes no file and leaves the database alone; the copy holds
+// exactly the bytes the compaction would have put in the database's place.
+TEST_F(CompactTest, CopyOnlyLeavesTheDatabaseAndCopiesTheCompactedBytes)
+{
+    ASSERT_TRUE(db.createTable("DVD", dvdFields()));
+    auto t = openTable("DVD");
+    for (int i = 0; i < 1500; ++i)
+        t->appendRecord(dvd(0, testing::numbered("T", i), i, std::string(i % 7 * 30, 'n')));
+    t->deleteRecord(3);
+    const std::string before = fileBytes(path);
+    const std::vector<Row> rowsBefore = rows(*t);
+
+    auto stream = std::make_shared<MemoryStream>();
+    MemoryMedium copy("copy", stream);
+    Database::CompactOptions options;
+    options.copyOnly = true;
+    options.copyTo = &copy;
+    int handedOver = 0;
+    options.beforeReplace = [&](const std::string& newFile) {
+        EXPECT_TRUE(newFile.empty()) << "no new file is made";
+        ++handedOver;
+        return true;
+    };
+    EXPECT_TRUE(db.compact(options));
+    EXPECT_EQ(handedOver, 1);
+    EXPECT_TRUE(fileBytes(path) == before) << "the database file is byte for byte the same";
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"work.$sw"});
+    EXPECT_EQ(rows(*t), rowsBefore);
+
+    ASSERT_TRUE(db.compact());
+    const std::string compacted = fileBytes(path);
+    const std::string copied(stream->bytes.begin(), stream->bytes.end());
+    ASSERT_EQ(copied.size(), compacted.size());
+    // The random filler of the options block is made anew by each compaction.
+    const std::size_t filler = format::kOptionsOffset + 71;
+    EXPECT_EQ(copied.substr(0, filler), compacted.substr(0, filler));
+    EXPECT_TRUE(copied.substr(filler + format::kFillerSize) == compacted.substr(filler + format::kFillerSize));
     t->close();
 }
 
