@@ -397,19 +397,38 @@ bool CollectionData::openCollectionFile(const QString& path)
 bool CollectionData::saveCollectionFile(const QString& target)
 {
     const QString failed = QStringLiteral("Could not save file, please check available disk space and try again.");
-    if (m_workingCopy.isEmpty() || !m_db.connected()) {
+    if (m_workingCopy.isEmpty() || !m_db.connected()
+        || QFileInfo(target).absoluteFilePath() == QFileInfo(m_workingCopy).absoluteFilePath()) {
         m_ui.message(MessageKind::Error, failed);
         return false;
     }
+    // The version is stamped first, so that the compacted file carries it as it is copied.
     try {
-        m_db.compact();
-        m_lock.relock();   // compaction put a new file in the working copy's place
         m_db.setComments(std::string(kCollectionVersion));
     } catch (const tome::Error&) {
-        // The working copy is as it was; the copy below still saves its content.
+        // Saved without it, as the file was.
     }
-    if (QFileInfo(target).absoluteFilePath() == QFileInfo(m_workingCopy).absoluteFilePath()
-        || !m_copier.copy(m_workingCopy, target)) {
+    // The compacted working copy goes to the target before it takes the working copy's place: the
+    // target is synced there, so the new working copy needs no sync of its own -- whatever a crash
+    // takes of it, the saved file holds.
+    bool copyTried = false;
+    bool copied = false;
+    try {
+        tome::Database::CompactOptions options;
+        options.syncNewFile = false;
+        options.beforeReplace = [&](const std::string& compacted) {
+            copyTried = true;
+            copied = m_copier.copy(QFile::decodeName(QByteArray::fromStdString(compacted)), target);
+            return copied;
+        };
+        if (m_db.compact(options))
+            m_lock.relock();   // compaction put a new file in the working copy's place
+    } catch (const tome::Error&) {
+        // The working copy is as it was; it is saved as it is below.
+    }
+    if (!copyTried)
+        copied = m_copier.copy(m_workingCopy, target);
+    if (!copied) {
         m_ui.message(MessageKind::Error, failed);
         return false;
     }

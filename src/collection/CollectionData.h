@@ -5,7 +5,7 @@
 // A collection is never edited in its own file. Opening copies the file to a working copy beside it
 // (the file's name with the extension ".$sw"), checks the copy (readable, marked as a collection,
 // the format version, the password) and connects to it; every change goes into the working copy;
-// saving compacts the working copy, stamps the version and puts a copy over the target through a
+// saving stamps the version, compacts the working copy and puts a copy over the target through a
 // temporary file and a rename; closing disconnects and deletes the working copy.
 //
 // Sound forms chosen here:
@@ -22,6 +22,10 @@
 //   - Versions are compared as numbers read in the C locale ("1.02" whatever the system's decimal
 //     separator); a comment that is no number is refused like an empty one.
 //   - Engine errors during creation are reported with the creation message instead of escaping.
+//   - Saving copies the compacted file to the target (synced) before the compacted file replaces
+//     the working copy, so the user's file is durable first and the working copy needs no sync of
+//     its own; a failed copy leaves the working copy as it was (uncompacted). When the compaction
+//     cannot run, the working copy is saved as it is.
 //
 // Every message goes through UiServices. The notice before upgrading an older format is handed in
 // (setUpgradeHandlers); without it an older file is refused as if the notice were cancelled. The

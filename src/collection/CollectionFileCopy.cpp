@@ -79,7 +79,7 @@ bool CollectionFileCopy::copy(const QString& source, const QString& target) cons
         return false;
     };
 
-    const long long copied = copyFileBytes(in.get(), out.get(), [&] { return fails(Step::Write); });
+    const long long copied = copyFileBytesDirect(in.get(), out.get(), [&] { return fails(Step::Write); });
     if (copied < 0)
         return abandon();
     if (fails(Step::Sync) || ::fsync(out.get()) != 0)

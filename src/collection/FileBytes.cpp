@@ -1,6 +1,9 @@
 #include "collection/FileBytes.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -51,6 +54,111 @@ long long copyFileBytes(int in, int out, const std::function<bool()>& failWrite)
             return -1;
         total += n;
     }
+}
+
+namespace {
+
+// Direct I/O wants the buffer, the file offset and the length aligned to the device's logical
+// block; 4 KiB covers every common one.
+constexpr std::size_t kDirectAlign = 4096;
+constexpr std::size_t kDirectChunk = std::size_t(8) << 20;
+
+bool setDirect(int fd, bool on)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0)
+        return false;
+    const int wanted = on ? (flags | O_DIRECT) : (flags & ~O_DIRECT);
+    return wanted == flags || ::fcntl(fd, F_SETFL, wanted) == 0;
+}
+
+// Reads until `size` bytes or the end of `in`; the number read, or -1.
+long long readFull(int in, char* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(in, data + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<long long>(done);
+}
+
+// Writes all of `data`, directly while `direct` holds; a direct write the file refuses, or one that
+// stops short of a block boundary, switches the rest to ordinary writes.
+bool writeAllDirect(int fd, const char* data, std::size_t size, bool& direct)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (direct && errno == EINVAL) {
+                direct = false;
+                if (!setDirect(fd, false))
+                    return false;
+                continue;
+            }
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        if (direct && size > 0 && static_cast<std::size_t>(n) % kDirectAlign != 0) {
+            direct = false;
+            if (!setDirect(fd, false))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+long long copyFileBytesDirect(int in, int out, const std::function<bool()>& failWrite)
+{
+    if (!setDirect(out, true))
+        return copyFileBytes(in, out, failWrite);
+    std::unique_ptr<char, decltype(&std::free)> buffer(
+        static_cast<char*>(std::aligned_alloc(kDirectAlign, kDirectChunk)), &std::free);
+    if (!buffer)
+        return setDirect(out, false) ? copyFileBytes(in, out, failWrite) : -1;
+    bool direct = true;
+    long long total = 0;
+    for (;;) {
+        if (failWrite && failWrite()) {
+            total = -1;
+            break;
+        }
+        const long long n = readFull(in, buffer.get(), kDirectChunk);
+        if (n <= 0) {
+            if (n < 0)
+                total = -1;
+            break;
+        }
+        const auto size = static_cast<std::size_t>(n);
+        const std::size_t whole = direct ? size - size % kDirectAlign : size;
+        if (!writeAllDirect(out, buffer.get(), whole, direct)) {
+            total = -1;
+            break;
+        }
+        if (whole < size) {   // the last, partial block: the end of the source
+            direct = false;
+            if (!setDirect(out, false) || !writeAll(out, buffer.get() + whole, size - whole)) {
+                total = -1;
+                break;
+            }
+        }
+        total += n;
+    }
+    if (direct && !setDirect(out, false))
+        return -1;
+    return total;
 }
 
 } // namespace shelfwise

@@ -15,4 +15,10 @@ bool writeAll(int fd, const char* data, std::size_t size);
 // true, makes the copy fail as a failed write would (tests). The number of bytes copied, or -1.
 long long copyFileBytes(int in, int out, const std::function<bool()>& failWrite = {});
 
+// The same, for a copy that is synced right after and not read again soon (a saved file): the bytes
+// go to `out` with direct I/O (O_DIRECT) where the file system allows it, so the copy neither fills
+// the page cache nor leaves the sync much to write; the last partial block, and everything on a file
+// system without direct I/O, is written the ordinary way. `out` must be empty and at offset 0.
+long long copyFileBytesDirect(int in, int out, const std::function<bool()>& failWrite = {});
+
 } // namespace shelfwise

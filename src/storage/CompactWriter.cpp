@@ -2,15 +2,19 @@
 //
 // Invariants:
 //   1. m_outStart + m_out.size() is the length of the new file so far; everything before m_outStart
-//      is on the target medium.
+//      is on the target medium (and on the copy).
 //   2. Every source range is checked against the source length before it is used, and every chain
 //      is walked at most as many steps as the record-tab count allows.
 //   3. Record numbers in the new file are positions in the default order; the old numbers are only
 //      used to find the bytes.
+//   4. A table is written strictly in order: every offset it contains is computed from the record
+//      sizes found by the first pass before the bytes that hold it are written. The only bytes
+//      written twice are those of the table directory, in the file's first 4 KiB.
 #include "storage/CompactWriter.h"
 
 #include "storage/ByteWriter.h"
 #include "storage/DBFileIO.h"
+#include "storage/DiskMedium.h"
 #include "storage/Error.h"
 #include "storage/FileFormat.h"
 #include "storage/FileTag.h"
@@ -19,40 +23,56 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <stdexcept>
 
 namespace tome {
 
 namespace {
 
-constexpr std::size_t kOutChunk = 4u << 20;     // written to the target in pieces of this size
-constexpr std::size_t kWindowSize = 1u << 20;   // source bytes read at a time
+constexpr std::size_t kOutChunk = 4u << 20;      // written to the target in pieces of this size
+constexpr std::size_t kDirectWrite = 64u << 10;  // bytes of one put() this large skip the buffer
+constexpr std::size_t kWindowSize = 1u << 20;    // source bytes read at a time without a map
+constexpr std::int64_t kReleaseStep = 1 << 20;   // source bytes let go of at a time
+constexpr std::int64_t kLargestStep = 4 << 20;   // a farther move between two reads is a jump
 
 std::int32_t getInt(const std::uint8_t* at)
 {
     return getInt32(at);
 }
 
-std::int64_t position(std::int64_t start, const std::vector<std::uint8_t>& pending)
+// A file offset as stored: offsets past the 2 GiB limit never reach the file (writing them fails
+// first), so clamping only keeps the arithmetic defined.
+std::int32_t offset32(std::int64_t offset)
 {
-    return start + static_cast<std::int64_t>(pending.size());
+    return static_cast<std::int32_t>(std::min<std::int64_t>(offset, INT32_MAX));
 }
 
 } // namespace
 
-CompactWriter::CompactWriter(DBFileIO& source, Medium& target, Progress progress)
-    : m_source(source), m_target(target), m_progress(std::move(progress))
+CompactWriter::CompactWriter(DBFileIO& source, Medium& target, Progress progress, Medium* copy)
+    : m_source(source), m_target(target), m_copy(copy), m_progress(std::move(progress))
 {
 }
+
+CompactWriter::~CompactWriter() = default;
 
 // --- Output --------------------------------------------------------------------------------------
 
 void CompactWriter::put(std::span<const std::uint8_t> bytes)
 {
-    if (m_outStart + static_cast<std::int64_t>(m_out.size() + bytes.size()) > format::kMaxFileSize)
+    if (length() + static_cast<std::int64_t>(bytes.size()) > format::kMaxFileSize)
         throw Error("Database file '" + m_target.name() + "' cannot grow beyond 2 GiB");
+    if (bytes.size() >= kDirectWrite) {
+        // A large blob goes straight from the source to the medium.
+        flushOut();
+        writeOut(m_outStart, bytes);
+        m_outStart += static_cast<std::int64_t>(bytes.size());
+        return;
+    }
     m_out.insert(m_out.end(), bytes.begin(), bytes.end());
     if (m_out.size() >= kOutChunk)
         flushOut();
@@ -60,7 +80,7 @@ void CompactWriter::put(std::span<const std::uint8_t> bytes)
 
 void CompactWriter::putZeros(std::size_t count)
 {
-    if (m_outStart + static_cast<std::int64_t>(m_out.size() + count) > format::kMaxFileSize)
+    if (length() + static_cast<std::int64_t>(count) > format::kMaxFileSize)
         throw Error("Database file '" + m_target.name() + "' cannot grow beyond 2 GiB");
     m_out.resize(m_out.size() + count, 0);
     if (m_out.size() >= kOutChunk)
@@ -73,7 +93,7 @@ void CompactWriter::patch(std::int64_t offset, std::span<const std::uint8_t> byt
     std::size_t done = 0;
     if (offset < m_outStart) {
         done = static_cast<std::size_t>(std::min<std::int64_t>(m_outStart - offset, static_cast<std::int64_t>(bytes.size())));
-        m_target.write(offset, bytes.first(done));
+        writeOut(offset, bytes.first(done));
     }
     if (done < bytes.size()) {
         const auto at = static_cast<std::size_t>(offset + static_cast<std::int64_t>(done) - m_outStart);
@@ -85,9 +105,16 @@ void CompactWriter::flushOut()
 {
     if (m_out.empty())
         return;
-    m_target.write(m_outStart, m_out);
+    writeOut(m_outStart, m_out);
     m_outStart += static_cast<std::int64_t>(m_out.size());
     m_out.clear();
+}
+
+void CompactWriter::writeOut(std::int64_t offset, std::span<const std::uint8_t> bytes)
+{
+    m_target.write(offset, bytes);
+    if (m_copy)
+        m_copy->write(offset, bytes);
 }
 
 // --- Input ---------------------------------------------------------------------------------------
@@ -98,6 +125,10 @@ std::span<const std::uint8_t> CompactWriter::fetch(std::int64_t offset, std::siz
         m_source.damaged();
     if (size == 0)
         return {};
+    if (m_releaseBehind)
+        releaseBehind(offset);
+    if (m_map)
+        return m_map->bytes().subspan(static_cast<std::size_t>(offset), size);
     const std::int64_t windowEnd = m_windowStart + static_cast<std::int64_t>(m_window.size());
     if (offset >= m_windowStart && offset + static_cast<std::int64_t>(size) <= windowEnd)
         return {m_window.data() + (offset - m_windowStart), size};
@@ -112,6 +143,29 @@ std::span<const std::uint8_t> CompactWriter::fetch(std::int64_t offset, std::siz
     m_source.read(start, m_window);
     m_windowStart = start;
     return {m_window.data() + (offset - start), size};
+}
+
+// The copying pass reads the records in the order it writes them, which in a compacted source is
+// the file's order: when it has moved on steadily a step past what it released last, the pages in
+// between are not read again and are let go. A jump (back, or far ahead to a record that was
+// changed and so moved to the end) releases nothing: the pass starts counting again from there,
+// and what it jumped over, maybe other tables still to be copied, stays cached.
+void CompactWriter::releaseBehind(std::int64_t offset)
+{
+    const std::int64_t page = offset & ~std::int64_t(4095);
+    const bool steady = offset >= m_lastFetch && offset - m_lastFetch <= kLargestStep;
+    m_lastFetch = offset;
+    if (!steady || page < m_releasedTo) {
+        m_releasedTo = page;
+        return;
+    }
+    if (page - m_releasedTo < kReleaseStep)
+        return;
+    if (m_map)
+        m_map->release(m_releasedTo, page - m_releasedTo);
+    else
+        m_source.releaseCache(m_releasedTo, page - m_releasedTo);
+    m_releasedTo = page;
 }
 
 // --- Values --------------------------------------------------------------------------------------
@@ -257,8 +311,21 @@ std::int32_t CompactWriter::writeTable(int table)
     std::vector<std::int32_t> newNumber(static_cast<std::size_t>(count), -1);
     for (std::int32_t i = 0; i < n; ++i)
         newNumber[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])] = i;
+    auto oldBodyOf = [&](std::int32_t i) {
+        const std::int32_t at = body[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
+        if (at < format::kFrontSize)
+            m_source.damaged();
+        return at;
+    };
 
-    // Auto-increment values in new order, with a stored 0 numbered as an append would number it.
+    std::vector<int> blobSlots;   // offsets of the blob fields' slots in a record
+    for (std::size_t f = 0; f < old.fields.size(); ++f) {
+        if (isBlobType(old.fields[f].type))
+            blobSlots.push_back(old.fieldOffset(static_cast<int>(f)));
+    }
+
+    // First pass, in new order: the auto-increment values, with a stored 0 numbered as an append
+    // would number it, and the bytes each record takes with its blob areas.
     const int autoInc = old.autoIncField();
     const int autoIncOffset = autoInc >= 0 ? old.fieldOffset(autoInc) : 0;
     const bool autoIncEncrypted = autoInc >= 0 && encrypted && old.fields[static_cast<std::size_t>(autoInc)].processed();
@@ -268,28 +335,49 @@ std::int32_t CompactWriter::writeTable(int table)
     if (autoInc >= 0) {
         autoValue.resize(static_cast<std::size_t>(n));
         autoAssigned.resize(static_cast<std::size_t>(n));
+    }
+    std::vector<std::int64_t> span;
+    if (!blobSlots.empty())
+        span.resize(static_cast<std::size_t>(n));
+    if (autoInc >= 0 || !blobSlots.empty()) {
         for (std::int32_t i = 0; i < n; ++i) {
-            const std::int32_t at = body[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
-            if (at < format::kFrontSize)
-                m_source.damaged();
-            std::int32_t v = readAutoInc(fetch(std::int64_t(at) + autoIncOffset, 4).data(), autoIncEncrypted);
-            if (v == 0 && counter < INT32_MAX) {
-                v = ++counter;
-                autoAssigned[static_cast<std::size_t>(i)] = 1;
-            } else if (v > counter) {
-                counter = v;
+            const std::int32_t at = oldBodyOf(i);
+            if (autoInc >= 0) {
+                std::int32_t v = readAutoInc(fetch(std::int64_t(at) + autoIncOffset, 4).data(), autoIncEncrypted);
+                if (v == 0 && counter < INT32_MAX) {
+                    v = ++counter;
+                    autoAssigned[static_cast<std::size_t>(i)] = 1;
+                } else if (v > counter) {
+                    counter = v;
+                }
+                autoValue[static_cast<std::size_t>(i)] = v;
             }
-            autoValue[static_cast<std::size_t>(i)] = v;
+            if (!blobSlots.empty()) {
+                std::int64_t bytes = recordSize;
+                for (const int slot : blobSlots) {
+                    const auto h = fetch(std::int64_t(at) + slot, 8);
+                    const std::int32_t offset = getInt(h.data());
+                    const std::int32_t size = getInt(h.data() + 4);
+                    if (size < 0 || (size > 0 && offset < format::kFrontSize))
+                        m_source.damaged();
+                    bytes += format::blobAreaSize(size);
+                }
+                span[static_cast<std::size_t>(i)] = bytes;
+            }
         }
     }
+    auto spanOf = [&](std::int32_t i) -> std::int64_t {
+        return span.empty() ? recordSize : span[static_cast<std::size_t>(i)];
+    };
 
     // New indexes and the order of each, in new record numbers.
     TableHeader header;
     header.name = old.name;
     header.fields = old.fields;
     header.indexes = newIndexes(old);
+    const std::size_t indexCount = header.indexes.size();
     std::vector<std::vector<std::int32_t>> nextOf;
-    for (std::size_t k = 0; k < header.indexes.size(); ++k) {
+    for (std::size_t k = 0; k < indexCount; ++k) {
         const IndexEntry& e = header.indexes[k];
         std::vector<std::int32_t> indexOrder;
         const bool automatic = autoInc >= 0 && k == 0;
@@ -312,111 +400,115 @@ std::int32_t CompactWriter::writeTable(int table)
         header.indexes[k].head = indexOrder.empty() ? 0 : indexOrder.front();
     }
 
-    // The header first (completed at the end), as table creation writes it.
-    const std::int64_t headerOffset = position(m_outStart, m_out);
-    putZeros(format::kTableHeaderSize);
+    // The layout: each block of 1024 records is its record-tab block, its first record, one
+    // index-tab block per index, then the other records.
+    const std::int64_t headerOffset = length();
+    const std::int64_t indexTabs = static_cast<std::int64_t>(indexCount) * format::kIndexTabBlockSize;
+    auto firstIndexTabOf = [&](std::int64_t recordTabAt, std::int32_t firstRecord) {
+        return recordTabAt + format::kRecordTabBlockSize + spanOf(firstRecord);
+    };
+    std::int64_t recordTabAt = headerOffset + format::kTableHeaderSize;
     for (IndexEntry& e : header.indexes)
-        e.tabOffset = static_cast<std::int32_t>(position(m_outStart, m_out));
-
-    std::vector<std::int32_t> blobFields;
-    for (std::size_t f = 0; f < old.fields.size(); ++f) {
-        if (isBlobType(old.fields[f].type))
-            blobFields.push_back(static_cast<std::int32_t>(f));
+        e.tabOffset = offset32(recordTabAt);
+    if (n > 0) {
+        header.recordTabOffset = offset32(recordTabAt);
+        for (std::size_t k = 0; k < indexCount; ++k)
+            header.indexes[k].tabOffset = offset32(firstIndexTabOf(recordTabAt, 0) + static_cast<std::int64_t>(k) * format::kIndexTabBlockSize);
     }
+    header.recordTabCount = n;
+    header.autoIncCounter = autoInc >= 0 ? counter : 0;
+    put(header.encode());
 
-    std::vector<std::uint8_t> recordTab;
-    std::int64_t recordTabAt = 0;
-    std::vector<std::int64_t> indexTabAt(header.indexes.size(), 0);
+    // Second pass: the records, block by block, with the bytes they point at.
+    std::vector<std::uint8_t> recordTab(format::kRecordTabBlockSize);
     std::vector<std::uint8_t> image(static_cast<std::size_t>(recordSize));
     std::vector<std::uint8_t> indexBlock(format::kIndexTabBlockSize);
+    std::vector<std::int64_t> bodyAt(format::kItemsPerBlock);
     struct Blob {
         std::int32_t offset;
         std::int32_t size;
     };
-    std::vector<Blob> blobs(blobFields.size());
+    std::vector<Blob> blobs(blobSlots.size());
 
-    for (std::int32_t i = 0; i < n; ++i) {
-        const int slot = i % format::kItemsPerBlock;
-        if (slot == 0) {
-            const std::int64_t at = position(m_outStart, m_out);
-            if (i > 0) {
-                putInt32(recordTab.data(), static_cast<std::int32_t>(at));
-                patch(recordTabAt, recordTab);
-            } else {
-                header.recordTabOffset = static_cast<std::int32_t>(at);
+    m_releaseBehind = true;
+    m_lastFetch = -1;
+    for (std::int32_t first = 0; first < n; first += format::kItemsPerBlock) {
+        const std::int32_t last = std::min(n, first + format::kItemsPerBlock);
+        // Where this block's records go, and where the next block starts.
+        std::int64_t at = recordTabAt + format::kRecordTabBlockSize;
+        for (std::int32_t i = first; i < last; ++i) {
+            bodyAt[static_cast<std::size_t>(i - first)] = at;
+            at += spanOf(i) + (i == first ? indexTabs : 0);
+        }
+        const std::int64_t nextRecordTabAt = last < n ? at : 0;
+
+        std::fill(recordTab.begin(), recordTab.end(), 0);
+        putInt32(recordTab.data(), offset32(nextRecordTabAt));
+        for (std::int32_t i = first; i < last; ++i)
+            putInt32(recordTab.data() + 4 + (i - first) * format::kRecordTabItemSize, offset32(bodyAt[static_cast<std::size_t>(i - first)]));
+        put(recordTab);
+
+        for (std::int32_t i = first; i < last; ++i) {
+            const std::int64_t bodyStart = bodyAt[static_cast<std::size_t>(i - first)];
+            const auto source = fetch(oldBodyOf(i), static_cast<std::size_t>(recordSize));
+            std::copy(source.begin(), source.end(), image.begin());
+            if (autoInc >= 0 && autoAssigned[static_cast<std::size_t>(i)])
+                storeAutoInc(image.data() + autoIncOffset, autoValue[static_cast<std::size_t>(i)], autoIncEncrypted);
+
+            std::int64_t blobAt = bodyStart + recordSize;
+            for (std::size_t b = 0; b < blobSlots.size(); ++b) {
+                std::uint8_t* h = image.data() + blobSlots[b];
+                const std::int32_t offset = getInt(h);
+                const std::int32_t size = getInt(h + 4);
+                if (size < 0 || (size > 0 && offset < format::kFrontSize))
+                    m_source.damaged();
+                blobs[b] = {offset, size};
+                const std::int64_t area = format::blobAreaSize(size);
+                putInt32(h, offset32(blobAt));
+                putInt32(h + 4, size);
+                putInt32(h + 8, static_cast<std::int32_t>(area));
+                std::memset(h + 12, 0, 8);
+                blobAt += area;
             }
-            recordTab.assign(format::kRecordTabBlockSize, 0);
-            recordTabAt = at;
-            putZeros(format::kRecordTabBlockSize);
-        }
-        const std::int64_t bodyAt = position(m_outStart, m_out);
-        putInt32(recordTab.data() + 4 + slot * format::kRecordTabItemSize, static_cast<std::int32_t>(bodyAt));
-
-        const std::int32_t oldBody = body[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
-        if (oldBody < format::kFrontSize)
-            m_source.damaged();
-        const auto source = fetch(oldBody, static_cast<std::size_t>(recordSize));
-        std::copy(source.begin(), source.end(), image.begin());
-        if (autoInc >= 0 && autoAssigned[static_cast<std::size_t>(i)])
-            storeAutoInc(image.data() + autoIncOffset, autoValue[static_cast<std::size_t>(i)], autoIncEncrypted);
-
-        std::int64_t blobAt = bodyAt + recordSize;
-        for (std::size_t b = 0; b < blobFields.size(); ++b) {
-            std::uint8_t* h = image.data() + old.fieldOffset(blobFields[b]);
-            const std::int32_t offset = getInt(h);
-            const std::int32_t size = getInt(h + 4);
-            if (size < 0 || (size > 0 && offset < format::kFrontSize))
-                m_source.damaged();
-            blobs[b] = {offset, size};
-            const std::int64_t area = format::blobAreaSize(size);
-            putInt32(h, static_cast<std::int32_t>(std::min<std::int64_t>(blobAt, INT32_MAX)));
-            putInt32(h + 4, size);
-            putInt32(h + 8, static_cast<std::int32_t>(area));
-            std::memset(h + 12, 0, 8);
-            blobAt += area;
-        }
-        put(image);
-        for (const Blob& blob : blobs) {
-            put(fetch(blob.offset, static_cast<std::size_t>(blob.size)));
-            putZeros(static_cast<std::size_t>(format::blobAreaSize(blob.size) - blob.size));
-        }
-
-        if (slot == 0) {
-            for (std::size_t k = 0; k < header.indexes.size(); ++k) {
-                std::fill(indexBlock.begin(), indexBlock.end(), 0);
-                const std::int32_t last = std::min(n, i + format::kItemsPerBlock);
-                for (std::int32_t r = i; r < last; ++r) {
-                    std::uint8_t* item = indexBlock.data() + 4 + (r - i) * format::kIndexTabItemSize;
-                    putInt32(item, r);
-                    putInt32(item + 4, nextOf[k][static_cast<std::size_t>(r)]);
-                }
-                const std::int64_t at = position(m_outStart, m_out);
-                if (i == 0) {
-                    header.indexes[k].tabOffset = static_cast<std::int32_t>(at);
-                } else {
-                    std::array<std::uint8_t, 4> link{};
-                    putInt32(link.data(), static_cast<std::int32_t>(at));
-                    patch(indexTabAt[k], link);
-                }
-                indexTabAt[k] = at;
-                put(indexBlock);
+            put(image);
+            for (const Blob& blob : blobs) {
+                put(fetch(blob.offset, static_cast<std::size_t>(blob.size)));
+                putZeros(static_cast<std::size_t>(format::blobAreaSize(blob.size) - blob.size));
             }
+
+            if (i == first) {
+                // The index-tab blocks of this block, each pointing at its successor in the next.
+                const std::int64_t indexTabAt = bodyStart + spanOf(i);
+                const std::int64_t nextIndexTabAt = last < n ? firstIndexTabOf(nextRecordTabAt, last) : 0;
+                for (std::size_t k = 0; k < indexCount; ++k) {
+                    std::fill(indexBlock.begin(), indexBlock.end(), 0);
+                    const auto shift = static_cast<std::int64_t>(k) * format::kIndexTabBlockSize;
+                    putInt32(indexBlock.data(), last < n ? offset32(nextIndexTabAt + shift) : 0);
+                    for (std::int32_t r = first; r < last; ++r) {
+                        std::uint8_t* item = indexBlock.data() + 4 + (r - first) * format::kIndexTabItemSize;
+                        putInt32(item, r);
+                        putInt32(item + 4, nextOf[k][static_cast<std::size_t>(r)]);
+                    }
+                    if (length() != indexTabAt + shift)
+                        throw std::logic_error("CompactWriter: index tab out of place");
+                    put(indexBlock);
+                }
+            }
+            if (m_progress)
+                m_progress(table, static_cast<int>(std::lround(double(i + 1) / n * 100.0)));
         }
-        if (m_progress)
-            m_progress(table, static_cast<int>(std::lround(double(i + 1) / n * 100.0)));
+        if (length() != (last < n ? nextRecordTabAt : at))
+            throw std::logic_error("CompactWriter: record block out of place");
+        recordTabAt = nextRecordTabAt;
     }
-    if (n > 0)
-        patch(recordTabAt, recordTab);
-
-    header.recordTabCount = n;
-    header.autoIncCounter = autoInc >= 0 ? counter : 0;
-    patch(headerOffset, header.encode());
+    m_releaseBehind = false;
     return static_cast<std::int32_t>(headerOffset);
 }
 
-void CompactWriter::run()
+void CompactWriter::run(bool sync)
 {
-    m_sourceLength = m_source.fileLength();
+    m_map = m_source.mapForReading();
+    m_sourceLength = m_map ? static_cast<std::int64_t>(m_map->bytes().size()) : m_source.fileLength();
     m_out.reserve(kOutChunk + kWindowSize);
 
     put(FileTag().encode());
@@ -424,7 +516,7 @@ void CompactWriter::run()
     OptionsBlock options = m_source.options();
     options.randomizeFiller();
     put(options.encode());
-    const std::int64_t directoryAt = position(m_outStart, m_out);
+    const std::int64_t directoryAt = length();
     putZeros(format::kDirectorySize);
 
     const TableDirectory& old = m_source.readDirectory();
@@ -434,7 +526,9 @@ void CompactWriter::run()
         directory.headerOffsets.push_back(writeTable(t));
     patch(directoryAt, directory.encode());
     flushOut();
-    m_target.flush();
+    m_map.reset();
+    if (sync)
+        m_target.flush();
 }
 
 } // namespace tome

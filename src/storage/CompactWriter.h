@@ -17,6 +17,17 @@
 // processed field slots, blobs and the comment stay valid without being decoded again. Only an
 // encrypted ftAutoInc slot is decrypted, to order the records by it.
 //
+// The file is written front to back in one pass: a first pass over each table's record bodies
+// finds the auto-increment values and the blob sizes, from which every offset of the table is known
+// before its header is written. Only the table directory in the front is written again at the end.
+// So a second medium (`copy`) can take the same bytes as they come, in order, with only the first
+// 4 KiB rewritten last.
+//
+// The source is read through a map of the file where the medium offers one (the caller holds the
+// file lock, so nobody shortens it), else through a window; the pages of the source that the copying
+// pass has left behind are released from the system's cache, so that the new file can take them
+// instead of needing as much memory again.
+//
 // The source must be locked by the caller for the whole run. Every structure read is bounds-checked;
 // a damaged source raises the damaged-file error and the caller discards the new medium.
 #pragma once
@@ -26,12 +37,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
 namespace tome {
 
 class DBFileIO;
+class FileMap;
 class Medium;
 
 class CompactWriter {
@@ -39,19 +52,25 @@ public:
     // Called with (table number, percent) after each record copied.
     using Progress = std::function<void(int table, int percent)>;
 
-    CompactWriter(DBFileIO& source, Medium& target, Progress progress = {});
+    // `copy`, when given, receives every write made to `target` as well.
+    CompactWriter(DBFileIO& source, Medium& target, Progress progress = {}, Medium* copy = nullptr);
+    ~CompactWriter();
     CompactWriter(const CompactWriter&) = delete;
     CompactWriter& operator=(const CompactWriter&) = delete;
 
-    // Writes the whole new file and flushes it to stable storage.
-    void run();
+    // Writes the whole new file and, with `sync`, flushes the target to stable storage.
+    void run(bool sync = true);
+    // The length of the new file after run().
+    std::int64_t length() const { return m_outStart + static_cast<std::int64_t>(m_out.size()); }
 
 private:
     void put(std::span<const std::uint8_t> bytes);
     void putZeros(std::size_t count);
     void patch(std::int64_t offset, std::span<const std::uint8_t> bytes);
     void flushOut();
+    void writeOut(std::int64_t offset, std::span<const std::uint8_t> bytes);
     std::span<const std::uint8_t> fetch(std::int64_t offset, std::size_t size);
+    void releaseBehind(std::int64_t offset);
 
     std::int32_t writeTable(int table);
     std::vector<IndexEntry> newIndexes(const TableHeader& old) const;
@@ -62,6 +81,7 @@ private:
 
     DBFileIO& m_source;
     Medium& m_target;
+    Medium* m_copy;
     Progress m_progress;
     std::int64_t m_sourceLength = 0;
 
@@ -69,10 +89,16 @@ private:
     std::vector<std::uint8_t> m_out;
     std::int64_t m_outStart = 0;
 
-    // Input window over the source file.
+    // Input: the map of the source, else a window over it.
+    std::unique_ptr<FileMap> m_map;
     std::vector<std::uint8_t> m_window;
     std::int64_t m_windowStart = 0;
     std::vector<std::uint8_t> m_large;
+    // While the copying pass runs, it releases the source pages it moves past steadily, in steps
+    // (m_releasedTo: where the next step starts; m_lastFetch: the offset read last).
+    bool m_releaseBehind = false;
+    std::int64_t m_releasedTo = 0;
+    std::int64_t m_lastFetch = -1;
 };
 
 } // namespace tome

@@ -9,6 +9,7 @@
 // hold.
 #include "storage/DBFileIO.h"
 
+#include "storage/DatabaseMedium.h"
 #include "storage/DiskMedium.h"
 #include "storage/Error.h"
 #include "storage/FileFormat.h"
@@ -238,6 +239,26 @@ void DBFileIO::flush()
         m_batchSync = true;   // when the batch ends
     else
         m_medium->flush();
+}
+
+void DBFileIO::releaseCache(std::int64_t offset, std::int64_t size)
+{
+    if (DiskMedium* disk = diskMedium())
+        disk->releaseCache(offset, size);
+}
+
+std::unique_ptr<FileMap> DBFileIO::mapForReading()
+{
+    DiskMedium* disk = m_batch ? nullptr : diskMedium();
+    return disk ? disk->map(fileLength()) : nullptr;
+}
+
+DiskMedium* DBFileIO::diskMedium()
+{
+    Medium* medium = m_medium.get();
+    if (auto* forwarder = dynamic_cast<DatabaseMedium*>(medium))
+        medium = &forwarder->inner();
+    return dynamic_cast<DiskMedium*>(medium);
 }
 
 // --- Batches -------------------------------------------------------------------------------------

@@ -46,6 +46,9 @@
 
 namespace tome {
 
+class DiskMedium;
+class FileMap;
+
 // What a new database is created with.
 struct CreateOptions {
     bool compressed = false;
@@ -107,6 +110,12 @@ public:
     std::int32_t append(std::span<const std::uint8_t> data);
     void truncate(std::int64_t size);
     void flush();
+    // A hint that the range will not be read again soon (DiskMedium::releaseCache; nothing on other
+    // media).
+    void releaseCache(std::int64_t offset, std::int64_t size);
+    // A read-only view of the whole file for a reader that holds lock() while it uses it, or null
+    // (not a disk file, in a batch, or the system gives none).
+    std::unique_ptr<FileMap> mapForReading();
 
     // --- Batches --------------------------------------------------------------------------------
     // Opens a batch (they nest): takes the file lock until the batch ends and holds writes in
@@ -154,6 +163,8 @@ private:
     static std::array<Bytes, 4> buildFront(const CreateOptions& options);
     static bool writeFront(Medium& medium, const std::array<Bytes, 4>& front);
     void load();
+    // The disk file under the medium (through a DatabaseMedium), or null.
+    DiskMedium* diskMedium();
     void processComment(std::array<std::uint8_t, 257>& unit, std::string_view password, bool encrypting) const;
 
     std::unique_ptr<Medium> m_medium;

@@ -126,10 +126,21 @@ public:
     std::array<std::uint8_t, 2048> getUserData();
 
     // --- Compaction -------------------------------------------------------------------------------
+    struct CompactOptions {
+        // Sync the new file (and the folder after the rename) so that the replaced database survives
+        // a crash. A caller that puts the same bytes somewhere durable first (beforeReplace) may
+        // leave the new file to the system's own write-back.
+        bool syncNewFile = true;
+        // Called with the path of the finished new file (an empty text for a memory database) while
+        // the database is still untouched; false (or an error raised) abandons the compaction and
+        // the database stays exactly as it was.
+        std::function<bool(const std::string& newFile)> beforeReplace;
+    };
     // Rewrites the database into a new file and replaces the old one. Raises when the new file cannot
-    // be built (the database is untouched); returns false when it cannot take the old one's place
-    // (the database is reopened unchanged).
-    bool compact();
+    // be built (the database is untouched); returns false when it cannot take the old one's place or
+    // beforeReplace refused it (the database is reopened unchanged).
+    bool compact() { return compact(CompactOptions{}); }
+    bool compact(const CompactOptions& options);
     // Test hook: wraps the medium the new file is written to (to inject write failures).
     using MediumWrapper = std::function<std::unique_ptr<Medium>(std::unique_ptr<Medium>)>;
     void setCompactMediumWrapper(MediumWrapper wrapper) { m_compactWrapper = std::move(wrapper); }

@@ -2,11 +2,12 @@
 //
 // Steps: (1) lock the file and let the cursors remember their records; (2) write the new file with
 // CompactWriter into a unique temporary file "TDB......" in the database's own folder (same
-// permissions as the database), sync it; (3) rename it over the database file and sync the folder;
+// permissions as the database), sync it (unless the caller keeps a durable copy itself) and hand it
+// to the caller's beforeReplace; (3) rename it over the database file and sync the folder;
 // (4) reopen the database, accept the same password again, reload every table storage and let the
 // cursors find their records again. Until step 3 the database file is not touched: a failure there
-// removes the temporary file and raises; a failing rename returns false. A memory database gets its
-// new bytes swapped into its stream at step 3.
+// removes the temporary file and raises; a failing rename or a refusal of beforeReplace returns
+// false. A memory database gets its new bytes swapped into its stream at step 3.
 #include "storage/Database.h"
 
 #include "storage/CompactWriter.h"
@@ -102,7 +103,7 @@ std::string makeTemporary(const std::string& folder)
 
 } // namespace
 
-bool Database::compact()
+bool Database::compact(const CompactOptions& options)
 {
     prepare();
     const std::string name = effectiveFileName();
@@ -136,16 +137,26 @@ bool Database::compact()
             temporary = makeTemporary(folderOf(name));
             if (haveMode)
                 ::chmod(temporary.c_str(), st.st_mode & 07777);
-            target = std::make_unique<WritebackMedium>(DiskMedium::create(temporary), temporary);
+            if (options.syncNewFile)
+                target = std::make_unique<WritebackMedium>(DiskMedium::create(temporary), temporary);
+            else
+                target = DiskMedium::create(temporary);
         } else {
             newStream = std::make_shared<MemoryStream>();
             target = std::make_unique<MemoryMedium>(name, newStream);
         }
         if (m_compactWrapper)
             target = m_compactWrapper(std::move(target));
-        CompactWriter(source, *target, progress).run();
+        CompactWriter(source, *target, progress).run(options.syncNewFile);
         target.reset();
 
+        if (options.beforeReplace && !options.beforeReplace(temporary)) {
+            if (!temporary.empty())
+                ::unlink(temporary.c_str());
+            temporary.clear();
+            tellCompacted(false);
+            return false;
+        }
         if (m_mediumType == MediumType::Disk) {
             if (::rename(temporary.c_str(), name.c_str()) != 0) {
                 ::unlink(temporary.c_str());
@@ -154,7 +165,8 @@ bool Database::compact()
                 return false;
             }
             temporary.clear();
-            syncFolder(folderOf(name));
+            if (options.syncNewFile)
+                syncFolder(folderOf(name));
         } else {
             const std::shared_ptr<MemoryStream> stream = MemoryStreams::find(name);
             if (!stream) {

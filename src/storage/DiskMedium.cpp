@@ -3,8 +3,10 @@
 
 #include "storage/Error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +23,12 @@ bool ofdLock(int fd, short type, off_t start)
     fl.l_pid = 0;
     return fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
+
+// Large writes reach the page cache in pieces of this size. The system sizes the cache's pages
+// after the write, and small ones come from memory freed moments ago (the pages a compaction lets
+// go of behind it), while large ones are cut from free blocks that a virtual machine with free-page
+// reporting has handed back to its host and must fault in again -- measured twenty times slower.
+constexpr std::size_t kWritePiece = std::size_t(128) << 10;
 
 [[noreturn]] void cannotOpen(const std::string& path)
 {
@@ -72,6 +80,8 @@ std::unique_ptr<DiskMedium> DiskMedium::create(const std::string& path)
 
 std::int64_t DiskMedium::size() const
 {
+    if (m_knownSize >= 0)
+        return m_knownSize;
     struct stat st {};
     if (::fstat(m_fd, &st) != 0)
         throw Error("Cannot read file " + m_path);
@@ -97,19 +107,28 @@ void DiskMedium::write(std::int64_t offset, std::span<const std::uint8_t> data)
         throw Error("Cannot write file " + m_path);
     std::size_t done = 0;
     while (done < data.size()) {
-        const ssize_t n = ::pwrite(m_fd, data.data() + done, data.size() - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        const std::size_t piece = std::min(data.size() - done, kWritePiece);
+        const ssize_t n = ::pwrite(m_fd, data.data() + done, piece, static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            m_knownSize = -1;   // a prefix may have reached the file
             throw Error("Cannot write file " + m_path);
+        }
         done += static_cast<std::size_t>(n);
     }
+    if (m_knownSize >= 0)
+        m_knownSize = std::max(m_knownSize, offset + static_cast<std::int64_t>(data.size()));
 }
 
 void DiskMedium::truncate(std::int64_t size)
 {
-    if (m_readOnly || ::ftruncate(m_fd, static_cast<off_t>(size)) != 0)
+    if (m_readOnly || ::ftruncate(m_fd, static_cast<off_t>(size)) != 0) {
+        m_knownSize = -1;
         throw Error("Cannot write file " + m_path);
+    }
+    if (m_knownSize >= 0)
+        m_knownSize = size;
 }
 
 void DiskMedium::flush()
@@ -118,14 +137,53 @@ void DiskMedium::flush()
         throw Error("Cannot write file " + m_path);
 }
 
+void DiskMedium::releaseCache(std::int64_t offset, std::int64_t size)
+{
+    if (offset >= 0 && size > 0)
+        ::posix_fadvise(m_fd, static_cast<off_t>(offset), static_cast<off_t>(size), POSIX_FADV_DONTNEED);
+}
+
+std::unique_ptr<FileMap> DiskMedium::map(std::int64_t length) const
+{
+    if (length <= 0 || length > size())
+        return nullptr;
+    void* at = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_SHARED, m_fd, 0);
+    if (at == MAP_FAILED)
+        return nullptr;
+    return std::make_unique<FileMap>(static_cast<const std::uint8_t*>(at), static_cast<std::size_t>(length), m_fd);
+}
+
+FileMap::~FileMap()
+{
+    ::munmap(const_cast<std::uint8_t*>(m_data), m_size);
+}
+
+void FileMap::release(std::int64_t offset, std::int64_t size) const
+{
+    // Whole pages only: the system drops no page that is still mapped.
+    const auto page = static_cast<std::int64_t>(::sysconf(_SC_PAGESIZE));
+    const std::int64_t first = (offset + page - 1) / page * page;
+    const std::int64_t end = std::min<std::int64_t>(offset + size, static_cast<std::int64_t>(m_size)) / page * page;
+    if (first >= end)
+        return;
+    ::madvise(const_cast<std::uint8_t*>(m_data) + first, static_cast<std::size_t>(end - first), MADV_DONTNEED);
+    ::posix_fadvise(m_fd, static_cast<off_t>(first), static_cast<off_t>(end - first), POSIX_FADV_DONTNEED);
+}
+
 bool DiskMedium::tryLock()
 {
     // A read-only descriptor can only take a read lock; it still waits out every writer.
-    return ofdLock(m_fd, m_readOnly ? F_RDLCK : F_WRLCK, 1);
+    if (!ofdLock(m_fd, m_readOnly ? F_RDLCK : F_WRLCK, 1))
+        return false;
+    // Nobody else writes while we hold the lock: the length read now stays true but for our writes.
+    struct stat st {};
+    m_knownSize = ::fstat(m_fd, &st) == 0 ? st.st_size : -1;
+    return true;
 }
 
 void DiskMedium::unlock()
 {
+    m_knownSize = -1;
     ofdLock(m_fd, F_UNLCK, 1);
 }
 

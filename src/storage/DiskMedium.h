@@ -5,13 +5,42 @@
 // exclude each other, across processes and within one. The file lock of the engine (tryLock) is a
 // write lock on byte 1. Both are OFD locks (F_OFD_SETLK): they belong to this open file, not to the
 // process, so two connections inside one process also exclude each other.
+//
+// The file's length: while this medium holds the lock on byte 1, no other connection writes, so the
+// length is taken once when the lock is won and then kept up to date by this medium's own writes and
+// truncations (the range checks above ask for it before every read). Without the lock, or after a
+// write that failed part way, every size() asks the system again.
+//
+// A reader that passes over much of the file once (compaction) may map it instead of copying it out
+// piece by piece: map() gives a read-only view. Reading past the end of a file that someone shortened
+// would stop the program, so the reader holds the file lock for as long as it uses the view: every
+// connection that writes takes that lock first.
 #pragma once
 
 #include "storage/Medium.h"
 
 #include <memory>
+#include <span>
 
 namespace tome {
+
+// A read-only view of the first bytes of a disk file, unmapped when destroyed.
+class FileMap {
+public:
+    FileMap(const std::uint8_t* data, std::size_t size, int fd) : m_data(data), m_size(size), m_fd(fd) {}
+    ~FileMap();
+    FileMap(const FileMap&) = delete;
+    FileMap& operator=(const FileMap&) = delete;
+
+    std::span<const std::uint8_t> bytes() const { return {m_data, m_size}; }
+    // DiskMedium::releaseCache for a range read through this view (its pages are unmapped first).
+    void release(std::int64_t offset, std::int64_t size) const;
+
+private:
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    int m_fd;
+};
 
 class DiskMedium : public Medium {
 public:
@@ -30,6 +59,12 @@ public:
     void write(std::int64_t offset, std::span<const std::uint8_t> data) override;
     void truncate(std::int64_t size) override;
     void flush() override;
+    // A hint that the range will not be read again soon: the system may drop the pages it caches
+    // for it (changed pages are written first). The contents never change.
+    void releaseCache(std::int64_t offset, std::int64_t size);
+    // A view of the first `length` bytes (at most the file's length), or null when the system gives
+    // none. It must not outlive this medium; see above for the lock its reader holds.
+    std::unique_ptr<FileMap> map(std::int64_t length) const;
     bool tryLock() override;
     void unlock() override;
 
@@ -39,6 +74,8 @@ private:
     int m_fd;
     std::string m_path;
     bool m_readOnly;
+    // The length known while the lock on byte 1 is held; -1 when it must be asked for.
+    std::int64_t m_knownSize = -1;
 };
 
 } // namespace tome

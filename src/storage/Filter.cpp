@@ -4,6 +4,7 @@
 #include "storage/CompareValues.h"
 #include "storage/FilterNode.h"
 #include "storage/FilterParser.h"
+#include "storage/LikePattern.h"
 #include "storage/ValueDate.h"
 
 #include <algorithm>
@@ -42,53 +43,6 @@ char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-char32_t foldAscii(char32_t c) { return c >= U'a' && c <= U'z' ? c - U'a' + U'A' : c; }
-
-// LIKE: "%" matches any run of characters, "_" exactly one; the whole text must be used. Runs in
-// O(text * pattern) at worst (one remembered "%" to fall back to).
-bool likeMatch(std::string_view text, std::string_view pattern, bool caseInsensitive)
-{
-    const TextEncoding te = detectTextEncoding(text);
-    const TextEncoding pe = detectTextEncoding(pattern);
-    std::size_t ti = 0, pi = 0;
-    std::size_t starP = std::string_view::npos, starT = 0;
-    while (ti < text.size()) {
-        if (pi < pattern.size() && pattern[pi] == '%') {
-            if (pi + 1 == pattern.size())
-                return true;
-            starP = pi++;
-            starT = ti;
-            continue;
-        }
-        if (pi < pattern.size()) {
-            const std::size_t tl = characterLength(text, ti, te);
-            const std::size_t pl = characterLength(pattern, pi, pe);
-            bool same = pattern[pi] == '_';
-            if (!same) {
-                char32_t a = decodeCharacter(text, ti, tl, te);
-                char32_t b = decodeCharacter(pattern, pi, pl, pe);
-                if (caseInsensitive) {
-                    a = foldAscii(a);
-                    b = foldAscii(b);
-                }
-                same = a == b;
-            }
-            if (same) {
-                ti += tl;
-                pi += pl;
-                continue;
-            }
-        }
-        if (starP == std::string_view::npos)
-            return false;
-        pi = starP + 1;
-        starT += characterLength(text, starT, te);
-        ti = starT;
-    }
-    while (pi < pattern.size() && pattern[pi] == '%')
-        ++pi;
-    return pi == pattern.size();
-}
 
 std::int64_t readStoredInteger(FieldType type, std::string_view b)
 {
@@ -258,7 +212,9 @@ bool Filter::Impl::evaluateBoolean(FilterNode* n)
     case FilterOp::GreaterEqual: return comparisonHolds(n->op, compareOperands(n->left, n->right));
     case FilterOp::Like: {
         const ValueView subject = evaluate(n->left);
-        return likeMatch(subject.text, evaluate(n->right).text, options.caseInsensitive);
+        if (n->like)
+            return n->like->matches(subject.text, options.caseInsensitive);
+        return LikePattern::matchCharacters(subject.text, evaluate(n->right).text, options.caseInsensitive);
     }
     case FilterOp::In:
         for (FilterNode* element : n->args)
@@ -431,6 +387,10 @@ Filter::Filter(std::string_view text, std::span<const FilterField> fields, const
         n.result.type = n.type;
         if (n.kind == FilterNodeKind::Constant || n.function == FilterFunction::GetDate)
             n.result = n.constant.view();
+        if (n.kind == FilterNodeKind::Field && isBlobType(n.type))
+            readsBlobs_ = true;
+        if (n.kind == FilterNodeKind::Operator && n.op == FilterOp::Like && n.right->kind == FilterNodeKind::Constant)
+            n.like = std::make_shared<const LikePattern>(n.right->constant.bytes());
     }
     impl_->collectTerms(fields);
 

@@ -133,11 +133,15 @@ public:
 
     const std::string& text() const;
 
+    // Whether evaluating may read a blob-type field.
+    bool readsBlobs() const { return readsBlobs_; }
+
 private:
     struct Impl;
     bool matchesTree(const FilterRecord& record, FilterOptions options);
 
     std::optional<FilterImageTest> imageTest_;
+    bool readsBlobs_ = false;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -13,6 +13,8 @@
 
 namespace tome {
 
+class LikePattern;
+
 enum class FilterNodeKind : std::uint8_t { Field, Constant, Function, Operator };
 
 enum class FilterOp : std::uint8_t {
@@ -68,6 +70,8 @@ struct FilterNode {
     // is one node, so long chains never make a deep tree).
     std::vector<FilterNode*> args;
     int depth = 1;                 // height of the subtree
+    // LIKE with a constant pattern: the pattern, prepared once.
+    std::shared_ptr<const LikePattern> like;
 
     // Evaluation scratch, reused for every record so evaluating allocates nothing once warm.
     ValueView result;

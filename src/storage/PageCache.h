@@ -40,6 +40,11 @@ public:
         const auto it = m_pages.find(p);
         return it == m_pages.end() ? nullptr : &it->second;
     }
+    const Page* find(std::int64_t p) const
+    {
+        const auto it = m_pages.find(p);
+        return it == m_pages.end() ? nullptr : &it->second;
+    }
     // A new, empty page numbered p (which must not be cached); a page size must be chosen. Raises
     // std::bad_alloc.
     Page& add(std::int64_t p);

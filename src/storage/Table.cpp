@@ -4,6 +4,7 @@
 #include "storage/CursorConvert.h"
 #include "storage/CursorEqualityTerms.h"
 #include "storage/CursorRecordImage.h"
+#include "storage/StoredRecordImage.h"
 #include "storage/Database.h"
 #include "storage/Error.h"
 #include "storage/FilterField.h"
@@ -221,6 +222,7 @@ void Table::close()
     viewChanged();
     m_viewMap.clear();
     m_buffer.clear();
+    m_pendingFields.clear();
     m_hasRecord = false;
     m_fieldDefs.clear();
     m_indexDefs.clear();
@@ -453,9 +455,32 @@ std::vector<OrderItem> Table::computeView(const std::string& text, FilterOptions
         return base;
     }
 
-    // Every record of the base order is read and tested; the record buffer serves as the current
-    // record of an OnFilterRecord handler.
     std::vector<OrderItem> passed;
+    if (!onFilterRecord) {
+        // Only the filter looks at the records: it reads their stored images where they lie.
+        StoredRecordImage record(m_storage->layout(),
+                                 [this](std::int32_t recordNumber, int field) { return m_storage->readField(recordNumber, field).bytes(); });
+        const bool keep = parsed->readsBlobs();
+        constexpr int kScanAhead = 6;   // records whose first bytes are fetched ahead of the one tested
+        for (int i = 0; i < count; ++i) {
+            const OrderItem& item = base[sz(i)];
+            if (i + kScanAhead < count)
+                m_storage->prefetchRecord(0, list0Position(base[sz(i + kScanAhead)].recordNumber), 64);
+            const int position = list0Position(item.recordNumber);
+            if (position >= 0) {
+                record.load(m_storage->recordImage(0, position), item.recordNumber, keep);
+                if (parsed->matches(record, options))
+                    passed.push_back(item);
+            }
+            progress(i, count);
+        }
+        if (passed.size() == base.size())
+            return base;
+        return passed;
+    }
+
+    // Every record of the base order is read and tested; the record buffer serves as the current
+    // record of the OnFilterRecord handler.
     CursorRecordImage record(m_storage->layout());
     try {
         for (int i = 0; i < count; ++i) {
@@ -463,6 +488,7 @@ std::vector<OrderItem> Table::computeView(const std::string& text, FilterOptions
             if (position >= 0) {
                 prepareBuffer();
                 m_storage->readRecord(m_buffer, 0, position);
+                m_pendingFields.clear();
                 m_hasRecord = true;
                 bool pass = true;
                 if (onFilterRecord)
@@ -618,9 +644,20 @@ void Table::prepareBuffer()
         m_buffer.assign(sz(fieldCount()), FieldBuffer());
 }
 
+void Table::decodePendingFields() const
+{
+    for (std::size_t f = 0; f < m_pendingFields.size(); ++f) {
+        if (m_pendingFields[f]) {
+            m_storage->decodeField(m_buffer[f], m_snapshot, static_cast<int>(f));
+            m_pendingFields[f] = 0;
+        }
+    }
+}
+
 void Table::clearBuffer()
 {
     m_buffer.clear();
+    m_pendingFields.clear();
     m_hasRecord = false;
 }
 
@@ -631,7 +668,8 @@ void Table::readCurrent()
         const int position = list0Position(m_view[sz(m_position)].recordNumber);
         if (position >= 0) {
             prepareBuffer();
-            m_storage->readRecord(m_buffer, 0, position);
+            m_storage->snapshotRecord(m_snapshot, 0, position);
+            m_pendingFields.assign(m_buffer.size(), 1);
             m_hasRecord = true;
             return;
         }
@@ -718,6 +756,8 @@ void Table::next()
     if (m_eof)
         return;
     if (m_position < recordCount() - 1) {
+        if (m_position + 2 < recordCount())   // the record after the next one, on its way while this one is read
+            m_storage->prefetchRecord(0, list0Position(m_view[sz(m_position + 2)].recordNumber), m_storage->recordSize());
         moveTo(m_position + 1);
         m_bof = false;
         m_eof = m_view.empty();
@@ -827,6 +867,10 @@ Value Table::fieldValue(int index) const
     fieldDef(index);
     if (fieldIsNull() || sz(index) >= m_buffer.size())
         return {};
+    if (sz(index) < m_pendingFields.size() && m_pendingFields[sz(index)]) {
+        m_storage->decodeField(m_buffer[sz(index)], m_snapshot, index);
+        m_pendingFields[sz(index)] = 0;
+    }
     return m_buffer[sz(index)].value();
 }
 
@@ -866,6 +910,7 @@ void Table::insert()
     checkBrowseMode();
     requireWritable();
     m_buffer = newRecord();
+    m_pendingFields.clear();
     m_state = State::Insert;
     m_modified = false;
 }
@@ -883,6 +928,7 @@ void Table::edit()
     readCurrent();
     if (!m_hasRecord)
         throw Error("No records");
+    decodePendingFields();
     m_state = State::Edit;
     m_modified = false;
 }
@@ -1363,6 +1409,7 @@ void Table::databaseCompacting(Database&)
             continue;
         std::vector<std::string> names;
         std::vector<Value> values;
+        decodePendingFields();
         for (int f : m_storage->keyFields(k)) {
             names.push_back(m_fieldDefs[sz(f)].name);
             values.push_back(m_buffer[sz(f)].value());

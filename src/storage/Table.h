@@ -51,6 +51,7 @@
 #include "storage/IndexEntry.h"
 #include "storage/Locale.h"
 #include "storage/Medium.h"
+#include "storage/RecordSnapshot.h"
 #include "storage/OrderList.h"
 #include "storage/Value.h"
 
@@ -265,6 +266,8 @@ private:
     void prepareBuffer();
     void clearBuffer();
     FieldBuffers newRecord() const;
+    // Decodes the fields of the current record that were not read yet.
+    void decodePendingFields() const;
     void moveTo(int position);
     void recordChanged();
 
@@ -323,7 +326,12 @@ private:
     int m_position = 0;
     bool m_eof = true;
     bool m_bof = true;
-    FieldBuffers m_buffer;
+    // The current record: a snapshot of its image, decoded into m_buffer field by field as the
+    // fields are read (a scan that reads two fields of a wide record decodes two). Editing decodes
+    // every field first.
+    mutable FieldBuffers m_buffer;
+    RecordSnapshot m_snapshot;
+    mutable std::vector<char> m_pendingFields;   // per field: m_buffer still lacks it
     bool m_hasRecord = false;          // the buffer holds the current record
     bool m_modified = false;
     int m_batch = 0;

@@ -438,6 +438,25 @@ std::span<const std::uint8_t> TableStorage::readThrough(std::int64_t offset, std
     return m_scratch;
 }
 
+void TableStorage::prefetchRecord(int list, int position, int bytes) const
+{
+    const OrderList& order = m_lists[static_cast<std::size_t>(list)];
+    if (position < 0 || position >= order.count())
+        return;
+    const std::int64_t pageSize = m_pages.pageSize();
+    if (pageSize == 0)
+        return;   // nothing cached
+    const std::int64_t offset = order[position].offset;
+    const std::int64_t p = offset / pageSize;
+    const PageCache::Page* cached = m_pages.find(p);
+    if (cached && cached->bytes) {
+        const std::int64_t at = offset - p * pageSize;
+        const std::int64_t end = std::min<std::int64_t>(at + std::min(bytes, m_layout.recordSize()), cached->length);
+        for (std::int64_t b = at; b < end; b += 64)
+            __builtin_prefetch(cached->bytes + b);
+    }
+}
+
 Bytes TableStorage::readImage(std::int32_t offset)
 {
     const auto bytes = readThrough(offset, m_layout.recordSize());
@@ -545,6 +564,24 @@ void TableStorage::readRecord(FieldBuffers& buffers, int list, int position)
         else
             b.setValue(m_layout.decodeSlot(f, image));
     }
+}
+
+void TableStorage::snapshotRecord(RecordSnapshot& snapshot, int list, int position)
+{
+    const std::span<const std::uint8_t> image = recordImage(list, position);
+    snapshot.image.assign(image.begin(), image.end());
+    snapshot.item = orderList(list)[position];
+    snapshot.blobGeneration = m_blobGeneration[static_cast<std::size_t>(snapshot.item.recordNumber)];
+}
+
+void TableStorage::decodeField(FieldBuffer& buffer, const RecordSnapshot& snapshot, int field) const
+{
+    const FieldEntry& f = m_layout.field(field);
+    if (isBlobType(f.type))
+        buffer.setLazyBlob(m_blobOrigin, std::int64_t(snapshot.item.offset) + m_layout.offset(field),
+                           {this, snapshot.item.recordNumber, field, snapshot.blobGeneration}, f.type);
+    else
+        buffer.setValue(m_layout.decodeSlot(field, snapshot.image));
 }
 
 Value TableStorage::readField(std::int32_t recordNumber, int field)

@@ -47,6 +47,7 @@
 #include "storage/OrderList.h"
 #include "storage/PageCache.h"
 #include "storage/RecordLayout.h"
+#include "storage/RecordSnapshot.h"
 #include "storage/TableHeader.h"
 
 #include <functional>
@@ -156,6 +157,15 @@ public:
     // its layout offset, blob-type slots holding blob headers. The span lasts until the next read
     // of this table.
     std::span<const std::uint8_t> recordImage(int list, int position);
+    // Asks the processor to fetch the first `bytes` of the record image at that position of a list
+    // into its caches when the image is in the page cache; reads nothing from the file. A scan that
+    // knows which record comes next hides the memory's latency this way.
+    void prefetchRecord(int list, int position, int bytes) const;
+
+    // Takes the record at that position of a list into `snapshot` (reusing its memory).
+    void snapshotRecord(RecordSnapshot& snapshot, int list, int position);
+    // Fills `buffer` with one field of a snapshot, as readRecord() would have when it was taken.
+    void decodeField(FieldBuffer& buffer, const RecordSnapshot& snapshot, int field) const;
     // One field of a record, decoded (a blob's whole content).
     Value readField(std::int32_t recordNumber, int field);
     // Record number at a position of a list.

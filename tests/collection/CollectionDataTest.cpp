@@ -361,6 +361,7 @@ TEST_F(CollectionDataTest, NewCollectionSavedThenReopenedKeepsItsRowsAndVersion)
     ASSERT_TRUE(data.saveCollectionFile(target));
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(data.workingCopy(), file(QStringLiteral("temp.$sw"))) << "the working copy stays the working copy";
+    EXPECT_EQ(bytesOf(target), bytesOf(data.workingCopy())) << "both are the compacted file";
     EXPECT_TRUE(data.ttDVD.isOpen());
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
@@ -405,6 +406,7 @@ TEST_F(CollectionDataTest, AFailedSaveLeavesTheTargetByteIdenticalAndNoTemporary
     data.ttDVD.append();
     data.ttDVD.fieldByName("TITLE").setString("New content");
     data.ttDVD.post();
+    const QByteArray working = bytesOf(data.workingCopy());
     for (const CollectionFileCopy::Step step : steps) {
         SCOPED_TRACE(static_cast<int>(step));
         ui.messages.clear();
@@ -413,6 +415,7 @@ TEST_F(CollectionDataTest, AFailedSaveLeavesTheTargetByteIdenticalAndNoTemporary
         EXPECT_EQ(ui.texts(),
                   QStringList{QStringLiteral("Could not save file, please check available disk space and try again.")});
         EXPECT_EQ(bytesOf(target), before);
+        EXPECT_EQ(bytesOf(data.workingCopy()), working) << "the compacted file never took the working copy's place";
         EXPECT_EQ(entries(), (QStringList{QStringLiteral("target.swl"), QStringLiteral("temp.$sw")}));
         EXPECT_TRUE(data.ttDVD.isOpen()) << "the collection stays open";
     }

@@ -238,6 +238,53 @@ TEST_F(CompactTest, ManyRecordsAcrossSeveralBlocks)
     u->close();
 }
 
+// The compaction reads a disk file through a map and a memory stream through a window; both must
+// give the same file, whatever the order of the records, the gaps and the large blobs in between.
+TEST_F(CompactTest, DiskAndMemoryDatabasesCompactToTheSameBytes)
+{
+    Database mem(":D15C");
+    mem.setMediumType(MediumType::Memory);
+    ASSERT_TRUE(mem.createDatabase(":D15C", false, 1, "ZIP", false, "Blowfish", "collection", true));
+    for (Database* d : {&db, &mem}) {
+        ASSERT_TRUE(d->createTable("DVD", dvdFields()));
+        ASSERT_TRUE(d->createIndex("DVD", "ByDiscs", {"DISCS"}, format::kIndexDescending));
+        ASSERT_TRUE(d->createTable("Plain", {{"N", FieldType::Integer}, {"TEXT", FieldType::Memo}}));
+        auto t = d->tableStorage("DVD");
+        auto p = d->tableStorage("Plain");
+        t->open();
+        p->open();
+        for (int i = 0; i < 3000; ++i) {
+            const int id = (i * 7919) % 3000 + 1;
+            // Blobs from none to a few MB, so that reads leave gaps and jump.
+            const std::size_t notes = i % 500 == 7 ? (std::size_t(3) << 20) : i % 11 == 0 ? 20'000 : std::size_t(i % 90);
+            t->appendRecord(dvd(id, testing::numbered("T", id), id % 17, std::string(notes, static_cast<char>('a' + i % 26))));
+            if (i % 3 == 0)
+                p->appendRecord({Value::integer(i), Value::blob(std::string(static_cast<std::size_t>(i % 200), 'p'), FieldType::Memo)});
+        }
+        for (int k = t->orderList(0).count() - 1; k >= 0; k -= 7)
+            t->deleteRecord(k);
+        for (int k = 0; k < 50; ++k) {
+            const std::int32_t r = t->recordNumberAt(0, k * 20);
+            t->updateRecord(dvd(t->readField(r, kId).asInteger(), "moved", 1, std::string(700, 'm')), k * 20);
+        }
+        t->close();
+        p->close();
+        ASSERT_TRUE(d->compact());
+    }
+    db.disconnect();
+    std::string onDisk = fileBytes(path);
+    const auto& stream = MemoryStreams::find(":D15C")->bytes;
+    std::string inMemory(stream.begin(), stream.end());
+    ASSERT_EQ(onDisk.size(), inMemory.size());
+    // The options' filler is chosen afresh for every file.
+    constexpr std::size_t kFiller = format::kOptionsOffset + 71;
+    onDisk.replace(kFiller, format::kFillerSize, format::kFillerSize, '\0');
+    inMemory.replace(kFiller, format::kFillerSize, format::kFillerSize, '\0');
+    EXPECT_TRUE(onDisk == inMemory);
+    mem.disconnect();
+    MemoryStreams::remove(":D15C");
+}
+
 TEST_F(CompactTest, DropsDeletedTablesAndKeepsCommentAndUserData)
 {
     ASSERT_TRUE(db.createTable("Gone", dvdFields()));
@@ -298,6 +345,57 @@ TEST_F(CompactTest, EncryptedAndCompressedDatabaseStaysReadable)
     sdb.setPassword("Sesame");
     EXPECT_EQ(sdb.getComments(), "hidden") << "the same password opens the new file";
     EXPECT_TRUE(sdb.compressed());
+}
+
+// A caller may take the finished new file before it replaces the database (to copy it somewhere
+// durable first): refusing it, or failing, leaves the database as it was; accepting it makes the
+// database exactly that file, synced or not.
+TEST_F(CompactTest, TheNewFileIsHandedOverBeforeItReplacesTheDatabase)
+{
+    ASSERT_TRUE(db.createTable("DVD", dvdFields()));
+    auto t = openTable("DVD");
+    for (int i = 0; i < 1500; ++i)
+        t->appendRecord(dvd(0, testing::numbered("T", i), i, std::string(i % 7 * 30, 'n')));
+    t->deleteRecord(3);
+    const std::string before = fileBytes(path);
+    const std::vector<Row> rowsBefore = rows(*t);
+
+    struct Case {
+        const char* label;
+        bool sync;
+        std::function<bool(const std::string&)> answer;
+        bool replaced;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"refused", true, [](const std::string&) { return false; }, false, ""},
+        {"failing", false, [](const std::string&) -> bool { throw Error("Cannot write file elsewhere"); }, false,
+         "Cannot write file elsewhere"},
+        {"accepted, unsynced", false, [](const std::string&) { return true; }, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string handed;
+        Database::CompactOptions options;
+        options.syncNewFile = c.sync;
+        options.beforeReplace = [&](const std::string& newFile) {
+            EXPECT_NE(newFile, path);
+            EXPECT_EQ(std::filesystem::path(newFile).parent_path(), folder.path()) << "made beside the database";
+            handed = fileBytes(newFile);
+            return c.answer(newFile);
+        };
+        EXPECT_EQ(errorOf([&] { EXPECT_EQ(db.compact(options), c.replaced); }), c.error);
+        EXPECT_FALSE(handed.empty());
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"work.$sw"}) << "no temporary file is left";
+        if (c.replaced) {
+            EXPECT_TRUE(fileBytes(path) == handed) << "the database is the file handed over";
+            EXPECT_LT(handed.size(), before.size());
+        } else {
+            EXPECT_TRUE(fileBytes(path) == before) << "the database file is byte for byte the same";
+        }
+        EXPECT_EQ(rows(*t), rowsBefore) << "and reads the same";
+    }
+    t->close();
 }
 
 class FailingCompactTest : public CompactTest, public ::testing::WithParamInterface<int> {};

@@ -123,6 +123,63 @@ TEST_F(CursorFilterTest, EqualityFiltersMatchAFullReading)
     EXPECT_EQ(t->recordCount(), 9);
 }
 
+// A filter scan reads the stored record images where they lie; every kind of field must read as
+// it does through the decoded record an OnFilterRecord handler sees (the handler forces that path).
+TEST_F(CursorFilterTest, StoredImagesReadAsDecodedRecords)
+{
+    fill();
+    {
+        auto t = data.cursor("DVD");
+        t->open();
+        int i = 0;
+        for (t->first(); !t->eof(); t->next(), ++i) {
+            t->edit();
+            t->fieldByName("NOTES").setString(i % 4 == 0 ? "a needle in the hay" : std::string(i * 7, 'h'));
+            t->fieldByName("RELEASED").setInt(dayNumberFromDate(2000 + i % 20, 1 + i % 12, 1 + i % 28));
+            t->fieldByName("AT_TIME").setDateTime((i % 24) / 24.0);
+            t->fieldByName("PRICE").setDouble(i * 1.25);
+            t->fieldByName("SEEN").setBool(i % 3 == 1);
+            t->post();
+        }
+    }
+    const Strings filters = {
+        "TITLE LIKE '%en%'",
+        "TITLE LIKE 'st%' OR TITLE LIKE '%ien'",
+        "TITLE LIKE '%O''B_ien%'",
+        "UPPER(TITLE) = 'GENRE' AND SEEN",
+        "NOTES LIKE '%needle%'",
+        "NOTES = TITLE OR NOTES LIKE 'hhh%'",
+        "YEAR(RELEASED) >= 2010 AND PRICE < 40",
+        "YEAR(RELEASED) = 2005 OR HOUR(AT_TIME) = 0",
+        "NOT SEEN AND DISC_ID > 2",
+        "TITLE IN ('Alien', 'Star*') AND CREW = 1",
+        "TITLE > 'M'",
+    };
+    const FilterOptions options[] = {{false, false}, {true, false}, {false, true}};
+    for (const std::string index : {"", "ByTitle"}) {
+        auto fast = data.cursor("DVD", index);
+        auto slow = data.cursor("DVD", index);
+        fast->open();
+        slow->open();
+        slow->onFilterRecord = [](Table&) { return true; };
+        for (const std::string& text : filters) {
+            for (const FilterOptions& o : options) {
+                SCOPED_TRACE(index + " / " + text + " / " + std::to_string(o.caseInsensitive) + std::to_string(o.noPartialCompare));
+                for (Table* t : {fast.get(), slow.get()}) {
+                    t->setFiltered(false);
+                    t->setFilterOptions(o);
+                    t->setFilter(text);
+                    t->setFiltered(true);
+                }
+                const Strings ids = column(*fast, "DVD_ID");
+                EXPECT_EQ(ids, column(*slow, "DVD_ID"));
+                EXPECT_FALSE(ids.empty());
+                EXPECT_LT(ids.size(), 60U);
+            }
+        }
+    }
+}
+
 TEST_F(CursorFilterTest, HashesFollowEveryWrite)
 {
     fill();

@@ -489,6 +489,37 @@ TEST(FileLockTest, SecondConnectionTimesOut)
     releaser.join();
 }
 
+// A connection keeps the file's length while it holds the lock: what another connection appended
+// before is seen when the lock is taken, and what it appends later is seen once it is taken again.
+TEST(FileLockTest, EachConnectionSeesTheOthersAppendsOnceItTakesTheLock)
+{
+    TempDir dir;
+    const std::string path = dir.file("grow.swl");
+    ASSERT_TRUE(DBFileIO::create(path, MediumType::Disk, {}));
+    auto a = DBFileIO::open(path, MediumType::Disk, false);
+    auto b = DBFileIO::open(path, MediumType::Disk, false);
+    const std::int64_t start = a->fileLength();
+    const Bytes tail(100, 0x5A);
+
+    a->lock().acquire();
+    EXPECT_EQ(a->append(tail), start);
+    EXPECT_EQ(a->fileLength(), start + 100);
+    a->truncate(start + 60);
+    EXPECT_EQ(a->fileLength(), start + 60);
+    a->lock().release();
+
+    EXPECT_EQ(b->fileLength(), start + 60) << "without the lock the length is asked for";
+    {
+        FileLock::Guard guard(b->lock());
+        EXPECT_EQ(b->append(tail), start + 60);
+        EXPECT_EQ(a->fileLength(), start + 160) << "nor does a connection without the lock keep one";
+    }
+    FileLock::Guard guard(a->lock());
+    EXPECT_EQ(a->fileLength(), start + 160);
+    EXPECT_EQ(a->read(start + 60, 100), tail) << "the other's bytes pass the range check";
+    EXPECT_EQ(messageOf([&] { a->read(start + 61, 100); }), "Database file '" + path + "' is damaged");
+}
+
 TEST(FileLockTest, ExclusiveOpenExcludesOthers)
 {
     TempDir dir;

@@ -143,6 +143,22 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"TITLE LIKE 'CAF\xC3\x89'", title("caf\xC3\xA9"), kIgnoreCase, false}, // ASCII folding only
         EvalCase{"TITLE LIKE 'a*'", title("abc"), kExact, false}, // "*" means nothing to LIKE
         EvalCase{"NOTES LIKE '%needle%'", set("NOTES", Value::blob("hay needle hay", FieldType::Memo)), kExact, true},
+        // The byte-search forms of "%x%", "x%", "%x" and "x" against every kind of text.
+        EvalCase{"TITLE LIKE '%end'", title("The end"), kExact, true},
+        EvalCase{"TITLE LIKE '%end'", title("The ending"), kExact, false},
+        EvalCase{"TITLE LIKE '%end'", title("nd"), kExact, false},
+        EvalCase{"TITLE LIKE '%END'", title("The end"), kIgnoreCase, true},
+        EvalCase{"TITLE LIKE 'THE%'", title("the end"), kIgnoreCase, true},
+        EvalCase{"TITLE LIKE 'THE%'", title("the end"), kExact, false},
+        EvalCase{"TITLE LIKE 'abc'", title("ABC"), kIgnoreCase, true},
+        EvalCase{"TITLE LIKE 'abc'", title("abcd"), kIgnoreCase, false},
+        EvalCase{"TITLE LIKE '%%ab%%'", title("xaby"), kExact, true},
+        EvalCase{"TITLE LIKE '%AB%'", title("xaby"), kIgnoreCase, true},
+        EvalCase{"TITLE LIKE '%AB%'", title("xa"), kIgnoreCase, false},
+        EvalCase{"TITLE LIKE '%caf%'", title("\xE9" "caf\xE9"), kExact, true},           // Windows-1252 text
+        EvalCase{"TITLE LIKE '%t%'", title("\xC3\xA9t\xC3\xA9"), kExact, true},         // UTF-8 text
+        EvalCase{"TITLE LIKE '\xC3\xA9%'", title("\xC3\xA9t\xC3\xA9"), kExact, true}, // non-ASCII pattern
+        EvalCase{"TITLE LIKE '%'", title(""), kExact, true},
         EvalCase{"NOTES = 'memo text'", set("NOTES", Value::blob("memo text", FieldType::Memo)), kExact, true},
         EvalCase{"CODE = 'AB'", set("CODE", Value::text("AB", FieldType::FixedChar)), kExact, true},
         EvalCase{"TITLE = CODE", both(title("x"), set("CODE", Value::text("X", FieldType::FixedChar))), kIgnoreCase,

@@ -389,6 +389,46 @@ TEST_F(TableTest, OtherCursorsSeeChangesAfterRefresh)
     EXPECT_EQ(b->fieldByName("NAME").asString(), "z");
 }
 
+// A cursor decodes its current record's fields as they are read, from the record as it was when
+// the cursor moved there: a change through another cursor shows only after moving or refreshing,
+// whichever fields were read before it.
+TEST_F(TableTest, CurrentRecordStaysAsReadWhileAnotherCursorChangesIt)
+{
+    auto a = data.cursor("DVD");
+    auto b = data.cursor("DVD");
+    a->open();
+    addDvd(*a, 1, "Before", 7, 1);
+    a->edit();
+    a->fieldByName("NOTES").setString("old notes");
+    a->post();
+    b->open();
+    b->refresh();
+    b->first();
+    EXPECT_EQ(b->fieldByName("DVD_ID").asInt(), 1);   // read before the change; the others are not
+
+    a->edit();
+    a->fieldByName("TITLE").setString("After");
+    a->fieldByName("DISC_ID").setInt(8);
+    a->fieldByName("NOTES").setString("new notes, longer than the old ones");
+    a->post();
+
+    EXPECT_EQ(b->fieldByName("TITLE").asString(), "Before");
+    EXPECT_EQ(b->fieldByName("DISC_ID").asInt(), 7);
+    b->refresh();
+    EXPECT_EQ(b->fieldByName("TITLE").asString(), "After");
+    EXPECT_EQ(b->fieldByName("NOTES").asString(), "new notes, longer than the old ones");
+
+    // Editing takes every field as read, so a post through b changes only what b set.
+    b->edit();
+    b->fieldByName("CREW").setInt(2);
+    b->post();
+    a->refresh();
+    EXPECT_EQ(a->fieldByName("TITLE").asString(), "After");
+    EXPECT_EQ(a->fieldByName("DISC_ID").asInt(), 8);
+    EXPECT_EQ(a->fieldByName("CREW").asInt(), 2);
+    EXPECT_EQ(a->fieldByName("NOTES").asString(), "new notes, longer than the old ones");
+}
+
 TEST_F(TableTest, ClosingTheLastCursorDisconnectsUnlessKept)
 {
     data.db.setKeepConnection(false);
