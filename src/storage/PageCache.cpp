@@ -2,6 +2,7 @@
 #include "storage/PageCache.h"
 
 #include <new>
+#include <stdexcept>
 
 #include <sys/mman.h>
 
@@ -9,7 +10,6 @@ namespace tome {
 
 namespace {
 
-constexpr std::size_t kBlockSize = static_cast<std::size_t>(PageCache::kPageSize) * PageCache::kPages;
 constexpr std::size_t kSmallPart = std::size_t(2) << 20;
 
 } // namespace
@@ -19,20 +19,30 @@ PageCache::~PageCache()
     release();
 }
 
+void PageCache::setPageSize(std::int64_t size)
+{
+    if (size < 4096 || static_cast<std::size_t>(size) > kBlockSize || (size & (size - 1)) != 0)
+        throw std::invalid_argument("PageCache: page size");
+    clear();
+    m_pageSize = size;
+}
+
 PageCache::Page& PageCache::add(std::int64_t p)
 {
     std::uint8_t* slot = nullptr;
-    if (m_handedOut < kPages) {
+    const auto size = static_cast<std::size_t>(m_pageSize);
+    if ((m_handedOut + 1) * size <= kBlockSize) {
         if (!m_block) {
             void* block = ::mmap(nullptr, kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
             if (block == MAP_FAILED)
                 throw std::bad_alloc();
-            // A hint: fewer page faults and TLB misses when many pages are touched. Not for the first
-            // 2 MiB of slots, so that a small table never holds a whole huge page. Failure is harmless.
+            // A hint: fewer page faults and TLB misses when many pages are touched. Not for the
+            // first 2 MiB of slots, so that a small table never holds a whole huge page. Failure is
+            // harmless.
             (void)::madvise(static_cast<std::uint8_t*>(block) + kSmallPart, kBlockSize - kSmallPart, MADV_HUGEPAGE);
             m_block = static_cast<std::uint8_t*>(block);
         }
-        slot = m_block + m_handedOut * static_cast<std::size_t>(kPageSize);
+        slot = m_block + m_handedOut * size;
         ++m_handedOut;
     } else {
         const auto victim = m_pages.begin();   // an arbitrary page makes room
@@ -49,6 +59,7 @@ void PageCache::clear()
 {
     m_pages.clear();
     m_handedOut = 0;
+    m_pageSize = 0;
 }
 
 void PageCache::release()

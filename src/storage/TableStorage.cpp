@@ -385,19 +385,26 @@ bool TableStorage::compresses(int field) const
 // ones. A hit touches neither the file nor its lock.
 std::span<const std::uint8_t> TableStorage::readThrough(std::int64_t offset, std::int64_t size)
 {
-    constexpr std::int64_t kCachePage = PageCache::kPageSize;
     if (offset < format::kFrontSize || size < 0 || offset > format::kMaxFileSize - size)
         m_file.damaged();
     if (size == 0)
         return {};
-    const std::int64_t first = offset / kCachePage;
-    const std::int64_t last = (offset + size - 1) / kCachePage;
+    // Pages of 64 KiB while the file fits the cache (reading a table in any order costs one read
+    // per 64 KiB, not one per record); else of 4 KiB, so that scattered reads keep as many of their
+    // pages as the cache holds.
+    if (m_pages.pageSize() == 0) {
+        FileLock::Guard guard(m_file.lock());
+        m_pages.setPageSize(m_file.fileLength() <= static_cast<std::int64_t>(PageCache::kBlockSize) ? 65536 : 4096);
+    }
+    const std::int64_t pageSize = m_pages.pageSize();
+    const std::int64_t first = offset / pageSize;
+    const std::int64_t last = (offset + size - 1) / pageSize;
     auto page = [&](std::int64_t p, std::int64_t neededEnd) -> const std::uint8_t* {
-        const std::int64_t pageStart = p * kCachePage;
+        const std::int64_t pageStart = p * pageSize;
         PageCache::Page* cached = m_pages.find(p);
         if (!cached || pageStart + cached->length < neededEnd) {
             FileLock::Guard guard(m_file.lock());
-            const std::int64_t length = std::min(kCachePage, m_file.fileLength() - pageStart);
+            const std::int64_t length = std::min(pageSize, m_file.fileLength() - pageStart);
             if (length <= 0 || pageStart + length < neededEnd)
                 m_file.damaged();
             if (!cached)
@@ -418,14 +425,14 @@ std::span<const std::uint8_t> TableStorage::readThrough(std::int64_t offset, std
         return cached->bytes;
     };
     if (first == last)
-        return {page(first, offset + size) + (offset - first * kCachePage), static_cast<std::size_t>(size)};
+        return {page(first, offset + size) + (offset - first * pageSize), static_cast<std::size_t>(size)};
     m_scratch.resize(static_cast<std::size_t>(size));
     std::int64_t at = offset;
     while (at < offset + size) {
-        const std::int64_t p = at / kCachePage;
-        const std::int64_t pageEnd = std::min((p + 1) * kCachePage, offset + size);
+        const std::int64_t p = at / pageSize;
+        const std::int64_t pageEnd = std::min((p + 1) * pageSize, offset + size);
         const std::uint8_t* bytes = page(p, pageEnd);
-        std::copy_n(bytes + (at - p * kCachePage), pageEnd - at, m_scratch.begin() + (at - offset));
+        std::copy_n(bytes + (at - p * pageSize), pageEnd - at, m_scratch.begin() + (at - offset));
         at = pageEnd;
     }
     return m_scratch;
@@ -436,11 +443,14 @@ void TableStorage::prefetchRecord(int list, int position, int bytes) const
     const OrderList& order = m_lists[static_cast<std::size_t>(list)];
     if (position < 0 || position >= order.count())
         return;
+    const std::int64_t pageSize = m_pages.pageSize();
+    if (pageSize == 0)
+        return;   // nothing cached
     const std::int64_t offset = order[position].offset;
-    const std::int64_t p = offset / PageCache::kPageSize;
+    const std::int64_t p = offset / pageSize;
     const PageCache::Page* cached = m_pages.find(p);
     if (cached && cached->bytes) {
-        const std::int64_t at = offset - p * PageCache::kPageSize;
+        const std::int64_t at = offset - p * pageSize;
         const std::int64_t end = std::min<std::int64_t>(at + std::min(bytes, m_layout.recordSize()), cached->length);
         for (std::int64_t b = at; b < end; b += 64)
             __builtin_prefetch(cached->bytes + b);

@@ -268,7 +268,7 @@ private:
     Bytes m_headerBytes;            // the header as stored, patched in place
     Bytes m_committedHeader;        // the header as the file holds it
     bool m_cleanSlots = false;      // unused slots of the last tab blocks are zero, as written
-    // Pages of 64 KiB: reading a whole table costs one read per page, not one per record.
+    // The pages of the file read through readThrough().
     PageCache m_pages;
     Bytes m_scratch;
     std::vector<std::string_view> m_appendBlobs;   // appendRecord's blob contents (in the buffers)

@@ -92,7 +92,7 @@ private:
     void put(std::int64_t offset, std::span<const std::uint8_t> data, std::map<std::int64_t, Extent>::iterator next);
     void streamTail();
 
-    static constexpr std::int64_t kStreamSize = std::int64_t(1) << 20;
+    static constexpr std::int64_t kStreamSize = std::int64_t(1) << 18;   // 256 KiB: still in the processor's cache when written
     static constexpr std::int64_t kPage = 4096;
 
     Medium& m_medium;

@@ -65,7 +65,7 @@ TEST(WriteBehindBuffer, MatchesAByteModelThenCommitsOrRestores)
     }
 }
 
-// A long batch writes the bytes it appends out early (past 1 MiB at the end of the file). Small
+// A long batch writes the bytes it appends out early (past 256 KiB at the end of the file). Small
 // writes into them and into the old bytes, reads and cuts still match a byte model; an early write
 // that fails leaves its bytes buffered for commit(); restore() brings back the start either way.
 TEST(WriteBehindBuffer, LongBatchesWriteNewBytesEarlyAndStillCommitOrRestore)
