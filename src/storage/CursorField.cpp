@@ -18,16 +18,16 @@ bool CursorField::isNull() const
 Value CursorField::value() const { return m_table->fieldValue(m_index); }
 void CursorField::setValue(const Value& value) { m_table->setFieldValue(m_index, value); }
 
-std::int64_t CursorField::asInt() const { return valueAsInteger(value(), m_table->locale()); }
+std::int64_t CursorField::asInt() const { return valueAsInteger(m_table->fieldValueRef(m_index), m_table->locale()); }
 void CursorField::setInt(std::int64_t value) { setValue(Value::integer(value, FieldType::Largeint)); }
 
-std::string CursorField::asString() const { return valueAsString(value(), m_table->locale()); }
+std::string CursorField::asString() const { return valueAsString(m_table->fieldValueRef(m_index), m_table->locale()); }
 void CursorField::setString(std::string_view value) { setValue(Value::text(value)); }
 
-bool CursorField::asBool() const { return valueAsBoolean(value()); }
+bool CursorField::asBool() const { return valueAsBoolean(m_table->fieldValueRef(m_index)); }
 void CursorField::setBool(bool value) { setValue(Value::boolean(value)); }
 
-double CursorField::asDouble() const { return valueAsDouble(value(), m_table->locale()); }
+double CursorField::asDouble() const { return valueAsDouble(m_table->fieldValueRef(m_index), m_table->locale()); }
 void CursorField::setDouble(double value) { setValue(Value::real(value)); }
 
 double CursorField::asDateTime() const { return valueAsDateTime(value(), m_table->today(), m_table->locale()); }
@@ -43,7 +43,7 @@ void CursorField::setDateTime(double value)
 
 std::string CursorField::bytes() const
 {
-    const Value v = value();
+    const Value& v = m_table->fieldValueRef(m_index);
     return isTextLikeType(v.type()) ? v.bytes() : valueAsString(v, m_table->locale());
 }
 

@@ -21,7 +21,10 @@ void StoredRecordImage::load(std::span<const std::uint8_t> image, std::int32_t r
         m_image = bytes;
     }
     m_recordNumber = recordNumber;
-    std::fill(m_blobRead.begin(), m_blobRead.end(), false);
+    if (m_anyBlobRead) {
+        std::fill(m_blobRead.begin(), m_blobRead.end(), false);
+        m_anyBlobRead = false;
+    }
     setImage(m_image);
 }
 
@@ -35,6 +38,7 @@ std::string_view StoredRecordImage::fieldBytes(int index) const
         if (!m_blobRead[i]) {
             m_blobs[i] = m_readBlob(m_recordNumber, index);
             m_blobRead[i] = true;
+            m_anyBlobRead = true;
         }
         return m_blobs[i];
     }

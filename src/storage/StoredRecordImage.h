@@ -44,6 +44,7 @@ private:
     std::int32_t m_recordNumber = -1;
     mutable std::vector<std::string> m_blobs;   // per field, for the current record
     mutable std::vector<bool> m_blobRead;
+    mutable bool m_anyBlobRead = false;
 };
 
 } // namespace tome

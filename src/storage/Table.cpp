@@ -465,13 +465,11 @@ std::vector<OrderItem> Table::computeView(const std::string& text, FilterOptions
         for (int i = 0; i < count; ++i) {
             const OrderItem& item = base[sz(i)];
             if (i + kScanAhead < count)
-                m_storage->prefetchRecord(0, list0Position(base[sz(i + kScanAhead)].recordNumber), 64);
-            const int position = list0Position(item.recordNumber);
-            if (position >= 0) {
-                record.load(m_storage->recordImage(0, position), item.recordNumber, keep);
-                if (parsed->matches(record, options))
-                    passed.push_back(item);
-            }
+                m_storage->prefetchRecordAt(base[sz(i + kScanAhead)].offset, 64);
+            // The base view was just taken from the table's order lists: every item is live.
+            record.load(m_storage->recordImageAt(item.offset), item.recordNumber, keep);
+            if (parsed->matches(record, options))
+                passed.push_back(item);
             progress(i, count);
         }
         if (passed.size() == base.size())
@@ -757,7 +755,7 @@ void Table::next()
         return;
     if (m_position < recordCount() - 1) {
         if (m_position + 2 < recordCount())   // the record after the next one, on its way while this one is read
-            m_storage->prefetchRecord(0, list0Position(m_view[sz(m_position + 2)].recordNumber), m_storage->recordSize());
+            m_storage->prefetchRecordAt(m_view[sz(m_position + 2)].offset, m_storage->recordSize());
         moveTo(m_position + 1);
         m_bof = false;
         m_eof = m_view.empty();
@@ -864,9 +862,15 @@ bool Table::fieldIsNull() const
 
 Value Table::fieldValue(int index) const
 {
+    return fieldValueRef(index);
+}
+
+const Value& Table::fieldValueRef(int index) const
+{
+    static const Value null;
     fieldDef(index);
     if (fieldIsNull() || sz(index) >= m_buffer.size())
-        return {};
+        return null;
     if (sz(index) < m_pendingFields.size() && m_pendingFields[sz(index)]) {
         m_storage->decodeField(m_buffer[sz(index)], m_snapshot, index);
         m_pendingFields[sz(index)] = 0;

@@ -253,6 +253,8 @@ private:
     const FieldEntry& fieldDef(int index) const;
     bool fieldIsNull() const;
     Value fieldValue(int index) const;
+    // The same without a copy; valid until the cursor moves or the field changes.
+    const Value& fieldValueRef(int index) const;
     void setFieldValue(int index, const Value& value);
     std::int32_t today() const;
 

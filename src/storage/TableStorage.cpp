@@ -438,15 +438,12 @@ std::span<const std::uint8_t> TableStorage::readThrough(std::int64_t offset, std
     return m_scratch;
 }
 
-void TableStorage::prefetchRecord(int list, int position, int bytes) const
+void TableStorage::prefetchRecordAt(std::int32_t bodyOffset, int bytes) const
 {
-    const OrderList& order = m_lists[static_cast<std::size_t>(list)];
-    if (position < 0 || position >= order.count())
-        return;
     const std::int64_t pageSize = m_pages.pageSize();
     if (pageSize == 0)
         return;   // nothing cached
-    const std::int64_t offset = order[position].offset;
+    const std::int64_t offset = bodyOffset;
     const std::int64_t p = offset / pageSize;
     const PageCache::Page* cached = m_pages.find(p);
     if (cached && cached->bytes) {
@@ -531,9 +528,15 @@ std::span<const std::uint8_t> TableStorage::recordImage(int list, int position)
     const OrderList& order = orderList(list);
     if (position < 0 || position >= order.count())
         throw std::out_of_range("TableStorage::recordImage: position out of range");
+    return recordImageAt(order[position].offset);
+}
+
+std::span<const std::uint8_t> TableStorage::recordImageAt(std::int32_t bodyOffset)
+{
+    requireOpen();
     // The image straight from the page cache, unless its slots need decrypting into a copy. The
     // span lasts until the next read through the cache.
-    std::span<const std::uint8_t> image = readThrough(order[position].offset, m_layout.recordSize());
+    std::span<const std::uint8_t> image = readThrough(bodyOffset, m_layout.recordSize());
     if (m_file.options().encrypted) {
         m_recordImage.assign(image.begin(), image.end());
         decryptSlots(m_recordImage);

@@ -157,10 +157,12 @@ public:
     // its layout offset, blob-type slots holding blob headers. The span lasts until the next read
     // of this table.
     std::span<const std::uint8_t> recordImage(int list, int position);
-    // Asks the processor to fetch the first `bytes` of the record image at that position of a list
-    // into its caches when the image is in the page cache; reads nothing from the file. A scan that
-    // knows which record comes next hides the memory's latency this way.
-    void prefetchRecord(int list, int position, int bytes) const;
+    // The same for the record whose body lies at that offset (an item just taken from an order list).
+    std::span<const std::uint8_t> recordImageAt(std::int32_t bodyOffset);
+    // Asks the processor to fetch the first `bytes` of the record image whose body lies at that
+    // offset into its caches when the image is in the page cache; reads nothing from the file. A
+    // scan that knows which record comes next hides the memory's latency this way.
+    void prefetchRecordAt(std::int32_t bodyOffset, int bytes) const;
 
     // Takes the record at that position of a list into `snapshot` (reusing its memory).
     void snapshotRecord(RecordSnapshot& snapshot, int list, int position);
