@@ -19,10 +19,11 @@
 //   6. options() and directory() are copies taken at open and refreshed by readDirectory();
 //      another process may have changed the file since.
 //   7. Between beginBatch() and endBatch() the file lock is held throughout and writes go to a
-//      write-behind buffer (WriteBehindBuffer); reads and fileLength() see them as if made. The
-//      outermost endBatch() writes them out; when that fails the file is put back as it was at
-//      beginBatch() and restoreCount() goes up, telling everything that cached the file's contents
-//      to load them again.
+//      write-behind buffer (WriteBehindBuffer); reads and fileLength() see them as if made. Bytes
+//      appended past the file's old end may reach the file early (nothing in it points at them
+//      yet); the outermost endBatch() writes out the rest. When that fails the file is put back as
+//      it was at beginBatch() and restoreCount() goes up, telling everything that cached the
+//      file's contents to load them again.
 #pragma once
 
 #include "storage/ByteReader.h"
