@@ -373,12 +373,6 @@ bool CollectionData::openCollectionFile(const QString& path)
         if (m_upgraded || !m_db.connected())
             connectTo(working);
         openTables();
-    } catch (const tome::Error&) {
-        m_ui.message(MessageKind::Error, openFailedText(path));
-        abandonOpen();
-        return false;
-    }
-    try {
         readSecurityRecord();
     } catch (const tome::Error&) {
         m_ui.message(MessageKind::Error, openFailedText(path));

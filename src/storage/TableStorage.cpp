@@ -553,20 +553,27 @@ void TableStorage::readRecord(FieldBuffers& buffers, int list, int position)
         throw std::out_of_range("TableStorage::readRecord: position out of range");
     const OrderItem item = order[position];
     // Lazy blobs read nothing here.
-    const std::span<const std::uint8_t> image = recordImage(list, position);
+    const std::span<const std::uint8_t> image = recordImageAt(item.offset);
     if (buffers.empty())
         buffers.resize(static_cast<std::size_t>(m_layout.fieldCount()));
+    const std::uint64_t generation = m_blobGeneration[static_cast<std::size_t>(item.recordNumber)];
     const int n = std::min(static_cast<int>(buffers.size()), m_layout.fieldCount());
     for (int f = 0; f < n; ++f) {
         FieldBuffer& b = buffers[static_cast<std::size_t>(f)];
-        if (!b.active)
-            continue;
-        if (isBlobType(m_layout.field(f).type))
-            b.setLazyBlob(m_blobOrigin, std::int64_t(item.offset) + m_layout.offset(f),
-                          {this, item.recordNumber, f, m_blobGeneration[static_cast<std::size_t>(item.recordNumber)]}, m_layout.field(f).type);
-        else
-            b.setValue(m_layout.decodeSlot(f, image));
+        if (b.active)
+            decodeField(b, image, item, generation, f);
     }
+}
+
+void TableStorage::decodeField(FieldBuffer& buffer, std::span<const std::uint8_t> image, const OrderItem& item,
+                               std::uint64_t blobGeneration, int field) const
+{
+    const FieldEntry& f = m_layout.field(field);
+    if (isBlobType(f.type))
+        buffer.setLazyBlob(m_blobOrigin, std::int64_t(item.offset) + m_layout.offset(field),
+                           {this, item.recordNumber, field, blobGeneration}, f.type);
+    else
+        buffer.setValue(m_layout.decodeSlot(field, image));
 }
 
 void TableStorage::snapshotRecord(RecordSnapshot& snapshot, int list, int position)
@@ -579,12 +586,7 @@ void TableStorage::snapshotRecord(RecordSnapshot& snapshot, int list, int positi
 
 void TableStorage::decodeField(FieldBuffer& buffer, const RecordSnapshot& snapshot, int field) const
 {
-    const FieldEntry& f = m_layout.field(field);
-    if (isBlobType(f.type))
-        buffer.setLazyBlob(m_blobOrigin, std::int64_t(snapshot.item.offset) + m_layout.offset(field),
-                           {this, snapshot.item.recordNumber, field, snapshot.blobGeneration}, f.type);
-    else
-        buffer.setValue(m_layout.decodeSlot(field, snapshot.image));
+    decodeField(buffer, snapshot.image, snapshot.item, snapshot.blobGeneration, field);
 }
 
 Value TableStorage::readField(std::int32_t recordNumber, int field)

@@ -210,6 +210,9 @@ private:
     void failed(TableWriteLog& log);
 
     // Reading.
+    // One field of a record image into a buffer; a blob field becomes a lazy blob of that record.
+    void decodeField(FieldBuffer& buffer, std::span<const std::uint8_t> image, const OrderItem& item,
+                     std::uint64_t blobGeneration, int field) const;
     Bytes readImage(std::int32_t offset);
     // Bytes of the file through the table's page cache (one read serves a record and the blobs
     // appended behind it). Only for bytes this table owns; the span lasts until the next call.

@@ -97,6 +97,17 @@ protected:
         return t;
     }
 
+    // The DVD table with 1,500 records of assorted sizes, one of them deleted: compaction changes it.
+    std::shared_ptr<TableStorage> openDvdsWithADeletion()
+    {
+        EXPECT_TRUE(db.createTable("DVD", dvdFields()));
+        auto t = openTable("DVD");
+        for (int i = 0; i < 1500; ++i)
+            t->appendRecord(dvd(0, testing::numbered("T", i), i, std::string(i % 7 * 30, 'n')));
+        t->deleteRecord(3);
+        return t;
+    }
+
     testing::ScratchFolder folder;
     std::string path;
     Database db{"compact"};
@@ -353,11 +364,7 @@ TEST_F(CompactTest, EncryptedAndCompressedDatabaseStaysReadable)
 // database exactly that file, synced or not.
 TEST_F(CompactTest, TheNewFileIsHandedOverBeforeItReplacesTheDatabase)
 {
-    ASSERT_TRUE(db.createTable("DVD", dvdFields()));
-    auto t = openTable("DVD");
-    for (int i = 0; i < 1500; ++i)
-        t->appendRecord(dvd(0, testing::numbered("T", i), i, std::string(i % 7 * 30, 'n')));
-    t->deleteRecord(3);
+    auto t = openDvdsWithADeletion();
     const std::string before = fileBytes(path);
     const std::vector<Row> rowsBefore = rows(*t);
 
@@ -403,11 +410,7 @@ TEST_F(CompactTest, TheNewFileIsHandedOverBeforeItReplacesTheDatabase)
 // exactly the bytes the compaction would have put in the database's place.
 TEST_F(CompactTest, CopyOnlyLeavesTheDatabaseAndCopiesTheCompactedBytes)
 {
-    ASSERT_TRUE(db.createTable("DVD", dvdFields()));
-    auto t = openTable("DVD");
-    for (int i = 0; i < 1500; ++i)
-        t->appendRecord(dvd(0, testing::numbered("T", i), i, std::string(i % 7 * 30, 'n')));
-    t->deleteRecord(3);
+    auto t = openDvdsWithADeletion();
     const std::string before = fileBytes(path);
     const std::vector<Row> rowsBefore = rows(*t);
 

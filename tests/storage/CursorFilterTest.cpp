@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace tome {
@@ -43,6 +44,36 @@ protected:
         const char* titles[] = {"Genre", "GENRE", "genre", "Star Wars", "Star*", "Alien", "O'Brien"};
         for (int id : ids)
             addDvd(*t, id, titles[id % 7], id % 5, id % 3 == 0 ? 1 : 0);
+    }
+
+    // Applies every filter with every option in every order to a cursor and to one whose
+    // OnFilterRecord handler accepts everything (which forces reading every record in full); both
+    // must show the same records in the same order. `check` looks at each answer too.
+    void compareWithAFullReading(const Strings& filters, const std::vector<FilterOptions>& options, const Strings& indexes,
+                                 const std::function<void(const Strings&)>& check = {})
+    {
+        for (const std::string& index : indexes) {
+            auto fast = data.cursor("DVD", index);
+            auto slow = data.cursor("DVD", index);
+            fast->open();
+            slow->open();
+            slow->onFilterRecord = [](Table&) { return true; };
+            for (const std::string& text : filters) {
+                for (const FilterOptions& o : options) {
+                    SCOPED_TRACE(index + " / " + text + " / " + std::to_string(o.caseInsensitive) + std::to_string(o.noPartialCompare));
+                    for (Table* t : {fast.get(), slow.get()}) {
+                        t->setFiltered(false);
+                        t->setFilterOptions(o);
+                        t->setFilter(text);
+                        t->setFiltered(true);
+                    }
+                    const Strings ids = column(*fast, "DVD_ID");
+                    EXPECT_EQ(ids, column(*slow, "DVD_ID"));
+                    if (check)
+                        check(ids);
+                }
+            }
+        }
     }
 
     CursorDatabase data;
@@ -89,26 +120,7 @@ TEST_F(CursorFilterTest, EqualityFiltersMatchAFullReading)
         "DISC_ID = 3.0",
         "TITLE LIKE 'S%'",
     };
-    const FilterOptions options[] = {{false, false}, {true, false}, {false, true}, {true, true}};
-    for (const std::string index : {"", "ByTitle", "ByDisc"}) {
-        auto fast = data.cursor("DVD", index);
-        auto slow = data.cursor("DVD", index);
-        fast->open();
-        slow->open();
-        slow->onFilterRecord = [](Table&) { return true; };
-        for (const std::string& text : filters) {
-            for (const FilterOptions& o : options) {
-                SCOPED_TRACE(index + " / " + text + " / " + std::to_string(o.caseInsensitive) + std::to_string(o.noPartialCompare));
-                for (Table* t : {fast.get(), slow.get()}) {
-                    t->setFiltered(false);
-                    t->setFilterOptions(o);
-                    t->setFilter(text);
-                    t->setFiltered(true);
-                }
-                EXPECT_EQ(column(*fast, "DVD_ID"), column(*slow, "DVD_ID"));
-            }
-        }
-    }
+    compareWithAFullReading(filters, {{false, false}, {true, false}, {false, true}, {true, true}}, {"", "ByTitle", "ByDisc"});
     // A few known answers.
     auto t = data.cursor("DVD");
     t->open();
@@ -155,29 +167,10 @@ TEST_F(CursorFilterTest, StoredImagesReadAsDecodedRecords)
         "TITLE IN ('Alien', 'Star*') AND CREW = 1",
         "TITLE > 'M'",
     };
-    const FilterOptions options[] = {{false, false}, {true, false}, {false, true}};
-    for (const std::string index : {"", "ByTitle"}) {
-        auto fast = data.cursor("DVD", index);
-        auto slow = data.cursor("DVD", index);
-        fast->open();
-        slow->open();
-        slow->onFilterRecord = [](Table&) { return true; };
-        for (const std::string& text : filters) {
-            for (const FilterOptions& o : options) {
-                SCOPED_TRACE(index + " / " + text + " / " + std::to_string(o.caseInsensitive) + std::to_string(o.noPartialCompare));
-                for (Table* t : {fast.get(), slow.get()}) {
-                    t->setFiltered(false);
-                    t->setFilterOptions(o);
-                    t->setFilter(text);
-                    t->setFiltered(true);
-                }
-                const Strings ids = column(*fast, "DVD_ID");
-                EXPECT_EQ(ids, column(*slow, "DVD_ID"));
-                EXPECT_FALSE(ids.empty());
-                EXPECT_LT(ids.size(), 60U);
-            }
-        }
-    }
+    compareWithAFullReading(filters, {{false, false}, {true, false}, {false, true}}, {"", "ByTitle"}, [](const Strings& ids) {
+        EXPECT_FALSE(ids.empty());
+        EXPECT_LT(ids.size(), 60U);
+    });
 }
 
 TEST_F(CursorFilterTest, HashesFollowEveryWrite)
