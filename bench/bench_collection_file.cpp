@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 #include "MedianReporter.h"
+#include "ScratchFolder.h"
 #include "SilentUi.h"
 
 namespace {
@@ -54,19 +55,9 @@ public:
     }
 };
 
-class Folder {
+class Folder : public bench::ScratchFolder {
 public:
-    Folder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bench-collection-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        path = pattern;
-    }
-    ~Folder() { std::filesystem::remove_all(path); }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    std::filesystem::path path;
+    Folder() : ScratchFolder("bench-collection") {}
 };
 
 Folder& folder()

@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include "MedianReporter.h"
+#include "ScratchFolder.h"
 
 namespace {
 
@@ -39,19 +40,9 @@ constexpr int kDvds = 20'000;
 constexpr int kDiscs = 40'000;
 constexpr int kCast = 600'000;
 
-class Folder {
+class Folder : public bench::ScratchFolder {
 public:
-    Folder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bench-compact-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        path = pattern;
-    }
-    ~Folder() { std::filesystem::remove_all(path); }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    std::filesystem::path path;
+    Folder() : ScratchFolder("bench-compact") {}
 };
 
 Folder& folder()

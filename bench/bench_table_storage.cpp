@@ -50,6 +50,7 @@
 #include <unistd.h>
 
 #include "MedianReporter.h"
+#include "ScratchFolder.h"
 
 namespace {
 
@@ -95,17 +96,9 @@ const std::vector<Row>& rows()
     return all;
 }
 
-class Folder {
+class Folder : public bench::ScratchFolder {
 public:
-    Folder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bench-table-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        path = pattern;
-    }
-    ~Folder() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
+    Folder() : ScratchFolder("bench-table") {}
 };
 
 FieldEntry field(const char* name, FieldType type, int size = 0)
