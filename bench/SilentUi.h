@@ -1,7 +1,7 @@
 // A UiServices for benchmarks: answers every question with its default and shows nothing.
 #pragma once
 
-#include "collection/UiServices.h"
+#include "program/UiServices.h"
 
 namespace bench {
 

@@ -18,7 +18,7 @@
 // over the cp median, and, for information, `ratio save_vs_synced_copy: VALUE (goal ≤ 2.0)`.
 #include "collection/CollectionData.h"
 #include "collection/CollectionSampleGenerator.h"
-#include "collection/UiServices.h"
+#include "program/UiServices.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,13 +11,13 @@
 // Qt-Core-only sources are compiled in here.
 #include "collection/CollectionData.h"
 #include "collection/CollectionSampleGenerator.h"
-#include "collection/UiServices.h"
+#include "program/UiServices.h"
 #include "storage/FilterBuilder.h"
 #include "storage/Table.h"
 
-#include "mainwindow/DetailsBuilder.cpp"   // NOLINT(bugprone-suspicious-include)
-#include "mainwindow/DetailsMarkup.cpp"    // NOLINT(bugprone-suspicious-include)
-#include "mainwindow/ThumbnailSource.cpp"  // NOLINT(bugprone-suspicious-include)
+#include "details/DetailsBuilder.cpp"   // NOLINT(bugprone-suspicious-include)
+#include "details/DetailsMarkup.cpp"    // NOLINT(bugprone-suspicious-include)
+#include "details/ThumbnailSource.cpp"  // NOLINT(bugprone-suspicious-include)
 #include "widgets/MarkupParser.cpp"        // NOLINT(bugprone-suspicious-include)
 
 #include <benchmark/benchmark.h>

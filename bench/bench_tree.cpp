@@ -9,14 +9,14 @@
 #include "collection/CollectionData.h"
 #include "collection/CollectionSampleGenerator.h"
 #include "collection/TextCodec.h"
-#include "collection/UiServices.h"
+#include "program/UiServices.h"
 #include "storage/Table.h"
 
-#include "mainwindow/TreeBuilder.cpp"      // NOLINT(bugprone-suspicious-include)
-#include "mainwindow/TreeImages.cpp"       // NOLINT(bugprone-suspicious-include)
-#include "mainwindow/TreeNode.cpp"         // NOLINT(bugprone-suspicious-include)
-#include "mainwindow/TreeNodeCompare.cpp"  // NOLINT(bugprone-suspicious-include)
-#include "mainwindow/TreeNodeData.cpp"     // NOLINT(bugprone-suspicious-include)
+#include "tree/TreeBuilder.cpp"      // NOLINT(bugprone-suspicious-include)
+#include "tree/TreeImages.cpp"       // NOLINT(bugprone-suspicious-include)
+#include "tree/TreeNode.cpp"         // NOLINT(bugprone-suspicious-include)
+#include "tree/TreeNodeCompare.cpp"  // NOLINT(bugprone-suspicious-include)
+#include "tree/TreeNodeData.cpp"     // NOLINT(bugprone-suspicious-include)
 
 #include <benchmark/benchmark.h>
 

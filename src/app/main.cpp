@@ -1,7 +1,7 @@
 // Program entry: command line, paths, services, and the main window.
-#include "collection/AppPaths.h"
+#include "program/AppPaths.h"
 #include "collection/CollectionData.h"
-#include "collection/IniFile.h"
+#include "program/IniFile.h"
 #include "app/SplashPicture.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/WidgetUiServices.h"

@@ -4,9 +4,9 @@
 
 #include "collection/CollectionUpgrade.h"
 #include "collection/FileBytes.h"
-#include "collection/ScrambleText.h"
+#include "program/ScrambleText.h"
 #include "collection/TextCodec.h"
-#include "collection/UiServices.h"
+#include "program/UiServices.h"
 
 #include "storage/Error.h"
 #include "storage/Filter.h"

@@ -2,7 +2,7 @@
 
 #include "storage/NameText.h"
 
-#include "collection/UiServices.h"
+#include "program/UiServices.h"
 #include "storage/Database.h"
 #include "storage/Error.h"
 #include "storage/FileFormat.h"

@@ -1,11 +1,11 @@
 #include "mainwindow/FileActions.h"
 
-#include "collection/AppPaths.h"
+#include "program/AppPaths.h"
 #include "collection/CollectionData.h"
 #include "collection/CollectionExtension.h"
-#include "collection/ProgramSettings.h"
-#include "collection/RecentFiles.h"
-#include "collection/UiServices.h"
+#include "program/ProgramSettings.h"
+#include "program/RecentFiles.h"
+#include "program/UiServices.h"
 #include "mainwindow/FileActionsView.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 // the work and keeps the window's two states (no collection / collection open).
 #pragma once
 
-#include "collection/MainWindowLayout.h"
-#include "collection/ProgramSettings.h"
-#include "collection/RecentFiles.h"
+#include "program/MainWindowLayout.h"
+#include "program/ProgramSettings.h"
+#include "program/RecentFiles.h"
 #include "mainwindow/FileActionsView.h"
 
 #include <QMainWindow>

@@ -1,9 +1,9 @@
 #include "mainwindow/OptionsDialog.h"
 
-#include "collection/AppPaths.h"
+#include "program/AppPaths.h"
 #include "collection/CollectionExtension.h"
-#include "collection/IniFile.h"
-#include "collection/UiServices.h"
+#include "program/IniFile.h"
+#include "program/UiServices.h"
 #include "widgets/MarkupLabel.h"
 
 #include <QButtonGroup>

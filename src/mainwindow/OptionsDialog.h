@@ -4,8 +4,8 @@
 // it was.
 #pragma once
 
-#include "collection/ProgramSettings.h"
-#include "collection/UserFolders.h"
+#include "program/ProgramSettings.h"
+#include "program/UserFolders.h"
 
 #include <QDialog>
 

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "mainwindow/MainActions.h"
-#include "mainwindow/TreeNodeData.h"
+#include "tree/TreeNodeData.h"
 
 #include <optional>
 #include <vector>

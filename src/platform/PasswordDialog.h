@@ -1,7 +1,7 @@
 // The password dialog: unlocks a password-protected file or the locked folders.
 #pragma once
 
-#include "collection/UiServices.h"
+#include "program/UiServices.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 // The user-facing implementation of UiServices: Qt message boxes and dialogs over a parent window.
 #pragma once
 
-#include "collection/UiServices.h"
+#include "program/UiServices.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

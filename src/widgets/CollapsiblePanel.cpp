@@ -1,6 +1,6 @@
 #include "widgets/CollapsiblePanel.h"
 
-#include "collection/UiServices.h"
+#include "program/UiServices.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // password), the settings and security values, save through a temporary file, close; the user's
 // file is read only by the copy and left untouched by every failure.
 #include "collection/CollectionData.h"
-#include "collection/ScrambleText.h"
+#include "program/ScrambleText.h"
 #include "collection/TextCodec.h"
 #include "storage/Database.h"
 #include "storage/Table.h"

@@ -1,7 +1,7 @@
 // A protected collection written with another collection key is refused with a clear message
 // instead of asking for a password that can never match.
 #include "collection/CollectionData.h"
-#include "collection/ScrambleText.h"
+#include "program/ScrambleText.h"
 #include "collection/TextCodec.h"
 #include "support/ScriptedUi.h"
 

@@ -1,4 +1,4 @@
-#include "collection/IniFile.h"
+#include "program/IniFile.h"
 #include "mainwindow/WizardLauncher.h"
 
 #include "../../modules/firstrun/FirstRunApi.h"

@@ -1,7 +1,7 @@
 // A UiServices double for tests: records every text shown and answers from queues the test fills.
 #pragma once
 
-#include "collection/UiServices.h"
+#include "program/UiServices.h"
 
 #include <QList>
 #include <QQueue>

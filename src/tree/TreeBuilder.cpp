@@ -1,0 +1,236 @@
+#include "tree/TreeBuilder.h"
+
+#include "collection/CollectionData.h"
+#include "collection/TextCodec.h"
+#include "collection/CursorScope.h"
+#include "tree/TreeImages.h"
+#include "tree/TreeNodeCompare.h"
+#include "storage/Table.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+namespace shelfwise {
+namespace {
+
+struct FolderRow {
+    int id = 0;
+    int parent = 0;
+    int glyph = 0;
+    int level = 0;
+    bool locked = false;
+    bool box = false;
+    std::string name;
+    std::string sortName;
+};
+
+int fieldIndex(tome::Table& t, const char* name)
+{
+    const int i = t.fieldIndex(name);
+    if (i < 0)
+        t.fieldByName(name);   // raises the engine's "Field '%s' not found"
+    return i;
+}
+
+QString text(tome::Table& t, int field)
+{
+    return TextCodec::decode(t.field(field).bytes());
+}
+
+} // namespace
+
+TreeBuilder::TreeBuilder(tome::Table& folders, tome::Table& dvds, tome::Table& discs)
+    : m_folders(folders), m_dvds(dvds), m_discs(discs)
+{
+}
+
+TreeBuilder::TreeBuilder(CollectionData& data) : TreeBuilder(data.ttFolder, data.ttDVD, data.ttDisc) {}
+
+std::unique_ptr<TreeNode> TreeBuilder::rootsOnly()
+{
+    auto top = std::make_unique<TreeNode>();
+    top->appendChild(TreeNodeData::myCollection());
+    top->appendChild(TreeNodeData::myWishlist());
+    return top;
+}
+
+std::unique_ptr<TreeNode> TreeBuilder::build()
+{
+    auto top = rootsOnly();
+    TreeNode* myCollection = top->child(0);
+    TreeNode* myWishlist = top->child(1);
+
+    TreeCursorScope folderScope(m_folders);
+
+    const int maximum = m_folders.recordCount() + m_dvds.recordCount();
+    int position = 0;
+    auto step = [&] {
+        ++position;
+        if (m_progress)
+            m_progress(position, maximum);
+    };
+    if (m_progress)
+        m_progress(0, maximum);
+
+    // Folders and box sets: one pass, then placed level by level in key order.
+    std::vector<FolderRow> folders;
+    folders.reserve(static_cast<std::size_t>(m_folders.recordCount()));
+    {
+        const int fId = fieldIndex(m_folders, "FOLDER_ID");
+        const int fParent = fieldIndex(m_folders, "PARENT_ID");
+        const int fGlyph = fieldIndex(m_folders, "GLYPH_ID");
+        const int fName = fieldIndex(m_folders, "NAME");
+        const int fSort = fieldIndex(m_folders, "SORT_NAME");
+        const int fLocked = fieldIndex(m_folders, "LOCKED");
+        const int fLevel = fieldIndex(m_folders, "LEVEL");
+        const int fBox = fieldIndex(m_folders, "BOX");
+        for (m_folders.first(); !m_folders.eof(); m_folders.next()) {
+            // A row never given a LEVEL holds 0 (the engine has no nulls); a negative one is
+            // matched by no level pass.
+            const std::int64_t level = m_folders.field(fLevel).asInt();
+            if (level < 0)
+                continue;
+            FolderRow row;
+            row.id = static_cast<int>(m_folders.field(fId).asInt());
+            row.parent = static_cast<int>(m_folders.field(fParent).asInt());
+            row.glyph = static_cast<int>(m_folders.field(fGlyph).asInt());
+            row.level = static_cast<int>(std::min<std::int64_t>(level, INT32_MAX));
+            row.locked = m_folders.field(fLocked).asBool();
+            row.box = m_folders.field(fBox).asBool();
+            row.name = m_folders.field(fName).bytes();
+            row.sortName = m_folders.field(fSort).bytes();
+            folders.push_back(std::move(row));
+        }
+    }
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const FolderRow& a, const FolderRow& b) { return a.level < b.level; });
+
+    // FOLDER_ID -> its node (folders and box sets).
+    std::unordered_map<int, TreeNode*> containers;
+    containers.reserve(folders.size() * 2 + 1);
+    for (const FolderRow& row : folders) {
+        TreeNode* parent = nullptr;
+        if (row.parent == 0) {
+            parent = myCollection;
+        } else if (row.parent == -1) {
+            parent = myWishlist;
+        } else if (auto it = containers.find(row.parent); it != containers.end()
+                   && it->second->data.kind == TreeNodeKind::Folder) {
+            parent = it->second;
+        }
+        if (parent && (m_showLocked || row.box || !row.locked)) {
+            TreeNodeData d;
+            d.caption = TextCodec::decode(row.name);
+            d.sortName = TextCodec::decode(row.sortName);
+            d.itemId = row.id;
+            if (row.box) {
+                d.kind = TreeNodeKind::Box;
+                d.locked = false;
+                d.imageIndex = TreeImages::boxImage(row.glyph);
+            } else {
+                d.kind = TreeNodeKind::Folder;
+                d.locked = row.locked;
+                d.imageIndex = TreeImages::folderImage(row.glyph, row.locked);
+            }
+            d.selectedIndex = d.imageIndex;
+            containers.emplace(row.id, parent->appendChild(std::move(d)));
+        }
+        step();
+    }
+    // Rows skipped for their LEVEL still count for the progress maximum.
+    position = m_folders.recordCount();
+
+    addDvdNodes(*top, containers, position, maximum);
+
+    const TreeNodeCompare less(m_groupFolders);
+    top->sortRecursive(less);
+    return top;
+}
+
+void TreeBuilder::addDvdNodes(TreeNode& top, const std::unordered_map<int, TreeNode*>& containers, int& position,
+                              int maximum)
+{
+    TreeNode* myCollection = top.child(0);
+    TreeNode* myWishlist = top.child(1);
+    // DVDs in key order; those with several discs remembered for the disc pass.
+    std::unordered_map<int, TreeNode*> multiDisc;
+    {
+        const int fId = fieldIndex(m_dvds, "DVD_ID");
+        const int fFolder = fieldIndex(m_dvds, "FOLDER_ID");
+        const int fGlyph = fieldIndex(m_dvds, "GLYPH_ID");
+        const int fDiscs = fieldIndex(m_dvds, "DISC_NUMBER");
+        const int fTitle = fieldIndex(m_dvds, "TITLE");
+        const int fSort = fieldIndex(m_dvds, "SORT_NAME");
+        for (m_dvds.first(); !m_dvds.eof(); m_dvds.next()) {
+            const int folder = static_cast<int>(m_dvds.field(fFolder).asInt());
+            TreeNode* parent = nullptr;
+            if (folder == 0)
+                parent = myCollection;
+            else if (folder == -1)
+                parent = myWishlist;
+            else if (auto it = containers.find(folder); it != containers.end())
+                parent = it->second;
+            if (parent) {
+                TreeNodeData d;
+                d.caption = text(m_dvds, fTitle);
+                d.sortName = text(m_dvds, fSort);
+                d.kind = TreeNodeKind::Dvd;
+                d.itemId = static_cast<int>(m_dvds.field(fId).asInt());
+                d.imageIndex = d.selectedIndex = TreeImages::dvdImage(static_cast<int>(m_dvds.field(fGlyph).asInt()));
+                TreeNode* node = parent->appendChild(std::move(d));
+                if (m_dvds.field(fDiscs).asInt() > 1)
+                    multiDisc.emplace(node->data.itemId, node);
+            }
+            ++position;
+            if (m_progress)
+                m_progress(position, maximum);
+        }
+    }
+
+    // Discs, grouped by DVD_ID in one pass in key order.
+    if (!multiDisc.empty()) {
+        TreeCursorScope discScope(m_discs);
+        const int fId = fieldIndex(m_discs, "DISC_ID");
+        const int fDvd = fieldIndex(m_discs, "DVD_ID");
+        const int fName = fieldIndex(m_discs, "NAME");
+        const int fSort = fieldIndex(m_discs, "SORT_NAME");
+        const int fLayers = fieldIndex(m_discs, "DISC_LAYERS");
+        for (m_discs.first(); !m_discs.eof(); m_discs.next()) {
+            auto it = multiDisc.find(static_cast<int>(m_discs.field(fDvd).asInt()));
+            if (it == multiDisc.end())
+                continue;
+            TreeNodeData d;
+            d.caption = text(m_discs, fName);
+            d.sortName = text(m_discs, fSort);
+            d.kind = TreeNodeKind::Disc;
+            d.itemId = static_cast<int>(m_discs.field(fId).asInt());
+            d.imageIndex = d.selectedIndex = TreeImages::discImage(text(m_discs, fLayers));
+            it->second->appendChild(std::move(d));
+        }
+    }
+}
+
+void TreeBuilder::reloadDvdNodes(TreeNode& top)
+{
+    std::unordered_map<int, TreeNode*> containers;
+    std::vector<TreeNode*> pending{&top};
+    while (!pending.empty()) {
+        TreeNode* n = pending.back();
+        pending.pop_back();
+        n->removeChildrenIf([](const TreeNode& c) { return c.data.kind == TreeNodeKind::Dvd; });
+        for (const auto& c : n->children()) {
+            if (c->data.kind == TreeNodeKind::Folder || c->data.kind == TreeNodeKind::Box)
+                containers.emplace(c->data.itemId, c.get());
+            pending.push_back(c.get());
+        }
+    }
+    int position = 0;
+    const int maximum = m_dvds.recordCount();
+    if (m_progress)
+        m_progress(0, maximum);
+    addDvdNodes(top, containers, position, maximum);
+    top.sortRecursive(TreeNodeCompare(m_groupFolders));
+}
+
+} // namespace shelfwise

@@ -1,0 +1,76 @@
+#include "tree/TreeSelection.h"
+
+#include "collection/CollectionData.h"
+#include "program/UiServices.h"
+#include "storage/Error.h"
+
+namespace shelfwise {
+
+const QString& TreeSelection::folderCorruptText()
+{
+    static const QString t = QStringLiteral("Can't read folder information, this entry may be corrupt.");
+    return t;
+}
+const QString& TreeSelection::boxCorruptText()
+{
+    static const QString t = QStringLiteral("Can't read boxset information, this entry may be corrupt.");
+    return t;
+}
+const QString& TreeSelection::discCorruptText()
+{
+    static const QString t = QStringLiteral("Can't read disc information, this entry may be corrupt.");
+    return t;
+}
+const QString& TreeSelection::noRecordText()
+{
+    static const QString t = QStringLiteral(
+        "An error has occurred while trying to read the item information. Please restart the program and try again.");
+    return t;
+}
+
+bool TreeSelection::locateRows(CollectionData& data, UiServices& ui, const TreeNodeData* node)
+{
+    if (!node) {
+        ui.message(MessageKind::Error, noRecordText());
+        return false;
+    }
+    const QString* failure = nullptr;
+    try {
+        switch (node->kind) {
+        case TreeNodeKind::MyCollection:
+        case TreeNodeKind::MyWishlist:
+            return true;
+        case TreeNodeKind::Folder:
+            if (!data.ttFolder.locate("FOLDER_ID", tome::Value::integer(node->itemId)))
+                failure = &folderCorruptText();
+            break;
+        case TreeNodeKind::Box:
+            if (!data.ttFolder.locate("FOLDER_ID", tome::Value::integer(node->itemId)))
+                failure = &boxCorruptText();
+            break;
+        case TreeNodeKind::Dvd:
+            if (!data.ttDVD.locate("DVD_ID", tome::Value::integer(node->itemId)))
+                failure = &discCorruptText();
+            break;
+        case TreeNodeKind::Disc:
+            if (data.ttDisc.filtered())
+                data.ttDisc.setFiltered(false);
+            if (!data.ttDisc.locate("DISC_ID", tome::Value::integer(node->itemId))
+                || !data.ttDVD.locate("DVD_ID", tome::Value::integer(data.ttDisc.fieldByName("DVD_ID").asInt())))
+                failure = &discCorruptText();
+            break;
+        }
+    } catch (const tome::Error&) {
+        // An unreadable row is reported like a missing one.
+        failure = node->kind == TreeNodeKind::Folder ? &folderCorruptText()
+                : node->kind == TreeNodeKind::Box    ? &boxCorruptText()
+                                                     : &discCorruptText();
+    }
+    if (failure) {
+        ui.message(MessageKind::Error, *failure);
+        return false;
+    }
+    return true;
+}
+
+} // namespace shelfwise
