@@ -1,4 +1,4 @@
-// TreeCursorScope: shows a cursor's whole table for the life of the guard. A cursor that was
+// CursorScope: shows a cursor's whole table for the life of the guard. A cursor that was
 // filtered (the search result view filters TABLE_DVD) is unfiltered on entry and filtered again on
 // exit, so walks over "every row" never miss rows a filter hides.
 #pragma once
@@ -7,14 +7,14 @@
 
 namespace shelfwise {
 
-class TreeCursorScope {
+class CursorScope {
 public:
-    explicit TreeCursorScope(tome::Table& table) : m_table(table), m_wasFiltered(table.filtered())
+    explicit CursorScope(tome::Table& table) : m_table(table), m_wasFiltered(table.filtered())
     {
         if (m_wasFiltered)
             m_table.setFiltered(false);
     }
-    ~TreeCursorScope()
+    ~CursorScope()
     {
         if (m_wasFiltered) {
             try {
@@ -24,8 +24,8 @@ public:
             }
         }
     }
-    TreeCursorScope(const TreeCursorScope&) = delete;
-    TreeCursorScope& operator=(const TreeCursorScope&) = delete;
+    CursorScope(const CursorScope&) = delete;
+    CursorScope& operator=(const CursorScope&) = delete;
 
 private:
     tome::Table& m_table;

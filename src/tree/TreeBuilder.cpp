@@ -61,7 +61,7 @@ std::unique_ptr<TreeNode> TreeBuilder::build()
     TreeNode* myCollection = top->child(0);
     TreeNode* myWishlist = top->child(1);
 
-    TreeCursorScope folderScope(m_folders);
+    CursorScope folderScope(m_folders);
 
     const int maximum = m_folders.recordCount() + m_dvds.recordCount();
     int position = 0;
@@ -190,7 +190,7 @@ void TreeBuilder::addDvdNodes(TreeNode& top, const std::unordered_map<int, TreeN
 
     // Discs, grouped by DVD_ID in one pass in key order.
     if (!multiDisc.empty()) {
-        TreeCursorScope discScope(m_discs);
+        CursorScope discScope(m_discs);
         const int fId = fieldIndex(m_discs, "DISC_ID");
         const int fDvd = fieldIndex(m_discs, "DVD_ID");
         const int fName = fieldIndex(m_discs, "NAME");

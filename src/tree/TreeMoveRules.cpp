@@ -180,7 +180,7 @@ MoveResult TreeMoveRules::moveRows(const TreeNode& node, const TreeNode& target,
 void TreeMoveRules::moveDvdRow(int dvdId, int folderId)
 {
     tome::Table& dvds = m_data.ttDVD;
-    TreeCursorScope all(dvds);
+    CursorScope all(dvds);
     if (!dvds.locate("DVD_ID", id(dvdId)))
         throw MissingRow{TreeNodeKind::Dvd};
     if (dvds.fieldByName("FOLDER_ID").asInt() == folderId && !dvds.fieldByName("FOLDER_ID").isNull())
@@ -204,7 +204,7 @@ void TreeMoveRules::moveFolderRows(const TreeNode& node, int parentId, int level
     std::vector<Inside> inside;
     std::unordered_set<int> insideIds;
     {
-        TreeCursorScope all(folders);
+        CursorScope all(folders);
         std::unordered_map<int, std::vector<std::pair<int, bool>>> children;
         const int fId = folders.fieldIndex("FOLDER_ID");
         const int fParent = folders.fieldIndex("PARENT_ID");
@@ -272,7 +272,7 @@ void TreeMoveRules::moveFolderRows(const TreeNode& node, int parentId, int level
     std::vector<int> dvdIds;
     {
         tome::Table& dvds = m_data.ttDVD;
-        TreeCursorScope all(dvds);
+        CursorScope all(dvds);
         const int fId = dvds.fieldIndex("DVD_ID");
         const int fFolder = dvds.fieldIndex("FOLDER_ID");
         for (dvds.first(); !dvds.eof(); dvds.next())
@@ -286,7 +286,7 @@ void TreeMoveRules::moveFolderRows(const TreeNode& node, int parentId, int level
 void TreeMoveRules::deleteLoans(const char* field, int itemId)
 {
     tome::Table& loans = m_data.ttLoan;
-    TreeCursorScope all(loans);
+    CursorScope all(loans);
     while (loans.locate(field, id(itemId)))
         loans.deleteRecord();
 }

@@ -2,7 +2,7 @@
 // every question is answered with its cautious choice (No, Cancel) and every dialog is cancelled.
 #pragma once
 
-#include "collection/UiServices.h"
+#include "program/UiServices.h"
 
 #include <cstdio>
 
