@@ -9,6 +9,7 @@
 //   23 disc double-sided with one dual and one single layer. 6, 8 and 9 are unused.
 #pragma once
 
+#include "tree/TreeImageIndex.h"
 #include "tree/TreeNodeData.h"
 
 #include <QString>
@@ -26,18 +27,8 @@ struct ColourMenuEntry {
     int imageIndex;    // the picture the entry shows
 };
 
-class TreeImages {
+class TreeImages : public TreeImageIndex {
 public:
-    static constexpr int kDvdGreen = 0;
-    static constexpr int kDiscSingleLayer = 1;
-    static constexpr int kFolderYellow = 2;
-    static constexpr int kMyCollection = 4;
-    static constexpr int kBoxBlue = 5;
-    static constexpr int kMyWishlist = 7;
-    static constexpr int kDiscDualLayer = 22;
-    static constexpr int kDiscDoubleSidedMixed = 23;
-    static constexpr int kImageCount = 24;
-
     // Images for a GLYPH_ID (-1 to 3; any other value gives the kind's default colour).
     static int dvdImage(int glyphId);
     static int boxImage(int glyphId);

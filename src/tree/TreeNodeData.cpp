@@ -1,6 +1,6 @@
 #include "tree/TreeNodeData.h"
 
-#include "tree/TreeImages.h"
+#include "tree/TreeImageIndex.h"
 
 namespace shelfwise {
 
@@ -31,7 +31,7 @@ TreeNodeData TreeNodeData::myCollection()
     TreeNodeData d;
     d.caption = QStringLiteral("My Collection");
     d.kind = TreeNodeKind::MyCollection;
-    d.imageIndex = d.selectedIndex = TreeImages::kMyCollection;
+    d.imageIndex = d.selectedIndex = TreeImageIndex::kMyCollection;
     d.itemId = 0;
     return d;
 }
@@ -41,7 +41,7 @@ TreeNodeData TreeNodeData::myWishlist()
     TreeNodeData d;
     d.caption = QStringLiteral("My Wishlist");
     d.kind = TreeNodeKind::MyWishlist;
-    d.imageIndex = d.selectedIndex = TreeImages::kMyWishlist;
+    d.imageIndex = d.selectedIndex = TreeImageIndex::kMyWishlist;
     d.itemId = -1;
     return d;
 }

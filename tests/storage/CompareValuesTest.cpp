@@ -33,8 +33,9 @@ TEST_P(CompareValuesTest, Orders)
 {
     const CompareCase& c = GetParam();
     EXPECT_EQ(compareValues(c.a, c.b, collation(), c.options), c.expected);
-    if (!c.options.partial) // the order is antisymmetric
+    if (!c.options.partial) { // the order is antisymmetric
         EXPECT_EQ(compareValues(c.b, c.a, collation(), c.options), -c.expected);
+    }
 }
 
 const double kDay = static_cast<double>(kMillisecondsPerDay);
