@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Reads every #include "folder/..." under src/ and fails when an arrow points up the layers or a
+# feature folder includes a sibling feature folder. The layers, lowest first:
+#   storage, program  ->  collection  ->  images, widgets, platform  ->  features  ->  mainwindow  ->  app
+# Folders of one layer never include each other, with one named exception (editing asks online for a
+# title). storage never includes Qt.
+set -u
+top=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
+cd "$top/src" || exit 2
+
+rank() {
+    case "$1" in
+        storage|program) echo 0 ;;
+        collection) echo 1 ;;
+        images|widgets|platform) echo 2 ;;
+        tree|details|editing|search|loans|purchases|exchange|reports|online) echo 3 ;;
+        mainwindow) echo 4 ;;
+        app) echo 5 ;;
+        *) echo "" ;;
+    esac
+}
+allowed_tie() { [ "$1" = editing ] && [ "$2" = online ]; }
+
+status=0
+while IFS=: read -r file line text; do
+    from=${file%%/*}
+    to=$(printf '%s' "$text" | sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1/')
+    [ "$to" = "$from" ] && continue
+    rf=$(rank "$from"); rt=$(rank "$to")
+    if [ -z "$rf" ]; then echo "src/$file: folder '$from' has no layer; add it to $0"; status=1; continue; fi
+    [ -z "$rt" ] && continue   # not one of ours (a header beside the file, a module)
+    if [ "$rt" -lt "$rf" ] || allowed_tie "$from" "$to"; then continue; fi
+    if [ "$rt" -eq "$rf" ]; then
+        echo "src/$file:$line: '$from' includes its sibling '$to': $text"
+    else
+        echo "src/$file:$line: the arrow points up, '$from' includes '$to': $text"
+    fi
+    status=1
+done < <(grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' --include='*.h' --include='*.cpp' .  | sed 's#^\./##')
+
+if grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' storage >/dev/null; then
+    echo "src/storage includes Qt:"; grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' storage
+    status=1
+fi
+if grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(QtWidgets|QtGui|QWidget|QDialog)' program >/dev/null; then
+    echo "src/program is Qt Core only:"; grep -rn -E '#[[:space:]]*include[[:space:]]*<(QtWidgets|QtGui|QWidget|QDialog)' program
+    status=1
+fi
+[ $status -eq 0 ] && echo "includes follow the layers"
+exit $status
