@@ -484,6 +484,19 @@ void CollectionData::readSecurityRecord()
     m_security.protectFile = ttSecurity.fieldByName("PROTECT_FILE").asBool();
 }
 
+void CollectionData::writeSecurityRecord(const CollectionSecurity& security)
+{
+    ttSecurity.append();
+    const QByteArray scrambled = scrambleText(QByteArray::fromStdString(TextCodec::encode(security.password)),
+                                              QByteArray::fromStdString(m_keys.password), ScrambleDirection::Scramble);
+    ttSecurity.fieldByName("PASSWORD").setValue(tome::Value::text(scrambled.toStdString()));
+    ttSecurity.fieldByName("HINT").setValue(tome::Value::text(TextCodec::encode(security.hint)));
+    ttSecurity.fieldByName("PROTECT_FOLDERS").setValue(tome::Value::integer(security.protectFolders, tome::FieldType::Boolean));
+    ttSecurity.fieldByName("PROTECT_FILE").setValue(tome::Value::integer(security.protectFile, tome::FieldType::Boolean));
+    ttSecurity.post();
+    readSecurityRecord();
+}
+
 void CollectionData::readCollectionSettings()
 {
     m_settings = {};

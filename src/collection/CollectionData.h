@@ -99,6 +99,9 @@ public:
     bool saveCollectionFile(const QString& target);
     bool closeCollectionFile();
     void readSecurityRecord();
+    // Appends the security row for `security` (the password scrambled with the collection key) and
+    // reads it back. Engine errors are raised to the caller.
+    void writeSecurityRecord(const CollectionSecurity& security);
     void readCollectionSettings();
 
     // The working copy of a collection file.

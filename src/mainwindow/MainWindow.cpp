@@ -6,8 +6,6 @@
 #include "collection/CollectionExtension.h"
 #include "collection/CollectionSchema.h"
 #include "program/FileOptions.h"
-#include "program/ScrambleText.h"
-#include "collection/TextCodec.h"
 #include "program/WizardResult.h"
 #include "storage/Error.h"
 #include "program/IniFile.h"
@@ -19,6 +17,7 @@
 #include "tree/CollectionTree.h"
 #include "details/DetailsView.h"
 #include "mainwindow/TreeActionState.h"
+#include "tree/TreeColourRules.h"
 #include "tree/TreeImages.h"
 #include "tree/TreeMoveRules.h"
 #include "tree/TreeNode.h"
@@ -363,32 +362,10 @@ void MainWindow::changeColour(int glyphId)
     TreeNode* node = m_tree->currentNode();
     if (!node)
         return;
-    TreeNodeData nodeData = node->data;
-    const bool dvd = nodeData.kind == TreeNodeKind::Dvd;
-    if (!dvd && nodeData.kind != TreeNodeKind::Folder && nodeData.kind != TreeNodeKind::Box)
-        return;
-    tome::Table& table = dvd ? m_data.ttDVD : m_data.ttFolder;
-    try {
-        // The row is found by the node's key rather than trusted to be the current one.
-        if (!table.locate(dvd ? "DVD_ID" : "FOLDER_ID", tome::Value::integer(nodeData.itemId))) {
-            TreeSelection::locateRows(m_data, m_ui, &nodeData); // reports the corrupt entry
-            return;
-        }
-        table.edit();
-        table.setValue("GLYPH_ID", tome::Value::integer(glyphId));
-        table.post();
-    } catch (const tome::Error& e) {
-        if (table.state() != tome::Table::State::Browse)
-            table.cancel();
-        m_ui.message(MessageKind::Error, QString::fromStdString(e.what()));
-        return;
+    if (const std::optional<TreeNodeData> changed = TreeColourRules::change(m_data, m_ui, node->data, glyphId)) {
+        m_tree->treeModel().updateNode(node, *changed);
+        m_fileActions->setModified(true);
     }
-    nodeData.imageIndex = dvd ? TreeImages::dvdImage(glyphId)
-                    : nodeData.kind == TreeNodeKind::Box ? TreeImages::boxImage(glyphId)
-                                                      : TreeImages::folderImage(glyphId, nodeData.locked);
-    nodeData.selectedIndex = nodeData.imageIndex;
-    m_tree->treeModel().updateNode(node, nodeData);
-    m_fileActions->setModified(true);
 }
 
 void MainWindow::nodeSelected(const TreeNodeData& node)
@@ -476,17 +453,7 @@ bool MainWindow::runWizardSteps()
 
     if (result.security) {
         try {
-            tome::Table& security = m_data.ttSecurity;
-            security.append();
-            const QByteArray scrambled = scrambleText(QByteArray::fromStdString(TextCodec::encode(result.password)),
-                                                      QByteArray::fromStdString(m_data.keys().password),
-                                                      ScrambleDirection::Scramble);
-            security.fieldByName("PASSWORD").setValue(tome::Value::text(scrambled.toStdString()));
-            security.fieldByName("HINT").setValue(tome::Value::text(TextCodec::encode(result.hint)));
-            security.fieldByName("PROTECT_FOLDERS").setValue(tome::Value::integer(result.passFolders, tome::FieldType::Boolean));
-            security.fieldByName("PROTECT_FILE").setValue(tome::Value::integer(result.passFile, tome::FieldType::Boolean));
-            security.post();
-            m_data.readSecurityRecord();
+            m_data.writeSecurityRecord({result.password, result.hint, result.passFolders, result.passFile});
         } catch (const tome::Error&) {
             return fail();
         }

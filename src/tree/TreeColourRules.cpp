@@ -1,0 +1,42 @@
+#include "tree/TreeColourRules.h"
+
+#include "collection/CollectionData.h"
+#include "program/UiServices.h"
+#include "storage/Error.h"
+#include "storage/Table.h"
+#include "tree/TreeImages.h"
+#include "tree/TreeSelection.h"
+
+namespace shelfwise {
+
+std::optional<TreeNodeData> TreeColourRules::change(CollectionData& data, UiServices& ui, const TreeNodeData& node,
+                                               int glyphId)
+{
+    const bool dvd = node.kind == TreeNodeKind::Dvd;
+    if (!dvd && node.kind != TreeNodeKind::Folder && node.kind != TreeNodeKind::Box)
+        return std::nullopt;
+    tome::Table& table = dvd ? data.ttDVD : data.ttFolder;
+    try {
+        // The row is found by the node's key rather than trusted to be the current one.
+        if (!table.locate(dvd ? "DVD_ID" : "FOLDER_ID", tome::Value::integer(node.itemId))) {
+            TreeSelection::locateRows(data, ui, &node); // reports the corrupt entry
+            return std::nullopt;
+        }
+        table.edit();
+        table.setValue("GLYPH_ID", tome::Value::integer(glyphId));
+        table.post();
+    } catch (const tome::Error& e) {
+        if (table.state() != tome::Table::State::Browse)
+            table.cancel();
+        ui.message(MessageKind::Error, QString::fromStdString(e.what()));
+        return std::nullopt;
+    }
+    TreeNodeData changed = node;
+    changed.imageIndex = dvd ? TreeImages::dvdImage(glyphId)
+                             : node.kind == TreeNodeKind::Box ? TreeImages::boxImage(glyphId)
+                                                              : TreeImages::folderImage(glyphId, node.locked);
+    changed.selectedIndex = changed.imageIndex;
+    return changed;
+}
+
+} // namespace shelfwise
