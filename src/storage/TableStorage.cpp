@@ -317,6 +317,7 @@ void TableStorage::load()
             }
             chain.next = std::move(next);
         }
+        checkBlocksApart();
         m_loaded = true;
         m_blobOrigin = std::make_shared<BlobOrigin>(m_name, [this](std::int64_t headerOffset, int field) { return loadBlob(headerOffset, field); });
 
@@ -330,6 +331,24 @@ void TableStorage::checkNoTableHeaderIn(std::int64_t offset, std::int64_t size) 
 {
     for (const std::int32_t header : m_file.directory().headerOffsets) {
         if (offset < std::int64_t(header) + format::kTableHeaderSize && header < offset + size)
+            m_file.damaged();
+    }
+}
+
+// No two tab blocks of the table share a byte: a chain that leads into another chain's blocks (of
+// its own or of another index) would have an append write one item over another's.
+void TableStorage::checkBlocksApart() const
+{
+    std::vector<std::pair<std::int32_t, int>> blocks;
+    for (const std::int32_t block : m_recordBlocks)
+        blocks.emplace_back(block, format::kRecordTabBlockSize);
+    for (const IndexChain& chain : m_chains) {
+        for (const std::int32_t block : chain.blocks)
+            blocks.emplace_back(block, format::kIndexTabBlockSize);
+    }
+    std::sort(blocks.begin(), blocks.end());
+    for (std::size_t i = 1; i < blocks.size(); ++i) {
+        if (std::int64_t(blocks[i - 1].first) + blocks[i - 1].second > blocks[i].first)
             m_file.damaged();
     }
 }

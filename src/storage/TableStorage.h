@@ -214,6 +214,7 @@ private:
     void drop();
     // Raises the damaged-file error when [offset, offset + size) overlaps a table header.
     void checkNoTableHeaderIn(std::int64_t offset, std::int64_t size) const;
+    void checkBlocksApart() const;
     // Both load the table again when a failed batch has put the file back since it was loaded.
     void requireOpen();
     void requireWritable();
