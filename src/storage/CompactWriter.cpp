@@ -362,23 +362,48 @@ std::vector<std::int32_t> CompactWriter::walkIndex(const TableHeader& old, const
     if (count == 0)
         return order;
 
-    // The next numbers of every item, block by block along the chain.
-    std::vector<std::int32_t> next(static_cast<std::size_t>(count), -1);
+    // The next numbers of every item, block by block along the chain. Each item holds its own
+    // record number (else the block is not this index's tab). Items past the count belong to an
+    // append that never committed: a link to one is followed past it, as loading the table does;
+    // they lie in the last block or, when the count fills it, in the block it names next.
+    const std::int64_t blocks = (std::int64_t(count) + format::kItemsPerBlock - 1) / format::kItemsPerBlock;
+    std::int64_t readable = blocks * format::kItemsPerBlock;
+    std::vector<std::int32_t> next(static_cast<std::size_t>(readable), -1);
     std::int64_t block = index.tabOffset;
-    for (std::int32_t first = 0; first < count; first += format::kItemsPerBlock) {
-        if (block < format::kFrontSize)
+    for (std::int64_t b = 0; b <= blocks; ++b) {
+        if (b == blocks) {
+            if (count % format::kItemsPerBlock != 0 || block < format::kFrontSize
+                || block > m_sourceLength - format::kIndexTabBlockSize)
+                break;
+            readable += format::kItemsPerBlock;
+            next.resize(static_cast<std::size_t>(readable), -1);
+        } else if (block < format::kFrontSize) {
             m_source.damaged();
+        }
         const auto bytes = fetch(block, format::kIndexTabBlockSize);
         const std::int32_t following = getInt(bytes.data());
-        const std::int32_t items = std::min(format::kItemsPerBlock, count - first);
-        for (std::int32_t i = 0; i < items; ++i) {
-            const std::int32_t n = getInt(bytes.data() + 4 + i * format::kIndexTabItemSize + 4);
-            if (n < -1 || n >= count)
+        for (std::int32_t i = 0; i < format::kItemsPerBlock; ++i) {
+            const std::uint8_t* item = bytes.data() + 4 + i * format::kIndexTabItemSize;
+            const std::int64_t number = b * format::kItemsPerBlock + i;
+            const std::int32_t n = getInt(item + 4);
+            if (getInt(item) != number) {
+                if (number < count || getInt(item) != 0 || n != 0)
+                    m_source.damaged();
+                continue;   // a slot never written
+            }
+            if (n < -1 || n >= readable)
                 m_source.damaged();
-            next[static_cast<std::size_t>(first + i)] = n;
+            next[static_cast<std::size_t>(number)] = n;
         }
         block = following;
     }
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::int32_t n = next[static_cast<std::size_t>(i)];
+        for (std::int64_t steps = readable; n >= count && steps > 0; --steps)
+            n = next[static_cast<std::size_t>(n)];
+        next[static_cast<std::size_t>(i)] = n >= count ? -1 : n;
+    }
+    next.resize(static_cast<std::size_t>(count));
 
     std::vector<std::uint8_t> seen(static_cast<std::size_t>(count), 0);
     std::int32_t r = index.head;
@@ -482,10 +507,11 @@ std::int32_t CompactWriter::writeTable(int table)
             if (!blobSlots.empty()) {
                 std::int64_t bytes = recordSize;
                 for (const int slot : blobSlots) {
-                    const auto h = fetch(std::int64_t(at) + slot, 8);
+                    const auto h = fetch(std::int64_t(at) + slot, 12);
                     const std::int32_t offset = getInt(h.data());
                     const std::int32_t size = getInt(h.data() + 4);
-                    if (size < 0 || (size > 0 && offset < format::kFrontSize))
+                    if (size < 0 || (size > 0 && (offset < format::kFrontSize || size > getInt(h.data() + 8)
+                                                  || offset > m_sourceLength - size)))
                         m_source.damaged();
                     bytes += format::blobAreaSize(size);
                 }
@@ -587,7 +613,7 @@ std::int32_t CompactWriter::writeTable(int table)
                 std::uint8_t* h = image.data() + blobSlots[b];
                 const std::int32_t offset = getInt(h);
                 const std::int32_t size = getInt(h + 4);
-                if (size < 0 || (size > 0 && offset < format::kFrontSize))
+                if (size < 0 || (size > 0 && (offset < format::kFrontSize || size > getInt(h + 8))))
                     m_source.damaged();
                 blobs[b] = {offset, size};
                 const std::int64_t area = format::blobAreaSize(size);

@@ -5,8 +5,8 @@
 // the right signature and an accepted version, a complete front (3821 bytes), an encryption mode of
 // 0 when the database is encrypted, the modules the options block names, and a directory count of
 // 0..256. Table headers are checked when they are read: slot offset inside the data area, counts in
-// range, the record tab and index tabs inside the file and a record-tab count that the file can
-// hold.
+// range, the record tab and index tabs inside the file and a record-tab count whose record-tab and
+// index-tab blocks the file can hold.
 #include "storage/DBFileIO.h"
 
 #include "storage/DatabaseMedium.h"
@@ -405,7 +405,8 @@ TableHeader DBFileIO::readTableHeader(int table)
     if (h.recordTabCount > 0) {
         checkDataRange(h.recordTabOffset, format::kRecordTabBlockSize);
         const std::int64_t blocks = (std::int64_t(h.recordTabCount) + format::kItemsPerBlock - 1) / format::kItemsPerBlock;
-        if (blocks * format::kRecordTabBlockSize > fileLength() - format::kFrontSize)
+        const std::int64_t blockBytes = format::kRecordTabBlockSize + std::int64_t(h.indexes.size()) * format::kIndexTabBlockSize;
+        if (blocks * blockBytes > fileLength() - format::kFrontSize)
             damaged();
         for (const IndexEntry& e : h.indexes) {
             if (e.tabOffset != 0)

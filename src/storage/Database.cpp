@@ -128,6 +128,12 @@ void Database::setExclusive(bool exclusive)
     m_exclusive = exclusive;
 }
 
+void Database::setReadOnly(bool readOnly)
+{
+    requireDisconnected();
+    m_readOnly = readOnly;
+}
+
 void Database::setSessionName(const std::string& name)
 {
     requireDisconnected();
@@ -179,10 +185,12 @@ void Database::doConnect()
         fail("Invalid session name " + m_sessionName);
     s->setActive(true);
 
-    auto medium = std::make_unique<DatabaseMedium>(DatabaseMedium::openInner(effectiveFileName(), m_mediumType, m_exclusive));
+    auto medium = std::make_unique<DatabaseMedium>(DatabaseMedium::openInner(effectiveFileName(), m_mediumType, m_exclusive, m_readOnly));
     DatabaseMedium* raw = medium.get();
     m_file = DBFileIO::open(std::move(medium), s->lockSettings());
     m_medium = raw;
+    if (m_mediumType == MediumType::Disk && !m_file->readOnly())
+        removeStaleCompactFiles(effectiveFileName());
     try {
         connectProgress();
         m_access = !m_file->options().encrypted;

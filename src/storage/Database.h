@@ -21,7 +21,8 @@
 // Invariants:
 //   1. While connected, fileIO() is the open file and tableNames()/tableStorage() follow its
 //      directory; while disconnected there is no file, no table storage and no password.
-//   2. DatabaseName, FileName, MediumType, Exclusive and SessionName change only while disconnected.
+//   2. DatabaseName, FileName, MediumType, Exclusive, ReadOnly and SessionName change only while
+//      disconnected.
 //   3. The accepted password (the one that opened access) is the key for the comment text.
 #pragma once
 
@@ -68,6 +69,9 @@ public:
     void setMediumType(MediumType type);
     bool exclusive() const { return m_exclusive; }
     void setExclusive(bool exclusive);
+    // Opens a disk file read-only: nothing is ever written to it (for tools that only look).
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);
     bool keepConnection() const { return m_keepConnection; }
     void setKeepConnection(bool keep) { m_keepConnection = keep; }
     const std::string& sessionName() const { return m_sessionName; }
@@ -145,7 +149,11 @@ public:
     };
     // Rewrites the database into a new file and replaces the old one. Raises when the new file cannot
     // be built (the database is untouched); returns false when it cannot take the old one's place or
-    // beforeReplace refused it (the database is reopened unchanged).
+    // beforeReplace refused it (the database is reopened unchanged). Replacing a disk file needs it
+    // to itself: while any other connection (of this process or another) has the file open it
+    // raises "Database file '%s' is in use" before writing anything. Its temporary file is
+    // ".<name>.tdbcompact-XXXXXX" beside the database; ours left by a compaction that never
+    // finished are removed when the database is next compacted or connected for writing.
     bool compact() { return compact(CompactOptions{}); }
     bool compact(const CompactOptions& options);
     // Test hook: wraps the medium the new file is written to (to inject write failures).
@@ -171,12 +179,15 @@ private:
     void prepare();                       // connect and check access
     void rebuildTables();
     LockSettings lockSettings() const;
+    // Removes the compaction temporary files of that database file that nobody works on any more.
+    static void removeStaleCompactFiles(const std::string& database);
     void connectProgress();
 
     std::string m_databaseName;
     std::string m_fileName;
     MediumType m_mediumType = MediumType::Disk;
     bool m_exclusive = false;
+    bool m_readOnly = false;
     bool m_keepConnection = false;
     std::string m_sessionName;
     const void* m_owner = nullptr;

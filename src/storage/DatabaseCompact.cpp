@@ -1,11 +1,12 @@
 // Database::compact: builds the compacted file beside the database and swaps it in.
 //
-// Steps: (1) lock the file and let the cursors remember their records; (2) write the new file with
-// CompactWriter into a unique temporary file "TDB......" in the database's own folder (same
-// permissions as the database), sync it (unless the caller keeps a durable copy itself) and hand it
-// to the caller's beforeReplace; (3) rename it over the database file and sync the folder;
-// (4) reopen the database, accept the same password again, reload every table storage and let the
-// cursors find their records again. Until step 3 the database file is not touched: a failure there
+// Steps: (1) lock the file, make sure no other connection has it open (the hold on byte 0 turns
+// exclusive) and let the cursors remember their records; (2) write the new file with CompactWriter
+// into a unique temporary file ".<name>.tdbcompact-......" in the database's own folder (same
+// permissions as the database; stale ones of ours are removed first), sync it (unless the caller
+// keeps a durable copy itself) and hand it to the caller's beforeReplace; (3) rename it over the
+// database file and sync the folder; (4) reopen the database, accept the same password again,
+// reload every table storage and let the cursors find their records again. Until step 3 the database file is not touched: a failure there
 // removes the temporary file and raises; a failing rename or a refusal of beforeReplace returns
 // false. A memory database gets its new bytes swapped into its stream at step 3.
 #include "storage/Database.h"
@@ -15,6 +16,7 @@
 #include "storage/DatabaseMedium.h"
 #include "storage/DiskMedium.h"
 #include "storage/Error.h"
+#include "storage/FileFormat.h"
 #include "storage/MemoryMedium.h"
 #include "storage/MemoryStreams.h"
 #include "storage/Session.h"
@@ -24,11 +26,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace tome {
 
@@ -112,18 +117,95 @@ private:
     std::int64_t m_size = 0;
 };
 
-// A unique, empty file in `folder`; raises when none can be made.
-std::string makeTemporary(const std::string& folder)
-{
-    std::string pattern = folder + "/TDBXXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        throw Error("Cannot write file " + folder + "/TDB");
-    ::close(fd);
-    return pattern;
-}
+// The compaction's temporary file: ".<name>.tdbcompact-XXXXXX" beside the database, made
+// exclusively. While a compaction works on it, it holds an open-file-description lock on byte
+// kMaxFileSize (past any database byte, and not the byte a working copy is claimed by), so that a
+// cleaner can tell a file in use from one left behind. Dropped (and the file removed unless it took
+// the database's place) when the object goes.
+class CompactTemporary {
+public:
+    explicit CompactTemporary(const std::string& database)
+    {
+        std::string pattern = temporaryPrefix(database) + "XXXXXX";
+        m_fd = ::mkstemp(pattern.data());
+        if (m_fd < 0)
+            throw Error("Cannot write file " + pattern);
+        m_path = std::move(pattern);
+        ::fcntl(m_fd, F_SETFD, FD_CLOEXEC);
+        lockByte(m_fd);
+    }
+    ~CompactTemporary()
+    {
+        if (!m_path.empty())
+            ::unlink(m_path.c_str());
+        ::close(m_fd);
+    }
+    CompactTemporary(const CompactTemporary&) = delete;
+    CompactTemporary& operator=(const CompactTemporary&) = delete;
+
+    const std::string& path() const { return m_path; }
+    // The file has become the database: it stays.
+    void keep() { m_path.clear(); }
+
+    static std::string temporaryPrefix(const std::string& database)
+    {
+        const auto slash = database.rfind('/');
+        const std::string base = slash == std::string::npos ? database : database.substr(slash + 1);
+        return folderOf(database) + "/." + base + ".tdbcompact-";
+    }
+    // Takes the byte that marks a temporary file in use; false when someone holds it.
+    static bool lockByte(int fd)
+    {
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = format::kMaxFileSize;
+        fl.l_len = 1;
+        return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+    }
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+};
+
+// When this process started (near enough: when the engine was loaded).
+const std::time_t kProcessStart = std::time(nullptr);
 
 } // namespace
+
+// A temporary file of ours for this database is left over when nobody holds it and it was last
+// written before this process started (so no compaction of this process is making it, and one of
+// another process that had not locked it yet would have written it just now).
+void Database::removeStaleCompactFiles(const std::string& database)
+{
+    const std::string prefix = CompactTemporary::temporaryPrefix(database);
+    const auto slash = prefix.rfind('/');
+    const std::string folder = prefix.substr(0, slash);
+    const std::string namePrefix = prefix.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != namePrefix.size() + 6 || name.compare(0, namePrefix.size(), namePrefix) != 0)
+            continue;
+        const std::string path = folder + "/" + name;
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < kProcessStart
+            && CompactTemporary::lockByte(fd)) {
+            // Ours now; removed only while the name still leads to the file we hold.
+            struct stat named {};
+            if (::lstat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+                ::unlink(path.c_str());
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
 
 bool Database::compact(const CompactOptions& options)
 {
@@ -148,8 +230,19 @@ bool Database::compact(const CompactOptions& options)
             onOperationProgress(*this, percent);
     };
 
-    std::string temporary;
+    std::unique_ptr<CompactTemporary> temporary;
     std::shared_ptr<MemoryStream> newStream;
+    // Replacing the file needs it to ourselves: the hold on byte 0 turns exclusive for the run and
+    // back to shared when the database stays.
+    struct ExclusiveHold {
+        DiskMedium* disk = nullptr;
+        bool share = false;
+        ~ExclusiveHold()
+        {
+            if (disk && share)
+                disk->share();
+        }
+    } hold;
     try {
         FileLock::Guard guard(source.lock());
         std::unique_ptr<Medium> target;
@@ -164,15 +257,23 @@ bool Database::compact(const CompactOptions& options)
             return accepted;
         }
         if (m_mediumType == MediumType::Disk) {
+            hold.disk = dynamic_cast<DiskMedium*>(&m_medium->inner());
+            if (hold.disk && !hold.disk->tryExclusive()) {
+                hold.disk = nullptr;
+                throw Error("Database file '" + name + "' is in use");
+            }
+            hold.share = !m_exclusive;
+            removeStaleCompactFiles(name);
             struct stat st {};
             const bool haveMode = ::stat(name.c_str(), &st) == 0;
-            temporary = makeTemporary(folderOf(name));
+            temporary = std::make_unique<CompactTemporary>(name);
+            const std::string& path = temporary->path();
             if (haveMode)
-                ::chmod(temporary.c_str(), st.st_mode & 07777);
+                ::chmod(path.c_str(), st.st_mode & 07777);
             if (options.syncNewFile)
-                target = std::make_unique<WritebackMedium>(DiskMedium::create(temporary), temporary);
+                target = std::make_unique<WritebackMedium>(DiskMedium::create(path), path);
             else
-                target = DiskMedium::create(temporary);
+                target = DiskMedium::create(path);
         } else {
             newStream = std::make_shared<MemoryStream>();
             target = std::make_unique<MemoryMedium>(name, newStream);
@@ -182,21 +283,20 @@ bool Database::compact(const CompactOptions& options)
         CompactWriter(source, *target, progress, options.copyTo).run(options.syncNewFile);
         target.reset();
 
-        if (options.beforeReplace && !options.beforeReplace(temporary)) {
-            if (!temporary.empty())
-                ::unlink(temporary.c_str());
-            temporary.clear();
+        if (options.beforeReplace && !options.beforeReplace(temporary ? temporary->path() : std::string())) {
+            temporary.reset();
             tellCompacted(false);
             return false;
         }
         if (m_mediumType == MediumType::Disk) {
-            if (::rename(temporary.c_str(), name.c_str()) != 0) {
-                ::unlink(temporary.c_str());
-                temporary.clear();
+            if (::rename(temporary->path().c_str(), name.c_str()) != 0) {
+                temporary.reset();
                 tellCompacted(false);
                 return false;
             }
-            temporary.clear();
+            temporary->keep();
+            temporary.reset();
+            hold.disk = nullptr;   // the medium is replaced below; its hold goes with the old file
             if (options.syncNewFile)
                 syncFolder(folderOf(name));
         } else {
@@ -209,8 +309,7 @@ bool Database::compact(const CompactOptions& options)
             stream->bytes.swap(newStream->bytes);
         }
     } catch (...) {
-        if (!temporary.empty())
-            ::unlink(temporary.c_str());
+        temporary.reset();
         tellCompacted(false);
         throw;
     }

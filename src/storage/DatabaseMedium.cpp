@@ -8,14 +8,14 @@
 
 namespace tome {
 
-std::unique_ptr<Medium> DatabaseMedium::openInner(const std::string& name, MediumType type, bool exclusive)
+std::unique_ptr<Medium> DatabaseMedium::openInner(const std::string& name, MediumType type, bool exclusive, bool readOnly)
 {
     if (type == MediumType::Memory) {
         if (!MemoryStreams::isValidName(name))
             throw Error("Invalid database name '" + name + "'");
         return MemoryMedium::open(name);
     }
-    return DiskMedium::open(name, exclusive);
+    return DiskMedium::open(name, exclusive, readOnly);
 }
 
 } // namespace tome

@@ -15,9 +15,9 @@ class DatabaseMedium : public Medium {
 public:
     explicit DatabaseMedium(std::unique_ptr<Medium> inner) : m_inner(std::move(inner)) {}
 
-    // Opens the named disk file or memory stream. Messages as DBFileIO::open: "Invalid database
-    // name '%s'" (memory), "Cannot open file %s".
-    static std::unique_ptr<Medium> openInner(const std::string& name, MediumType type, bool exclusive);
+    // Opens the named disk file or memory stream (a disk file read-only when asked). Messages as
+    // DBFileIO::open: "Invalid database name '%s'" (memory), "Cannot open file %s".
+    static std::unique_ptr<Medium> openInner(const std::string& name, MediumType type, bool exclusive, bool readOnly = false);
 
     // Puts another medium in place of the current one, which is closed.
     void replace(std::unique_ptr<Medium> inner) { m_inner = std::move(inner); }

@@ -46,11 +46,10 @@ DiskMedium::~DiskMedium()
     ::close(m_fd);   // drops both OFD locks
 }
 
-std::unique_ptr<DiskMedium> DiskMedium::open(const std::string& path, bool exclusive)
+std::unique_ptr<DiskMedium> DiskMedium::open(const std::string& path, bool exclusive, bool readOnly)
 {
-    bool readOnly = false;
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    int fd = readOnly ? -1 : ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (readOnly || (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))) {
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         readOnly = true;
     }
@@ -179,6 +178,16 @@ bool DiskMedium::tryLock()
     struct stat st {};
     m_knownSize = ::fstat(m_fd, &st) == 0 ? st.st_size : -1;
     return true;
+}
+
+bool DiskMedium::tryExclusive()
+{
+    return !m_readOnly && ofdLock(m_fd, F_WRLCK, 0);
+}
+
+void DiskMedium::share()
+{
+    ofdLock(m_fd, F_RDLCK, 0);
 }
 
 void DiskMedium::unlock()

@@ -44,9 +44,9 @@ private:
 
 class DiskMedium : public Medium {
 public:
-    // Opens an existing file: read-write, or read-only when the file is not writable for us.
-    // Raises "Cannot open file %s" when it does not exist or cannot be opened or shared.
-    static std::unique_ptr<DiskMedium> open(const std::string& path, bool exclusive);
+    // Opens an existing file: read-write, or read-only when asked or when the file is not writable
+    // for us. Raises "Cannot open file %s" when it does not exist or cannot be opened or shared.
+    static std::unique_ptr<DiskMedium> open(const std::string& path, bool exclusive, bool readOnly = false);
     // Creates (or empties) a file for writing. Raises "Cannot write file %s" on failure.
     static std::unique_ptr<DiskMedium> create(const std::string& path);
 
@@ -67,6 +67,11 @@ public:
     std::unique_ptr<FileMap> map(std::int64_t length) const;
     bool tryLock() override;
     void unlock() override;
+
+    // Turns the shared hold on byte 0 into the exclusive one: false (and still shared) when any other
+    // open of the file -- in this process or another -- holds it. share() turns it back.
+    bool tryExclusive();
+    void share();
 
 private:
     DiskMedium(int fd, std::string path, bool readOnly);

@@ -153,6 +153,7 @@ void TableStorage::drop()
     m_items.clear();
     m_blobGeneration.clear();
     m_chains.clear();
+    m_staleLinks.clear();
     m_lists.clear();
     m_keys.clear();
     m_keyTypes.clear();
@@ -205,6 +206,7 @@ void TableStorage::load()
         std::int32_t block = m_header.recordTabOffset;
         for (std::int64_t b = 0; b < blockCount; ++b) {
             m_file.checkDataRange(block, format::kRecordTabBlockSize);
+            checkNoTableHeaderIn(block, format::kRecordTabBlockSize);
             const Bytes bytes = m_file.read(block, format::kRecordTabBlockSize);
             m_recordBlocks.push_back(block);
             const std::int64_t first = b * format::kItemsPerBlock;
@@ -233,7 +235,7 @@ void TableStorage::load()
         }
 
         // Index tabs.
-        std::vector<std::pair<int, std::int32_t>> repairs;
+        m_staleLinks.clear();
         m_chains.assign(m_header.indexes.size(), IndexChain{});
         m_keys.assign(m_header.indexes.size(), IndexKeys{});
         m_searchEndedAtEnds.assign(m_header.indexes.size(), 1);
@@ -261,6 +263,7 @@ void TableStorage::load()
                     m_file.checkDataRange(block, format::kIndexTabBlockSize);
                     chain.blocks.push_back(block);
                 }
+                checkNoTableHeaderIn(block, format::kIndexTabBlockSize);
                 const Bytes bytes = m_file.read(block, format::kIndexTabBlockSize);
                 // Slots past the count are decoded only when something was written there.
                 const std::int64_t used = std::clamp<std::int64_t>(count - b * format::kItemsPerBlock, 0, format::kItemsPerBlock);
@@ -268,8 +271,15 @@ void TableStorage::load()
                 if (b == blockCount - 1 && !restZero)
                     m_cleanSlots = false;
                 const std::int64_t decoded = restZero ? used : format::kItemsPerBlock;
-                for (std::int64_t i = 0; i < decoded; ++i)
-                    next[static_cast<std::size_t>(b * format::kItemsPerBlock + i)] = getInt32(bytes.data() + 4 + i * 8 + 4);
+                for (std::int64_t i = 0; i < decoded; ++i) {
+                    // Every item written holds its own record number: a block whose items do not
+                    // is not this index's tab (an offset into some other structure), and is damage.
+                    const std::uint8_t* at = bytes.data() + 4 + i * format::kIndexTabItemSize;
+                    const std::int64_t number = b * format::kItemsPerBlock + i;
+                    if (getInt32(at) != number && (i < used || !allZero({at, format::kIndexTabItemSize})))
+                        m_file.damaged();
+                    next[static_cast<std::size_t>(number)] = getInt32(at + 4);
+                }
                 block = getInt32(bytes.data());
             }
             auto follow = [&](std::int32_t r) {
@@ -296,34 +306,50 @@ void TableStorage::load()
                     m_file.damaged();
                 r = follow(raw);
             }
+            // A committed item still linking to an uncommitted one is pointed past it here; the file
+            // keeps the old link until the next append writes these items (see repairStaleLinks).
             next.resize(static_cast<std::size_t>(count));
             for (std::size_t r2 = 0; r2 < next.size(); ++r2) {
                 if (next[r2] < -1 || next[r2] >= count) {
+                    m_staleLinks.push_back({static_cast<int>(k), static_cast<std::int32_t>(r2), next[r2]});
                     next[r2] = follow(next[r2]);
-                    repairs.push_back({static_cast<int>(k), static_cast<std::int32_t>(r2)});
                 }
             }
             chain.next = std::move(next);
         }
+        checkBlocksApart();
         m_loaded = true;
         m_blobOrigin = std::make_shared<BlobOrigin>(m_name, [this](std::int64_t headerOffset, int field) { return loadBlob(headerOffset, field); });
 
-        // A link to an append that never committed is pointed past it on disk too, so that the
-        // next append cannot link that record number twice.
-        if (!repairs.empty() && !m_file.readOnly()) {
-            try {
-                for (const auto& [k, r2] : repairs) {
-                    std::uint8_t bytes[4];
-                    putInt32(bytes, m_chains[static_cast<std::size_t>(k)].next[static_cast<std::size_t>(r2)]);
-                    m_file.write(m_chains[static_cast<std::size_t>(k)].itemOffset(r2) + 4, bytes);
-                }
-            } catch (const Error&) {
-                m_refuseWrites = true;
-            }
-        }
     } catch (...) {
         drop();
         throw;
+    }
+}
+
+void TableStorage::checkNoTableHeaderIn(std::int64_t offset, std::int64_t size) const
+{
+    for (const std::int32_t header : m_file.directory().headerOffsets) {
+        if (offset < std::int64_t(header) + format::kTableHeaderSize && header < offset + size)
+            m_file.damaged();
+    }
+}
+
+// No two tab blocks of the table share a byte: a chain that leads into another chain's blocks (of
+// its own or of another index) would have an append write one item over another's.
+void TableStorage::checkBlocksApart() const
+{
+    std::vector<std::pair<std::int32_t, int>> blocks;
+    for (const std::int32_t block : m_recordBlocks)
+        blocks.emplace_back(block, format::kRecordTabBlockSize);
+    for (const IndexChain& chain : m_chains) {
+        for (const std::int32_t block : chain.blocks)
+            blocks.emplace_back(block, format::kIndexTabBlockSize);
+    }
+    std::sort(blocks.begin(), blocks.end());
+    for (std::size_t i = 1; i < blocks.size(); ++i) {
+        if (std::int64_t(blocks[i - 1].first) + blocks[i - 1].second > blocks[i].first)
+            m_file.damaged();
     }
 }
 
@@ -426,6 +452,9 @@ std::span<const std::uint8_t> TableStorage::readThrough(std::int64_t offset, std
     };
     if (first == last)
         return {page(first, offset + size) + (offset - first * pageSize), static_cast<std::size_t>(size)};
+    // The last page first: it proves the file holds every byte asked for before room is made for
+    // them (a damaged size asks for up to 2 GiB).
+    page(last, offset + size);
     m_scratch.resize(static_cast<std::size_t>(size));
     std::int64_t at = offset;
     while (at < offset + size) {
@@ -519,6 +548,10 @@ std::string TableStorage::loadBlob(std::int64_t headerOffset, int field)
         m_file.damaged();
     if (h.storedSize == 0)
         return {};
+    // The stored bytes lie inside their area; readThrough makes sure the file holds them before it
+    // allocates room for them.
+    if (h.storedSize > h.areaSize)
+        m_file.damaged();
     return unprocessBlob(field, readThrough(h.offset, h.storedSize));
 }
 
@@ -965,8 +998,35 @@ void TableStorage::writeNext(TableWriteLog& log, int index, std::int32_t record,
     std::uint8_t old[4];
     putInt32(bytes, next);
     putInt32(old, chain.next[static_cast<std::size_t>(record)]);
+    StaleLink* stale = nullptr;
+    for (StaleLink& link : m_staleLinks) {
+        if (link.index == index && link.record == record)
+            stale = &link;
+    }
+    if (stale)
+        putInt32(old, stale->onDisk);   // the file holds the stale link yet
     log.write(chain.itemOffset(record) + 4, bytes, old);
     chain.next[static_cast<std::size_t>(record)] = next;
+    if (stale)
+        stale->onDisk = next;   // (a failed operation loads the table again, and finds them anew)
+}
+
+// The stale links were found in blocks that loading proved to be this index's tab (each item holds
+// its own number, no table header among them), so rewriting them touches nothing else. Done before
+// an append links its record; a failed append puts them back with everything else.
+void TableStorage::repairStaleLinks(TableWriteLog& log)
+{
+    for (const StaleLink& stale : m_staleLinks) {
+        const IndexChain& chain = m_chains[static_cast<std::size_t>(stale.index)];
+        const std::int32_t next = chain.next[static_cast<std::size_t>(stale.record)];
+        if (next == stale.onDisk)
+            continue;
+        std::uint8_t bytes[4];
+        std::uint8_t old[4];
+        putInt32(bytes, next);
+        putInt32(old, stale.onDisk);
+        log.write(chain.itemOffset(stale.record) + 4, bytes, old);
+    }
 }
 
 // Links `record` into index `index`'s chain so that it follows the record at predecessorPosition - 1
@@ -1163,6 +1223,7 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
         }
 
         // Index items.
+        repairStaleLinks(log);
         for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
             const int index = static_cast<int>(k);
             IndexChain& chain = m_chains[k];
@@ -1216,6 +1277,7 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
     }
 
     // The file holds the record: bring memory in step.
+    m_staleLinks.clear();
     if (newBlock)
         m_recordBlocks.push_back(static_cast<std::int32_t>(recordBlock));
     if (n == 0)

@@ -196,6 +196,14 @@ private:
         std::int32_t offset = 0;
         bool deleted = false;
     };
+    // An item of a loaded index tab whose next number names a record appended but never committed
+    // (a crash between linking and the header's count): memory skips that record already; the file
+    // holds `onDisk` until the next append, which may take that record number, rewrites it.
+    struct StaleLink {
+        int index;
+        std::int32_t record;
+        std::int32_t onDisk;
+    };
     struct HashId {
         int field;
         bool caseInsensitive;
@@ -204,6 +212,9 @@ private:
 
     void load();
     void drop();
+    // Raises the damaged-file error when [offset, offset + size) overlaps a table header.
+    void checkNoTableHeaderIn(std::int64_t offset, std::int64_t size) const;
+    void checkBlocksApart() const;
     // Both load the table again when a failed batch has put the file back since it was loaded.
     void requireOpen();
     void requireWritable();
@@ -249,6 +260,8 @@ private:
     void writeNext(TableWriteLog& log, int index, std::int32_t record, std::int32_t next);
     void writeItem(TableWriteLog& log, int index, std::int32_t record, std::int32_t next);
     void setHead(int index, std::int32_t head);
+    // Points the links that still name an uncommitted record past it in the file too.
+    void repairStaleLinks(TableWriteLog& log);
     void linkAfter(TableWriteLog& log, int index, std::int32_t record, int predecessorPosition, int skip);
 
     // Hashes.
@@ -287,6 +300,7 @@ private:
     std::vector<RecordItem> m_items;
     std::vector<std::uint64_t> m_blobGeneration;
     std::vector<IndexChain> m_chains;
+    std::vector<StaleLink> m_staleLinks;
     std::vector<OrderList> m_lists;
     std::vector<IndexKeys> m_keys;                   // per index
     std::vector<std::vector<FieldType>> m_keyTypes;  // per index, per key field

@@ -15,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <filesystem>
@@ -527,6 +529,102 @@ TEST_F(CompactTest, DamagedChainsAndBlobsStopCompaction)
         EXPECT_EQ(errorOf([&] { db.compact(); }), "Database file '" + path + "' is damaged");
         EXPECT_TRUE(fileBytes(path) == damaged);
         EXPECT_EQ(folder.entries(), std::vector<std::string>{"work.$sw"});
+    }
+}
+
+// Replacing the file needs it to itself: while another connection -- a program's working copy, a
+// reader, even one of this process -- has it open, compaction refuses before writing anything.
+TEST_F(CompactTest, RefusedWhileAnotherConnectionHasTheFileOpen)
+{
+    auto t = openDvdsWithADeletion();
+    for (const bool otherReadOnly : {false, true}) {
+        SCOPED_TRACE(otherReadOnly ? "reader" : "writer");
+        const std::string before = fileBytes(path);
+        Database other("other");
+        other.setFileName(path);
+        other.setReadOnly(otherReadOnly);
+        other.connect();
+        EXPECT_EQ(errorOf([&] { db.compact(); }), "Database file '" + path + "' is in use");
+        EXPECT_TRUE(fileBytes(path) == before);
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"work.$sw"});
+        // The refusal leaves the connection shared: the other one still works, and so does this.
+        EXPECT_EQ(other.tableNames(), std::vector<std::string>{"DVD"});
+        t->appendRecord(dvd(0, "still", 1, ""));
+    }
+    ASSERT_TRUE(db.compact()) << "alone again";
+    EXPECT_EQ(t->orderList(0).count(), 1501);   // 1,500 less the deleted one, and the two added
+    Database later("later");
+    later.setFileName(path);
+    EXPECT_NO_THROW(later.connect()) << "the compacted file is shared again";
+    t->close();
+}
+
+// The temporary file is named after the database, beside it. Ours left behind by a compaction
+// that never finished (written before this process started, held by nobody) go at the next
+// compaction or read-write connection; anything else stays.
+TEST_F(CompactTest, TemporaryFilesAreOursAndStaleOnesAreRemoved)
+{
+    ASSERT_TRUE(db.createTable("DVD", dvdFields()));
+    std::string handed;
+    Database::CompactOptions options;
+    options.beforeReplace = [&](const std::string& newFile) {
+        handed = std::filesystem::path(newFile).filename().string();
+        return true;
+    };
+    ASSERT_TRUE(db.compact(options));
+    EXPECT_EQ(handed.rfind(".work.$sw.tdbcompact-", 0), 0u) << handed;
+    EXPECT_EQ(handed.size(), std::string(".work.$sw.tdbcompact-").size() + 6);
+
+    auto make = [&](const std::string& name, bool old) {
+        std::ofstream(folder.file(name)) << "left";
+        if (old) {
+            const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+            std::filesystem::last_write_time(folder.file(name), past);
+        }
+    };
+    struct Case {
+        const char* label;
+        std::function<void()> trigger;
+    };
+    const Case triggers[] = {
+        {"compaction", [&] { ASSERT_TRUE(db.compact()); }},
+        {"read-write connection", [&] { db.disconnect(); db.connect(); }},
+    };
+    for (const Case& c : triggers) {
+        SCOPED_TRACE(c.label);
+        db.disconnect();
+        make(".work.$sw.tdbcompact-OLD001", true);    // stale: removed
+        make(".work.$sw.tdbcompact-NEW001", false);   // written since this process started: kept
+        make(".work.$sw.tdbcompact-HELD01", true);    // old, but someone holds it: kept
+        make(".other.tdbcompact-OLD002", true);       // another database's: kept
+        make(".work.$sw.tdbcompact-TOOLONG", true);   // not a name we make: kept
+        make("TDBabc123", true);                      // not ours: kept
+        const int held = ::open(folder.file(".work.$sw.tdbcompact-HELD01").c_str(), O_RDWR | O_CLOEXEC);
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = format::kMaxFileSize;
+        fl.l_len = 1;
+        ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &fl), 0);
+
+        Database reader("reader");   // a read-only connection removes nothing
+        reader.setFileName(path);
+        reader.setReadOnly(true);
+        reader.connect();
+        reader.disconnect();
+        EXPECT_EQ(folder.entries().size(), 7u);
+
+        db.connect();
+        c.trigger();
+        ::close(held);
+        std::vector<std::string> left = folder.entries();
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{".other.tdbcompact-OLD002", ".work.$sw.tdbcompact-HELD01", ".work.$sw.tdbcompact-NEW001",
+                                                  ".work.$sw.tdbcompact-TOOLONG", "TDBabc123", "work.$sw"}));
+        for (const std::string& name : left) {
+            if (name != "work.$sw")
+                std::filesystem::remove(folder.file(name));
+        }
     }
 }
 

@@ -105,7 +105,8 @@ std::string operationName(const ::testing::TestParamInfo<Operation>& param)
 INSTANTIATE_TEST_SUITE_P(Writes, TableStorageFaults, ::testing::ValuesIn(operations()), operationName);
 
 // A crash between any two writes of an append leaves a file that loads either without the record or
-// with it, and takes further appends.
+// with it -- loading it writes nothing, even where an index item still links the record that never
+// committed -- and takes further appends (the first of which points such links past it).
 TEST(TableStorageFaults, CrashBetweenAnyTwoWritesOfAnAppendLeavesALoadableFile)
 {
     for (const int recordsBefore : {0, 5, 1024}) {
@@ -131,6 +132,7 @@ TEST(TableStorageFaults, CrashBetweenAnyTwoWritesOfAnAppendLeavesALoadableFile)
             TableStorage crashed(*db.io, "DVD");
             crashed.open();
             EXPECT_EQ(allLists(crashed), listsBefore) << "records " << recordsBefore << ", crash before write " << k + 1;
+            EXPECT_TRUE(db.bytes() == crashStates[k]) << "loading wrote; records " << recordsBefore << ", crash before write " << k + 1;
             crashed.appendRecord(dvd(0, "next", "memo"));
             crashed.appendRecord(dvd(0, "a", "memo"));
             const auto lists = allLists(crashed);

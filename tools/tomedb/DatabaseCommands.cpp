@@ -4,6 +4,7 @@
 #include "storage/Database.h"
 #include "storage/DatabaseLogin.h"
 #include "storage/Error.h"
+#include "storage/NameText.h"
 #include "storage/Table.h"
 #include "storage/TableStorage.h"
 #include "storage/ValueDate.h"
@@ -11,6 +12,7 @@
 #include <unicode/ucnv.h>
 
 #include <cstdio>
+#include <iostream>
 #include <optional>
 #include <ostream>
 
@@ -20,6 +22,7 @@ namespace {
 struct Options {
     std::vector<std::string> positional;
     std::optional<std::string> password;
+    std::optional<std::string> passwordFile;
     std::optional<std::string> index;
     std::optional<std::string> filter;
     bool caseInsensitive = false;
@@ -30,8 +33,10 @@ std::optional<Options> parse(const Args& args, std::size_t positionals, bool dum
     Options o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--password" && i + 1 < args.size())
+        if (a == "--password" && i + 1 < args.size() && !o.passwordFile)
             o.password = args[++i];
+        else if (a == "--password-file" && i + 1 < args.size() && !o.password)
+            o.passwordFile = args[++i];
         else if (dumpOptions && a == "--index" && i + 1 < args.size())
             o.index = args[++i];
         else if (dumpOptions && a == "--filter" && i + 1 < args.size())
@@ -84,13 +89,19 @@ std::string utf8(const std::string& stored)
     return out;
 }
 
-// A database object on FILE with the given password; never asks for one.
-std::unique_ptr<tome::Database> openDatabase(const Options& o)
+// A database object on FILE -- read-only unless the command writes -- with the password given, read
+// from the password file or, when one is needed and none was given, asked for on the terminal.
+std::unique_ptr<tome::Database> openDatabase(const Options& o, bool writes = false)
 {
     auto db = std::make_unique<tome::Database>("tomedb:" + o.positional[0]);
     db->setFileName(o.positional[0]);
+    db->setReadOnly(!writes);
     if (o.password)
         db->setPassword(*o.password);
+    else if (o.passwordFile)
+        db->setPassword(passwordFromFile(*o.passwordFile));
+    else
+        db->setLoginHandler([](const std::string&) { return askPassword(std::cerr, "Password: "); });
     db->checkAccess();
     return db;
 }
@@ -199,7 +210,7 @@ int runDump(const Args& args, std::ostream& out, std::ostream& err)
 {
     const auto o = parse(args, 2, true);
     if (!o) {
-        err << "usage: tomedb dump FILE TABLE [--index NAME] [--filter EXPR] [--ci] [--password TEXT]\n";
+        err << "usage: tomedb dump FILE TABLE [--index NAME] [--filter EXPR] [--ci] [--password TEXT | --password-file FILE]\n";
         return 2;
     }
     return guarded(err, [&] {
@@ -215,6 +226,10 @@ int runDump(const Args& args, std::ostream& out, std::ostream& err)
             table.setFiltered(true);
         }
         table.open();
+        // The cursor falls back to the primary index for a name it does not know; asked for by name,
+        // an index must exist.
+        if (o->index && !tome::sameName(table.activeIndexName(), *o->index))
+            throw tome::Error("Index '" + *o->index + "' not found");
         for (int i = 0; i < table.fieldCount(); ++i)
             out << (i ? "\t" : "") << utf8(table.fieldDefs()[static_cast<std::size_t>(i)].name);
         out << '\n';
@@ -232,7 +247,7 @@ int runCheck(const Args& args, std::ostream& out, std::ostream& err)
 {
     const auto o = parse(args, 1);
     if (!o) {
-        err << "usage: tomedb check FILE [--password TEXT]\n";
+        err << "usage: tomedb check FILE [--password TEXT | --password-file FILE]\n";
         return 2;
     }
     return guarded(err, [&] {
@@ -267,7 +282,7 @@ int runTables(const Args& args, std::ostream& out, std::ostream& err)
 {
     const auto o = parse(args, 1);
     if (!o) {
-        err << "usage: tomedb tables FILE [--password TEXT]\n";
+        err << "usage: tomedb tables FILE [--password TEXT | --password-file FILE]\n";
         return 2;
     }
     return guarded(err, [&] {
@@ -287,7 +302,7 @@ int runSchema(const Args& args, std::ostream& out, std::ostream& err)
 {
     const auto o = parse(args, 2);
     if (!o) {
-        err << "usage: tomedb schema FILE TABLE [--password TEXT]\n";
+        err << "usage: tomedb schema FILE TABLE [--password TEXT | --password-file FILE]\n";
         return 2;
     }
     return guarded(err, [&] {
@@ -317,11 +332,11 @@ int runCompact(const Args& args, std::ostream& /*out*/, std::ostream& err)
 {
     const auto o = parse(args, 1);
     if (!o) {
-        err << "usage: tomedb compact FILE [--password TEXT]\n";
+        err << "usage: tomedb compact FILE [--password TEXT | --password-file FILE]\n";
         return 2;
     }
     return guarded(err, [&] {
-        auto db = openDatabase(*o);
+        auto db = openDatabase(*o, true);
         if (!db->compact()) {
             err << "Cannot write file " << o->positional[0] << "\n";
             return 1;

@@ -1,12 +1,5 @@
-// tomedb: inspect and create TomeDB databases from the command line.
-//
-//   tomedb create FILE [--compress] [--encrypt MODULE --password TEXT]
-//   tomedb info FILE [--password TEXT]
-//   tomedb tables FILE [--password TEXT]
-//   tomedb schema FILE TABLE [--password TEXT]
-//   tomedb compact FILE [--password TEXT]
-//   tomedb dump FILE TABLE [--index NAME] [--filter EXPR] [--ci] [--password TEXT]
-//   tomedb check FILE [--password TEXT]
+// tomedb: inspect and create TomeDB databases from the command line (kUsage in Commands.cpp lists
+// the commands). Only create and compact write; the others open the file read-only.
 #include "Commands.h"
 #include "DatabaseCommands.h"
 
@@ -26,14 +19,12 @@ int main(int argc, char** argv)
         {"dump", tomedb::runDump},
         {"check", tomedb::runCheck},
     };
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << tomedb::kUsage;
+        return 0;
+    }
     if (argc < 2 || !commands.count(argv[1])) {
-        std::cerr << "usage: tomedb create FILE [--compress] [--encrypt MODULE --password TEXT]\n"
-                     "       tomedb info FILE [--password TEXT]\n"
-                     "       tomedb tables FILE [--password TEXT]\n"
-                     "       tomedb schema FILE TABLE [--password TEXT]\n"
-                     "       tomedb compact FILE [--password TEXT]\n"
-                     "       tomedb dump FILE TABLE [--index NAME] [--filter EXPR] [--ci] [--password TEXT]\n"
-                     "       tomedb check FILE [--password TEXT]\n";
+        std::cerr << tomedb::kUsage;
         return 2;
     }
     const tomedb::Args args(argv + 2, argv + argc);
