@@ -94,12 +94,12 @@ std::time_t processStart()
         std::string line;
         std::getline(statFile, line);
         const auto close = line.rfind(')');
-        std::ifstream uptimeStat("/proc/stat");
+        std::ifstream systemStat("/proc/stat");
         std::string key;
         long long bootTime = -1;
-        while (uptimeStat >> key) {
+        while (systemStat >> key) {
             if (key == "btime") {
-                uptimeStat >> bootTime;
+                systemStat >> bootTime;
                 break;
             }
         }
