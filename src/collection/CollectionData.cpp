@@ -15,7 +15,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <string_view>
+#include <unistd.h>
 
 namespace shelfwise {
 
@@ -32,10 +36,62 @@ QString openFailedText(const QString& path)
 
 std::string native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// Why the working copy `working` could not be made or filled, from the system's error number:
+// a folder we may not write to, a full disk, or the system's own words.
+QString workingCopyFailedText(const QString& working, int error)
+{
+    if (error == 0 || error == ENOSPC || error == EDQUOT)
+        return kCouldNotCreateTemp;
+    const QString folder = QFileInfo(working).absolutePath();
+    const bool folderReadOnly = error == EROFS
+        || ((error == EACCES || error == EPERM)
+            && (!QFileInfo::exists(working) || ::faccessat(AT_FDCWD, native(folder).c_str(), W_OK, AT_EACCESS) != 0));
+    if (folderReadOnly)
+        return QStringLiteral("Could not create the working copy ") + working + QStringLiteral(": the folder ") + folder
+            + QStringLiteral(" is read-only.");
+    return QStringLiteral("Could not create the working copy ") + working + QStringLiteral(": ")
+        + QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral(".");
+}
+
+// The engine's texts for data it found damaged (a structure pointing outside the file or breaking
+// the format's limits, a file that is no database, compressed bytes that do not decompress).
+bool isDamageText(std::string_view text)
+{
+    return text.find("' is damaged") != std::string_view::npos
+        || text.find("' is a invalid TomeDB") != std::string_view::npos || text == "Compressed data is damaged";
+}
+
+QString damagedSaveText(const std::string& engineText)
+{
+    return QStringLiteral("Could not save file, the collection data is damaged: ") + QString::fromStdString(engineText);
+}
+
+// Why a save refuses a target that is no regular file.
+QString notAFileText(const CollectionFileCopy::Target& target)
+{
+    using Kind = CollectionFileCopy::Target::Kind;
+    const QString start = QStringLiteral("Could not save the file ") + target.path;
+    switch (target.kind) {
+    case Kind::Folder:
+        return start + QStringLiteral(", it is a folder, not a file.");
+    case Kind::Device:
+        return start + QStringLiteral(", it is a device, not a file.");
+    case Kind::Fifo:
+        return start + QStringLiteral(", it is a named pipe, not a file.");
+    case Kind::Socket:
+        return start + QStringLiteral(", it is a socket, not a file.");
+    default:
+        return start + QStringLiteral(", its path cannot be followed to a file.");
+    }
+}
+
 // A descriptor of the file a save replaces, closed on a helper thread when the save ends: the last
 // close frees the file's blocks, which may wait for the disk.
 struct ReplacedFile {
-    explicit ReplacedFile(const QString& path) : fd(::open(native(path).c_str(), O_RDONLY | O_CLOEXEC)) {}
+    explicit ReplacedFile(const QString& path)
+        : fd(::open(native(path).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC))
+    {
+    }
     ~ReplacedFile() { closeInBackground({fd}); }
     int fd;
     ReplacedFile(const ReplacedFile&) = delete;
@@ -148,6 +204,21 @@ void CollectionData::openTables()
     }
 }
 
+bool CollectionData::letGoOfPrevious()
+{
+    bool ok = true;
+    try {
+        resetConnection();
+    } catch (const tome::Error&) {
+        ok = false;
+    }
+    m_lock.release();
+    m_workingCopy.clear();
+    m_ownsWorkingCopy = false;
+    m_recovered = false;
+    return ok;
+}
+
 void CollectionData::abandonOpen()
 {
     try {
@@ -227,7 +298,7 @@ bool CollectionData::prepareWorkingCopy(const QString& path)
         m_ui.message(MessageKind::Error, inUseText(path));
         return false;
     case WorkingCopyLock::Claim::Failed:
-        m_ui.message(MessageKind::Error, kCouldNotCreateTemp);
+        m_ui.message(MessageKind::Error, workingCopyFailedText(working, m_lock.lastError()));
         return false;
     case WorkingCopyLock::Claim::Stale:
         switch (m_ui.message(MessageKind::Confirmation, recoverText(path), MessageButtons::YesNoCancel)) {
@@ -249,7 +320,7 @@ bool CollectionData::prepareWorkingCopy(const QString& path)
     m_workingCopy = working;
     m_ownsWorkingCopy = true;
     if (!m_lock.fillFrom(path)) {
-        m_ui.message(MessageKind::Error, kCouldNotCreateTemp);
+        m_ui.message(MessageKind::Error, workingCopyFailedText(working, m_lock.lastError()));
         abandonOpen();
         return false;
     }
@@ -332,23 +403,19 @@ bool CollectionData::askPassword()
 
 bool CollectionData::openCollectionFile(const QString& path)
 {
+    // The collection this open replaces is let go of first, whatever happens next: a working copy
+    // still held after a failed open would be taken for one left by a crash when opened again.
+    const bool released = letGoOfPrevious();
     if (!QFileInfo(path).isFile()) {
         m_ui.message(MessageKind::Error, QStringLiteral("Could not open the file ") + path
                                              + QStringLiteral(", please check it exists and try again."));
         return false;
     }
     m_upgraded = false;
-    try {
-        resetConnection();
-    } catch (const tome::Error&) {
+    if (!released) {
         m_ui.message(MessageKind::Error, openFailedText(path));
         return false;
     }
-    // A working copy replaced by this open stays on disk (only Close removes one); it is no longer held.
-    m_lock.release();
-    m_workingCopy.clear();
-    m_ownsWorkingCopy = false;
-    m_recovered = false;
 
     // The user's file is only read: copied to a working copy made for this open (or recovered),
     // where every check runs.
@@ -401,14 +468,62 @@ bool CollectionData::openCollectionFile(const QString& path)
     return true;
 }
 
-bool CollectionData::saveCollectionFile(const QString& target)
+bool CollectionData::saveTargetAllowed(const CollectionFileCopy::Target& target, ReadOnlyTarget readOnly)
+{
+    using Kind = CollectionFileCopy::Target::Kind;
+    if (target.kind != Kind::Regular && target.kind != Kind::Missing) {
+        m_ui.message(MessageKind::Error, notAFileText(target));
+        return false;
+    }
+    if (target.kind == Kind::Missing || !target.readOnly)
+        return true;
+    if (readOnly == ReadOnlyTarget::Refuse) {
+        m_ui.message(MessageKind::Error,
+                     QStringLiteral("Could not save the file ") + target.path + QStringLiteral(", it is read-only."));
+        return false;
+    }
+    return m_ui.message(MessageKind::Confirmation,
+                        QStringLiteral("The file ") + target.path + QStringLiteral(" is read-only. Replace it?"),
+                        MessageButtons::YesNo)
+        == MessageResult::Yes;
+}
+
+std::optional<std::string> CollectionData::checkCopy(const std::string& path) const
+{
+    tome::Database copy("shelfwise-save-check:" + path, this);
+    try {
+        copy.setFileName(path);
+        copy.setPassword(m_keys.password);
+        copy.checkAccess();
+        for (const std::string& name : copy.tableNames()) {
+            tome::Table table;
+            table.setDatabaseName(copy.databaseName());
+            table.setTableName(name);
+            table.open();   // loads the record tab and walks every index chain
+            table.close();
+        }
+        copy.disconnect();
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
+
+bool CollectionData::saveCollectionFile(const QString& requested, ReadOnlyTarget readOnly)
 {
     const QString failed = QStringLiteral("Could not save file, please check available disk space and try again.");
-    if (m_workingCopy.isEmpty() || !m_db.connected()
-        || QFileInfo(target).absoluteFilePath() == QFileInfo(m_workingCopy).absoluteFilePath()) {
+    if (m_workingCopy.isEmpty() || !m_db.connected()) {
         m_ui.message(MessageKind::Error, failed);
         return false;
     }
+    // What the target is, found before anything opens it (opening a named pipe waits for a writer).
+    const CollectionFileCopy::Target target = CollectionFileCopy::target(requested);
+    if (target.path == QFileInfo(m_workingCopy).absoluteFilePath()) {
+        m_ui.message(MessageKind::Error, failed);
+        return false;
+    }
+    if (!saveTargetAllowed(target, readOnly))
+        return false;
     // The version is stamped first, so that the compacted file carries it.
     try {
         m_db.setComments(std::string(kCollectionVersion));
@@ -418,14 +533,15 @@ bool CollectionData::saveCollectionFile(const QString& target)
     // The compaction writes the compacted collection straight into the target's temporary file,
     // which is synced and renamed into place. The working copy is only the program's scratch copy:
     // it is not rewritten, so a save writes the collection once.
-    std::unique_ptr<CollectionFileCopy::Stream> stream = m_copier.stream(target);
+    std::unique_ptr<CollectionFileCopy::Stream> stream = m_copier.stream(target.path);
     if (!stream) {
         m_ui.message(MessageKind::Error, failed);
         return false;
     }
-    const ReplacedFile replaced(target);
+    const ReplacedFile replaced(target.path);
     bool finished = false;   // the compaction got as far as the target
     bool copied = false;
+    std::optional<std::string> damage;
     try {
         tome::Database::CompactOptions options;
         options.copyOnly = true;
@@ -436,12 +552,31 @@ bool CollectionData::saveCollectionFile(const QString& target)
             return copied;
         };
         m_db.compact(options);
-    } catch (const tome::Error&) {
-        // The working copy is as it was; it is saved as it is below.
+    } catch (const std::exception& e) {
+        // Damage stops the save: copying the working copy instead would put the damage in the
+        // user's file. Anything else leaves the working copy as it was; it is saved as it is below.
+        if (isDamageText(e.what()))
+            damage = e.what();
     }
     stream.reset();
-    if (!finished)
-        copied = m_copier.copy(m_workingCopy, target);
+    if (!finished && !damage) {
+        // The copy is opened and its tables loaded before it takes the target's place. The copy
+        // is the working copy byte for byte, so its problems are told under that name.
+        copied = m_copier.copy(m_workingCopy, target.path, [&](const std::string& temporary) {
+            std::optional<std::string> problem = checkCopy(temporary);
+            if (problem && isDamageText(*problem)) {
+                const std::string workingName = native(m_workingCopy);
+                for (auto at = problem->find(temporary); at != std::string::npos; at = problem->find(temporary, at))
+                    problem->replace(at, temporary.size(), workingName);
+                damage = problem;
+            }
+            return !problem;
+        });
+    }
+    if (damage) {
+        m_ui.message(MessageKind::Error, damagedSaveText(*damage));
+        return false;
+    }
     if (!copied) {
         m_ui.message(MessageKind::Error, failed);
         return false;

@@ -24,8 +24,17 @@
 //   - Engine errors during creation are reported with the creation message instead of escaping.
 //   - Saving writes the compacted collection straight into a temporary file beside the target,
 //     synced and renamed into place, so a save writes the collection once; the working copy, only
-//     the program's scratch copy, is not rewritten. When the compaction cannot run, the working
-//     copy is saved as it is.
+//     the program's scratch copy, is not rewritten. A compaction that finds the data damaged stops
+//     the save ("Could not save file, the collection data is damaged: ..."), the target untouched.
+//     When the compaction cannot run for another reason, the working copy is saved as it is, once
+//     the copy has been opened and every table of it loaded.
+//   - A save writes only a regular file (or a new one), following a symbolic link to the file it
+//     names; a device, named pipe, socket or folder is refused before it is opened. A read-only
+//     file is refused, unless the caller lets the user confirm replacing it (Save As). The
+//     replaced file keeps its permissions, owner and group.
+//   - Opening lets go of the previous collection first, whatever happens next, so a failed open
+//     never leaves that collection's working copy held. A working copy that cannot be made says
+//     why: a read-only folder, a full disk, or the system's own text.
 //
 // Every message goes through UiServices. The notice before upgrading an older format is handed in
 // (setUpgradeHandlers); without it an older file is refused as if the notice were cancelled. The
@@ -96,7 +105,10 @@ public:
     // per-user data folder).
     bool createNewCollection(const QString& folder);
     bool openCollectionFile(const QString& path);
-    bool saveCollectionFile(const QString& target);
+    // What a save does with a read-only target: refuse it (Save), or ask whether to replace it (a
+    // file the user picked in the save dialog).
+    enum class ReadOnlyTarget { Refuse, Ask };
+    bool saveCollectionFile(const QString& target, ReadOnlyTarget readOnly = ReadOnlyTarget::Refuse);
     bool closeCollectionFile();
     void readSecurityRecord();
     // Appends the security row for `security` (the password scrambled with the collection key) and
@@ -120,6 +132,8 @@ public:
     tome::Database& database() { return m_db; }
     // The steps of Save's copy; tests make them fail.
     CollectionFileCopy& saveCopier() { return m_copier; }
+    // The working copy's lock; tests make its claim fail.
+    WorkingCopyLock& workingCopyLock() { return m_lock; }
 
     tome::Table ttDVD{this};
     tome::Table ttDisc{this};
@@ -139,6 +153,14 @@ private:
     void openTables();
     // Disconnects, forgets the name and password and removes the working copy this object made.
     void abandonOpen();
+    // Disconnects from the collection that an open replaces and lets go of its working copy, which
+    // stays on disk (only Close removes one). False when the engine raised an error.
+    bool letGoOfPrevious();
+    // Whether the target of a save may be written, with the message shown when it may not.
+    bool saveTargetAllowed(const CollectionFileCopy::Target& target, ReadOnlyTarget readOnly);
+    // Opens a finished copy of the collection and loads every table; the engine's error text when
+    // that fails.
+    std::optional<std::string> checkCopy(const std::string& path) const;
     bool checkVersion(const QString& path);
     bool askPassword();
     // The file's password digest is that of our collection key (files we write always carry it).

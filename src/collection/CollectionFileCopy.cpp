@@ -10,13 +10,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <mutex>
 #include <string>
+#include <sstream>
 #include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +60,105 @@ private:
 
 std::string native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// The byte locked on a temporary file while it is written: the 2 GiB offset, which no collection file
+// reaches (the engine locks bytes 0 and 1, the working copy lock the same byte on another file).
+constexpr off_t kTemporaryLockByte = off_t{1} << 31;
+
+// F_OFD_SETLK with F_WRLCK takes the lock; F_OFD_GETLK asks whether another holds it (true: free).
+bool lockByte(int fd, int command, short type)
+{
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kTemporaryLockByte;
+    fl.l_len = 1;
+    if (::fcntl(fd, command, &fl) != 0)
+        return false;
+    return command != F_OFD_GETLK || fl.l_type == F_UNLCK;
+}
+
+// ".NAME.swsave-": the start of the name of every temporary file of a save to NAME.
+std::string temporaryPrefix(const std::string& target)
+{
+    const auto slash = target.rfind('/');
+    return "." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".swsave-";
+}
+
+// When this process started, in seconds since the epoch (from /proc; the first call's time when that
+// cannot be read). No temporary file older than that belongs to a save of this process.
+std::time_t processStart()
+{
+    static const std::time_t start = [] {
+        const std::time_t now = std::time(nullptr);
+        std::ifstream statFile("/proc/self/stat");
+        std::string line;
+        std::getline(statFile, line);
+        const auto close = line.rfind(')');
+        std::ifstream systemStat("/proc/stat");
+        std::string key;
+        long long bootTime = -1;
+        while (systemStat >> key) {
+            if (key == "btime") {
+                systemStat >> bootTime;
+                break;
+            }
+        }
+        const long ticks = ::sysconf(_SC_CLK_TCK);
+        if (close == std::string::npos || bootTime < 0 || ticks <= 0)
+            return now;
+        std::istringstream fields(line.substr(close + 1));
+        std::string field;
+        for (int i = 0; i < 20 && fields >> field; ++i) {
+        }   // the state (field 3) up to the start time (field 22)
+        char* end = nullptr;
+        const unsigned long long started = std::strtoull(field.c_str(), &end, 10);
+        if (field.empty() || *end != '\0')
+            return now;
+        return static_cast<std::time_t>(bootTime + static_cast<long long>(started / static_cast<unsigned long long>(ticks)));
+    }();
+    return start;
+}
+
+// Removes the temporary files that saves to `target` left behind when they were killed: ours by
+// name, regular files, older than this process and not locked by a save that is still writing.
+void removeStaleTemporaries(const std::string& target)
+{
+    const auto slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, std::max<std::size_t>(slash, 1));
+    const std::string prefix = temporaryPrefix(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const std::time_t started = processStart();
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_mtime >= started)
+            continue;
+        Fd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened {};
+        if (!file.valid() || ::fstat(file.get(), &opened) != 0 || opened.st_ino != info.st_ino
+            || opened.st_dev != info.st_dev || !lockByte(file.get(), F_OFD_GETLK, F_WRLCK))
+            continue;
+        ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
+// Gives the new file the owner and group of the file it replaces. Only the superuser may give a file
+// away; anyone may give it one of their groups. What the system refuses stays as it is.
+void keepOwner(int fd, const struct stat& replaced)
+{
+    struct stat own {};
+    if (::fstat(fd, &own) != 0 || (own.st_uid == replaced.st_uid && own.st_gid == replaced.st_gid))
+        return;
+    if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0 && own.st_gid != replaced.st_gid)
+        (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+}
+
 mode_t defaultFileMode()
 {
     const mode_t mask = ::umask(0);
@@ -66,7 +170,7 @@ mode_t defaultFileMode()
 // permissions, close it and rename it over the target, then sync the folder. Closes `fd` and, on
 // failure, removes the temporary file.
 bool finishCopy(int fd, const std::string& temp, const std::string& target, long long expected, long long written,
-                const std::function<bool(CollectionFileCopy::Step)>& fails)
+                const std::function<bool(CollectionFileCopy::Step)>& fails, const CollectionFileCopy::Verify& verify = {})
 {
     using Step = CollectionFileCopy::Step;
     Fd out(fd);
@@ -82,8 +186,13 @@ bool finishCopy(int fd, const std::string& temp, const std::string& target, long
     struct stat info {};
     if (fails(Step::Check) || ::fstat(out.get(), &info) != 0 || info.st_size != written || written != expected)
         return abandon();
+    if (verify && !verify(temp))
+        return abandon();
     struct stat existing {};
-    const mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : defaultFileMode();
+    const bool replacing = ::stat(target.c_str(), &existing) == 0;
+    if (replacing)
+        keepOwner(out.get(), existing);
+    const mode_t mode = replacing ? (existing.st_mode & 07777) : defaultFileMode();
     if (::fchmod(out.get(), mode) != 0)
         return abandon();
     if (!out.close()) {
@@ -102,16 +211,79 @@ bool finishCopy(int fd, const std::string& temp, const std::string& target, long
     return true;
 }
 
-// A new, empty temporary file beside `target` (its absolute path), or -1.
+// A new, empty temporary file beside `target` (its absolute path, links followed), locked, or -1.
+// Stale temporary files of earlier saves to the same target are removed first.
 int makeTemporary(const std::string& target, std::string& temp)
 {
-    temp = target + ".XXXXXX";
-    return ::mkostemp(temp.data(), O_CLOEXEC);
+    removeStaleTemporaries(target);
+    const auto slash = target.rfind('/');
+    temp = target.substr(0, slash + 1) + temporaryPrefix(target) + "XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (!lockByte(fd, F_OFD_SETLK, F_WRLCK)) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return -1;
+    }
+    return fd;
+}
+
+// The target of a copy with its links followed, or "" when it is no regular file (or missing).
+std::string resolvedTarget(const QString& target)
+{
+    const CollectionFileCopy::Target found = CollectionFileCopy::target(target);
+    using Kind = CollectionFileCopy::Target::Kind;
+    if (found.kind != Kind::Regular && found.kind != Kind::Missing)
+        return {};
+    return native(found.path);
 }
 
 } // namespace
 
-bool CollectionFileCopy::copy(const QString& source, const QString& target) const
+CollectionFileCopy::Target CollectionFileCopy::target(const QString& path)
+{
+    Target found;
+    std::string name = native(QFileInfo(path).absoluteFilePath());
+    struct stat info {};
+    for (int links = 0;; ++links) {
+        if (::lstat(name.c_str(), &info) != 0) {
+            found.kind = errno == ENOENT ? Target::Kind::Missing : Target::Kind::Unresolved;
+            found.path = QFile::decodeName(QByteArray::fromStdString(name));
+            return found;
+        }
+        if (!S_ISLNK(info.st_mode))
+            break;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(name.c_str(), link.data(), link.size());
+        if (links == 40 || n <= 0 || static_cast<std::size_t>(n) >= link.size()) {
+            found.kind = Target::Kind::Unresolved;
+            found.path = QFile::decodeName(QByteArray::fromStdString(name));
+            return found;
+        }
+        link.resize(static_cast<std::size_t>(n));
+        name = link.front() == '/' ? link : name.substr(0, name.rfind('/') + 1) + link;
+    }
+    found.path = QFile::decodeName(QByteArray::fromStdString(name));
+    if (S_ISREG(info.st_mode)) {
+        found.kind = Target::Kind::Regular;
+        // The superuser may write any file; a file without a single write bit is still read-only.
+        found.readOnly = (info.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0;
+    } else if (S_ISDIR(info.st_mode)) {
+        found.kind = Target::Kind::Folder;
+    } else if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
+        found.kind = Target::Kind::Device;
+    } else if (S_ISFIFO(info.st_mode)) {
+        found.kind = Target::Kind::Fifo;
+    } else if (S_ISSOCK(info.st_mode)) {
+        found.kind = Target::Kind::Socket;
+    } else {
+        found.kind = Target::Kind::Unresolved;
+    }
+    return found;
+}
+
+bool CollectionFileCopy::copy(const QString& source, const QString& target, const Verify& verify) const
 {
     auto fails = [this](Step step) { return failAt && failAt(step); };
 
@@ -122,9 +294,9 @@ bool CollectionFileCopy::copy(const QString& source, const QString& target) cons
     if (::fstat(in.get(), &sourceInfo) != 0)
         return false;
 
-    const std::string targetPath = native(QFileInfo(target).absoluteFilePath());
+    const std::string targetPath = resolvedTarget(target);
     std::string temp;
-    if (fails(Step::Create))
+    if (targetPath.empty() || fails(Step::Create))
         return false;
     Fd out(makeTemporary(targetPath, temp));
     if (!out.valid())
@@ -137,7 +309,7 @@ bool CollectionFileCopy::copy(const QString& source, const QString& target) cons
     }
     const int fd = out.get();
     out.release();
-    return finishCopy(fd, temp, targetPath, sourceInfo.st_size, copied, fails);
+    return finishCopy(fd, temp, targetPath, sourceInfo.st_size, copied, fails, verify);
 }
 
 // --- Stream ----------------------------------------------------------------------------------------
@@ -361,7 +533,9 @@ std::unique_ptr<CollectionFileCopy::Stream> CollectionFileCopy::stream(const QSt
 {
     if (failAt && failAt(Step::Create))
         return nullptr;
-    const std::string targetPath = native(QFileInfo(target).absoluteFilePath());
+    const std::string targetPath = resolvedTarget(target);
+    if (targetPath.empty())
+        return nullptr;
     std::string temp;
     const int fd = makeTemporary(targetPath, temp);
     if (fd < 0)

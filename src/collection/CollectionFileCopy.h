@@ -6,6 +6,16 @@
 // file), and renamed over the target; then the folder is synced so the rename survives a crash.
 // Every step's failure removes the temporary file and leaves the target exactly as it was.
 //
+// Only a regular file is replaced. A symbolic link is followed and its final target written (the
+// temporary file then lives in that target's folder); a device, a named pipe, a socket or a folder
+// is refused before anything is opened (target()). The replaced file's owner and group are given to
+// the new one where the system allows it.
+//
+// The temporary file is named ".NAME.swsave-XXXXXX" after the target NAME, hidden in its folder,
+// and locked (an open-file-description lock on the byte at 2 GiB, which no collection file reaches)
+// for as long as it is written. A save that was killed leaves its temporary file behind unlocked:
+// the next save of the same target removes such files of ours that are older than this process.
+//
 // The bytes come either from a finished file (copy) or from a producer that writes them while it
 // makes them (stream): the compaction of the working copy writes the saved file as it goes, so the
 // disk writes it while the compaction works on.
@@ -31,8 +41,26 @@ public:
     // Asked before each step; true makes that step fail.
     std::function<bool(Step)> failAt;
 
-    // False when any step failed; the target is then untouched and no temporary file is left.
-    bool copy(const QString& source, const QString& target) const;
+    // What a save would write to, found without opening it.
+    struct Target {
+        enum class Kind { Missing, Regular, Folder, Device, Fifo, Socket, Unresolved };
+        Kind kind = Kind::Missing;
+        // The file written: the target with its symbolic links followed (absolute).
+        QString path;
+        // A regular file that this process may not write (no write permission bit for it, or a
+        // read-only file system), though the folder may let it be replaced.
+        bool readOnly = false;
+    };
+    // Follows symbolic links (at most 40) with lstat and reads what they end at.
+    static Target target(const QString& path);
+
+    // Checks a finished temporary file (by its path) before it replaces the target; false abandons
+    // the copy.
+    using Verify = std::function<bool(const std::string& temporary)>;
+
+    // False when any step failed or `verify` refused the copy; the target is then untouched and no
+    // temporary file is left. A target that is no regular file (see target()) is refused.
+    bool copy(const QString& source, const QString& target, const Verify& verify = {}) const;
 
     // Copies `source` to a file that must not exist yet (created with mode 0600). False when it
     // exists or any write fails; a partly written file is removed.
@@ -82,7 +110,8 @@ public:
         bool m_committed = false;
     };
 
-    // A stream to `target`, or null when its temporary file cannot be made (Step::Create).
+    // A stream to `target`, or null when its temporary file cannot be made (Step::Create) or the
+    // target is no regular file.
     std::unique_ptr<Stream> stream(const QString& target) const;
 };
 

@@ -64,17 +64,27 @@ void WorkingCopyLock::removeAndRelease()
 WorkingCopyLock::Claim WorkingCopyLock::claim(const QString& path)
 {
     release();
+    m_error = 0;
+    if (failClaim) {
+        if (const int error = failClaim()) {
+            m_error = error;
+            return Claim::Failed;
+        }
+    }
     const std::string name = native(path);
     for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
         int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         Claim claim = Claim::Created;
         if (fd < 0) {
-            if (errno != EEXIST)
+            if (errno != EEXIST) {
+                m_error = errno;
                 return Claim::Failed;
+            }
             fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
             if (fd < 0) {
                 if (errno == ENOENT)
                     continue;   // removed by its holder meanwhile
+                m_error = errno;
                 return Claim::Failed;
             }
             claim = Claim::Stale;
@@ -86,6 +96,7 @@ WorkingCopyLock::Claim WorkingCopyLock::claim(const QString& path)
                 return Claim::InUse;
             if (claim == Claim::Created)
                 ::unlink(name.c_str());
+            m_error = error;
             return Claim::Failed;
         }
         if (!samePath(fd, name)) {
@@ -121,17 +132,23 @@ QString WorkingCopyLock::claimUnique(const QString& folder, const QString& prefi
 
 bool WorkingCopyLock::fillFrom(const QString& source)
 {
+    m_error = 0;
     if (m_fd < 0)
         return false;
     const int in = ::open(native(source).c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    if (in < 0) {
+        m_error = errno;
         return false;
+    }
+    errno = 0;
     struct stat info {};
     bool ok = ::fstat(in, &info) == 0 && ::ftruncate(m_fd, 0) == 0 && ::lseek(m_fd, 0, SEEK_SET) == 0
         && copyFileBytes(in, m_fd) == info.st_size;
-    ::close(in);
     struct stat written {};
     ok = ok && ::fstat(m_fd, &written) == 0 && written.st_size == info.st_size;
+    if (!ok)
+        m_error = errno;   // 0 for a short copy: the disk was full or the source changed size
+    ::close(in);
     return ok;
 }
 

@@ -21,6 +21,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace shelfwise {
 
 class WorkingCopyLock {
@@ -50,6 +52,13 @@ public:
     void removeAndRelease();
     void release();
 
+    // The system's error number of the last claim or fill that failed (0 when none is known).
+    int lastError() const { return m_error; }
+
+    // Asked before a claim creates or opens its file; a non-zero error number makes the claim fail
+    // with it, as the system would (tests).
+    std::function<int()> failClaim;
+
     bool held() const { return m_fd >= 0; }
     const QString& path() const { return m_path; }
 
@@ -59,6 +68,7 @@ public:
 private:
     int m_fd = -1;
     QString m_path;
+    int m_error = 0;
 };
 
 } // namespace shelfwise

@@ -153,14 +153,14 @@ void FileActions::save()
 {
     if (!m_currentFile.isEmpty()) {
         BusyGuard busy(m_ui);
-        if (saveTo(m_currentFile, kSaving))
+        if (saveTo(m_currentFile, kSaving, false))
             addRecent(m_currentFile);
     } else {
         const auto chosen = m_ui.saveFileName(QStringLiteral("Save"), m_settings.documentsFolder, fileFilter());
         if (chosen) {
             const QString target = withCollectionExtension(*chosen);
             BusyGuard busy(m_ui);
-            if (saveTo(target, kSaving)) {
+            if (saveTo(target, kSaving, true)) {
                 m_currentFile = target;
                 if (QFileInfo::exists(target))
                     addRecent(target);
@@ -176,7 +176,7 @@ void FileActions::saveAs()
     if (chosen) {
         BusyGuard busy(m_ui);
         const QString target = withCollectionExtension(*chosen);
-        if (saveTo(target, kSaving)) {
+        if (saveTo(target, kSaving, true)) {
             m_currentFile = target;
             if (QFileInfo::exists(target))
                 addRecent(target);
@@ -210,10 +210,11 @@ bool FileActions::closeForExit()
     return true;
 }
 
-bool FileActions::saveTo(const QString& target, const QString& statusText)
+bool FileActions::saveTo(const QString& target, const QString& statusText, bool askReadOnly)
 {
     StatusRestorer status(m_view, statusText);
-    if (!m_data.saveCollectionFile(target))
+    if (!m_data.saveCollectionFile(target, askReadOnly ? CollectionData::ReadOnlyTarget::Ask
+                                                       : CollectionData::ReadOnlyTarget::Refuse))
         return false; // the collection stays open and modified, both image lists as they were
     afterSuccessfulSave();
     return true;

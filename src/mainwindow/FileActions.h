@@ -60,7 +60,9 @@ public:
     static QString fileTitle(const QString& file) { return QStringLiteral("Shelfwise - [") + file + QStringLiteral("] "); }
 
 private:
-    bool saveTo(const QString& target, const QString& statusText);
+    // `askReadOnly`: the target was picked in the save dialog, so a read-only file may be replaced
+    // when the user confirms it; the current file's own Save refuses one.
+    bool saveTo(const QString& target, const QString& statusText, bool askReadOnly);
     void afterSuccessfulSave();
     void applyUpgradedFlag();
     void enterNoCollection();

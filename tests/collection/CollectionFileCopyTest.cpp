@@ -1,6 +1,7 @@
 // The streamed copy of a saved file: bytes taken in order (only the first 4 KiB written again),
 // written by a helper thread, synced and renamed over the target on commit; a stream that fails or
-// is dropped leaves the target as it was and no temporary file.
+// is dropped leaves the target as it was and no temporary file; the temporary files of killed saves
+// are cleared away by the next save of the same target.
 #include "collection/CollectionFileCopy.h"
 
 #include "storage/Error.h"
@@ -9,10 +10,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -127,6 +133,84 @@ TEST_F(CollectionFileCopyTest, AStreamThatIsNotCommittedLeavesTheTargetAlone)
     copier.failAt = [](CollectionFileCopy::Step s) { return s == CollectionFileCopy::Step::Create; };
     EXPECT_FALSE(copier.stream(target));
     EXPECT_EQ(entries(), QStringList{QStringLiteral("saved.swl")});
+}
+
+// Whether another open file holds a lock on the byte a save locks its temporary file with.
+bool lockedBySave(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t{1} << 31;
+    fl.l_len = 1;
+    const bool locked = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
+}
+
+// Makes a file with the given modification time (seconds since the epoch; 0 = now).
+void makeFile(const QString& path, std::time_t modified)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("left behind");
+    f.close();
+    if (modified == 0)
+        return;
+    const struct timespec times[2] = {{modified, 0}, {modified, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+TEST_F(CollectionFileCopyTest, TemporaryFilesOfKilledSavesAreRemovedByTheNextSaveOfTheTarget)
+{
+    const QString target = file(QStringLiteral("saved.swl"));
+    const std::vector<std::uint8_t> bytes = pattern(100'000, 11);
+    constexpr std::time_t kLongAgo = 1'000'000'000;   // 2001: before this process started
+
+    // A save in progress (of another process, say) names its temporary file after the target,
+    // hidden beside it, and holds it locked.
+    auto live = copier.stream(target);
+    ASSERT_TRUE(live);
+    const QString liveTemp = QString::fromStdString(live->name());
+    EXPECT_EQ(QFileInfo(liveTemp).path(), dir.path());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.saved\\.swl\\.swsave-[A-Za-z0-9]{6}$"))
+                    .match(QFileInfo(liveTemp).fileName())
+                    .hasMatch())
+        << liveTemp.toStdString();
+    EXPECT_TRUE(lockedBySave(liveTemp));
+    const struct timespec old[2] = {{kLongAgo, 0}, {kLongAgo, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, live->name().c_str(), old, 0), 0);
+
+    struct Leftover {
+        const char* name;
+        std::time_t modified;
+        bool removed;
+    };
+    const Leftover leftovers[] = {
+        {".saved.swl.swsave-Ab12Cd", kLongAgo, true},      // a killed save's
+        {".saved.swl.swsave-Ef34Gh", 0, false},            // may be a save that started after this process
+        {".other.swl.swsave-Ij56Kl", kLongAgo, false},     // another target's
+        {"saved.swl.swsave-Mn78Op", kLongAgo, false},      // not our name
+        {".saved.swl.swsave-Qr90Stu", kLongAgo, false},    // not our name either
+        {"saved.swl.Vw12Xy", kLongAgo, false},             // another program's (or an older one's)
+    };
+    for (const Leftover& l : leftovers)
+        makeFile(file(QString::fromLatin1(l.name)), l.modified);
+
+    // The next save of the target clears what killed saves left, but not the live one.
+    ASSERT_TRUE(copier.copy(file(QStringLiteral("saved.swl.Vw12Xy")), target));
+    for (const Leftover& l : leftovers)
+        EXPECT_EQ(QFile::exists(file(QString::fromLatin1(l.name))), !l.removed) << l.name;
+    EXPECT_TRUE(QFile::exists(liveTemp)) << "a save that is still writing keeps its file";
+
+    produce(*live, bytes, 30'000);
+    ASSERT_TRUE(live->commit());
+    live.reset();
+    EXPECT_FALSE(QFile::exists(liveTemp));
+    EXPECT_TRUE(bytesOf(target) == asBytes(bytes));
 }
 
 // A write the helper thread cannot make (here: past the process's file size limit, as a full disk

@@ -1,6 +1,6 @@
 // The working copy of an open collection: held for the life of the open collection, so a second
 // instance is refused; one left by a crash is offered for recovery before anything overwrites it;
-// new collections each get their own.
+// new collections each get their own; one that cannot be made is reported with the real reason.
 #include "collection/CollectionData.h"
 #include "collection/TextCodec.h"
 #include "collection/WorkingCopyLock.h"
@@ -17,7 +17,10 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 namespace shelfwise {
@@ -228,6 +231,61 @@ TEST_F(CollectionWorkingCopyTest, NewCollectionsEachGetTheirOwnPrivateWorkingCop
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral(
                               "Could not create temporary file, please check available disk space and try again.")});
     EXPECT_FALSE(three.database().connected());
+}
+
+QString readOnlyFolderText(const QString& working)
+{
+    return QStringLiteral("Could not create the working copy ") + working + QStringLiteral(": the folder ")
+        + QFileInfo(working).absolutePath() + QStringLiteral(" is read-only.");
+}
+
+// The working copy is made beside the file: when that fails the message says why, and the user's
+// file is left as it was with no working copy behind. (The system's refusal is injected, so the
+// cases hold for the superuser too, whom permissions do not stop.)
+TEST_F(CollectionWorkingCopyTest, AWorkingCopyThatCannotBeMadeIsReportedWithTheReason)
+{
+    const QString path = makeCollection(QStringLiteral("films.swl"), "Saved");
+    const QString working = file(QStringLiteral("films.$sw"));
+    const QByteArray before = bytesOf(path);
+    const QString diskSpace =
+        QStringLiteral("Could not create temporary file, please check available disk space and try again.");
+    struct Case {
+        int error;
+        QString message;
+    };
+    const Case cases[] = {
+        {EROFS, readOnlyFolderText(working)},
+        {EACCES, readOnlyFolderText(working)},
+        {ENOSPC, diskSpace},
+        {EDQUOT, diskSpace},
+        {EIO, QStringLiteral("Could not create the working copy ") + working + QStringLiteral(": ")
+                  + QString::fromLocal8Bit(std::strerror(EIO)) + QStringLiteral(".")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        ui.messages.clear();
+        CollectionData data(ui);
+        data.workingCopyLock().failClaim = [&] { return c.error; };
+        EXPECT_FALSE(data.openCollectionFile(path));
+        EXPECT_EQ(ui.texts(), QStringList{c.message});
+        EXPECT_FALSE(QFile::exists(working));
+        EXPECT_FALSE(data.database().connected());
+        EXPECT_EQ(bytesOf(path), before);
+    }
+}
+
+TEST_F(CollectionWorkingCopyTest, ACollectionInAReadOnlyFolderSaysSo)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes to read-only folders";
+    const QString folder = file(QStringLiteral("shelf"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString path = makeCollection(QStringLiteral("shelf/films.swl"), "Saved");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    CollectionData data(ui);
+    EXPECT_FALSE(data.openCollectionFile(path));
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_EQ(ui.texts(), QStringList{readOnlyFolderText(QDir(folder).filePath(QStringLiteral("films.$sw")))});
 }
 
 TEST_F(CollectionWorkingCopyTest, ACollectionCreatedAtAPathAnotherInstanceHoldsIsRefused)

@@ -155,6 +155,72 @@ private slots:
         QCOMPARE(f.ui.busyDepth, 0);
     }
 
+    void failedRecentOpenLetsGoOfThePreviousCollection_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("missing file") << false;
+        QTest::newRow("damaged file") << true;
+    }
+
+    void failedRecentOpenLetsGoOfThePreviousCollection()
+    {
+        QFETCH(bool, damaged);
+        Fixture f;
+        f.actions.newCollection();
+        f.ui.fileAnswers.enqueue(f.file("a.swl"));
+        f.actions.saveAs();
+        f.actions.close();
+        const QString a = f.file("a.swl");
+        QVERIFY(f.actions.openRecent(a));
+        const QString working = f.data.workingCopy();
+        QVERIFY(QFile::exists(working));
+
+        const QString b = f.file("b.swl");
+        if (damaged) {
+            QFile junk(b);
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write(QByteArray(4096, 'x'));
+        }
+        f.recent.add(b);
+        QVERIFY(!f.actions.openRecent(b));
+        QCOMPARE(f.ui.messages.size(), 1);
+        QVERIFY(!f.data.database().connected());
+        QVERIFY(f.data.workingCopy().isEmpty());
+        QVERIFY(!QFile::exists(working)); // the replaced collection's working copy is gone with it
+
+        // Opened again, A is simply opened: nothing of it was left to look like a crash's leftover.
+        f.ui.messages.clear();
+        QVERIFY(f.actions.openRecent(a));
+        QVERIFY(f.ui.messages.isEmpty());
+        QVERIFY(!f.actions.modified());
+        QCOMPARE(f.data.workingCopy(), working);
+    }
+
+    void saveAsAsksBeforeReplacingAReadOnlyFileAndSaveRefusesOne()
+    {
+        Fixture f;
+        f.actions.newCollection();
+        f.ui.fileAnswers.enqueue(f.file("kept.swl"));
+        f.actions.saveAs();
+        const QString kept = f.file("kept.swl");
+        QVERIFY(QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+        f.actions.setModified(true);
+        f.actions.save();
+        QCOMPARE(f.ui.texts(), QStringList{QStringLiteral("Could not save the file %1, it is read-only.").arg(kept)});
+        QVERIFY(f.actions.modified());
+
+        f.ui.messages.clear();
+        f.ui.fileAnswers.enqueue(kept);
+        f.ui.answers.enqueue(MessageResult::Yes);
+        f.actions.saveAs();
+        QCOMPARE(f.ui.texts(), QStringList{QStringLiteral("The file %1 is read-only. Replace it?").arg(kept)});
+        QCOMPARE(f.ui.messages.first().kind, MessageKind::Confirmation);
+        QVERIFY(!f.actions.modified());
+        QCOMPARE(f.actions.currentFile(), kept);
+        QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
     void promptAnswers_data()
     {
         QTest::addColumn<int>("answer");
