@@ -98,6 +98,10 @@ public:
     bool openCollectionFile(const QString& path);
     bool saveCollectionFile(const QString& target);
     bool closeCollectionFile();
+    // Closes a collection that opened but proved unreadable past the open's checks (its tree could
+    // not be read), as a failed open ends: the working copy this open made is removed, a recovered
+    // one stays on disk.
+    void abandonOpenedCollection();
     void readSecurityRecord();
     void readCollectionSettings();
 

@@ -5,6 +5,7 @@
 #include "collection/CollectionData.h"
 #include "collection/CollectionExtension.h"
 #include "collection/CollectionSchema.h"
+#include "collection/EngineErrorText.h"
 #include "program/FileOptions.h"
 #include "program/ScrambleText.h"
 #include "collection/TextCodec.h"
@@ -224,10 +225,15 @@ void MainWindow::loadTree()
         m_loading = new LoadingPanel(this);
     m_loading->setText(QStringLiteral("<IMG src=\"idx:1\"><B>  Loading collection, please wait..."));
     m_loading->showCentred();
-    m_tree->buildCollectionTree(false, [this](int position, int maximum) {
-        m_loading->setProgress(position, maximum);
-        m_ui.keepResponsive();
-    });
+    try {
+        m_tree->buildCollectionTree(false, [this](int position, int maximum) {
+            m_loading->setProgress(position, maximum);
+            m_ui.keepResponsive();
+        });
+    } catch (...) {
+        m_loading->hide();
+        throw;   // the file actions refuse a collection whose tree cannot be read
+    }
     m_loading->hide();
 }
 
@@ -377,10 +383,10 @@ void MainWindow::changeColour(int glyphId)
         table.edit();
         table.setValue("GLYPH_ID", tome::Value::integer(glyphId));
         table.post();
-    } catch (const tome::Error& e) {
+    } catch (const std::exception& e) {
         if (table.state() != tome::Table::State::Browse)
             table.cancel();
-        m_ui.message(MessageKind::Error, QString::fromStdString(e.what()));
+        m_ui.message(MessageKind::Error, engineErrorText(e));
         return;
     }
     nodeData.imageIndex = dvd ? TreeImages::dvdImage(glyphId)
@@ -397,9 +403,9 @@ void MainWindow::nodeSelected(const TreeNodeData& node)
     if (!TreeSelection::locateRows(m_data, m_ui, &node))
         return;
     TreeActionState::apply(*m_actions, node.kind);
+    // The row was found just now, so a page that cannot be built is a row the engine cannot read.
     if (!m_details->showItem(node.kindText(), node.itemId))
-        m_ui.message(MessageKind::Error, QStringLiteral("An error has occurred while trying to read the item "
-                                                       "information. Please restart the program and try again."));
+        m_ui.message(MessageKind::Error, TreeSelection::corruptText(node.kind));
 }
 
 void MainWindow::runWizard()
@@ -470,7 +476,11 @@ bool MainWindow::runWizardSteps()
     files.setCollectionOpen(true);
     showCollectionOpen(false);
     files.setCurrentFile(path);
-    loadTree();
+    try {
+        loadTree();
+    } catch (const std::exception&) {
+        return fail();
+    }
     files.setModified(false);
     setStatusPanelText(0, QString());
 
