@@ -224,9 +224,9 @@ private slots:
         QVERIFY(window.close());
     }
 
-    void movingADamagedRecordReportsOrMoves_data() { addSizes(); }
+    void movingADamagedRecordWritesItsRowAndReportsTheEntry_data() { addSizes(); }
 
-    void movingADamagedRecordReportsOrMoves()
+    void movingADamagedRecordWritesItsRowAndReportsTheEntry()
     {
         QFETCH(int, size);
         const QuietProfile profile;
@@ -257,16 +257,14 @@ private slots:
         QVERIFY(folder && dvd);
         ui.messages.clear();
 
-        // Dropped on the folder: the row is written, or the engine's error is shown and nothing moves.
-        const bool moved = window.tree().dropNode(dvd, folder);
-        if (moved) {
-            QCOMPARE(dvd->parent(), folder);
-            QVERIFY(window.fileActions().modified());
-        } else {
-            QCOMPARE(dvd->parent(), collection);
-            QVERIFY(!ui.messages.isEmpty());
-            QCOMPARE(ui.messages.last().kind, MessageKind::Error);
-        }
+        // Dropped on the folder: the row is written (its damaged blob is not), then showing the
+        // moved DVD reports the entry.
+        QVERIFY(window.tree().dropNode(dvd, folder));
+        QCOMPARE(dvd->parent(), folder);
+        QVERIFY(data.ttDVD.locate("DVD_ID", tome::Value::integer(dvd->data.itemId)));
+        QCOMPARE(data.ttDVD.fieldByName("FOLDER_ID").asInt(), folder->data.itemId);
+        QVERIFY(window.fileActions().modified());
+        QCOMPARE(ui.texts(), QStringList{TreeSelection::discCorruptText()});
         QVERIFY(window.collectionOpen());
         QCOMPARE(ui.busyDepth, 0);
         window.fileActions().setModified(false);
