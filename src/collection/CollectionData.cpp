@@ -604,6 +604,13 @@ bool CollectionData::closeCollectionFile()
     return true;
 }
 
+void CollectionData::abandonOpenedCollection()
+{
+    if (m_recovered)
+        m_ownsWorkingCopy = false;
+    abandonOpen();
+}
+
 void CollectionData::readSecurityRecord()
 {
     m_security = {};

@@ -110,6 +110,10 @@ public:
     enum class ReadOnlyTarget { Refuse, Ask };
     bool saveCollectionFile(const QString& target, ReadOnlyTarget readOnly = ReadOnlyTarget::Refuse);
     bool closeCollectionFile();
+    // Closes a collection that opened but proved unreadable past the open's checks (its tree could
+    // not be read), as a failed open ends: the working copy this open made is removed, a recovered
+    // one stays on disk.
+    void abandonOpenedCollection();
     void readSecurityRecord();
     // Appends the security row for `security` (the password scrambled with the collection key) and
     // reads it back. Engine errors are raised to the caller.

@@ -359,19 +359,21 @@ bool DetailsView::showItem(const QString& kind, int id)
     if (!m_builder)
         return false;
     const bool dvdKind = kind == QLatin1String("DVD") || kind == QLatin1String("DISC");
-    if (kind == QLatin1String("DISC") && m_page.kind == DetailsPage::Kind::Dvd && m_lastKind == kind) {
-        // Another disc of the DVD shown: only its button is pressed.
-        const auto dvd = m_data->ttDisc.lookup({"DISC_ID"}, {tome::Value::integer(id)}, {"DVD_ID"});
-        if (dvd && dvd->front().asInteger() == m_page.displayedId)
-            return pressDisc(id);
-    }
     if (kind == QLatin1String("DVD") && m_page.kind == DetailsPage::Kind::Dvd && m_lastKind == kind
         && m_page.displayedId == id)
         return true;
 
     BusyGuard busy(m_ui);
     std::optional<DetailsPage> page;
+    // Every engine read of the page happens here; an item the engine cannot read (a damaged record,
+    // memory run out on a damaged size) is reported by the caller like one that is not found.
     try {
+        if (kind == QLatin1String("DISC") && m_page.kind == DetailsPage::Kind::Dvd && m_lastKind == kind) {
+            // Another disc of the DVD shown: only its button is pressed.
+            const auto dvd = m_data->ttDisc.lookup({"DISC_ID"}, {tome::Value::integer(id)}, {"DVD_ID"});
+            if (dvd && dvd->front().asInteger() == m_page.displayedId)
+                return pressDisc(id);
+        }
         page = m_builder->page(kind, id);
     } catch (const std::exception&) {
         page.reset();
@@ -384,15 +386,17 @@ bool DetailsView::showItem(const QString& kind, int id)
     return true;
 }
 
-void DetailsView::refresh()
+bool DetailsView::refresh()
 {
     const QString kind = m_lastKind;
     if (m_page.kind == DetailsPage::Kind::Information || kind.isEmpty())
-        return;
+        return true;
     const int id = kind == QLatin1String("DISC") ? m_page.disc.discId : m_page.displayedId;
     m_lastKind.clear();
-    if (!showItem(kind == QLatin1String("DISC") ? QStringLiteral("DISC") : kind, id))
-        clear();
+    if (showItem(kind == QLatin1String("DISC") ? QStringLiteral("DISC") : kind, id))
+        return true;
+    clear();
+    return false;
 }
 
 void DetailsView::showPage(const DetailsPage& page)

@@ -70,11 +70,13 @@ public:
     void showNewCollectionPage();
     // Shows the item of a tree node ("MYCOL", "MYWISH", "FOLDER", "BOX", "DVD", "DISC"). A DVD is
     // rebuilt only when it differs from the one shown; for a disc its button is then pressed.
-    // False (and the display unchanged) when the item's row is not found.
+    // False (and the display unchanged) when the item's row is not found or the engine cannot read
+    // it; the caller tells the user.
     bool showItem(const QString& kind, int id);
-    // Rebuilds whatever is shown (after an edit).
-    void refresh();
-    // Shows the disc of a disc button; false when it is not found.
+    // Rebuilds whatever is shown (after an edit). False when the item is no longer found or cannot
+    // be read: the display is then cleared and the caller tells the user.
+    bool refresh();
+    // Shows the disc of a disc button; false when it is not found or cannot be read.
     bool pressDisc(int discId);
     // Empties the display (no header, no page).
     void clear();

@@ -98,13 +98,9 @@ void FileActions::open()
         const QString previous = previousWorkingCopy();
         const bool opened = m_data.openCollectionFile(path);
         dropWorkingCopy(previous);
-        if (opened) {
-            BusyGuard busy(m_ui);
+        BusyGuard busy(m_ui);
+        if (opened && showOpened(path)) {
             addRecent(path);
-            m_open = true;
-            m_view.showCollectionOpen(m_data.security().protectFolders && !m_data.security().password.isEmpty());
-            m_currentFile = path;
-            m_view.loadTree();
             m_view.setTitle(fileTitle(m_currentFile));
             m_imagesAdded.clear();
             m_imagesToDelete.clear();
@@ -126,12 +122,9 @@ bool FileActions::openRecent(const QString& path)
         opened = m_data.openCollectionFile(path);
         dropWorkingCopy(previous);
         BusyGuard busy(m_ui);
+        opened = opened && showOpened(path);
         if (opened) {
-            m_open = true;
-            m_view.showCollectionOpen(m_data.security().protectFolders && !m_data.security().password.isEmpty());
-            m_currentFile = path;
             m_modified = false;
-            m_view.loadTree();
             m_imagesAdded.clear();
             m_imagesToDelete.clear();
             m_view.setTitle(fileTitle(m_currentFile));
@@ -250,6 +243,27 @@ void FileActions::dropWorkingCopy(const QString& previous)
     // locked; kept, it would later look like one left by a crash.
     if (!previous.isEmpty() && previous != m_data.workingCopy())
         QFile::remove(previous);
+}
+
+bool FileActions::showOpened(const QString& path)
+{
+    m_open = true;
+    m_view.showCollectionOpen(m_data.security().protectFolders && !m_data.security().password.isEmpty());
+    m_currentFile = path;
+    try {
+        m_view.loadTree();
+        return true;
+    } catch (const std::exception&) {
+        // A file damaged past reading (the engine's error, or memory run out on a damaged size):
+        // refused like a file that cannot be opened at all. The working copy this open made goes;
+        // the user's file was only read.
+    }
+    const QString damaged = m_data.recovered() ? m_data.workingCopy() : path;
+    m_data.abandonOpenedCollection();
+    enterNoCollection();
+    m_ui.message(MessageKind::Error, QStringLiteral("Could not open the file ") + damaged
+                                         + QStringLiteral(", it may be corrupt, or not a valid Shelfwise file."));
+    return false;
 }
 
 void FileActions::enterNoCollection()

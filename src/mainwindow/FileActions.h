@@ -65,6 +65,9 @@ private:
     bool saveTo(const QString& target, const QString& statusText, bool askReadOnly);
     void afterSuccessfulSave();
     void applyUpgradedFlag();
+    // After a successful open: the open state, the current file and the tree. False when the tree
+    // cannot be read: the collection is closed and refused with the damaged-file message.
+    bool showOpened(const QString& path);
     void enterNoCollection();
     QString previousWorkingCopy() const;
     void dropWorkingCopy(const QString& previous);

@@ -19,7 +19,9 @@ public:
     // A collection is open: the collection actions of that state; `lockedFoldersProtected` shows
     // "Show Locked Folders...".
     virtual void showCollectionOpen(bool lockedFoldersProtected) = 0;
-    // Builds the tree from the tables, selects My Collection and shows its summary page.
+    // Builds the tree from the tables, selects My Collection and shows its summary page. Raises the
+    // engine's error (a std::exception) when a row cannot be read; the file actions then refuse the
+    // collection.
     virtual void loadTree() = 0;
     // A new collection: the two roots only and the new-collection page.
     virtual void showNewCollection() = 0;

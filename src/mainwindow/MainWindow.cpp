@@ -223,10 +223,15 @@ void MainWindow::loadTree()
         m_loading = new LoadingPanel(this);
     m_loading->setText(QStringLiteral("<IMG src=\"idx:1\"><B>  Loading collection, please wait..."));
     m_loading->showCentred();
-    m_tree->buildCollectionTree(false, [this](int position, int maximum) {
-        m_loading->setProgress(position, maximum);
-        m_ui.keepResponsive();
-    });
+    try {
+        m_tree->buildCollectionTree(false, [this](int position, int maximum) {
+            m_loading->setProgress(position, maximum);
+            m_ui.keepResponsive();
+        });
+    } catch (...) {
+        m_loading->hide();
+        throw;   // the file actions refuse a collection whose tree cannot be read
+    }
     m_loading->hide();
 }
 
@@ -374,9 +379,9 @@ void MainWindow::nodeSelected(const TreeNodeData& node)
     if (!TreeSelection::locateRows(m_data, m_ui, &node))
         return;
     TreeActionState::apply(*m_actions, node.kind);
+    // The row was found just now, so a page that cannot be built is a row the engine cannot read.
     if (!m_details->showItem(node.kindText(), node.itemId))
-        m_ui.message(MessageKind::Error, QStringLiteral("An error has occurred while trying to read the item "
-                                                       "information. Please restart the program and try again."));
+        m_ui.message(MessageKind::Error, TreeSelection::corruptText(node.kind));
 }
 
 void MainWindow::runWizard()
@@ -447,7 +452,11 @@ bool MainWindow::runWizardSteps()
     files.setCollectionOpen(true);
     showCollectionOpen(false);
     files.setCurrentFile(path);
-    loadTree();
+    try {
+        loadTree();
+    } catch (const std::exception&) {
+        return fail();
+    }
     files.setModified(false);
     setStatusPanelText(0, QString());
 

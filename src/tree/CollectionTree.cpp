@@ -1,6 +1,7 @@
 #include "tree/CollectionTree.h"
 
 #include "collection/CollectionData.h"
+#include "collection/EngineErrorText.h"
 #include "program/UiServices.h"
 #include "tree/TreeBuilder.h"
 
@@ -65,15 +66,15 @@ void CollectionTree::buildCollectionTree(bool showLockedFolders, const Progress&
     builder.setShowLockedFolders(showLockedFolders);
     builder.setGroupFolders(m_model.compare().groupFolders());
     builder.setProgress(progress);
-    m_showLocked = showLockedFolders;
     m_model.setTop(builder.build());
+    m_showLocked = showLockedFolders;
     afterRebuild();
 }
 
-void CollectionTree::reloadDvdNodes(const Progress& progress)
+bool CollectionTree::reloadDvdNodes(const Progress& progress)
 {
     if (!m_model.top())
-        return;
+        return false;
     BusyGuard busy(m_ui);
     // Containers survive the reload as the same nodes; remember which were open.
     std::vector<const TreeNode*> open;
@@ -87,10 +88,19 @@ void CollectionTree::reloadDvdNodes(const Progress& progress)
     TreeBuilder builder(m_data);
     builder.setGroupFolders(m_model.compare().groupFolders());
     builder.setProgress(progress);
-    m_model.resetWith([&](TreeNode& top) { builder.reloadDvdNodes(top); });
+    bool reloaded = true;
+    try {
+        m_model.resetWith([&](TreeNode& top) { builder.reloadDvdNodes(top); });
+    } catch (const std::exception& e) {
+        // The rows are read before the tree changes: it keeps its nodes (the reset forgot what was
+        // expanded and focused, put back below).
+        m_ui.message(MessageKind::Error, engineErrorText(e));
+        reloaded = false;
+    }
     for (const TreeNode* n : open)
         expand(m_model.indexOf(n));
-    selectNode(keepFocus ? focused : m_model.myCollection());
+    selectNode(keepFocus || !reloaded ? focused : m_model.myCollection());
+    return reloaded;
 }
 
 void CollectionTree::afterRebuild()
@@ -105,7 +115,13 @@ bool CollectionTree::toggleLockedFolders(bool checked, const Progress& progress)
 {
     if (checked && !m_data.security().password.isEmpty() && !(m_passwordCheck && m_passwordCheck()))
         return false;
-    buildCollectionTree(checked, progress);
+    try {
+        buildCollectionTree(checked, progress);
+    } catch (const std::exception& e) {
+        // The tree shown stays, and so does the state it was built with.
+        m_ui.message(MessageKind::Error, engineErrorText(e));
+        return m_showLocked;
+    }
     return checked;
 }
 

@@ -54,16 +54,19 @@ public:
     // Only the two roots; My Collection selected.
     void createRootNodes();
     // Fills the tree from the tables; My Collection expanded and selected. `progress` is called
-    // once per folder and DVD row (keep the window painting there).
+    // once per folder and DVD row (keep the window painting there). A row the engine cannot read
+    // raises its error with the tree unchanged: opening a collection refuses the file then.
     void buildCollectionTree(bool showLockedFolders, const Progress& progress = {});
     bool lockedFoldersShown() const { return m_showLocked; }
     // Replaces the DVD nodes with the DVDs TABLE_DVD shows now (a search result shown or cleared);
     // folders keep their nodes, expanded state and, when it was one, the focus (else My Collection
-    // gets it).
-    void reloadDvdNodes(const Progress& progress = {});
+    // gets it). False when there is no tree, or after the engine's error was shown (the tree keeps
+    // its DVD nodes and its focus).
+    bool reloadDvdNodes(const Progress& progress = {});
     // "Show &Locked Folders..." was switched to `checked`. Showing them asks for the password when
     // the collection has one; returns the check state to show (false when the password was not
-    // given, with the tree unchanged).
+    // given, with the tree unchanged; the previous state after the engine's error was shown, with
+    // the tree unchanged).
     bool toggleLockedFolders(bool checked, const Progress& progress = {});
 
     // The focused node (null when there is none).

@@ -24,7 +24,12 @@ void CollectionTreeModel::resetWith(const std::function<void(TreeNode& top)>& ch
     if (!m_top)
         return;
     beginResetModel();
-    change(*m_top);
+    try {
+        change(*m_top);
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
     endResetModel();
 }
 

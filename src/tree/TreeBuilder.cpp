@@ -40,6 +40,16 @@ QString text(tome::Table& t, int field)
 
 } // namespace
 
+struct TreeBuilder::DvdNodes {
+    struct Row {
+        TreeNode* parent;
+        TreeNodeData data;
+        bool multiDisc;
+    };
+    std::vector<Row> dvds;
+    std::unordered_map<int, std::vector<TreeNodeData>> discsOf;   // DVD_ID -> its discs, of multi-disc DVDs
+};
+
 TreeBuilder::TreeBuilder(tome::Table& folders, tome::Table& dvds, tome::Table& discs)
     : m_folders(folders), m_dvds(dvds), m_discs(discs)
 {
@@ -141,21 +151,22 @@ std::unique_ptr<TreeNode> TreeBuilder::build()
     // Rows skipped for their LEVEL still count for the progress maximum.
     position = m_folders.recordCount();
 
-    addDvdNodes(*top, containers, position, maximum);
+    DvdNodes dvds = readDvdNodes(*top, containers, position, maximum);
+    placeDvdNodes(dvds);
 
     const TreeNodeCompare less(m_groupFolders);
     top->sortRecursive(less);
     return top;
 }
 
-void TreeBuilder::addDvdNodes(TreeNode& top, const std::unordered_map<int, TreeNode*>& containers, int& position,
-                              int maximum)
+TreeBuilder::DvdNodes TreeBuilder::readDvdNodes(TreeNode& top, const std::unordered_map<int, TreeNode*>& containers,
+                                                int& position, int maximum)
 {
     TreeNode* myCollection = top.child(0);
     TreeNode* myWishlist = top.child(1);
-    // DVDs in key order; those with several discs remembered for the disc pass.
-    std::unordered_map<int, TreeNode*> multiDisc;
+    DvdNodes out;
     {
+        // DVDs in key order.
         const int fId = fieldIndex(m_dvds, "DVD_ID");
         const int fFolder = fieldIndex(m_dvds, "FOLDER_ID");
         const int fGlyph = fieldIndex(m_dvds, "GLYPH_ID");
@@ -178,9 +189,10 @@ void TreeBuilder::addDvdNodes(TreeNode& top, const std::unordered_map<int, TreeN
                 d.kind = TreeNodeKind::Dvd;
                 d.itemId = static_cast<int>(m_dvds.field(fId).asInt());
                 d.imageIndex = d.selectedIndex = TreeImages::dvdImage(static_cast<int>(m_dvds.field(fGlyph).asInt()));
-                TreeNode* node = parent->appendChild(std::move(d));
-                if (m_dvds.field(fDiscs).asInt() > 1)
-                    multiDisc.emplace(node->data.itemId, node);
+                const bool multiDisc = m_dvds.field(fDiscs).asInt() > 1;
+                if (multiDisc)
+                    out.discsOf.try_emplace(d.itemId);
+                out.dvds.push_back({parent, std::move(d), multiDisc});
             }
             ++position;
             if (m_progress)
@@ -189,7 +201,7 @@ void TreeBuilder::addDvdNodes(TreeNode& top, const std::unordered_map<int, TreeN
     }
 
     // Discs, grouped by DVD_ID in one pass in key order.
-    if (!multiDisc.empty()) {
+    if (!out.discsOf.empty()) {
         CursorScope discScope(m_discs);
         const int fId = fieldIndex(m_discs, "DISC_ID");
         const int fDvd = fieldIndex(m_discs, "DVD_ID");
@@ -197,8 +209,8 @@ void TreeBuilder::addDvdNodes(TreeNode& top, const std::unordered_map<int, TreeN
         const int fSort = fieldIndex(m_discs, "SORT_NAME");
         const int fLayers = fieldIndex(m_discs, "DISC_LAYERS");
         for (m_discs.first(); !m_discs.eof(); m_discs.next()) {
-            auto it = multiDisc.find(static_cast<int>(m_discs.field(fDvd).asInt()));
-            if (it == multiDisc.end())
+            auto it = out.discsOf.find(static_cast<int>(m_discs.field(fDvd).asInt()));
+            if (it == out.discsOf.end())
                 continue;
             TreeNodeData d;
             d.caption = text(m_discs, fName);
@@ -206,19 +218,38 @@ void TreeBuilder::addDvdNodes(TreeNode& top, const std::unordered_map<int, TreeN
             d.kind = TreeNodeKind::Disc;
             d.itemId = static_cast<int>(m_discs.field(fId).asInt());
             d.imageIndex = d.selectedIndex = TreeImages::discImage(text(m_discs, fLayers));
-            it->second->appendChild(std::move(d));
+            it->second.push_back(std::move(d));
         }
+    }
+    return out;
+}
+
+void TreeBuilder::placeDvdNodes(DvdNodes& nodes)
+{
+    // A DVD id names one row, so the first DVD node of an id takes its discs.
+    std::unordered_map<int, std::vector<TreeNodeData>>& discsOf = nodes.discsOf;
+    for (DvdNodes::Row& row : nodes.dvds) {
+        TreeNode* node = row.parent->appendChild(std::move(row.data));
+        if (!row.multiDisc)
+            continue;
+        auto it = discsOf.find(node->data.itemId);
+        if (it == discsOf.end())
+            continue;
+        for (TreeNodeData& disc : it->second)
+            node->appendChild(std::move(disc));
+        discsOf.erase(it);
     }
 }
 
 void TreeBuilder::reloadDvdNodes(TreeNode& top)
 {
+    // Every row is read before the tree changes, so a row the engine cannot read leaves the shown
+    // tree as it was. Containers hold DVDs but never lie inside one.
     std::unordered_map<int, TreeNode*> containers;
     std::vector<TreeNode*> pending{&top};
     while (!pending.empty()) {
         TreeNode* n = pending.back();
         pending.pop_back();
-        n->removeChildrenIf([](const TreeNode& c) { return c.data.kind == TreeNodeKind::Dvd; });
         for (const auto& c : n->children()) {
             if (c->data.kind == TreeNodeKind::Folder || c->data.kind == TreeNodeKind::Box)
                 containers.emplace(c->data.itemId, c.get());
@@ -229,7 +260,17 @@ void TreeBuilder::reloadDvdNodes(TreeNode& top)
     const int maximum = m_dvds.recordCount();
     if (m_progress)
         m_progress(0, maximum);
-    addDvdNodes(top, containers, position, maximum);
+    DvdNodes nodes = readDvdNodes(top, containers, position, maximum);
+
+    pending.push_back(&top);
+    while (!pending.empty()) {
+        TreeNode* n = pending.back();
+        pending.pop_back();
+        n->removeChildrenIf([](const TreeNode& c) { return c.data.kind == TreeNodeKind::Dvd; });
+        for (const auto& c : n->children())
+            pending.push_back(c.get());
+    }
+    placeDvdNodes(nodes);
     top.sortRecursive(TreeNodeCompare(m_groupFolders));
 }
 

@@ -18,6 +18,11 @@
 // the DVDs of the result (and every folder and box set). TABLE_FOLDER and TABLE_DISC are read whole;
 // a filter on them is switched off for the read and restored afterwards. The cursors are left on an
 // arbitrary row.
+//
+// A row the engine cannot read raises its error (tome::Error, or a std::exception such as
+// std::bad_alloc) out of build() and reloadDvdNodes(); every row is read before a shown tree
+// changes, so the tree handed to reloadDvdNodes() is then as it was. The callers that answer the
+// user catch it.
 #pragma once
 
 #include "tree/TreeNode.h"
@@ -60,7 +65,12 @@ public:
     void reloadDvdNodes(TreeNode& top);
 
 private:
-    void addDvdNodes(TreeNode& top, const std::unordered_map<int, TreeNode*>& containers, int& position, int maximum);
+    // The DVD rows TABLE_DVD shows, with the discs of those with several, read into nodes still to
+    // be placed under their containers.
+    struct DvdNodes;
+    DvdNodes readDvdNodes(TreeNode& top, const std::unordered_map<int, TreeNode*>& containers, int& position,
+                          int maximum);
+    static void placeDvdNodes(DvdNodes& nodes);
 
     tome::Table& m_folders;
     tome::Table& m_dvds;

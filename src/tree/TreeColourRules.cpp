@@ -1,6 +1,7 @@
 #include "tree/TreeColourRules.h"
 
 #include "collection/CollectionData.h"
+#include "collection/EngineErrorText.h"
 #include "program/UiServices.h"
 #include "storage/Error.h"
 #include "storage/Table.h"
@@ -25,10 +26,10 @@ std::optional<TreeNodeData> TreeColourRules::change(CollectionData& data, UiServ
         table.edit();
         table.setValue("GLYPH_ID", tome::Value::integer(glyphId));
         table.post();
-    } catch (const tome::Error& e) {
+    } catch (const std::exception& e) {
         if (table.state() != tome::Table::State::Browse)
             table.cancel();
-        ui.message(MessageKind::Error, QString::fromStdString(e.what()));
+        ui.message(MessageKind::Error, engineErrorText(e));
         return std::nullopt;
     }
     TreeNodeData changed = node;

@@ -3,6 +3,7 @@
 #include "collection/CollectionData.h"
 #include "program/UiServices.h"
 #include "collection/CursorScope.h"
+#include "collection/EngineErrorText.h"
 #include "tree/TreeNodeCompare.h"
 #include "tree/TreeSelection.h"
 #include "storage/Error.h"
@@ -139,14 +140,6 @@ MoveResult TreeMoveRules::drop(const TreeNode& dragged, const TreeNode& target)
     return moveRows(dragged, target, toWishlist);
 }
 
-QString TreeMoveRules::missingRowText(TreeNodeKind kind) const
-{
-    switch (kind) {
-    case TreeNodeKind::Folder: return TreeSelection::folderCorruptText();
-    case TreeNodeKind::Box: return TreeSelection::boxCorruptText();
-    default: return TreeSelection::discCorruptText();
-    }
-}
 
 MoveResult TreeMoveRules::moveRows(const TreeNode& node, const TreeNode& target, bool clearLoans)
 {
@@ -165,13 +158,14 @@ MoveResult TreeMoveRules::moveRows(const TreeNode& node, const TreeNode& target,
         m_ui.message(MessageKind::Error, ownSubtreeText());
         return MoveResult::Refused;
     } catch (const MissingRow& missing) {
-        m_ui.message(MessageKind::Error, missingRowText(missing.kind));
+        m_ui.message(MessageKind::Error, TreeSelection::corruptText(missing.kind));
         return MoveResult::Failed;
-    } catch (const tome::Error& e) {
+    } catch (const std::exception& e) {
+        // A row the engine cannot read or write (a damaged record, memory run out on a damaged size).
         for (tome::Table* t : {&m_data.ttDVD, &m_data.ttFolder, &m_data.ttLoan})
             if (t->isOpen() && t->state() != tome::Table::State::Browse)
                 t->cancel();
-        m_ui.message(MessageKind::Error, QString::fromStdString(e.what()));
+        m_ui.message(MessageKind::Error, engineErrorText(e));
         return MoveResult::Failed;
     }
     return MoveResult::Moved;

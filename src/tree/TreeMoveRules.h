@@ -39,7 +39,7 @@ enum class MoveResult {
     Moved,     // rows written; move the node
     Cancelled, // the user said No
     Refused,   // not allowed (message shown for menu moves into the folder's own subtree)
-    Failed,    // a row was missing or could not be written (message shown)
+    Failed,    // a row was missing, or the engine could not read or write it (message shown)
 };
 
 class TreeMoveRules {
@@ -76,7 +76,6 @@ private:
     void moveDvdRow(int dvdId, int folderId);
     void moveFolderRows(const TreeNode& node, int parentId, int level, bool clearLoans);
     void deleteLoans(const char* field, int id);
-    QString missingRowText(TreeNodeKind kind) const;
 
     CollectionData& m_data;
     UiServices& m_ui;

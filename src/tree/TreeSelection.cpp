@@ -28,6 +28,19 @@ const QString& TreeSelection::noRecordText()
     return t;
 }
 
+const QString& TreeSelection::corruptText(TreeNodeKind kind)
+{
+    switch (kind) {
+    case TreeNodeKind::MyCollection:
+    case TreeNodeKind::MyWishlist: return noRecordText();
+    case TreeNodeKind::Folder: return folderCorruptText();
+    case TreeNodeKind::Box: return boxCorruptText();
+    case TreeNodeKind::Dvd:
+    case TreeNodeKind::Disc: break;
+    }
+    return discCorruptText();
+}
+
 bool TreeSelection::locateRows(CollectionData& data, UiServices& ui, const TreeNodeData* node)
 {
     if (!node) {
@@ -60,11 +73,10 @@ bool TreeSelection::locateRows(CollectionData& data, UiServices& ui, const TreeN
                 failure = &discCorruptText();
             break;
         }
-    } catch (const tome::Error&) {
-        // An unreadable row is reported like a missing one.
-        failure = node->kind == TreeNodeKind::Folder ? &folderCorruptText()
-                : node->kind == TreeNodeKind::Box    ? &boxCorruptText()
-                                                     : &discCorruptText();
+    } catch (const std::exception&) {
+        // An unreadable row (the engine's error, or memory run out on a damaged size) is reported
+        // like a missing one.
+        failure = &corruptText(node->kind);
     }
     if (failure) {
         ui.message(MessageKind::Error, *failure);

@@ -4,12 +4,17 @@
 #include "program/RecentFiles.h"
 #include "mainwindow/FileActions.h"
 #include "mainwindow/FileActionsView.h"
+#include "storage/Error.h"
 #include "support/ScriptedUi.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 using namespace shelfwise;
 
@@ -25,6 +30,7 @@ public:
     QString state = QStringLiteral("none");
     int treeLoads = 0;
     int recentChanges = 0;
+    std::function<void()> treeLoadFails;   // raises what building the tree would
 
     void setTitle(const QString& t) override { title = t; }
     QString statusText() const override { return status; }
@@ -36,7 +42,12 @@ public:
     void setSaveEnabled(bool enabled) override { saveEnabled = enabled; }
     void showNoCollection() override { state = QStringLiteral("none"); }
     void showCollectionOpen(bool) override { state = QStringLiteral("open"); }
-    void loadTree() override { ++treeLoads; }
+    void loadTree() override
+    {
+        ++treeLoads;
+        if (treeLoadFails)
+            treeLoadFails();
+    }
     void showNewCollection() override { state = QStringLiteral("new"); }
     void recentFilesChanged() override { ++recentChanges; }
 };
@@ -219,6 +230,65 @@ private slots:
         QVERIFY(!f.actions.modified());
         QCOMPARE(f.actions.currentFile(), kept);
         QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // Whatever the engine raises while the tree is read (its error, memory run out on a damaged
+    // size, an index out of range), the file is refused as damaged and its working copy removed.
+    void unreadableTreeRefusesTheFile_data()
+    {
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<bool>("fromRecentList");
+        const char* failures[] = {"engine error", "out of memory", "out of range"};
+        for (int i = 0; i < 3; ++i) {
+            QTest::addRow("%s, open dialog", failures[i]) << i << false;
+            QTest::addRow("%s, recent list", failures[i]) << i << true;
+        }
+    }
+
+    void unreadableTreeRefusesTheFile()
+    {
+        QFETCH(int, failure);
+        QFETCH(bool, fromRecentList);
+        Fixture f;
+        const QString file = f.file("films.swl");
+        f.actions.newCollection();
+        f.ui.fileAnswers.enqueue(file);
+        f.actions.saveAs();
+        QVERIFY(QFile::exists(file));
+        f.actions.close();
+        f.view.treeLoadFails = [failure] {
+            if (failure == 0)
+                throw tome::Error("Database file 'films.$sw' is damaged");
+            if (failure == 1)
+                throw std::bad_alloc();
+            throw std::out_of_range("record position");
+        };
+        f.recent.add(file);
+        if (fromRecentList) {
+            QVERIFY(!f.actions.openRecent(file));
+        } else {
+            f.ui.fileAnswers.enqueue(file);
+            f.actions.open();
+        }
+        QCOMPARE(f.view.treeLoads, 1);
+        QCOMPARE(f.ui.texts(), QStringList{QStringLiteral("Could not open the file %1, it may be corrupt, or not a "
+                                                          "valid Shelfwise file.")
+                                               .arg(file)});
+        QCOMPARE(f.ui.messages.first().kind, MessageKind::Error);
+        QCOMPARE(f.view.state, QStringLiteral("none"));
+        QVERIFY(!f.actions.collectionOpen());
+        QVERIFY(f.actions.currentFile().isEmpty());
+        QVERIFY(!f.actions.modified());
+        QVERIFY(f.data.workingCopy().isEmpty());
+        QVERIFY(!QFile::exists(CollectionData::workingCopyPath(file)));
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(f.recent.files().contains(file), !fromRecentList);
+        QCOMPARE(f.ui.busyDepth, 0);
+
+        // Nothing is left half-open: the same file opens once its tree can be read.
+        f.view.treeLoadFails = nullptr;
+        QVERIFY(f.actions.openRecent(file));
+        QCOMPARE(f.view.state, QStringLiteral("open"));
+        QCOMPARE(f.ui.messages.size(), 1);
     }
 
     void promptAnswers_data()

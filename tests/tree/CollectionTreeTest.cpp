@@ -2,10 +2,13 @@
 // folders behind the password, expanding and collapsing. With SHELFWISE_TREE_SHOT set to a file
 // name, also renders the expanded tree to that PNG for a look by eye.
 #include "TreeTestCollection.h"
+#include "support/DamagedCollection.h"
 
 #include "program/ScrambleText.h"
 #include "tree/CollectionTree.h"
 #include "tree/TreeImages.h"
+#include "collection/CollectionSchema.h"
+#include "storage/FilterBuilder.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -247,6 +250,64 @@ private slots:
         tree.reloadDvdNodes();
         QCOMPARE(m.rowCount(m.indexOf(trilogy)), 3);
         QVERIFY(tree.isExpanded(m.indexOf(tree.findNode(TreeNodeKind::Folder, s.films))));
+    }
+
+    // A DVD title the engine cannot read, outside the search result the tree was built with: showing
+    // every DVD again (clearing the search, showing the locked folders) reports the engine's error
+    // and leaves the tree, its focus and the locked-folder state as they were.
+    void unreadableRowsLeaveTheTreeAsItWas_data()
+    {
+        QTest::addColumn<bool>("showLocked");
+        QTest::addColumn<int>("size");
+        QTest::newRow("search cleared, negative size") << false << int{test::kNegativeBlobSize};
+        QTest::newRow("search cleared, size past the end") << false << int{test::kHugeBlobSize};
+        QTest::newRow("locked folders shown, negative size") << true << int{test::kNegativeBlobSize};
+        QTest::newRow("locked folders shown, size past the end") << true << int{test::kHugeBlobSize};
+    }
+
+    void unreadableRowsLeaveTheTreeAsItWas()
+    {
+        QFETCH(bool, showLocked);
+        QFETCH(int, size);
+        QTemporaryDir dir;
+        test::ScriptedUi ui;
+        const QString file = dir.filePath(QStringLiteral("c.swl"));
+        QVERIFY(test::writeCollection(ui, dir.path(), file, [](CollectionData& maker) {
+            for (const char* title : {"Alien", "Brazil"}) {
+                maker.ttDVD.append();
+                maker.ttDVD.setValue("TITLE", tome::Value::text(title));
+                maker.ttDVD.setValue("FOLDER_ID", tome::Value::integer(0));
+                maker.ttDVD.post();
+            }
+        }));
+        QVERIFY(test::damageBlob(file, tables::kDvd, 1, "TITLE", size));
+        CollectionData data(ui);
+        QVERIFY(data.openCollectionFile(file));
+        data.ttDVD.first();
+        data.ttDVD.setFilter(tome::FilterBuilder().intEquals("DVD_ID", data.ttDVD.fieldByName("DVD_ID").asInt()).text());
+        data.ttDVD.setFiltered(true);
+
+        CollectionTree tree(data, ui);
+        QAbstractItemModelTester tester(&tree.treeModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        tree.buildCollectionTree(false);
+        const QString shown = test::dumpTree(*tree.treeModel().top());
+        QCOMPARE(shown, QStringLiteral("MYCOL My Collection [4]\n  DVD Alien [0]\nMYWISH My Wishlist [7]"));
+        TreeNode* alien = tree.treeModel().myCollection()->child(0);
+        tree.selectNode(alien);
+
+        data.ttDVD.setFiltered(false);
+        if (showLocked)
+            QVERIFY(!tree.toggleLockedFolders(true));
+        else
+            QVERIFY(!tree.reloadDvdNodes());
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(ui.messages.first().kind, MessageKind::Error);
+        QVERIFY2(ui.messages.first().text.endsWith(QStringLiteral("is damaged")), qPrintable(ui.messages.first().text));
+        QCOMPARE(test::dumpTree(*tree.treeModel().top()), shown);
+        QCOMPARE(tree.currentNode(), alien);
+        QVERIFY(!tree.lockedFoldersShown());
+        QVERIFY(tree.isEnabled());
+        data.closeCollectionFile();
     }
 
     void createRootsAndClear()
