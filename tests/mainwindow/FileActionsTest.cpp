@@ -230,6 +230,7 @@ private slots:
         QVERIFY(!f.actions.modified());
         QCOMPARE(f.actions.currentFile(), kept);
         QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 
     // Whatever the engine raises while the tree is read (its error, memory run out on a damaged
     // size, an index out of range), the file is refused as damaged and its working copy removed.
