@@ -11,6 +11,13 @@
 // Qt-Core-only sources are compiled in here.
 #include "collection/CollectionData.h"
 #include "collection/CollectionSampleGenerator.h"
+#include "collection/rows/CastCrewRow.h"
+#include "collection/rows/CustomRow.h"
+#include "collection/rows/DiscRow.h"
+#include "collection/rows/DvdRow.h"
+#include "collection/rows/FolderRow.h"
+#include "collection/rows/LoanRow.h"
+#include "collection/rows/PurchaseRow.h"
 #include "program/UiServices.h"
 #include "storage/FilterBuilder.h"
 #include "storage/Table.h"
@@ -65,7 +72,7 @@ void makeSample()
     std::vector<int> all;
     tome::Table& t = s.data.ttDVD;
     for (t.first(); !t.eof(); t.next())
-        all.push_back(static_cast<int>(t.fieldByName("DVD_ID").asInt()));
+        all.push_back(static_cast<int>(t.fieldByName(DvdRow::kDvdId).asInt()));
     const std::size_t step = std::max<std::size_t>(1, all.size() / kSelected);
     for (std::size_t i = 0; i < all.size() && s.ids.size() < static_cast<std::size_t>(kSelected); i += step)
         s.ids.push_back(all[i]);
@@ -97,33 +104,34 @@ void BM_ReadDvdRows(benchmark::State& state)
     for (auto _ : state) {
         std::size_t sum = 0;
         for (int id : g_sample->ids) {
-            if (!d.ttDVD.locate("DVD_ID", tome::Value::integer(id)))
+            if (!d.ttDVD.locate(DvdRow::kDvdId, tome::Value::integer(id)))
                 continue;
             sum += readAll(d.ttDVD);
-            std::int64_t container = d.ttDVD.fieldByName("FOLDER_ID").asInt();
+            std::int64_t container = d.ttDVD.fieldByName(DvdRow::kFolderId).asInt();
             while (container > 0) {
-                const auto parent = d.ttFolder.lookup({"FOLDER_ID"}, {tome::Value::integer(container)}, {"PARENT_ID"});
+                const auto parent = d.ttFolder.lookup({FolderRow::kFolderId}, {tome::Value::integer(container)},
+                                                  {FolderRow::kParentId});
                 container = parent ? parent->front().asInteger() : 0;
             }
             std::int64_t firstDisc = -1;
-            filterOnId(d.ttDisc, "DVD_ID", id);
+            filterOnId(d.ttDisc, DiscRow::kDvdId, id);
             for (; !d.ttDisc.eof(); d.ttDisc.next()) {
                 sum += readAll(d.ttDisc);
-                if (d.ttDisc.fieldByName("DISC_NUMBER").asInt() == 0)
-                    firstDisc = d.ttDisc.fieldByName("DISC_ID").asInt();
+                if (d.ttDisc.fieldByName(DiscRow::kDiscNumber).asInt() == 0)
+                    firstDisc = d.ttDisc.fieldByName(DiscRow::kDiscId).asInt();
             }
             if (firstDisc != -1) {
-                filterOnId(d.ttCastCrew, "DISC_ID", firstDisc);
+                filterOnId(d.ttCastCrew, CastCrewRow::kDiscId, firstDisc);
                 for (; !d.ttCastCrew.eof(); d.ttCastCrew.next())
                     sum += readAll(d.ttCastCrew);
-                if (d.ttCustom.locate("DISC_ID", tome::Value::integer(firstDisc)))
+                if (d.ttCustom.locate(CustomRow::kDiscId, tome::Value::integer(firstDisc)))
                     sum += readAll(d.ttCustom);
             }
-            if (d.ttCustom.locate("DVD_ID", tome::Value::integer(id)))
+            if (d.ttCustom.locate(CustomRow::kDvdId, tome::Value::integer(id)))
                 sum += readAll(d.ttCustom);
-            if (d.ttLoan.locate("DVD_ID", tome::Value::integer(id)))
+            if (d.ttLoan.locate(LoanRow::kDvdId, tome::Value::integer(id)))
                 sum += readAll(d.ttLoan);
-            if (d.ttPurchase.locate("DVD_ID", tome::Value::integer(id)))
+            if (d.ttPurchase.locate(PurchaseRow::kDvdId, tome::Value::integer(id)))
                 sum += readAll(d.ttPurchase);
         }
         benchmark::DoNotOptimize(sum);

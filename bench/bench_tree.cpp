@@ -9,6 +9,9 @@
 #include "collection/CollectionData.h"
 #include "collection/CollectionSampleGenerator.h"
 #include "collection/TextCodec.h"
+#include "collection/rows/DiscRow.h"
+#include "collection/rows/DvdRow.h"
+#include "collection/rows/FolderRow.h"
 #include "program/UiServices.h"
 #include "storage/Table.h"
 
@@ -67,9 +70,10 @@ void BM_ReadThreeTables(benchmark::State& state)
         std::size_t sum = 0;
         {
             tome::Table& t = d.ttFolder;
-            const int f[] = {t.fieldIndex("FOLDER_ID"), t.fieldIndex("PARENT_ID"), t.fieldIndex("GLYPH_ID"),
-                             t.fieldIndex("LOCKED"), t.fieldIndex("LEVEL"), t.fieldIndex("BOX")};
-            const int s[] = {t.fieldIndex("NAME"), t.fieldIndex("SORT_NAME")};
+            const int f[] = {t.fieldIndex(FolderRow::kFolderId), t.fieldIndex(FolderRow::kParentId),
+                             t.fieldIndex(FolderRow::kGlyphId),  t.fieldIndex(FolderRow::kLocked),
+                             t.fieldIndex(FolderRow::kLevel),    t.fieldIndex(FolderRow::kBox)};
+            const int s[] = {t.fieldIndex(FolderRow::kName), t.fieldIndex(FolderRow::kSortName)};
             for (t.first(); !t.eof(); t.next()) {
                 for (int i : f)
                     sum += static_cast<std::size_t>(t.field(i).asInt());
@@ -79,9 +83,9 @@ void BM_ReadThreeTables(benchmark::State& state)
         }
         {
             tome::Table& t = d.ttDVD;
-            const int f[] = {t.fieldIndex("DVD_ID"), t.fieldIndex("FOLDER_ID"), t.fieldIndex("GLYPH_ID"),
-                             t.fieldIndex("DISC_NUMBER")};
-            const int s[] = {t.fieldIndex("TITLE"), t.fieldIndex("SORT_NAME")};
+            const int f[] = {t.fieldIndex(DvdRow::kDvdId), t.fieldIndex(DvdRow::kFolderId),
+                             t.fieldIndex(DvdRow::kGlyphId), t.fieldIndex(DvdRow::kDiscNumber)};
+            const int s[] = {t.fieldIndex(DvdRow::kTitle), t.fieldIndex(DvdRow::kSortName)};
             for (t.first(); !t.eof(); t.next()) {
                 for (int i : f)
                     sum += static_cast<std::size_t>(t.field(i).asInt());
@@ -91,8 +95,9 @@ void BM_ReadThreeTables(benchmark::State& state)
         }
         {
             tome::Table& t = d.ttDisc;
-            const int f[] = {t.fieldIndex("DISC_ID"), t.fieldIndex("DVD_ID")};
-            const int s[] = {t.fieldIndex("NAME"), t.fieldIndex("SORT_NAME"), t.fieldIndex("DISC_LAYERS")};
+            const int f[] = {t.fieldIndex(DiscRow::kDiscId), t.fieldIndex(DiscRow::kDvdId)};
+            const int s[] = {t.fieldIndex(DiscRow::kName), t.fieldIndex(DiscRow::kSortName),
+                             t.fieldIndex(DiscRow::kDiscLayers)};
             for (t.first(); !t.eof(); t.next()) {
                 for (int i : f)
                     sum += static_cast<std::size_t>(t.field(i).asInt());

@@ -6,6 +6,16 @@
 #include "collection/FileBytes.h"
 #include "program/ScrambleText.h"
 #include "collection/TextCodec.h"
+#include "collection/rows/CastCrewRow.h"
+#include "collection/rows/CurrencyRow.h"
+#include "collection/rows/CustomRow.h"
+#include "collection/rows/DiscRow.h"
+#include "collection/rows/DvdRow.h"
+#include "collection/rows/FolderRow.h"
+#include "collection/rows/LoanRow.h"
+#include "collection/rows/PurchaseRow.h"
+#include "collection/rows/SecurityRow.h"
+#include "collection/rows/SettingsRow.h"
 #include "program/UiServices.h"
 
 #include "storage/Error.h"
@@ -119,11 +129,6 @@ std::optional<double> versionNumber(const QString& text)
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
-QString textOf(tome::Table& table, const char* field)
-{
-    return TextCodec::decode(table.fieldByName(field).bytes());
-}
-
 } // namespace
 
 CollectionData::CollectionData(UiServices& ui, CollectionKeys keys) : m_ui(ui), m_keys(std::move(keys)) {}
@@ -186,11 +191,16 @@ void CollectionData::openTables()
     };
     // The order in which the tables are opened after an open.
     const Binding bindings[] = {
-        {&ttDVD, tables::kDvd, tables::kMainIndex},       {&ttDisc, tables::kDisc, tables::kMainIndex},
-        {&ttPurchase, tables::kPurchase, ""},              {&ttCastCrew, tables::kCastCrew, ""},
-        {&ttFolder, tables::kFolder, tables::kMainIndex}, {&ttSecurity, tables::kSecurity, ""},
-        {&ttSettings, tables::kSettings, ""},              {&ttLoan, tables::kLoan, ""},
-        {&ttCurrency, tables::kCurrency, ""},              {&ttCustom, tables::kCustom, ""},
+        {&ttDVD, DvdRow::kTable, tables::kMainIndex},
+        {&ttDisc, DiscRow::kTable, tables::kMainIndex},
+        {&ttPurchase, PurchaseRow::kTable, ""},
+        {&ttCastCrew, CastCrewRow::kTable, ""},
+        {&ttFolder, FolderRow::kTable, tables::kMainIndex},
+        {&ttSecurity, SecurityRow::kTable, ""},
+        {&ttSettings, SettingsRow::kTable, ""},
+        {&ttLoan, LoanRow::kTable, ""},
+        {&ttCurrency, CurrencyRow::kTable, ""},
+        {&ttCustom, CustomRow::kTable, ""},
     };
     for (const Binding& b : bindings) {
         b.table->close();
@@ -617,13 +627,14 @@ void CollectionData::readSecurityRecord()
     ttSecurity.first();
     if (ttSecurity.recordCount() != 1)
         return;
-    const std::string stored = ttSecurity.fieldByName("PASSWORD").bytes();
+    const SecurityRow row(ttSecurity);
+    const std::string stored = row.password();
     const QByteArray clear = scrambleText(QByteArray(stored.data(), static_cast<qsizetype>(stored.size())),
                                           QByteArray::fromStdString(m_keys.password), ScrambleDirection::Unscramble);
     m_security.password = TextCodec::decode(std::string_view(clear.constData(), static_cast<std::size_t>(clear.size())));
-    m_security.hint = textOf(ttSecurity, "HINT");
-    m_security.protectFolders = ttSecurity.fieldByName("PROTECT_FOLDERS").asBool();
-    m_security.protectFile = ttSecurity.fieldByName("PROTECT_FILE").asBool();
+    m_security.hint = row.hint();
+    m_security.protectFolders = row.protectFolders();
+    m_security.protectFile = row.protectFile();
 }
 
 void CollectionData::writeSecurityRecord(const CollectionSecurity& security)
@@ -631,10 +642,11 @@ void CollectionData::writeSecurityRecord(const CollectionSecurity& security)
     ttSecurity.append();
     const QByteArray scrambled = scrambleText(QByteArray::fromStdString(TextCodec::encode(security.password)),
                                               QByteArray::fromStdString(m_keys.password), ScrambleDirection::Scramble);
-    ttSecurity.fieldByName("PASSWORD").setValue(tome::Value::text(scrambled.toStdString()));
-    ttSecurity.fieldByName("HINT").setValue(tome::Value::text(TextCodec::encode(security.hint)));
-    ttSecurity.fieldByName("PROTECT_FOLDERS").setValue(tome::Value::integer(security.protectFolders, tome::FieldType::Boolean));
-    ttSecurity.fieldByName("PROTECT_FILE").setValue(tome::Value::integer(security.protectFile, tome::FieldType::Boolean));
+    SecurityRow row(ttSecurity);
+    row.setPassword(scrambled.toStdString());
+    row.setHint(security.hint);
+    row.setProtectFolders(security.protectFolders);
+    row.setProtectFile(security.protectFile);
     ttSecurity.post();
     readSecurityRecord();
 }
@@ -645,29 +657,30 @@ void CollectionData::readCollectionSettings()
     ttSettings.first();
     if (ttSettings.isEmpty())
         return;
-    m_settings.imageSaveMode = static_cast<int>(ttSettings.fieldByName("IMAGE_SAVE_MODE").asInt());
-    m_settings.multipleCurrencies = ttSettings.fieldByName("CURRENCY_MULTIPLE_MODE").asBool();
-    m_settings.defaultCurrency = static_cast<int>(ttSettings.fieldByName("CURRENCY_DEFAULT").asInt());
+    SettingsRow row(ttSettings);
+    m_settings.imageSaveMode = row.imageSaveMode();
+    m_settings.multipleCurrencies = row.currencyMultipleMode();
+    m_settings.defaultCurrency = row.currencyDefault();
     if (m_settings.multipleCurrencies
         && (m_settings.defaultCurrency == -1
-            || !ttCurrency.lookup({"CURRENCY_ID"}, {tome::Value::integer(m_settings.defaultCurrency)}, {"CURRENCY_ID"}))) {
+            || !ttCurrency.lookup({CurrencyRow::kCurrencyId}, {tome::Value::integer(m_settings.defaultCurrency)},
+                                  {CurrencyRow::kCurrencyId}))) {
         m_ui.message(MessageKind::Error,
                      QStringLiteral("This file uses multiple currencies, but the default local currency is not "
                                     "selected or has been deleted. Multiple currencies will be disabled."));
         m_settings.multipleCurrencies = false;
         ttSettings.edit();
-        ttSettings.fieldByName("CURRENCY_MULTIPLE_MODE").setBool(false);
+        row.setCurrencyMultipleMode(false);
         ttSettings.post();
     }
-    m_settings.customData = ttSettings.fieldByName("CUSTOM_DATA_MODE").asBool();
+    m_settings.customData = row.customDataMode();
     if (!m_settings.customData)
         return;
-    m_settings.generalTabName = textOf(ttSettings, "CUSTOM_GENERAL_TAB_NAME");
-    m_settings.discTabName = textOf(ttSettings, "CUSTOM_DISC_TAB_NAME");
-    for (int i = 0; i < 5; ++i) {
-        const std::string n = std::to_string(i + 1);
-        m_settings.generalFields[static_cast<std::size_t>(i)] = textOf(ttSettings, ("CUSTOM_GENERAL_FIELD" + n).c_str());
-        m_settings.discFields[static_cast<std::size_t>(i)] = textOf(ttSettings, ("CUSTOM_DISC_FIELD" + n).c_str());
+    m_settings.generalTabName = row.customGeneralTabName();
+    m_settings.discTabName = row.customDiscTabName();
+    for (std::size_t i = 0; i < 5; ++i) {
+        m_settings.generalFields[i] = row.customGeneralField(i);
+        m_settings.discFields[i] = row.customDiscField(i);
     }
 }
 

@@ -1,7 +1,15 @@
 #include "collection/CollectionSampleGenerator.h"
 
 #include "collection/CollectionData.h"
-#include "collection/TextCodec.h"
+#include "collection/rows/CastCrewRow.h"
+#include "collection/rows/CurrencyRow.h"
+#include "collection/rows/CustomRow.h"
+#include "collection/rows/DiscRow.h"
+#include "collection/rows/DvdRow.h"
+#include "collection/rows/FolderRow.h"
+#include "collection/rows/LoanRow.h"
+#include "collection/rows/PurchaseRow.h"
+#include "collection/rows/SettingsRow.h"
 
 #include "storage/Table.h"
 
@@ -99,53 +107,20 @@ constexpr std::array<const char*, 8> kShelves = {"Classics", "Family Night", "Cu
 constexpr std::array<const char*, 8> kSubShelves = {"1970s", "1980s", "1990s", "2000s", "Favourites",
                                                     "To Watch", "Imports", "Signed"};
 
-struct CurrencyRow {
+struct SampleCurrency {
     const char* name;
     const char* notation;
     const char* symbol;
     double rate;
 };
-constexpr std::array<CurrencyRow, 4> kCurrencies = {{{"Pound Sterling", "GBP", "£", 1.0},
-                                                     {"US Dollar", "USD", "$", 1.27},
-                                                     {"Euro", "EUR", "€", 1.17},
-                                                     {"Japanese Yen", "JPY", "¥", 187.5}}};
+constexpr std::array<SampleCurrency, 4> kCurrencies = {{{"Pound Sterling", "GBP", "£", 1.0},
+                                                        {"US Dollar", "USD", "$", 1.27},
+                                                        {"Euro", "EUR", "€", 1.17},
+                                                        {"Japanese Yen", "JPY", "¥", 187.5}}};
 
-// Day numbers (days since 1899-12-30) of 1998-01-01 and 2024-12-31.
-constexpr int kFirstDay = 35796;
-constexpr int kLastDay = 45657;
-
-// Writes fields of the record being appended by their names, looked up once per table.
-class Writer {
-public:
-    explicit Writer(tome::Table& table) : m_table(table) {}
-
-    tome::CursorField field(std::string_view name)
-    {
-        for (const auto& [known, index] : m_indexes)
-            if (known == name)
-                return m_table.field(index);
-        const int index = m_table.fieldIndex(name);
-        m_indexes.emplace_back(std::string(name), index);
-        return m_table.field(index);
-    }
-    void text(std::string_view name, const QString& value)
-    {
-        if (!value.isEmpty())
-            field(name).setString(TextCodec::encode(value));
-    }
-    void integer(std::string_view name, std::int64_t value) { field(name).setInt(value); }
-    void boolean(std::string_view name, bool value) { field(name).setBool(value); }
-    void real(std::string_view name, double value) { field(name).setDouble(value); }
-    void date(std::string_view name, int day) { field(name).setDateTime(day); }
-    void blob(std::string_view name, const QByteArray& bytes)
-    {
-        field(name).setBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    }
-
-private:
-    tome::Table& m_table;
-    std::vector<std::pair<std::string, int>> m_indexes;
-};
+// Day numbers of 1998-01-01 and 2024-12-31.
+constexpr int kFirstDay = 729390;
+constexpr int kLastDay = 739251;
 
 // Begins a batch on a cursor and ends it however the scope is left.
 class Batch {
@@ -236,34 +211,32 @@ SampleCounts CollectionSampleGenerator::fill(CollectionData& data)
     std::vector<int> currencyIds;
     {
         Batch batch(data.ttCurrency);
-        Writer w(data.ttCurrency);
-        for (const CurrencyRow& c : kCurrencies) {
+        CurrencyRow row(data.ttCurrency);
+        for (const SampleCurrency& c : kCurrencies) {
             data.ttCurrency.append();
-            w.text("NAME", QString::fromUtf8(c.name));
-            w.text("NOTATION", QString::fromUtf8(c.notation));
-            w.text("SYMBOL", QString::fromUtf8(c.symbol));
-            w.real("RATE", c.rate);
+            row.setName(QString::fromUtf8(c.name));
+            row.setNotation(QString::fromUtf8(c.notation));
+            row.setSymbol(QString::fromUtf8(c.symbol));
+            row.setRate(c.rate);
             data.ttCurrency.post();
-            currencyIds.push_back(static_cast<int>(w.field("CURRENCY_ID").asInt()));
+            currencyIds.push_back(row.currencyId());
             ++counts.currencies;
         }
     }
     {
-        Writer w(data.ttSettings);
+        SettingsRow row(data.ttSettings);
         data.ttSettings.append();
-        w.integer("IMAGE_SAVE_MODE", 1);
-        w.boolean("CURRENCY_MULTIPLE_MODE", true);
-        w.integer("CURRENCY_DEFAULT", currencyIds.front());
-        w.boolean("CUSTOM_DATA_MODE", true);
-        w.text("CUSTOM_GENERAL_TAB_NAME", QStringLiteral("My Details"));
-        w.text("CUSTOM_DISC_TAB_NAME", QStringLiteral("Disc Details"));
+        row.setImageSaveMode(1);
+        row.setCurrencyMultipleMode(true);
+        row.setCurrencyDefault(currencyIds.front());
+        row.setCustomDataMode(true);
+        row.setCustomGeneralTabName(QStringLiteral("My Details"));
+        row.setCustomDiscTabName(QStringLiteral("Disc Details"));
         const std::array<const char*, 5> general = {"Shelf", "Condition", "Signed By", "Language", "Source"};
         const std::array<const char*, 5> disc = {"Disc Condition", "Bitrate", "Transfer", "Checked", "Notes"};
-        for (int i = 0; i < 5; ++i) {
-            const std::string n = std::to_string(i + 1);
-            w.text(std::string("CUSTOM_GENERAL_FIELD").append(n),
-                   QString::fromUtf8(general[static_cast<std::size_t>(i)]));
-            w.text(std::string("CUSTOM_DISC_FIELD").append(n), QString::fromUtf8(disc[static_cast<std::size_t>(i)]));
+        for (std::size_t i = 0; i < 5; ++i) {
+            row.setCustomGeneralField(i, QString::fromUtf8(general[i]));
+            row.setCustomDiscField(i, QString::fromUtf8(disc[i]));
         }
         data.ttSettings.post();
     }
@@ -280,19 +253,19 @@ SampleCounts CollectionSampleGenerator::fill(CollectionData& data)
     std::vector<Container> boxes;
     {
         Batch batch(data.ttFolder);
-        Writer w(data.ttFolder);
+        FolderRow w(data.ttFolder);
         auto addFolder = [&](int parent, int level, const QString& name, bool wishlist, bool locked) {
             data.ttFolder.append();
-            w.integer("PARENT_ID", parent);
-            w.integer("GLYPH_ID", random.chance(80) ? 0 : random.between(1, 3));
-            w.text("NAME", name);
-            w.boolean("COUNT_PURCHASE_INFO", true);
-            w.boolean("LOCKED", locked);
-            w.integer("LEVEL", level);
-            w.boolean("BOX", false);
-            w.integer("FILTER", 0);
+            w.setParentId(parent);
+            w.setGlyphId(random.chance(80) ? 0 : random.between(1, 3));
+            w.setName(name);
+            w.setCountPurchaseInfo(true);
+            w.setLocked(locked);
+            w.setLevel(level);
+            w.setBox(false);
+            w.setFilter(0);
             data.ttFolder.post();
-            const int id = static_cast<int>(w.field("FOLDER_ID").asInt());
+            const int id = w.folderId();
             folders.push_back({id, level, wishlist, false});
             ++counts.folders;
             if (locked)
@@ -323,27 +296,27 @@ SampleCounts CollectionSampleGenerator::fill(CollectionData& data)
             }
             const QString name = QStringLiteral("%1 Collection").arg(QString::fromUtf8(random.pick(kTitleNouns)));
             data.ttFolder.append();
-            w.integer("PARENT_ID", parent ? parent->id : 0);
-            w.integer("GLYPH_ID", random.chance(80) ? -1 : random.between(1, 3));
-            w.text("NAME", name);
-            w.boolean("COUNT_PURCHASE_INFO", true);
-            w.boolean("LOCKED", false);
-            w.integer("LEVEL", parent ? parent->level + 1 : 1);
-            w.boolean("BOX", true);
-            w.text("EDITION", QString::fromUtf8(random.pick(kEditions)));
-            w.text("RELEASE_DATE", releaseDate(random));
-            w.text("REGION", multiValue(random, kRegions, 1, 2));
-            w.text("COUNTRY", QString::fromUtf8(random.pick(kCountries)));
-            w.text("BARCODE", digits(random, 13));
-            w.text("CASE", QString::fromUtf8(random.pick(kCases)));
-            w.text("NOTES", paragraph(random, name));
-            w.integer("FILTER", 0);
+            w.setParentId(parent ? parent->id : 0);
+            w.setGlyphId(random.chance(80) ? -1 : random.between(1, 3));
+            w.setName(name);
+            w.setCountPurchaseInfo(true);
+            w.setLocked(false);
+            w.setLevel(parent ? parent->level + 1 : 1);
+            w.setBox(true);
+            w.setEdition(QString::fromUtf8(random.pick(kEditions)));
+            w.setReleaseDate(releaseDate(random));
+            w.setRegion(multiValue(random, kRegions, 1, 2));
+            w.setCountry(QString::fromUtf8(random.pick(kCountries)));
+            w.setBarcode(digits(random, 13));
+            w.setCaseName(QString::fromUtf8(random.pick(kCases)));
+            w.setNotes(paragraph(random, name));
+            w.setFilter(0);
             const int rrpCurrency = currency();
-            w.real("RRP_PRICE", random.between(1999, 9999) / 100.0);
-            w.integer("RRP_CURRENCY", rrpCurrency);
-            w.real("RRP_RATE", rateOf(rrpCurrency));
+            w.setRrpPrice(random.between(1999, 9999) / 100.0);
+            w.setRrpCurrency(rrpCurrency);
+            w.setRrpRate(rateOf(rrpCurrency));
             data.ttFolder.post();
-            boxes.push_back({static_cast<int>(w.field("FOLDER_ID").asInt()), 0, false, true});
+            boxes.push_back({w.folderId(), 0, false, true});
             ++counts.boxSets;
         }
     }
@@ -358,9 +331,9 @@ SampleCounts CollectionSampleGenerator::fill(CollectionData& data)
     Batch dvdBatch(data.ttDVD);
     Batch discBatch(data.ttDisc);
     Batch castBatch(data.ttCastCrew);
-    Writer dvd(data.ttDVD);
-    Writer disc(data.ttDisc);
-    Writer cast(data.ttCastCrew);
+    DvdRow dvd(data.ttDVD);
+    DiscRow disc(data.ttDisc);
+    CastCrewRow cast(data.ttCastCrew);
     std::size_t nextBox = 0;
     int boxFill = 0;
     for (int n = 0; n < m_dvds; ++n) {
@@ -386,46 +359,46 @@ SampleCounts CollectionSampleGenerator::fill(CollectionData& data)
         const int discCount = random.chance(1) ? 20 : (random.chance(55) ? 1 : random.between(2, 4));
 
         data.ttDVD.append();
-        dvd.integer("FOLDER_ID", container);
-        dvd.integer("GLYPH_ID", random.chance(85) ? -1 : random.between(1, 3));
-        dvd.text("TITLE", title);
+        dvd.setFolderId(container);
+        dvd.setGlyphId(random.chance(85) ? -1 : random.between(1, 3));
+        dvd.setTitle(title);
         if (title.startsWith(QStringLiteral("The ")))
-            dvd.text("SORT_NAME", title.mid(4) + QStringLiteral(", The"));
-        dvd.integer("DISC_NUMBER", discCount);
-        dvd.integer("FILTER", 0);
+            dvd.setSortName(title.mid(4) + QStringLiteral(", The"));
+        dvd.setDiscNumber(discCount);
+        dvd.setFilter(0);
         if (random.chance(90))
-            dvd.text("EDITION", QString::fromUtf8(random.pick(kEditions)));
+            dvd.setEdition(QString::fromUtf8(random.pick(kEditions)));
         else
-            dvd.text("EDITION_LOCAL", QStringLiteral("Festival Release"));
-        dvd.text("CASE", QString::fromUtf8(random.pick(kCases)));
-        dvd.text("COUNTRY", QString::fromUtf8(random.pick(kCountries)));
-        dvd.text("DISTRIBUTOR", QString::fromUtf8(random.pick(kDistributors)));
-        dvd.text("RATING", QString::fromUtf8(random.pick(kRatings)));
-        dvd.text("GENRE", multiValue(random, kGenres, 1, 3));
+            dvd.setEditionLocal(QStringLiteral("Festival Release"));
+        dvd.setCaseName(QString::fromUtf8(random.pick(kCases)));
+        dvd.setCountry(QString::fromUtf8(random.pick(kCountries)));
+        dvd.setDistributor(QString::fromUtf8(random.pick(kDistributors)));
+        dvd.setRating(QString::fromUtf8(random.pick(kRatings)));
+        dvd.setGenre(multiValue(random, kGenres, 1, 3));
         if (random.chance(10))
-            dvd.text("GENRE_LOCAL", QStringLiteral("Film Noir|Giallo"));
-        dvd.text("STUDIO", multiValue(random, kStudios, 1, 2));
+            dvd.setGenreLocal(QStringLiteral("Film Noir|Giallo"));
+        dvd.setStudio(multiValue(random, kStudios, 1, 2));
         if (random.chance(5))
-            dvd.text("STUDIO_LOCAL", QStringLiteral("Tiny Indie Films"));
-        dvd.text("REGION", multiValue(random, kRegions, 1, 2));
-        dvd.text("RELEASE_DATE", releaseDate(random));
-        dvd.text("BARCODE", digits(random, 13));
-        dvd.text("IMDB", digits(random, 7));
-        dvd.text("URL", QStringLiteral("https://example.org/films/%1").arg(n + 1));
-        dvd.text("GENERAL_NOTES", paragraph(random, title));
+            dvd.setStudioLocal(QStringLiteral("Tiny Indie Films"));
+        dvd.setRegion(multiValue(random, kRegions, 1, 2));
+        dvd.setReleaseDate(releaseDate(random));
+        dvd.setBarcode(digits(random, 13));
+        dvd.setImdb(digits(random, 7));
+        dvd.setUrl(QStringLiteral("https://example.org/films/%1").arg(n + 1));
+        dvd.setGeneralNotes(paragraph(random, title));
         if (random.chance(20))
-            dvd.text("AWARDS", QStringLiteral("Best Picture nominee\r\nBest Score"));
+            dvd.setAwards(QStringLiteral("Best Picture nominee\r\nBest Score"));
         if (random.chance(10))
-            dvd.text("EASTER_EGGS", QStringLiteral("Highlight the logo on the menu's second page."));
+            dvd.setEasterEggs(QStringLiteral("Highlight the logo on the menu's second page."));
         if (random.chance(15))
-            dvd.text("ADDITIONAL_NOTES", QStringLiteral("Slight scratch on the case."));
-        dvd.real("REVIEW", random.chance(30) ? -1.0 : random.between(0, 100) / 10.0);
+            dvd.setAdditionalNotes(QStringLiteral("Slight scratch on the case."));
+        dvd.setReview(random.chance(30) ? -1.0 : random.between(0, 100) / 10.0);
         const int rrpCurrency = currency();
-        dvd.real("RRP_PRICE", random.between(499, 2999) / 100.0);
-        dvd.integer("RRP_CURRENCY", rrpCurrency);
-        dvd.real("RRP_RATE", rateOf(rrpCurrency));
+        dvd.setRrpPrice(random.between(499, 2999) / 100.0);
+        dvd.setRrpCurrency(rrpCurrency);
+        dvd.setRrpRate(rateOf(rrpCurrency));
         if (random.chance(10))
-            dvd.date("SYS_LAST_UPDATE", random.between(kFirstDay, kLastDay));
+            dvd.setSysLastUpdate(random.between(kFirstDay, kLastDay));
         if (m_coverMaker) {
             const std::uint64_t coverSeed = random.next();
             for (int slot = 1; slot <= 2; ++slot) {
@@ -434,13 +407,14 @@ SampleCounts CollectionSampleGenerator::fill(CollectionData& data)
                 const QByteArray jpeg = m_coverMaker({title, n, slot, coverSeed + static_cast<std::uint64_t>(slot)});
                 if (jpeg.isEmpty())
                     continue;
-                dvd.blob(slot == 1 ? "IMAGE_1" : "IMAGE_2", jpeg);
+                dvd.setImage(static_cast<std::size_t>(slot - 1),
+                             std::string_view(jpeg.constData(), static_cast<std::size_t>(jpeg.size())));
                 ++counts.images;
                 counts.imageBytes += jpeg.size();
             }
         }
         data.ttDVD.post();
-        const int dvdId = static_cast<int>(dvd.field("DVD_ID").asInt());
+        const int dvdId = dvd.dvdId();
         ++counts.dvds;
         if (wishlist)
             ++counts.wishlistDvds;
@@ -450,34 +424,34 @@ SampleCounts CollectionSampleGenerator::fill(CollectionData& data)
         const int year = random.between(1950, 2024);
         for (int d = 0; d < discCount; ++d) {
             data.ttDisc.append();
-            disc.integer("DVD_ID", dvdId);
-            disc.integer("GLYPH_ID", -1);
-            disc.integer("DISC_NUMBER", d);
-            disc.text("NAME", d == 0 ? QStringLiteral("Feature") : QStringLiteral("Disc %1").arg(d + 1));
-            disc.text("DISC_LAYERS", QString::fromUtf8(random.pick(kLayers)));
-            disc.text("FORMAT", random.chance(70) ? QStringLiteral("PAL") : QStringLiteral("NTSC"));
-            disc.text("RUNTIME", QString::number(random.between(20, 200)));
-            disc.text("YEAR", QString::number(year));
-            disc.text("AUDIO_TRACKS", multiValue(random, kAudio, 1, 4));
+            disc.setDvdId(dvdId);
+            disc.setGlyphId(-1);
+            disc.setDiscNumber(d);
+            disc.setName(d == 0 ? QStringLiteral("Feature") : QStringLiteral("Disc %1").arg(d + 1));
+            disc.setDiscLayers(QString::fromUtf8(random.pick(kLayers)));
+            disc.setFormat(random.chance(70) ? QStringLiteral("PAL") : QStringLiteral("NTSC"));
+            disc.setRuntime(QString::number(random.between(20, 200)));
+            disc.setYear(QString::number(year));
+            disc.setAudioTracks(multiValue(random, kAudio, 1, 4));
             if (random.chance(5))
-                disc.text("AUDIO_TRACKS_LOCAL", QStringLiteral("Welsh Dolby Digital 2.0"));
-            disc.text("SUBTITLES", multiValue(random, kSubtitles, 0, 5));
-            disc.text("ASPECT_RATIO", multiValue(random, kAspects, 1, 1));
-            disc.boolean("ASPECT_ANAMORPHIC", random.chance(60));
-            disc.boolean("ASPECT_AUTOPANSCAN", false);
-            disc.boolean("ASPECT_FULLFRAME", random.chance(20));
-            disc.boolean("ASPECT_PANSCAN", random.chance(5));
-            disc.boolean("FLIPPER", random.chance(3));
-            disc.text("STANDARD_FEATURES", multiValue(random, kFeatures, 0, 4));
+                disc.setAudioTracksLocal(QStringLiteral("Welsh Dolby Digital 2.0"));
+            disc.setSubtitles(multiValue(random, kSubtitles, 0, 5));
+            disc.setAspectRatio(multiValue(random, kAspects, 1, 1));
+            disc.setAspectAnamorphic(random.chance(60));
+            disc.setAspectAutoPanScan(false);
+            disc.setAspectFullFrame(random.chance(20));
+            disc.setAspectPanScan(random.chance(5));
+            disc.setFlipper(random.chance(3));
+            disc.setStandardFeatures(multiValue(random, kFeatures, 0, 4));
             if (random.chance(10))
-                disc.text("FEATURE_NOTES", QStringLiteral("Chapter 12 skips on older players."));
+                disc.setFeatureNotes(QStringLiteral("Chapter 12 skips on older players."));
             const int viewed = random.chance(40) ? 0 : random.between(1, 12);
-            disc.integer("VIEWED", viewed);
-            disc.boolean("LAST_VIEWED_SELECT", viewed > 0);
+            disc.setViewed(viewed);
+            disc.setLastViewedSelect(viewed > 0);
             if (viewed > 0)
-                disc.date("LAST_VIEWED", random.between(kFirstDay, kLastDay));
+                disc.setLastViewed(random.between(kFirstDay, kLastDay));
             data.ttDisc.post();
-            const int discId = static_cast<int>(disc.field("DISC_ID").asInt());
+            const int discId = disc.discId();
             discIds.push_back(discId);
             ++counts.discs;
 
@@ -486,10 +460,10 @@ SampleCounts CollectionSampleGenerator::fill(CollectionData& data)
             for (int p = 0; p < people; ++p) {
                 const bool crew = p >= people - 4 || random.chance(10);
                 data.ttCastCrew.append();
-                cast.integer("DISC_ID", discId);
-                cast.text("ROLE", QString::fromUtf8(crew ? random.pick(kCrewJobs) : random.pick(kRoles)));
-                cast.text("NAME", personName(random));
-                cast.integer("CREW", crew ? 1 : 0);
+                cast.setDiscId(discId);
+                cast.setRole(QString::fromUtf8(crew ? random.pick(kCrewJobs) : random.pick(kRoles)));
+                cast.setName(personName(random));
+                cast.setCrew(crew ? 1 : 0);
                 data.ttCastCrew.post();
                 ++counts.castCrew;
             }
@@ -503,41 +477,41 @@ SampleCounts CollectionSampleGenerator::fill(CollectionData& data)
     // Purchases of about two thirds of the owned items, loans of a few, custom values.
     {
         Batch batch(data.ttPurchase);
-        Writer w(data.ttPurchase);
+        PurchaseRow w(data.ttPurchase);
         for (const Item& item : owned) {
             if (!random.chance(65))
                 continue;
             const int paid = currency();
             const int ordered = random.between(kFirstDay, kLastDay - 30);
             data.ttPurchase.append();
-            w.integer("DVD_ID", item.dvd);
-            w.integer("FOLDER_ID", item.folder);
+            w.setDvdId(item.dvd);
+            w.setFolderId(item.folder);
             if (random.chance(90))
-                w.text("STORE_PURCHASED", QString::fromUtf8(random.pick(kStores)));
+                w.setStorePurchased(QString::fromUtf8(random.pick(kStores)));
             else
-                w.text("STORE_PURCHASED_LOCAL", QStringLiteral("Car Boot Sale"));
-            w.real("PURCHASE_PRICE", random.between(99, 4999) / 100.0);
-            w.real("FREIGHT_PRICE", random.chance(50) ? 0.0 : random.between(99, 799) / 100.0);
-            w.integer("PURCHASE_CURRENCY", paid);
-            w.real("PURCHASE_RATE", rateOf(paid));
+                w.setStorePurchasedLocal(QStringLiteral("Car Boot Sale"));
+            w.setPurchasePrice(random.between(99, 4999) / 100.0);
+            w.setFreightPrice(random.chance(50) ? 0.0 : random.between(99, 799) / 100.0);
+            w.setPurchaseCurrency(paid);
+            w.setPurchaseRate(rateOf(paid));
             if (random.chance(15))
-                w.text("PURCHASE_NOTES", QStringLiteral("Bought with a voucher."));
-            w.date("ORDER_DATE", ordered);
-            w.boolean("ORDER_DATE_SELECT", true);
+                w.setPurchaseNotes(QStringLiteral("Bought with a voucher."));
+            w.setOrderDate(ordered);
+            w.setOrderDateSelect(true);
             const bool shipped = random.chance(60);
-            w.date("SHIP_DATE", ordered + 2);
-            w.boolean("SHIP_DATE_SELECT", shipped);
-            w.date("RECEIVE_DATE", ordered + 5);
-            w.boolean("RECEIVE_DATE_SELECT", shipped && random.chance(90));
-            w.text("PURCHASE_TYPE", QString::fromUtf8(random.pick(kPurchaseTypes)));
-            w.boolean("OOP", random.chance(10));
+            w.setShipDate(ordered + 2);
+            w.setShipDateSelect(shipped);
+            w.setReceiveDate(ordered + 5);
+            w.setReceiveDateSelect(shipped && random.chance(90));
+            w.setPurchaseType(QString::fromUtf8(random.pick(kPurchaseTypes)));
+            w.setOop(random.chance(10));
             data.ttPurchase.post();
             ++counts.purchases;
         }
     }
     {
         Batch batch(data.ttLoan);
-        Writer w(data.ttLoan);
+        LoanRow w(data.ttLoan);
         for (const Item& item : owned) {
             if (!random.chance(6))
                 continue;
@@ -545,31 +519,31 @@ SampleCounts CollectionSampleGenerator::fill(CollectionData& data)
             const int lent = random.between(kFirstDay, kLastDay - 60);
             const bool returned = random.chance(60);
             data.ttLoan.append();
-            w.integer("DVD_ID", item.dvd);
-            w.integer("FOLDER_ID", item.folder);
-            w.text("LOAN_NAME", QString::fromUtf8(kBorrowers[static_cast<std::size_t>(borrower)]));
-            w.integer("LOAN_NAME_ID", borrower + 1);
-            w.date("LOAN_DATE", lent);
-            w.date("LOAN_DATE_DUE", lent + 14);
-            w.boolean("LOAN_DATE_DUE_SELECT", random.chance(70));
-            w.date("LOAN_DATE_RETURNED", lent + random.between(3, 40));
-            w.boolean("LOAN_DATE_RETURNED_SELECT", returned);
+            w.setDvdId(item.dvd);
+            w.setFolderId(item.folder);
+            w.setLoanName(QString::fromUtf8(kBorrowers[static_cast<std::size_t>(borrower)]));
+            w.setLoanNameId(borrower + 1);
+            w.setLoanDate(lent);
+            w.setLoanDateDue(lent + 14);
+            w.setLoanDateDueSelect(random.chance(70));
+            w.setLoanDateReturned(lent + random.between(3, 40));
+            w.setLoanDateReturnedSelect(returned);
             if (random.chance(20))
-                w.text("LOAN_NOTES", QStringLiteral("Promised back before the holidays."));
+                w.setLoanNotes(QStringLiteral("Promised back before the holidays."));
             data.ttLoan.post();
             ++counts.loans;
         }
     }
     {
         Batch batch(data.ttCustom);
-        Writer w(data.ttCustom);
+        CustomRow w(data.ttCustom);
         auto addCustom = [&](int dvdId, int folderId, int discId, const QStringList& values) {
             data.ttCustom.append();
-            w.integer("DVD_ID", dvdId);
-            w.integer("FOLDER_ID", folderId);
-            w.integer("DISC_ID", discId);
-            for (int i = 0; i < values.size() && i < 5; ++i)
-                w.text(std::string("DATA").append(std::to_string(i + 1)), values[i]);
+            w.setDvdId(dvdId);
+            w.setFolderId(folderId);
+            w.setDiscId(discId);
+            for (qsizetype i = 0; i < values.size() && i < 5; ++i)
+                w.setData(static_cast<std::size_t>(i), values[i]);
             data.ttCustom.post();
             ++counts.customs;
         };

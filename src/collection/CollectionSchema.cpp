@@ -1,5 +1,16 @@
 #include "collection/CollectionSchema.h"
 
+#include "collection/rows/CastCrewRow.h"
+#include "collection/rows/CurrencyRow.h"
+#include "collection/rows/CustomRow.h"
+#include "collection/rows/DiscRow.h"
+#include "collection/rows/DvdRow.h"
+#include "collection/rows/FolderRow.h"
+#include "collection/rows/LoanRow.h"
+#include "collection/rows/PurchaseRow.h"
+#include "collection/rows/SecurityRow.h"
+#include "collection/rows/SettingsRow.h"
+
 #include "storage/NameText.h"
 
 #include "program/UiServices.h"
@@ -35,88 +46,184 @@ constexpr std::uint8_t kMain = tome::format::kIndexPrimary | tome::format::kInde
 
 std::vector<CollectionTableDef> buildTables()
 {
+    // The field names are those of the rows (collection/rows/).
+    using Dvd = DvdRow;
+    using Disc = DiscRow;
+    using CastCrew = CastCrewRow;
+    using Purchase = PurchaseRow;
+    using Folder = FolderRow;
+    using Security = SecurityRow;
+    using Settings = SettingsRow;
+    using Loan = LoanRow;
+    using Currency = CurrencyRow;
+    using Custom = CustomRow;
     std::vector<CollectionTableDef> t;
-    t.push_back({tables::kDvd,
-                 {autoInc("DVD_ID"), integer("FOLDER_ID"), integer("GLYPH_ID"), memo("ADDITIONAL_NOTES"),
-                  memo("AWARDS"), memo("BARCODE"), memo("CASE"), memo("CASE_LOCAL"), memo("COUNTRY"),
-                  memo("COUNTRY_LOCAL"), integer("DISC_NUMBER"), memo("DISTRIBUTOR"), memo("DISTRIBUTOR_LOCAL"),
-                  memo("EASTER_EGGS"), memo("EDITION"), memo("EDITION_LOCAL"), smallint("FILTER"),
-                  memo("GENERAL_NOTES"), memo("GENRE"), memo("GENRE_LOCAL"), blob("IMAGE_1"), memo("IMAGE_1_DATA"),
-                  blob("IMAGE_2"), memo("IMAGE_2_DATA"), blob("IMAGE_3"), memo("IMAGE_3_DATA"), blob("IMAGE_4"),
-                  memo("IMAGE_4_DATA"), memo("RATING"), memo("RATING_LOCAL"), memo("RELEASE_DATE"), memo("REGION"),
-                  real("REVIEW"), real("RRP_PRICE"), integer("RRP_CURRENCY"), real("RRP_RATE"), memo("SORT_NAME"),
-                  memo("STUDIO"), memo("STUDIO_LOCAL"), memo("TITLE"), memo("URL"), memo("IMDB"),
-                  date("SYS_LAST_UPDATE")},
-                 "DVD_ID",
-                 {{tables::kMainIndex, {"DVD_ID"}, kMain},
-                  {tables::kSecondIndex, {"TITLE", "DVD_ID"}, tome::format::kIndexCaseInsensitive}}});
-    t.push_back({tables::kDisc,
-                 {autoInc("DISC_ID"), integer("DVD_ID"), integer("GLYPH_ID"), boolean("ASPECT_ANAMORPHIC"),
-                  boolean("ASPECT_AUTOPANSCAN"), boolean("ASPECT_FULLFRAME"), boolean("ASPECT_PANSCAN"),
-                  memo("ASPECT_RATIO"), memo("ASPECT_RATIO_LOCAL"), memo("AUDIO_TRACKS"), memo("AUDIO_TRACKS_LOCAL"),
-                  memo("DISC_LAYERS"), integer("DISC_NUMBER"), memo("FEATURE_NOTES"), boolean("FLIPPER"),
-                  memo("FORMAT"), memo("NAME"), text("RUNTIME", 32), memo("SORT_NAME"), memo("STANDARD_FEATURES"),
-                  memo("STANDARD_FEATURES_LOCAL"), memo("SUBTITLES"), memo("SUBTITLES_LOCAL"), text("YEAR", 32),
-                  integer("VIEWED"), date("LAST_VIEWED"), boolean("LAST_VIEWED_SELECT")},
-                 "DISC_ID",
-                 {{tables::kMainIndex, {"DISC_ID"}, kMain}}});
-    t.push_back({tables::kCastCrew,
-                 {autoInc("CASTCREW_ID"), integer("DISC_ID"), memo("ROLE"), memo("NAME"), smallint("CREW")},
-                 "CASTCREW_ID",
+    t.push_back({Dvd::kTable,
+                 {autoInc(Dvd::kDvdId),
+                  integer(Dvd::kFolderId),
+                  integer(Dvd::kGlyphId),
+                  memo(Dvd::kAdditionalNotes),
+                  memo(Dvd::kAwards),
+                  memo(Dvd::kBarcode),
+                  memo(Dvd::kCase),
+                  memo(Dvd::kCaseLocal),
+                  memo(Dvd::kCountry),
+                  memo(Dvd::kCountryLocal),
+                  integer(Dvd::kDiscNumber),
+                  memo(Dvd::kDistributor),
+                  memo(Dvd::kDistributorLocal),
+                  memo(Dvd::kEasterEggs),
+                  memo(Dvd::kEdition),
+                  memo(Dvd::kEditionLocal),
+                  smallint(Dvd::kFilter),
+                  memo(Dvd::kGeneralNotes),
+                  memo(Dvd::kGenre),
+                  memo(Dvd::kGenreLocal),
+                  blob(Dvd::kImage1),
+                  memo(Dvd::kImage1Data),
+                  blob(Dvd::kImage2),
+                  memo(Dvd::kImage2Data),
+                  blob(Dvd::kImage3),
+                  memo(Dvd::kImage3Data),
+                  blob(Dvd::kImage4),
+                  memo(Dvd::kImage4Data),
+                  memo(Dvd::kRating),
+                  memo(Dvd::kRatingLocal),
+                  memo(Dvd::kReleaseDate),
+                  memo(Dvd::kRegion),
+                  real(Dvd::kReview),
+                  real(Dvd::kRrpPrice),
+                  integer(Dvd::kRrpCurrency),
+                  real(Dvd::kRrpRate),
+                  memo(Dvd::kSortName),
+                  memo(Dvd::kStudio),
+                  memo(Dvd::kStudioLocal),
+                  memo(Dvd::kTitle),
+                  memo(Dvd::kUrl),
+                  memo(Dvd::kImdb),
+                  date(Dvd::kSysLastUpdate)},
+                 Dvd::kDvdId,
+                 {{tables::kMainIndex, {Dvd::kDvdId}, kMain},
+                  {tables::kSecondIndex, {Dvd::kTitle, Dvd::kDvdId}, tome::format::kIndexCaseInsensitive}}});
+    t.push_back({Disc::kTable,
+                 {autoInc(Disc::kDiscId),
+                  integer(Disc::kDvdId),
+                  integer(Disc::kGlyphId),
+                  boolean(Disc::kAspectAnamorphic),
+                  boolean(Disc::kAspectAutoPanScan),
+                  boolean(Disc::kAspectFullFrame),
+                  boolean(Disc::kAspectPanScan),
+                  memo(Disc::kAspectRatio),
+                  memo(Disc::kAspectRatioLocal),
+                  memo(Disc::kAudioTracks),
+                  memo(Disc::kAudioTracksLocal),
+                  memo(Disc::kDiscLayers),
+                  integer(Disc::kDiscNumber),
+                  memo(Disc::kFeatureNotes),
+                  boolean(Disc::kFlipper),
+                  memo(Disc::kFormat),
+                  memo(Disc::kName),
+                  text(Disc::kRuntime, 32),
+                  memo(Disc::kSortName),
+                  memo(Disc::kStandardFeatures),
+                  memo(Disc::kStandardFeaturesLocal),
+                  memo(Disc::kSubtitles),
+                  memo(Disc::kSubtitlesLocal),
+                  text(Disc::kYear, 32),
+                  integer(Disc::kViewed),
+                  date(Disc::kLastViewed),
+                  boolean(Disc::kLastViewedSelect)},
+                 Disc::kDiscId,
+                 {{tables::kMainIndex, {Disc::kDiscId}, kMain}}});
+    t.push_back({CastCrew::kTable,
+                 {autoInc(CastCrew::kCastCrewId), integer(CastCrew::kDiscId), memo(CastCrew::kRole),
+                  memo(CastCrew::kName), smallint(CastCrew::kCrew)},
+                 CastCrew::kCastCrewId,
                  {}});
-    t.push_back({tables::kPurchase,
-                 {autoInc("PURCHASE_ID"), integer("DVD_ID"), integer("FOLDER_ID"), memo("STORE_PURCHASED"),
-                  memo("STORE_PURCHASED_LOCAL"), real("FREIGHT_PRICE"), real("PURCHASE_PRICE"),
-                  integer("PURCHASE_CURRENCY"), real("PURCHASE_RATE"), memo("PURCHASE_NOTES"), date("ORDER_DATE"),
-                  boolean("ORDER_DATE_SELECT"), date("SHIP_DATE"), boolean("SHIP_DATE_SELECT"), date("RECEIVE_DATE"),
-                  boolean("RECEIVE_DATE_SELECT"), memo("PURCHASE_TYPE"), memo("PURCHASE_TYPE_LOCAL"), boolean("OOP")},
-                 "PURCHASE_ID",
+    t.push_back({Purchase::kTable,
+                 {autoInc(Purchase::kPurchaseId), integer(Purchase::kDvdId), integer(Purchase::kFolderId),
+                  memo(Purchase::kStorePurchased), memo(Purchase::kStorePurchasedLocal), real(Purchase::kFreightPrice),
+                  real(Purchase::kPurchasePrice), integer(Purchase::kPurchaseCurrency), real(Purchase::kPurchaseRate),
+                  memo(Purchase::kPurchaseNotes), date(Purchase::kOrderDate), boolean(Purchase::kOrderDateSelect),
+                  date(Purchase::kShipDate), boolean(Purchase::kShipDateSelect), date(Purchase::kReceiveDate),
+                  boolean(Purchase::kReceiveDateSelect), memo(Purchase::kPurchaseType),
+                  memo(Purchase::kPurchaseTypeLocal), boolean(Purchase::kOop)},
+                 Purchase::kPurchaseId,
                  {}});
-    t.push_back({tables::kFolder,
-                 {autoInc("FOLDER_ID"), integer("PARENT_ID"), integer("GLYPH_ID"), memo("NAME"), memo("SORT_NAME"),
-                  boolean("COUNT_PURCHASE_INFO"), boolean("LOCKED"), integer("LEVEL"), boolean("BOX"),
-                  memo("EDITION"), memo("EDITION_LOCAL"), memo("RELEASE_DATE"), memo("REGION"), memo("COUNTRY"),
-                  memo("COUNTRY_LOCAL"), memo("BARCODE"), memo("CASE"), memo("CASE_LOCAL"), memo("URL"), memo("IMDB"),
-                  blob("IMAGE_1"), memo("IMAGE_1_DATA"), blob("IMAGE_2"), memo("IMAGE_2_DATA"),
-                  memo("ADDITIONAL_NOTES"), memo("NOTES"), smallint("FILTER"), real("RRP_PRICE"),
-                  integer("RRP_CURRENCY"), real("RRP_RATE"), date("SYS_LAST_UPDATE")},
-                 "FOLDER_ID",
-                 {{tables::kMainIndex, {"FOLDER_ID"}, kMain},
-                  {tables::kSecondIndex, {"NAME", "FOLDER_ID"},
+    t.push_back({Folder::kTable,
+                 {autoInc(Folder::kFolderId),
+                  integer(Folder::kParentId),
+                  integer(Folder::kGlyphId),
+                  memo(Folder::kName),
+                  memo(Folder::kSortName),
+                  boolean(Folder::kCountPurchaseInfo),
+                  boolean(Folder::kLocked),
+                  integer(Folder::kLevel),
+                  boolean(Folder::kBox),
+                  memo(Folder::kEdition),
+                  memo(Folder::kEditionLocal),
+                  memo(Folder::kReleaseDate),
+                  memo(Folder::kRegion),
+                  memo(Folder::kCountry),
+                  memo(Folder::kCountryLocal),
+                  memo(Folder::kBarcode),
+                  memo(Folder::kCase),
+                  memo(Folder::kCaseLocal),
+                  memo(Folder::kUrl),
+                  memo(Folder::kImdb),
+                  blob(Folder::kImage1),
+                  memo(Folder::kImage1Data),
+                  blob(Folder::kImage2),
+                  memo(Folder::kImage2Data),
+                  memo(Folder::kAdditionalNotes),
+                  memo(Folder::kNotes),
+                  smallint(Folder::kFilter),
+                  real(Folder::kRrpPrice),
+                  integer(Folder::kRrpCurrency),
+                  real(Folder::kRrpRate),
+                  date(Folder::kSysLastUpdate)},
+                 Folder::kFolderId,
+                 {{tables::kMainIndex, {Folder::kFolderId}, kMain},
+                  {tables::kSecondIndex,
+                   {Folder::kName, Folder::kFolderId},
                    tome::format::kIndexUnique | tome::format::kIndexCaseInsensitive}}});
-    t.push_back({tables::kSecurity,
-                 {memo("PASSWORD"), text("HINT", 100), boolean("PROTECT_FOLDERS"), boolean("PROTECT_FILE")},
+    t.push_back({Security::kTable,
+                 {memo(Security::kPassword), text(Security::kHint, 100), boolean(Security::kProtectFolders),
+                  boolean(Security::kProtectFile)},
                  "",
                  {}});
-    t.push_back({tables::kSettings,
-                 {smallint("IMAGE_SAVE_MODE", 0), boolean("CURRENCY_MULTIPLE_MODE"), integer("CURRENCY_DEFAULT"),
-                  boolean("LOANHISTORY_MODE"), boolean("CUSTOM_DATA_MODE"), text("CUSTOM_GENERAL_TAB_NAME", 50),
-                  text("CUSTOM_GENERAL_FIELD1", 50), text("CUSTOM_GENERAL_FIELD2", 50),
-                  text("CUSTOM_GENERAL_FIELD3", 50), text("CUSTOM_GENERAL_FIELD4", 50),
-                  text("CUSTOM_GENERAL_FIELD5", 50), text("CUSTOM_DISC_TAB_NAME", 50), text("CUSTOM_DISC_FIELD1", 50),
-                  text("CUSTOM_DISC_FIELD2", 50), text("CUSTOM_DISC_FIELD3", 50), text("CUSTOM_DISC_FIELD4", 50),
-                  text("CUSTOM_DISC_FIELD5", 50)},
-                 "",
+    t.push_back(
+        {Settings::kTable,
+         {smallint(Settings::kImageSaveMode, 0), boolean(Settings::kCurrencyMultipleMode),
+          integer(Settings::kCurrencyDefault), boolean(Settings::kLoanHistoryMode), boolean(Settings::kCustomDataMode),
+          text(Settings::kCustomGeneralTabName, 50), text(Settings::kCustomGeneralField1, 50),
+          text(Settings::kCustomGeneralField2, 50), text(Settings::kCustomGeneralField3, 50),
+          text(Settings::kCustomGeneralField4, 50), text(Settings::kCustomGeneralField5, 50),
+          text(Settings::kCustomDiscTabName, 50), text(Settings::kCustomDiscField1, 50),
+          text(Settings::kCustomDiscField2, 50), text(Settings::kCustomDiscField3, 50),
+          text(Settings::kCustomDiscField4, 50), text(Settings::kCustomDiscField5, 50)},
+         "",
+         {}});
+    t.push_back({Loan::kTable,
+                 {autoInc(Loan::kLoanId), integer(Loan::kDvdId), integer(Loan::kFolderId), text(Loan::kLoanName, 100),
+                  integer(Loan::kLoanNameId), date(Loan::kLoanDate), date(Loan::kLoanDateDue),
+                  boolean(Loan::kLoanDateDueSelect, 0), date(Loan::kLoanDateReturned),
+                  boolean(Loan::kLoanDateReturnedSelect, 0), memo(Loan::kLoanNotes)},
+                 Loan::kLoanId,
                  {}});
-    t.push_back({tables::kLoan,
-                 {autoInc("LOAN_ID"), integer("DVD_ID"), integer("FOLDER_ID"), text("LOAN_NAME", 100),
-                  integer("LOAN_NAME_ID"), date("LOAN_DATE"), date("LOAN_DATE_DUE"),
-                  boolean("LOAN_DATE_DUE_SELECT", 0), date("LOAN_DATE_RETURNED"),
-                  boolean("LOAN_DATE_RETURNED_SELECT", 0), memo("LOAN_NOTES")},
-                 "LOAN_ID",
+    t.push_back({Currency::kTable,
+                 {autoInc(Currency::kCurrencyId), text(Currency::kName, 100), text(Currency::kNotation, 10),
+                  text(Currency::kSymbol, 10), real(Currency::kRate)},
+                 Currency::kCurrencyId,
                  {}});
-    t.push_back({tables::kCurrency,
-                 {autoInc("CURRENCY_ID"), text("NAME", 100), text("NOTATION", 10), text("SYMBOL", 10), real("RATE")},
-                 "CURRENCY_ID",
-                 {}});
-    t.push_back({tables::kCustom,
-                 {autoInc("CUSTOM_ID"), integer("DVD_ID"), integer("FOLDER_ID"), integer("DISC_ID"), memo("DATA1"),
-                  memo("DATA2"), memo("DATA3"), memo("DATA4"), memo("DATA5")},
-                 "CUSTOM_ID",
-                 {}});
+    t.push_back(
+        {Custom::kTable,
+         {autoInc(Custom::kCustomId), integer(Custom::kDvdId), integer(Custom::kFolderId), integer(Custom::kDiscId),
+          memo(Custom::kData1), memo(Custom::kData2), memo(Custom::kData3), memo(Custom::kData4), memo(Custom::kData5)},
+         Custom::kCustomId,
+         {}});
     return t;
 }
-
 
 } // namespace
 

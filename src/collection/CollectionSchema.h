@@ -5,9 +5,9 @@
 // named), write-verified, and protected by the fixed collection password, a setting whose default
 // is kDefaultCollectionPassword. Its comment text is the format version "1.02".
 //
-// The definitions here are the single source of the layout: the creation writes them, the golden
-// test compares a created file against them field by field, and the other collection modules name
-// tables and fields through the constants below.
+// The definitions here are the single source of the layout: the creation writes them and the golden
+// test compares a created file against them field by field. Tables and fields are named by the rows
+// of collection/rows/ (DvdRow::kTable, DvdRow::kTitle, ...), which the definitions use.
 #pragma once
 
 #include "storage/DatabaseFieldDef.h"
@@ -52,16 +52,7 @@ struct CollectionTableDef {
 };
 
 namespace tables {
-inline constexpr const char* kDvd = "TABLE_DVD";
-inline constexpr const char* kDisc = "TABLE_DISC";
-inline constexpr const char* kCastCrew = "TABLE_CASTCREW";
-inline constexpr const char* kPurchase = "TABLE_PURCHASE";
-inline constexpr const char* kFolder = "TABLE_FOLDER";
-inline constexpr const char* kSecurity = "TABLE_SECURITY";
-inline constexpr const char* kSettings = "TABLE_SETTINGS";
-inline constexpr const char* kLoan = "TABLE_LOAN";
-inline constexpr const char* kCurrency = "TABLE_CURRENCY";
-inline constexpr const char* kCustom = "TABLE_CUSTOM";
+// The table names are the rows' (DvdRow::kTable, ...; collection/rows/); the indexes are named here.
 inline constexpr const char* kMainIndex = "MainIndex";
 inline constexpr const char* kSecondIndex = "SecondIndex";
 } // namespace tables

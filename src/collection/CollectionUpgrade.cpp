@@ -2,6 +2,11 @@
 
 #include "collection/CollectionSchema.h"
 #include "collection/TextCodec.h"
+#include "collection/rows/DiscRow.h"
+#include "collection/rows/DvdRow.h"
+#include "collection/rows/FolderRow.h"
+#include "collection/rows/LoanRow.h"
+#include "collection/rows/PurchaseRow.h"
 
 #include "storage/Database.h"
 #include "storage/Error.h"
@@ -13,6 +18,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace shelfwise {
 
@@ -26,6 +32,11 @@ struct Rules {
 };
 
 // --- Copy rules ----------------------------------------------------------------------------------
+
+// Fields of the old formats only (TABLE_DVD and TABLE_FOLDER), which URL replaces; the current
+// fields are named by the rows.
+constexpr const char* kOldUrl1 = "URL_1";
+constexpr const char* kOldUrl2 = "URL_2";
 
 bool listed(std::string_view name, std::initializer_list<std::string_view> names)
 {
@@ -47,12 +58,12 @@ void copyAllExcept(tome::Table& from, tome::Table& to, std::initializer_list<std
     }
 }
 
-// URL = URL_1 + "|" + URL_2, joined as text.
+// URL = URL_1 + "|" + URL_2, joined as text (the same in the DVD and folder tables).
 void joinLinks(tome::Table& from, tome::Table& to)
 {
-    const QString first = TextCodec::decode(from.fieldByName("URL_1").bytes());
-    const QString second = TextCodec::decode(from.fieldByName("URL_2").bytes());
-    to.fieldByName("URL").setString(TextCodec::encode(first + QLatin1Char('|') + second));
+    const QString first = TextCodec::decode(from.fieldByName(kOldUrl1).bytes());
+    const QString second = TextCodec::decode(from.fieldByName(kOldUrl2).bytes());
+    to.fieldByName(DvdRow::kUrl).setString(TextCodec::encode(first + QLatin1Char('|') + second));
 }
 
 std::optional<std::int32_t> parsedDay(const std::string& bytes, const CollectionUpgrade::DateNames& names)
@@ -67,47 +78,53 @@ std::optional<std::int32_t> parsedDay(const std::string& bytes, const Collection
 
 void copyLoan(tome::Table& from, tome::Table& to, const Rules& rules)
 {
-    for (std::string_view name : {"LOAN_ID", "DVD_ID", "FOLDER_ID", "LOAN_NAME", "LOAN_NOTES"})
+    for (std::string_view name : {LoanRow::kLoanId, LoanRow::kDvdId, LoanRow::kFolderId, LoanRow::kLoanName,
+                                  LoanRow::kLoanNotes})
         copyField(from, to, name);
     if (rules.format == OldFormat::V1_01) {
-        copyField(from, to, "LOAN_DATE");
-    } else if (const auto day = parsedDay(from.fieldByName("LOAN_DATE").bytes(), rules.dateNames)) {
-        to.fieldByName("LOAN_DATE").setValue(tome::Value::date(*day));
+        copyField(from, to, LoanRow::kLoanDate);
+    } else if (const auto day = parsedDay(from.fieldByName(LoanRow::kLoanDate).bytes(), rules.dateNames)) {
+        to.fieldByName(LoanRow::kLoanDate).setValue(tome::Value::date(*day));
     }
-    to.fieldByName("LOAN_NAME_ID").setInt(-1);
-    to.fieldByName("LOAN_DATE_DUE_SELECT").setBool(false);
-    to.fieldByName("LOAN_DATE_RETURNED_SELECT").setBool(false);
+    to.fieldByName(LoanRow::kLoanNameId).setInt(-1);
+    to.fieldByName(LoanRow::kLoanDateDueSelect).setBool(false);
+    to.fieldByName(LoanRow::kLoanDateReturnedSelect).setBool(false);
     // LOAN_DATE_DUE and LOAN_DATE_RETURNED keep the new record's date.
 }
 
 void copyPurchase(tome::Table& from, tome::Table& to, const Rules& rules)
 {
     if (rules.format == OldFormat::V1_01) {
-        copyAllExcept(from, to, {"FREIGHT_PRICE"});
+        copyAllExcept(from, to, {PurchaseRow::kFreightPrice});
     } else {
+        using P = PurchaseRow;
         for (std::string_view name :
-             {"PURCHASE_ID", "DVD_ID", "FOLDER_ID", "STORE_PURCHASED", "STORE_PURCHASED_LOCAL", "PURCHASE_PRICE",
-              "PURCHASE_CURRENCY", "PURCHASE_RATE", "PURCHASE_NOTES", "PURCHASE_TYPE", "PURCHASE_TYPE_LOCAL", "OOP"})
+             {P::kPurchaseId, P::kDvdId, P::kFolderId, P::kStorePurchased, P::kStorePurchasedLocal, P::kPurchasePrice,
+              P::kPurchaseCurrency, P::kPurchaseRate, P::kPurchaseNotes, P::kPurchaseType, P::kPurchaseTypeLocal,
+              P::kOop})
             copyField(from, to, name);
         // Hand-written dates: the date and its flag when the text reads as one; otherwise the
         // flag is off and the date keeps the new record's value.
-        for (std::string_view name : {"ORDER_DATE", "SHIP_DATE", "RECEIVE_DATE"}) {
-            const auto day = parsedDay(from.fieldByName(name).bytes(), rules.dateNames);
+        const std::pair<const char*, const char*> dates[] = {{P::kOrderDate, P::kOrderDateSelect},
+                                                             {P::kShipDate, P::kShipDateSelect},
+                                                             {P::kReceiveDate, P::kReceiveDateSelect}};
+        for (const auto& [date, select] : dates) {
+            const auto day = parsedDay(from.fieldByName(date).bytes(), rules.dateNames);
             if (day)
-                to.fieldByName(name).setValue(tome::Value::date(*day));
-            to.fieldByName(std::string(name) + "_SELECT").setBool(day.has_value());
+                to.fieldByName(date).setValue(tome::Value::date(*day));
+            to.fieldByName(select).setBool(day.has_value());
         }
     }
-    to.fieldByName("FREIGHT_PRICE").setDouble(0);
+    to.fieldByName(PurchaseRow::kFreightPrice).setDouble(0);
 }
 
 void copyDvd(tome::Table& from, tome::Table& to, const Rules& rules)
 {
     if (rules.format == OldFormat::V1_01) {
-        copyAllExcept(from, to, {"URL", "IMDB"});
+        copyAllExcept(from, to, {DvdRow::kUrl, DvdRow::kImdb});
     } else {
-        copyAllExcept(from, to, {"URL", "IMDB", "GLYPH_ID", "SYS_LAST_UPDATE"});
-        to.fieldByName("GLYPH_ID").setInt(-1);
+        copyAllExcept(from, to, {DvdRow::kUrl, DvdRow::kImdb, DvdRow::kGlyphId, DvdRow::kSysLastUpdate});
+        to.fieldByName(DvdRow::kGlyphId).setInt(-1);
         // SYS_LAST_UPDATE keeps the new record's date, which is today's.
     }
     joinLinks(from, to);
@@ -117,13 +134,15 @@ void copyDvd(tome::Table& from, tome::Table& to, const Rules& rules)
 void copyFolder(tome::Table& from, tome::Table& to, const Rules& rules)
 {
     if (rules.format == OldFormat::V1_01) {
-        copyAllExcept(from, to, {"COUNT_PURCHASE_INFO", "URL", "IMDB"});
+        copyAllExcept(from, to, {FolderRow::kCountPurchaseInfo, FolderRow::kUrl, FolderRow::kImdb});
     } else {
-        copyAllExcept(from, to, {"COUNT_PURCHASE_INFO", "URL", "IMDB", "GLYPH_ID", "SYS_LAST_UPDATE"});
-        to.fieldByName("GLYPH_ID").setInt(-1);
+        copyAllExcept(from, to,
+                      {FolderRow::kCountPurchaseInfo, FolderRow::kUrl, FolderRow::kImdb, FolderRow::kGlyphId,
+                       FolderRow::kSysLastUpdate});
+        to.fieldByName(FolderRow::kGlyphId).setInt(-1);
         // SYS_LAST_UPDATE keeps the new record's date, which is today's.
     }
-    to.fieldByName("COUNT_PURCHASE_INFO").setBool(true);
+    to.fieldByName(FolderRow::kCountPurchaseInfo).setBool(true);
     joinLinks(from, to);
 }
 
@@ -133,10 +152,10 @@ void copyDisc(tome::Table& from, tome::Table& to, const Rules& rules)
         copyAllExcept(from, to, {});
         return;
     }
-    copyAllExcept(from, to, {"GLYPH_ID", "VIEWED", "LAST_VIEWED_SELECT", "LAST_VIEWED"});
-    to.fieldByName("GLYPH_ID").setInt(-1);
-    to.fieldByName("VIEWED").setInt(0);
-    to.fieldByName("LAST_VIEWED_SELECT").setBool(false);
+    copyAllExcept(from, to, {DiscRow::kGlyphId, DiscRow::kViewed, DiscRow::kLastViewedSelect, DiscRow::kLastViewed});
+    to.fieldByName(DiscRow::kGlyphId).setInt(-1);
+    to.fieldByName(DiscRow::kViewed).setInt(0);
+    to.fieldByName(DiscRow::kLastViewedSelect).setBool(false);
     // LAST_VIEWED keeps the new record's date.
 }
 
@@ -150,14 +169,14 @@ struct Rebuild {
 
 // The rebuilt tables in the order they are rebuilt.
 constexpr Rebuild kRebuilds[] = {
-    {tables::kLoan, "$_LOAN", "Could not create the temporary loan data.", "The loan data could not be updated.",
+    {LoanRow::kTable, "$_LOAN", "Could not create the temporary loan data.", "The loan data could not be updated.",
      copyLoan},
-    {tables::kPurchase, "$_PURCHASE", "Could not create the temporary purchase data.",
+    {PurchaseRow::kTable, "$_PURCHASE", "Could not create the temporary purchase data.",
      "The purchase data could not be updated.", copyPurchase},
-    {tables::kDvd, "$_DVD", "Could not create the temporary DVD data.", "The DVD data could not be updated.", copyDvd},
-    {tables::kFolder, "$_FOLDER", "Could not create the temporary folder data.",
+    {DvdRow::kTable, "$_DVD", "Could not create the temporary DVD data.", "The DVD data could not be updated.", copyDvd},
+    {FolderRow::kTable, "$_FOLDER", "Could not create the temporary folder data.",
      "The folder data could not be updated.", copyFolder},
-    {tables::kDisc, "$_DISC", "Could not create the temporary disc data.", "The disc data could not be updated.",
+    {DiscRow::kTable, "$_DISC", "Could not create the temporary disc data.", "The disc data could not be updated.",
      copyDisc},
 };
 

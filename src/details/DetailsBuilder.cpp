@@ -1,7 +1,13 @@
 #include "details/DetailsBuilder.h"
 
 #include "collection/CollectionData.h"
-#include "collection/TextCodec.h"
+#include "collection/rows/CastCrewRow.h"
+#include "collection/rows/CustomRow.h"
+#include "collection/rows/DiscRow.h"
+#include "collection/rows/DvdRow.h"
+#include "collection/rows/FolderRow.h"
+#include "collection/rows/LoanRow.h"
+#include "collection/rows/PurchaseRow.h"
 #include "storage/FilterBuilder.h"
 #include "storage/Table.h"
 
@@ -15,19 +21,12 @@ namespace {
 // Folders deeper than this are a damaged parent chain (a cycle); the walk stops there.
 constexpr int kMaxDepth = 10000;
 
-QString str(tome::Table& t, const char* field) { return TextCodec::decode(t.fieldByName(field).asString()); }
-
-qint64 integer(tome::Table& t, const char* field) { return t.fieldByName(field).asInt(); }
-
-bool flag(tome::Table& t, const char* field) { return t.fieldByName(field).asBool(); }
-
-// A stored date (day 1 = 0001-01-01); invalid when unset.
-QDate dateOf(tome::Table& t, const char* field)
+// The date of a stored day number (day 1 = 0001-01-01); invalid when unset.
+QDate dateOf(std::int32_t day)
 {
-    const tome::Value v = t.fieldByName(field).value();
-    if (v.type() != tome::FieldType::Date || v.asInteger() <= 0)
+    if (day <= 0)
         return {};
-    return QDate(1, 1, 1).addDays(v.asInteger() - 1);
+    return QDate(1, 1, 1).addDays(day - 1);
 }
 
 void filterOn(tome::Table& t, const char* field, int id)
@@ -63,15 +62,14 @@ std::optional<DetailsPage> DetailsBuilder::page(const QString& kind, int id)
     if (kind == QLatin1String("DVD"))
         return dvdPage(id);
     if (kind == QLatin1String("DISC")) {
-        const auto dvd = m_data.ttDisc.lookup({"DISC_ID"}, {tome::Value::integer(id)}, {"DVD_ID"});
+        const auto dvd = m_data.ttDisc.lookup({DiscRow::kDiscId}, {tome::Value::integer(id)}, {DiscRow::kDvdId});
         if (!dvd) {
             // The disc may lie outside the current DVD filter: look again over every disc.
             m_data.ttDisc.setFiltered(false);
-            if (!m_data.ttDisc.locate("DISC_ID", tome::Value::integer(id)))
+            if (!m_data.ttDisc.locate(DiscRow::kDiscId, tome::Value::integer(id)))
                 return std::nullopt;
         }
-        const int dvdId = dvd ? static_cast<int>(dvd->front().asInteger())
-                              : static_cast<int>(integer(m_data.ttDisc, "DVD_ID"));
+        const int dvdId = dvd ? static_cast<int>(dvd->front().asInteger()) : DiscRow(m_data.ttDisc).dvdId();
         auto result = dvdPage(dvdId, QStringLiteral("DISC"));
         if (result) {
             if (auto disc = discDetails(id))
@@ -96,10 +94,10 @@ std::optional<DetailsPage> DetailsBuilder::summaryPage(const QString& kind, int 
         summary = DetailsMarkup::Summary::Wishlist;
         title = DetailsMarkup::wishlistTitle();
     } else if (kind == QLatin1String("FOLDER")) {
-        if (!m_data.ttFolder.locate("FOLDER_ID", tome::Value::integer(id)))
+        if (!m_data.ttFolder.locate(FolderRow::kFolderId, tome::Value::integer(id)))
             return std::nullopt;
         summary = DetailsMarkup::Summary::Folder;
-        title = str(m_data.ttFolder, "NAME");
+        title = FolderRow(m_data.ttFolder).name();
     } else {
         return std::nullopt;
     }
@@ -110,51 +108,49 @@ std::optional<DetailsPage> DetailsBuilder::summaryPage(const QString& kind, int 
 
 std::optional<DetailsPage> DetailsBuilder::dvdPage(int dvdId, const QString& kind)
 {
-    tome::Table& dvd = m_data.ttDVD;
-    if (!dvd.locate("DVD_ID", tome::Value::integer(dvdId)))
+    if (!m_data.ttDVD.locate(DvdRow::kDvdId, tome::Value::integer(dvdId)))
         return std::nullopt;
+    const DvdRow dvd(m_data.ttDVD);
 
     DetailsPage page;
     page.kind = DetailsPage::Kind::Dvd;
     page.detailsCaption = QStringLiteral("DVD Details");
-    const QString title = str(dvd, "TITLE");
+    const QString title = dvd.title();
 
     DetailsGrid& g = page.details;
-    g.addRow(label("Edition:"), DetailsMarkup::text(str(dvd, "EDITION") + str(dvd, "EDITION_LOCAL")),
-             label("Barcode:"), DetailsMarkup::text(str(dvd, "BARCODE")));
-    g.addRow(label("Case:"), DetailsMarkup::text(str(dvd, "CASE") + str(dvd, "CASE_LOCAL")), label("Released:"),
-             DetailsMarkup::text(str(dvd, "RELEASE_DATE")));
-    g.addRow(label("Rating:"), DetailsMarkup::text(str(dvd, "RATING") + str(dvd, "RATING_LOCAL")),
-             label("Studio:"), DetailsMarkup::commaList({str(dvd, "STUDIO"), str(dvd, "STUDIO_LOCAL")}));
-    g.addRow(label("Region:"),
-             DetailsMarkup::regionText(str(dvd, "REGION"), str(dvd, "COUNTRY"), str(dvd, "COUNTRY_LOCAL")),
-             label("Distributor:"), DetailsMarkup::text(str(dvd, "DISTRIBUTOR") + str(dvd, "DISTRIBUTOR_LOCAL")));
-    g.addRow(label("Genre:"), DetailsMarkup::lineList({str(dvd, "GENRE"), str(dvd, "GENRE_LOCAL")}),
-             label("Web links:"),
-             DetailsMarkup::linkList(str(dvd, "URL"), str(dvd, "IMDB"), title, m_options.numberUrl,
-                                     m_options.searchUrl));
-    g.addWideRow(label("Description:"), DetailsMarkup::text(str(dvd, "GENERAL_NOTES")));
-    addCustomRows(g, "DVD_ID", dvdId, false);
+    g.addRow(label("Edition:"), DetailsMarkup::text(dvd.edition() + dvd.editionLocal()), label("Barcode:"),
+             DetailsMarkup::text(dvd.barcode()));
+    g.addRow(label("Case:"), DetailsMarkup::text(dvd.caseName() + dvd.caseLocal()), label("Released:"),
+             DetailsMarkup::text(dvd.releaseDate()));
+    g.addRow(label("Rating:"), DetailsMarkup::text(dvd.rating() + dvd.ratingLocal()), label("Studio:"),
+             DetailsMarkup::commaList({dvd.studio(), dvd.studioLocal()}));
+    g.addRow(label("Region:"), DetailsMarkup::regionText(dvd.region(), dvd.country(), dvd.countryLocal()),
+             label("Distributor:"), DetailsMarkup::text(dvd.distributor() + dvd.distributorLocal()));
+    g.addRow(label("Genre:"), DetailsMarkup::lineList({dvd.genre(), dvd.genreLocal()}), label("Web links:"),
+             DetailsMarkup::linkList(dvd.url(), dvd.imdb(), title, m_options.numberUrl, m_options.searchUrl));
+    g.addWideRow(label("Description:"), DetailsMarkup::text(dvd.generalNotes()));
+    addCustomRows(g, CustomRow::kDvdId, dvdId, false);
 
     // Disc buttons: the discs of this DVD, each on the button of its number.
     tome::Table& discs = m_data.ttDisc;
-    filterOn(discs, "DVD_ID", dvdId);
+    filterOn(discs, DiscRow::kDvdId, dvdId);
+    const DiscRow disc(discs);
     QString firstName;
     bool first = true;
     for (; !discs.eof(); discs.next()) {
-        const QString name = str(discs, "NAME");
+        const QString name = disc.name();
         if (first)
             firstName = name;
         first = false;
-        const qint64 number = integer(discs, "DISC_NUMBER");
+        const int number = disc.discNumber();
         if (number < 0 || number >= DetailsPage::kDiscButtons)
             continue;
         DiscButton& b = page.discButtons[static_cast<size_t>(number)];
         b.visible = true;
         b.name = name;
-        b.discId = static_cast<int>(integer(discs, "DISC_ID"));
+        b.discId = disc.discId();
     }
-    if (integer(dvd, "DISC_NUMBER") != 1) {
+    if (dvd.discNumber() != 1) {
         page.discBarVisible = true;
         page.discCaption = QStringLiteral("Disc Information");
     } else {
@@ -169,12 +165,12 @@ std::optional<DetailsPage> DetailsBuilder::dvdPage(int dvdId, const QString& kin
     }
 
     DetailsGrid& a = page.additional;
-    a.addRow(label("My Review:"), DetailsMarkup::reviewText(dvd.fieldByName("REVIEW").asDouble(), m_options.locale),
-             label("Awards:"), DetailsMarkup::text(str(dvd, "AWARDS")));
-    a.addRow(label("Easter Eggs:"), DetailsMarkup::text(str(dvd, "EASTER_EGGS")), label("Notes:"),
-             DetailsMarkup::text(str(dvd, "ADDITIONAL_NOTES")));
+    a.addRow(label("My Review:"), DetailsMarkup::reviewText(dvd.review(), m_options.locale), label("Awards:"),
+             DetailsMarkup::text(dvd.awards()));
+    a.addRow(label("Easter Eggs:"), DetailsMarkup::text(dvd.easterEggs()), label("Notes:"),
+             DetailsMarkup::text(dvd.additionalNotes()));
 
-    fillLoanAndPurchase(page, "DVD_ID", dvdId, inWishlist(static_cast<int>(integer(dvd, "FOLDER_ID"))), title);
+    fillLoanAndPurchase(page, Owner::Dvd, dvdId, inWishlist(dvd.folderId()), title);
     page.displayedId = dvdId;
     page.displayedKind = kind;
     return page;
@@ -182,37 +178,36 @@ std::optional<DetailsPage> DetailsBuilder::dvdPage(int dvdId, const QString& kin
 
 std::optional<DetailsPage> DetailsBuilder::boxSetPage(int folderId)
 {
-    tome::Table& box = m_data.ttFolder;
-    if (!box.locate("FOLDER_ID", tome::Value::integer(folderId)))
+    if (!m_data.ttFolder.locate(FolderRow::kFolderId, tome::Value::integer(folderId)))
         return std::nullopt;
+    const FolderRow box(m_data.ttFolder);
 
     DetailsPage page;
     page.kind = DetailsPage::Kind::BoxSet;
     page.detailsCaption = QStringLiteral("Box Set Details");
     page.imageSlots = 2;
-    const QString name = str(box, "NAME");
+    const QString name = box.name();
 
     DetailsGrid& g = page.details;
     g.rows.append({DetailsCell{QString(), DetailsGrid::kColumns}});
-    g.addRow(label("Edition:"), DetailsMarkup::text(str(box, "EDITION") + str(box, "EDITION_LOCAL")),
-             label("Barcode:"), DetailsMarkup::text(str(box, "BARCODE")));
-    g.addRow(label("Case:"), DetailsMarkup::text(str(box, "CASE") + str(box, "CASE_LOCAL")), label("Released:"),
-             DetailsMarkup::text(str(box, "RELEASE_DATE")));
-    const int parent = static_cast<int>(integer(box, "PARENT_ID"));
-    const QString links = DetailsMarkup::linkList(str(box, "URL"), str(box, "IMDB"), name, m_options.numberUrl,
-                                                  m_options.searchUrl);
-    const QString region =
-        DetailsMarkup::regionText(str(box, "REGION"), str(box, "COUNTRY"), str(box, "COUNTRY_LOCAL"));
-    const QString notes = DetailsMarkup::text(str(box, "NOTES"));
+    g.addRow(label("Edition:"), DetailsMarkup::text(box.edition() + box.editionLocal()), label("Barcode:"),
+             DetailsMarkup::text(box.barcode()));
+    g.addRow(label("Case:"), DetailsMarkup::text(box.caseName() + box.caseLocal()), label("Released:"),
+             DetailsMarkup::text(box.releaseDate()));
+    const int parent = box.parentId();
+    const QString links =
+        DetailsMarkup::linkList(box.url(), box.imdb(), name, m_options.numberUrl, m_options.searchUrl);
+    const QString region = DetailsMarkup::regionText(box.region(), box.country(), box.countryLocal());
+    const QString notes = DetailsMarkup::text(box.notes());
     g.addRow(label("Contains:"), DetailsMarkup::counted(counts(QStringLiteral("BOX"), folderId).dvds,
                                                         QStringLiteral(" DVD")),
              label("Web links:"), links);
     g.rows.append({DetailsCell{label("Region:")}, DetailsCell{region}, DetailsCell{}, DetailsCell{}});
     g.addWideRow(label("Description:"), notes);
-    addCustomRows(g, "FOLDER_ID", folderId, false);
+    addCustomRows(g, CustomRow::kFolderId, folderId, false);
 
     // Counting may have used the folder table through another cursor; ttFolder stays on the box set.
-    fillLoanAndPurchase(page, "FOLDER_ID", folderId, inWishlist(parent), name);
+    fillLoanAndPurchase(page, Owner::BoxSet, folderId, inWishlist(parent), name);
     page.displayedId = folderId;
     page.displayedKind = QStringLiteral("BOX");
     return page;
@@ -220,40 +215,37 @@ std::optional<DetailsPage> DetailsBuilder::boxSetPage(int folderId)
 
 std::optional<DiscDetails> DetailsBuilder::discDetails(int discId)
 {
-    tome::Table& d = m_data.ttDisc;
-    if (!d.locate("DISC_ID", tome::Value::integer(discId)))
+    if (!m_data.ttDisc.locate(DiscRow::kDiscId, tome::Value::integer(discId)))
         return std::nullopt;
+    const DiscRow d(m_data.ttDisc);
 
     DiscDetails out;
     out.discId = discId;
     DetailsGrid& g = out.disc;
-    g.addRow(label("Released:"), DetailsMarkup::text(str(d, "YEAR")), label("Layers:"),
-             DetailsMarkup::text(str(d, "DISC_LAYERS")));
-    g.addRow(label("Runtime:"), DetailsMarkup::runtimeText(str(d, "RUNTIME")), label("Format:"),
-             DetailsMarkup::text(str(d, "FORMAT")));
-    g.addRow(label("Features:"),
-             DetailsMarkup::lineList({str(d, "STANDARD_FEATURES"), str(d, "STANDARD_FEATURES_LOCAL")}),
+    g.addRow(label("Released:"), DetailsMarkup::text(d.year()), label("Layers:"), DetailsMarkup::text(d.discLayers()));
+    g.addRow(label("Runtime:"), DetailsMarkup::runtimeText(d.runtime()), label("Format:"),
+             DetailsMarkup::text(d.format()));
+    g.addRow(label("Features:"), DetailsMarkup::lineList({d.standardFeatures(), d.standardFeaturesLocal()}),
              label("Aspect:"),
-             DetailsMarkup::aspectText({str(d, "ASPECT_RATIO"), str(d, "ASPECT_RATIO_LOCAL")},
-                                       flag(d, "ASPECT_ANAMORPHIC"), flag(d, "ASPECT_AUTOPANSCAN"),
-                                       flag(d, "ASPECT_FULLFRAME"), flag(d, "ASPECT_PANSCAN"), flag(d, "FLIPPER")));
-    g.addRow(label("Audio:"), DetailsMarkup::lineList({str(d, "AUDIO_TRACKS"), str(d, "AUDIO_TRACKS_LOCAL")}),
-             label("Subtitles:"), DetailsMarkup::lineList({str(d, "SUBTITLES"), str(d, "SUBTITLES_LOCAL")}));
-    g.addWideRow(label("Notes:"), DetailsMarkup::text(str(d, "FEATURE_NOTES")));
-    g.addWideRow(label("Viewed:"),
-                 DetailsMarkup::viewedText(integer(d, "VIEWED"), dateOf(d, "LAST_VIEWED"), m_options.locale));
-    addCustomRows(g, "DISC_ID", discId, true);
+             DetailsMarkup::aspectText({d.aspectRatio(), d.aspectRatioLocal()}, d.aspectAnamorphic(),
+                                       d.aspectAutoPanScan(), d.aspectFullFrame(), d.aspectPanScan(), d.flipper()));
+    g.addRow(label("Audio:"), DetailsMarkup::lineList({d.audioTracks(), d.audioTracksLocal()}), label("Subtitles:"),
+             DetailsMarkup::lineList({d.subtitles(), d.subtitlesLocal()}));
+    g.addWideRow(label("Notes:"), DetailsMarkup::text(d.featureNotes()));
+    g.addWideRow(label("Viewed:"), DetailsMarkup::viewedText(d.viewed(), dateOf(d.lastViewed()), m_options.locale));
+    addCustomRows(g, CustomRow::kDiscId, discId, true);
 
     tome::Table& cc = m_data.ttCastCrew;
-    filterOn(cc, "DISC_ID", discId);
+    filterOn(cc, CastCrewRow::kDiscId, discId);
+    const CastCrewRow person(cc);
     QStringList cast;
     QStringList crew;
     for (; !cc.eof(); cc.next()) {
-        const QString name = str(cc, "NAME");
-        const QString role = str(cc, "ROLE");
+        const QString name = person.name();
+        const QString role = person.role();
         if (name.isEmpty() && role.isEmpty())
             continue;
-        (integer(cc, "CREW") == 0 ? cast : crew).append(DetailsMarkup::castLine(name, role));
+        (person.crew() == 0 ? cast : crew).append(DetailsMarkup::castLine(name, role));
     }
     out.cast.addRow(label("Cast:"), cast.join(QStringLiteral("<BR>")), label("Crew:"),
                     crew.join(QStringLiteral("<BR>")));
@@ -265,22 +257,19 @@ std::array<ThumbnailSource, 4> DetailsBuilder::images(DetailsPage::Kind kind)
     std::array<ThumbnailSource, 4> out;
     if (kind == DetailsPage::Kind::Information)
         return out;
-    tome::Table& t = kind == DetailsPage::Kind::Dvd ? m_data.ttDVD : m_data.ttFolder;
+    const bool dvd = kind == DetailsPage::Kind::Dvd;
+    tome::Table& t = dvd ? m_data.ttDVD : m_data.ttFolder;
     if (!t.isOpen() || t.isEmpty())
         return out;
-    const int slotCount = kind == DetailsPage::Kind::Dvd ? 4 : 2;
-    for (int n = 0; n < slotCount; ++n) {
-        std::string blobField = "IMAGE_";
-        blobField.append(std::to_string(n + 1));
-        std::string dataField = blobField;
-        dataField.append("_DATA");
-        const std::string bytes = t.fieldByName(blobField).bytes();
+    const std::size_t slotCount = dvd ? DvdRow::kImages.size() : FolderRow::kImages.size();
+    for (std::size_t n = 0; n < slotCount; ++n) {
+        const std::string bytes = dvd ? DvdRow(t).image(n) : FolderRow(t).image(n);
         if (!bytes.empty()) {
-            out[static_cast<size_t>(n)].bytes = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+            out[n].bytes = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
             continue;
         }
-        out[static_cast<size_t>(n)].filePath = ThumbnailSource::resolveFile(
-            m_options.imagesDir, TextCodec::decode(t.fieldByName(dataField).asString()).trimmed());
+        const QString file = dvd ? DvdRow(t).imageData(n) : FolderRow(t).imageData(n);
+        out[n].filePath = ThumbnailSource::resolveFile(m_options.imagesDir, file.trimmed());
     }
     return out;
 }
@@ -290,36 +279,36 @@ void DetailsBuilder::addCustomRows(DetailsGrid& grid, const char* idField, int i
     const CollectionSettings& s = m_data.settings();
     if (!s.customData)
         return;
-    tome::Table& c = m_data.ttCustom;
-    if (!c.locate(idField, tome::Value::integer(id)))
+    if (!m_data.ttCustom.locate(idField, tome::Value::integer(id)))
         return;
+    const CustomRow custom(m_data.ttCustom);
     const std::array<QString, 5>& labels = disc ? s.discFields : s.generalFields;
-    static const char* const fields[] = {"DATA1", "DATA2", "DATA3", "DATA4", "DATA5"};
-    for (size_t n = 0; n < 5; ++n) {
-        const QString value = str(c, fields[n]);
+    for (size_t n = 0; n < CustomRow::kData.size(); ++n) {
+        const QString value = custom.data(n);
         if (value.isEmpty())
             continue;
         grid.addWideRow(DetailsMarkup::label(labels[n]), DetailsMarkup::text(value));
     }
 }
 
-void DetailsBuilder::fillLoanAndPurchase(DetailsPage& page, const char* idField, int id, bool wishlist,
-                                         const QString& title)
+void DetailsBuilder::fillLoanAndPurchase(DetailsPage& page, Owner owner, int id, bool wishlist, const QString& title)
 {
+    const bool dvd = owner == Owner::Dvd;
     if (wishlist) {
         page.header = DetailsMarkup::header(title);
         page.loan = LoanActions::Disabled;
-    } else if (m_data.ttLoan.locate(idField, tome::Value::integer(id))) {
-        const QString borrower = str(m_data.ttLoan, "LOAN_NAME");
+    } else if (m_data.ttLoan.locate(dvd ? LoanRow::kDvdId : LoanRow::kFolderId, tome::Value::integer(id))) {
+        const QString borrower = LoanRow(m_data.ttLoan).loanName();
         page.header = DetailsMarkup::header(title, &borrower);
         page.loan = LoanActions::CheckIn;
     } else {
         page.header = DetailsMarkup::header(title);
         page.loan = LoanActions::CheckOut;
     }
-    page.purchaseText = m_data.ttPurchase.locate(idField, tome::Value::integer(id))
-                            ? QStringLiteral("Contains purchase information")
-                            : QStringLiteral("No purchase information");
+    page.purchaseText =
+        m_data.ttPurchase.locate(dvd ? PurchaseRow::kDvdId : PurchaseRow::kFolderId, tome::Value::integer(id))
+            ? QStringLiteral("Contains purchase information")
+            : QStringLiteral("No purchase information");
 }
 
 DetailsGrid DetailsBuilder::discFrame() const
@@ -349,7 +338,8 @@ bool DetailsBuilder::inWishlist(int containerId)
             return true;
         if (id == 0)
             return false;
-        const auto parent = m_data.ttFolder.lookup({"FOLDER_ID"}, {tome::Value::integer(id)}, {"PARENT_ID"});
+        const auto parent =
+            m_data.ttFolder.lookup({FolderRow::kFolderId}, {tome::Value::integer(id)}, {FolderRow::kParentId});
         if (!parent)
             return false;
         id = static_cast<int>(parent->front().asInteger());
@@ -371,7 +361,7 @@ int DetailsBuilder::dvdCount(int containerId)
     tome::Table dvds(&m_data);
     dvds.setDatabaseName(m_data.ttDVD.databaseName());
     dvds.setTableName(m_data.ttDVD.tableName());
-    dvds.setFilter(tome::FilterBuilder().intEquals("FOLDER_ID", containerId).text());
+    dvds.setFilter(tome::FilterBuilder().intEquals(DvdRow::kFolderId, containerId).text());
     dvds.setFiltered(true);
     dvds.open();
     return dvds.recordCount();
@@ -398,11 +388,11 @@ DetailsMarkup::Counts DetailsBuilder::countFromTables(const QString& kind, int i
         folders.setDatabaseName(m_data.ttFolder.databaseName());
         folders.setTableName(m_data.ttFolder.tableName());
         folders.open();
+        const FolderRow folder(folders);
         for (folders.first(); !folders.eof(); folders.next()) {
-            const bool box = flag(folders, "BOX");
-            const bool hidden = !box && m_options.lockedFoldersHidden && flag(folders, "LOCKED");
-            children[static_cast<int>(integer(folders, "PARENT_ID"))].append(
-                {static_cast<int>(integer(folders, "FOLDER_ID")), box, hidden});
+            const bool box = folder.box();
+            const bool hidden = !box && m_options.lockedFoldersHidden && folder.locked();
+            children[folder.parentId()].append({folder.folderId(), box, hidden});
         }
     }
 
@@ -411,7 +401,7 @@ DetailsMarkup::Counts DetailsBuilder::countFromTables(const QString& kind, int i
     dvds.setTableName(m_data.ttDVD.tableName());
     dvds.open();
     auto dvdsIn = [&dvds](int container) {
-        dvds.setFilter(tome::FilterBuilder().intEquals("FOLDER_ID", container).text());
+        dvds.setFilter(tome::FilterBuilder().intEquals(DvdRow::kFolderId, container).text());
         dvds.setFiltered(true);
         return dvds.recordCount();
     };

@@ -72,7 +72,10 @@ public:
 
 private:
     void addCustomRows(DetailsGrid& grid, const char* idField, int id, bool disc);
-    void fillLoanAndPurchase(DetailsPage& page, const char* idField, int id, bool wishlist, const QString& title);
+    // Whose loan and purchase rows are shown: a DVD's (DVD_ID) or a box set's (FOLDER_ID).
+    enum class Owner { Dvd, BoxSet };
+
+    void fillLoanAndPurchase(DetailsPage& page, Owner owner, int id, bool wishlist, const QString& title);
     DetailsGrid discFrame() const;
     DetailsGrid castFrame() const;
     int dvdCount(int containerId);

@@ -1,6 +1,7 @@
 #include "details/DetailsView.h"
 
 #include "collection/CollectionData.h"
+#include "collection/rows/DiscRow.h"
 #include "program/ProgramSettings.h"
 #include "program/UiServices.h"
 #include "details/DetailsGridView.h"
@@ -370,7 +371,7 @@ bool DetailsView::showItem(const QString& kind, int id)
     try {
         if (kind == QLatin1String("DISC") && m_page.kind == DetailsPage::Kind::Dvd && m_lastKind == kind) {
             // Another disc of the DVD shown: only its button is pressed.
-            const auto dvd = m_data->ttDisc.lookup({"DISC_ID"}, {tome::Value::integer(id)}, {"DVD_ID"});
+            const auto dvd = m_data->ttDisc.lookup({DiscRow::kDiscId}, {tome::Value::integer(id)}, {DiscRow::kDvdId});
             if (dvd && dvd->front().asInteger() == m_page.displayedId)
                 return pressDisc(id);
         }

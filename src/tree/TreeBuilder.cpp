@@ -3,6 +3,9 @@
 #include "collection/CollectionData.h"
 #include "collection/TextCodec.h"
 #include "collection/CursorScope.h"
+#include "collection/rows/DiscRow.h"
+#include "collection/rows/DvdRow.h"
+#include "collection/rows/FolderRow.h"
 #include "tree/TreeImages.h"
 #include "tree/TreeNodeCompare.h"
 #include "storage/Table.h"
@@ -14,7 +17,7 @@
 namespace shelfwise {
 namespace {
 
-struct FolderRow {
+struct FolderEntry {
     int id = 0;
     int parent = 0;
     int glyph = 0;
@@ -24,14 +27,6 @@ struct FolderRow {
     std::string name;
     std::string sortName;
 };
-
-int fieldIndex(tome::Table& t, const char* name)
-{
-    const int i = t.fieldIndex(name);
-    if (i < 0)
-        t.fieldByName(name);   // raises the engine's "Field '%s' not found"
-    return i;
-}
 
 QString text(tome::Table& t, int field)
 {
@@ -84,24 +79,24 @@ std::unique_ptr<TreeNode> TreeBuilder::build()
         m_progress(0, maximum);
 
     // Folders and box sets: one pass, then placed level by level in key order.
-    std::vector<FolderRow> folders;
+    std::vector<FolderEntry> folders;
     folders.reserve(static_cast<std::size_t>(m_folders.recordCount()));
     {
-        const int fId = fieldIndex(m_folders, "FOLDER_ID");
-        const int fParent = fieldIndex(m_folders, "PARENT_ID");
-        const int fGlyph = fieldIndex(m_folders, "GLYPH_ID");
-        const int fName = fieldIndex(m_folders, "NAME");
-        const int fSort = fieldIndex(m_folders, "SORT_NAME");
-        const int fLocked = fieldIndex(m_folders, "LOCKED");
-        const int fLevel = fieldIndex(m_folders, "LEVEL");
-        const int fBox = fieldIndex(m_folders, "BOX");
+        const int fId = TableRow::fieldIndex(m_folders, FolderRow::kFolderId);
+        const int fParent = TableRow::fieldIndex(m_folders, FolderRow::kParentId);
+        const int fGlyph = TableRow::fieldIndex(m_folders, FolderRow::kGlyphId);
+        const int fName = TableRow::fieldIndex(m_folders, FolderRow::kName);
+        const int fSort = TableRow::fieldIndex(m_folders, FolderRow::kSortName);
+        const int fLocked = TableRow::fieldIndex(m_folders, FolderRow::kLocked);
+        const int fLevel = TableRow::fieldIndex(m_folders, FolderRow::kLevel);
+        const int fBox = TableRow::fieldIndex(m_folders, FolderRow::kBox);
         for (m_folders.first(); !m_folders.eof(); m_folders.next()) {
             // A row never given a LEVEL holds 0 (the engine has no nulls); a negative one is
             // matched by no level pass.
             const std::int64_t level = m_folders.field(fLevel).asInt();
             if (level < 0)
                 continue;
-            FolderRow row;
+            FolderEntry row;
             row.id = static_cast<int>(m_folders.field(fId).asInt());
             row.parent = static_cast<int>(m_folders.field(fParent).asInt());
             row.glyph = static_cast<int>(m_folders.field(fGlyph).asInt());
@@ -114,12 +109,12 @@ std::unique_ptr<TreeNode> TreeBuilder::build()
         }
     }
     std::stable_sort(folders.begin(), folders.end(),
-                     [](const FolderRow& a, const FolderRow& b) { return a.level < b.level; });
+                     [](const FolderEntry& a, const FolderEntry& b) { return a.level < b.level; });
 
     // FOLDER_ID -> its node (folders and box sets).
     std::unordered_map<int, TreeNode*> containers;
     containers.reserve(folders.size() * 2 + 1);
-    for (const FolderRow& row : folders) {
+    for (const FolderEntry& row : folders) {
         TreeNode* parent = nullptr;
         if (row.parent == 0) {
             parent = myCollection;
@@ -167,12 +162,12 @@ TreeBuilder::DvdNodes TreeBuilder::readDvdNodes(TreeNode& top, const std::unorde
     DvdNodes out;
     {
         // DVDs in key order.
-        const int fId = fieldIndex(m_dvds, "DVD_ID");
-        const int fFolder = fieldIndex(m_dvds, "FOLDER_ID");
-        const int fGlyph = fieldIndex(m_dvds, "GLYPH_ID");
-        const int fDiscs = fieldIndex(m_dvds, "DISC_NUMBER");
-        const int fTitle = fieldIndex(m_dvds, "TITLE");
-        const int fSort = fieldIndex(m_dvds, "SORT_NAME");
+        const int fId = TableRow::fieldIndex(m_dvds, DvdRow::kDvdId);
+        const int fFolder = TableRow::fieldIndex(m_dvds, DvdRow::kFolderId);
+        const int fGlyph = TableRow::fieldIndex(m_dvds, DvdRow::kGlyphId);
+        const int fDiscs = TableRow::fieldIndex(m_dvds, DvdRow::kDiscNumber);
+        const int fTitle = TableRow::fieldIndex(m_dvds, DvdRow::kTitle);
+        const int fSort = TableRow::fieldIndex(m_dvds, DvdRow::kSortName);
         for (m_dvds.first(); !m_dvds.eof(); m_dvds.next()) {
             const int folder = static_cast<int>(m_dvds.field(fFolder).asInt());
             TreeNode* parent = nullptr;
@@ -203,11 +198,11 @@ TreeBuilder::DvdNodes TreeBuilder::readDvdNodes(TreeNode& top, const std::unorde
     // Discs, grouped by DVD_ID in one pass in key order.
     if (!out.discsOf.empty()) {
         CursorScope discScope(m_discs);
-        const int fId = fieldIndex(m_discs, "DISC_ID");
-        const int fDvd = fieldIndex(m_discs, "DVD_ID");
-        const int fName = fieldIndex(m_discs, "NAME");
-        const int fSort = fieldIndex(m_discs, "SORT_NAME");
-        const int fLayers = fieldIndex(m_discs, "DISC_LAYERS");
+        const int fId = TableRow::fieldIndex(m_discs, DiscRow::kDiscId);
+        const int fDvd = TableRow::fieldIndex(m_discs, DiscRow::kDvdId);
+        const int fName = TableRow::fieldIndex(m_discs, DiscRow::kName);
+        const int fSort = TableRow::fieldIndex(m_discs, DiscRow::kSortName);
+        const int fLayers = TableRow::fieldIndex(m_discs, DiscRow::kDiscLayers);
         for (m_discs.first(); !m_discs.eof(); m_discs.next()) {
             auto it = out.discsOf.find(static_cast<int>(m_discs.field(fDvd).asInt()));
             if (it == out.discsOf.end())

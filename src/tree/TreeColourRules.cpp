@@ -2,6 +2,8 @@
 
 #include "collection/CollectionData.h"
 #include "collection/EngineErrorText.h"
+#include "collection/rows/DvdRow.h"
+#include "collection/rows/FolderRow.h"
 #include "program/UiServices.h"
 #include "storage/Error.h"
 #include "storage/Table.h"
@@ -19,12 +21,12 @@ std::optional<TreeNodeData> TreeColourRules::change(CollectionData& data, UiServ
     tome::Table& table = dvd ? data.ttDVD : data.ttFolder;
     try {
         // The row is found by the node's key rather than trusted to be the current one.
-        if (!table.locate(dvd ? "DVD_ID" : "FOLDER_ID", tome::Value::integer(node.itemId))) {
+        if (!table.locate(dvd ? DvdRow::kDvdId : FolderRow::kFolderId, tome::Value::integer(node.itemId))) {
             TreeSelection::locateRows(data, ui, &node); // reports the corrupt entry
             return std::nullopt;
         }
         table.edit();
-        table.setValue("GLYPH_ID", tome::Value::integer(glyphId));
+        table.setValue(dvd ? DvdRow::kGlyphId : FolderRow::kGlyphId, tome::Value::integer(glyphId));
         table.post();
     } catch (const std::exception& e) {
         if (table.state() != tome::Table::State::Browse)

@@ -4,6 +4,9 @@
 #include "program/UiServices.h"
 #include "collection/CursorScope.h"
 #include "collection/EngineErrorText.h"
+#include "collection/rows/DvdRow.h"
+#include "collection/rows/FolderRow.h"
+#include "collection/rows/LoanRow.h"
 #include "tree/TreeNodeCompare.h"
 #include "tree/TreeSelection.h"
 #include "storage/Error.h"
@@ -147,12 +150,12 @@ MoveResult TreeMoveRules::moveRows(const TreeNode& node, const TreeNode& target,
         if (node.data.kind == TreeNodeKind::Dvd) {
             moveDvdRow(node.data.itemId, target.data.itemId);
             if (clearLoans)
-                deleteLoans("DVD_ID", node.data.itemId);
+                deleteLoans(LoanRow::kDvdId, node.data.itemId);
             // The moved DVD stays the current row of TABLE_DVD.
-            m_data.ttDVD.locate("DVD_ID", id(node.data.itemId));
+            m_data.ttDVD.locate(DvdRow::kDvdId, id(node.data.itemId));
         } else {
             moveFolderRows(node, target.data.itemId, target.level() + 1, clearLoans);
-            m_data.ttFolder.locate("FOLDER_ID", id(node.data.itemId));
+            m_data.ttFolder.locate(FolderRow::kFolderId, id(node.data.itemId));
         }
     } catch (const IntoOwnSubtree&) {
         m_ui.message(MessageKind::Error, ownSubtreeText());
@@ -175,12 +178,13 @@ void TreeMoveRules::moveDvdRow(int dvdId, int folderId)
 {
     tome::Table& dvds = m_data.ttDVD;
     CursorScope all(dvds);
-    if (!dvds.locate("DVD_ID", id(dvdId)))
+    if (!dvds.locate(DvdRow::kDvdId, id(dvdId)))
         throw MissingRow{TreeNodeKind::Dvd};
-    if (dvds.fieldByName("FOLDER_ID").asInt() == folderId && !dvds.fieldByName("FOLDER_ID").isNull())
+    DvdRow row(dvds);
+    if (row.folderId() == folderId && !dvds.fieldByName(DvdRow::kFolderId).isNull())
         return;
     dvds.edit();
-    dvds.fieldByName("FOLDER_ID").setInt(folderId);
+    row.setFolderId(folderId);
     dvds.post();
 }
 
@@ -200,9 +204,9 @@ void TreeMoveRules::moveFolderRows(const TreeNode& node, int parentId, int level
     {
         CursorScope all(folders);
         std::unordered_map<int, std::vector<std::pair<int, bool>>> children;
-        const int fId = folders.fieldIndex("FOLDER_ID");
-        const int fParent = folders.fieldIndex("PARENT_ID");
-        const int fBox = folders.fieldIndex("BOX");
+        const int fId = folders.fieldIndex(FolderRow::kFolderId);
+        const int fParent = folders.fieldIndex(FolderRow::kParentId);
+        const int fBox = folders.fieldIndex(FolderRow::kBox);
         bool found = false;
         bool movedIsBox = node.data.kind == TreeNodeKind::Box;
         for (folders.first(); !folders.eof(); folders.next()) {
@@ -235,19 +239,19 @@ void TreeMoveRules::moveFolderRows(const TreeNode& node, int parentId, int level
 
         folders.beginBatch();
         try {
-            if (!folders.locate("FOLDER_ID", id(movedId)))
+            FolderRow folder(folders);
+            if (!folders.locate(FolderRow::kFolderId, id(movedId)))
                 throw MissingRow{node.data.kind};
             folders.edit();
-            folders.fieldByName("PARENT_ID").setInt(parentId);
+            folder.setParentId(parentId);
             folders.post();
             for (const Inside& row : inside) {
-                if (!folders.locate("FOLDER_ID", id(row.id)))
+                if (!folders.locate(FolderRow::kFolderId, id(row.id)))
                     continue;
-                if (!folders.field(folders.fieldIndex("LEVEL")).isNull()
-                    && folders.fieldByName("LEVEL").asInt() == level + row.depth)
+                if (!folders.fieldByName(FolderRow::kLevel).isNull() && folder.level() == level + row.depth)
                     continue;
                 folders.edit();
-                folders.fieldByName("LEVEL").setInt(level + row.depth);
+                folder.setLevel(level + row.depth);
                 folders.post();
             }
         } catch (...) {
@@ -261,20 +265,20 @@ void TreeMoveRules::moveFolderRows(const TreeNode& node, int parentId, int level
         return;
     for (const Inside& row : inside)
         if (row.box)
-            deleteLoans("FOLDER_ID", row.id);
+            deleteLoans(LoanRow::kFolderId, row.id);
     // The DVDs inside, also those a search result hides.
     std::vector<int> dvdIds;
     {
         tome::Table& dvds = m_data.ttDVD;
         CursorScope all(dvds);
-        const int fId = dvds.fieldIndex("DVD_ID");
-        const int fFolder = dvds.fieldIndex("FOLDER_ID");
+        const int fId = dvds.fieldIndex(DvdRow::kDvdId);
+        const int fFolder = dvds.fieldIndex(DvdRow::kFolderId);
         for (dvds.first(); !dvds.eof(); dvds.next())
             if (insideIds.count(static_cast<int>(dvds.field(fFolder).asInt())))
                 dvdIds.push_back(static_cast<int>(dvds.field(fId).asInt()));
     }
     for (int dvd : dvdIds)
-        deleteLoans("DVD_ID", dvd);
+        deleteLoans(LoanRow::kDvdId, dvd);
 }
 
 void TreeMoveRules::deleteLoans(const char* field, int itemId)

@@ -1,6 +1,9 @@
 #include "tree/TreeSelection.h"
 
 #include "collection/CollectionData.h"
+#include "collection/rows/DiscRow.h"
+#include "collection/rows/DvdRow.h"
+#include "collection/rows/FolderRow.h"
 #include "program/UiServices.h"
 #include "storage/Error.h"
 
@@ -54,22 +57,22 @@ bool TreeSelection::locateRows(CollectionData& data, UiServices& ui, const TreeN
         case TreeNodeKind::MyWishlist:
             return true;
         case TreeNodeKind::Folder:
-            if (!data.ttFolder.locate("FOLDER_ID", tome::Value::integer(node->itemId)))
+            if (!data.ttFolder.locate(FolderRow::kFolderId, tome::Value::integer(node->itemId)))
                 failure = &folderCorruptText();
             break;
         case TreeNodeKind::Box:
-            if (!data.ttFolder.locate("FOLDER_ID", tome::Value::integer(node->itemId)))
+            if (!data.ttFolder.locate(FolderRow::kFolderId, tome::Value::integer(node->itemId)))
                 failure = &boxCorruptText();
             break;
         case TreeNodeKind::Dvd:
-            if (!data.ttDVD.locate("DVD_ID", tome::Value::integer(node->itemId)))
+            if (!data.ttDVD.locate(DvdRow::kDvdId, tome::Value::integer(node->itemId)))
                 failure = &discCorruptText();
             break;
         case TreeNodeKind::Disc:
             if (data.ttDisc.filtered())
                 data.ttDisc.setFiltered(false);
-            if (!data.ttDisc.locate("DISC_ID", tome::Value::integer(node->itemId))
-                || !data.ttDVD.locate("DVD_ID", tome::Value::integer(data.ttDisc.fieldByName("DVD_ID").asInt())))
+            if (!data.ttDisc.locate(DiscRow::kDiscId, tome::Value::integer(node->itemId))
+                || !data.ttDVD.locate(DvdRow::kDvdId, tome::Value::integer(DiscRow(data.ttDisc).dvdId())))
                 failure = &discCorruptText();
             break;
         }

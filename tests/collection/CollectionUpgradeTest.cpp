@@ -55,7 +55,7 @@ void fillRows(tome::Database& db, OldFormat format)
     auto text = [](Row& t, const char* field, const QString& value) { t.fieldByName(field).setString(TextCodec::encode(value)); };
 
     // Keys are explicit and not in append order, with a gap, as in a file that had rows deleted.
-    OldCollectionBuilder::appendRow(db, tables::kLoan, [&](Row& t) {
+    OldCollectionBuilder::appendRow(db, LoanRow::kTable, [&](Row& t) {
         t.fieldByName("LOAN_ID").setInt(7);
         t.fieldByName("DVD_ID").setInt(12);
         t.fieldByName("FOLDER_ID").setInt(-1);
@@ -66,7 +66,7 @@ void fillRows(tome::Database& db, OldFormat format)
             t.fieldByName("LOAN_DATE").setValue(tome::Value::date(day(2004, 3, 3)));
         text(t, "LOAN_NOTES", QStringLiteral("back soon"));
     });
-    OldCollectionBuilder::appendRow(db, tables::kLoan, [&](Row& t) {
+    OldCollectionBuilder::appendRow(db, LoanRow::kTable, [&](Row& t) {
         t.fieldByName("LOAN_ID").setInt(3);
         t.fieldByName("DVD_ID").setInt(-1);
         t.fieldByName("FOLDER_ID").setInt(5);
@@ -85,7 +85,7 @@ void fillRows(tome::Database& db, OldFormat format)
         const char* receive;
     };
     for (const Purchase& p : {Purchase{4, "12/05/04", "", "sometime"}, Purchase{9, "", "1/2/40", ""}}) {
-        OldCollectionBuilder::appendRow(db, tables::kPurchase, [&](Row& t) {
+        OldCollectionBuilder::appendRow(db, PurchaseRow::kTable, [&](Row& t) {
             t.fieldByName("PURCHASE_ID").setInt(p.id);
             t.fieldByName("DVD_ID").setInt(p.id == 4 ? 12 : -1);
             t.fieldByName("FOLDER_ID").setInt(p.id == 4 ? -1 : 5);
@@ -122,7 +122,7 @@ void fillRows(tome::Database& db, OldFormat format)
         const char* url2;
     };
     for (const Dvd& d : {Dvd{12, 5, "Heat", "http://a.example/heat", "http://b.example/Ω"}, Dvd{2, 0, "Alien", "", ""}}) {
-        OldCollectionBuilder::appendRow(db, tables::kDvd, [&](Row& t) {
+        OldCollectionBuilder::appendRow(db, DvdRow::kTable, [&](Row& t) {
             t.fieldByName("DVD_ID").setInt(d.id);
             t.fieldByName("FOLDER_ID").setInt(d.folder);
             if (!v10)
@@ -148,7 +148,7 @@ void fillRows(tome::Database& db, OldFormat format)
         int level;
     };
     for (const Folder& f : {Folder{5, 8, "Michael Mann", true, 2}, Folder{8, 0, "Crime", false, 1}}) {
-        OldCollectionBuilder::appendRow(db, tables::kFolder, [&](Row& t) {
+        OldCollectionBuilder::appendRow(db, FolderRow::kTable, [&](Row& t) {
             t.fieldByName("FOLDER_ID").setInt(f.id);
             t.fieldByName("PARENT_ID").setInt(f.parent);
             if (!v10)
@@ -166,7 +166,7 @@ void fillRows(tome::Database& db, OldFormat format)
 
     // One disc per DVD.
     for (const int dvd : {12, 2}) {
-        OldCollectionBuilder::appendRow(db, tables::kDisc, [&](Row& t) {
+        OldCollectionBuilder::appendRow(db, DiscRow::kTable, [&](Row& t) {
             t.fieldByName("DISC_ID").setInt(dvd + 100);
             t.fieldByName("DVD_ID").setInt(dvd);
             t.fieldByName("DISC_NUMBER").setInt(0);
@@ -183,7 +183,7 @@ void fillRows(tome::Database& db, OldFormat format)
     }
 
     // An untouched table.
-    OldCollectionBuilder::appendRow(db, tables::kCastCrew, [&](Row& t) {
+    OldCollectionBuilder::appendRow(db, CastCrewRow::kTable, [&](Row& t) {
         t.fieldByName("DISC_ID").setInt(112);
         text(t, "NAME", QStringLiteral("Al Pacino"));
         text(t, "ROLE", QStringLiteral("Vincent Hanna"));
@@ -276,11 +276,11 @@ TEST_F(CollectionUpgradeTest, BothFormatsGetTheCurrentLayoutWithEveryRowAndKey)
         ASSERT_EQ(outcome(upgrade(builder.versionText())), QStringLiteral("succeeded"));
         EXPECT_EQ(responsive, 10) << "the window is kept responsive after every copied row";
         EXPECT_EQ(tableNames(), kTenTables) << "no temporary table is left";
-        for (const char* table : {tables::kLoan, tables::kPurchase, tables::kDvd, tables::kFolder, tables::kDisc})
+        for (const char* table : {LoanRow::kTable, PurchaseRow::kTable, DvdRow::kTable, FolderRow::kTable, DiscRow::kTable})
             expectCurrentLayout(table);
         EXPECT_EQ(db.getComments(), builder.versionText()) << "the next save stamps the version";
 
-        auto loans = cursor(tables::kLoan);
+        auto loans = cursor(LoanRow::kTable);
         ASSERT_EQ(loans->recordCount(), 2);
         ASSERT_TRUE(loans->locate("LOAN_ID", tome::Value::integer(7)));
         EXPECT_EQ(integer(*loans, "DVD_ID"), 12);
@@ -294,7 +294,7 @@ TEST_F(CollectionUpgradeTest, BothFormatsGetTheCurrentLayoutWithEveryRowAndKey)
         ASSERT_TRUE(loans->locate("LOAN_ID", tome::Value::integer(3)));
         EXPECT_EQ(integer(*loans, "FOLDER_ID"), 5);
 
-        auto purchases = cursor(tables::kPurchase);
+        auto purchases = cursor(PurchaseRow::kTable);
         ASSERT_EQ(purchases->recordCount(), 2);
         ASSERT_TRUE(purchases->locate("PURCHASE_ID", tome::Value::integer(4)));
         EXPECT_EQ(integer(*purchases, "DVD_ID"), 12);
@@ -309,7 +309,7 @@ TEST_F(CollectionUpgradeTest, BothFormatsGetTheCurrentLayoutWithEveryRowAndKey)
         EXPECT_EQ(date(*purchases, "ORDER_DATE"), day(2004, 5, 12));
         EXPECT_TRUE(flag(*purchases, "ORDER_DATE_SELECT"));
 
-        auto dvds = cursor(tables::kDvd, tables::kMainIndex);
+        auto dvds = cursor(DvdRow::kTable, tables::kMainIndex);
         ASSERT_EQ(dvds->recordCount(), 2);
         ASSERT_TRUE(dvds->locate("DVD_ID", tome::Value::integer(12)));
         EXPECT_EQ(text(*dvds, "TITLE"), QStringLiteral("Heat"));
@@ -322,7 +322,7 @@ TEST_F(CollectionUpgradeTest, BothFormatsGetTheCurrentLayoutWithEveryRowAndKey)
         ASSERT_TRUE(dvds->locate("DVD_ID", tome::Value::integer(2)));
         EXPECT_EQ(text(*dvds, "URL"), QStringLiteral("|")) << "two empty links join to a lone separator";
 
-        auto folders = cursor(tables::kFolder, tables::kMainIndex);
+        auto folders = cursor(FolderRow::kTable, tables::kMainIndex);
         ASSERT_EQ(folders->recordCount(), 2);
         for (folders->first(); !folders->eof(); folders->next()) {
             EXPECT_TRUE(flag(*folders, "COUNT_PURCHASE_INFO")) << "every folder and box set counts purchases";
@@ -337,7 +337,7 @@ TEST_F(CollectionUpgradeTest, BothFormatsGetTheCurrentLayoutWithEveryRowAndKey)
         ASSERT_TRUE(folders->locate("FOLDER_ID", tome::Value::integer(8)));
         EXPECT_TRUE(flag(*folders, "LOCKED"));
 
-        auto discs = cursor(tables::kDisc, tables::kMainIndex);
+        auto discs = cursor(DiscRow::kTable, tables::kMainIndex);
         ASSERT_EQ(discs->recordCount(), 2);
         ASSERT_TRUE(discs->locate("DISC_ID", tome::Value::integer(112)));
         EXPECT_EQ(integer(*discs, "DVD_ID"), 12) << "discs still name their DVDs";
@@ -345,7 +345,7 @@ TEST_F(CollectionUpgradeTest, BothFormatsGetTheCurrentLayoutWithEveryRowAndKey)
         EXPECT_EQ(text(*discs, "RUNTIME"), QStringLiteral("171"));
         EXPECT_TRUE(flag(*discs, "FLIPPER"));
 
-        auto cast = cursor(tables::kCastCrew);
+        auto cast = cursor(CastCrewRow::kTable);
         ASSERT_EQ(cast->recordCount(), 1);
         EXPECT_EQ(text(*cast, "NAME"), QStringLiteral("Al Pacino"));
 
@@ -372,28 +372,28 @@ TEST_F(CollectionUpgradeTest, From101TheSharedFieldsAreCopiedAsTheyWere)
     makeOld(builder, path("v101.swl"));
     ASSERT_EQ(outcome(upgrade("1.01")), QStringLiteral("succeeded"));
 
-    auto loans = cursor(tables::kLoan);
+    auto loans = cursor(LoanRow::kTable);
     ASSERT_TRUE(loans->locate("LOAN_ID", tome::Value::integer(3)));
     EXPECT_EQ(date(*loans, "LOAN_DATE"), day(1999, 12, 25));
 
-    auto purchases = cursor(tables::kPurchase);
+    auto purchases = cursor(PurchaseRow::kTable);
     ASSERT_TRUE(purchases->locate("PURCHASE_ID", tome::Value::integer(4)));
     EXPECT_EQ(date(*purchases, "SHIP_DATE"), day(2004, 5, 14));
     EXPECT_FALSE(flag(*purchases, "SHIP_DATE_SELECT"));
     EXPECT_EQ(date(*purchases, "RECEIVE_DATE"), day(2004, 5, 20));
     EXPECT_TRUE(flag(*purchases, "RECEIVE_DATE_SELECT"));
 
-    auto dvds = cursor(tables::kDvd, tables::kMainIndex);
+    auto dvds = cursor(DvdRow::kTable, tables::kMainIndex);
     dvds->first();
     EXPECT_EQ(integer(*dvds, "GLYPH_ID"), 2);
     EXPECT_EQ(date(*dvds, "SYS_LAST_UPDATE"), day(2003, 1, 2));
 
-    auto folders = cursor(tables::kFolder, tables::kMainIndex);
+    auto folders = cursor(FolderRow::kTable, tables::kMainIndex);
     folders->first();
     EXPECT_EQ(integer(*folders, "GLYPH_ID"), 3);
     EXPECT_EQ(date(*folders, "SYS_LAST_UPDATE"), day(2003, 1, 2));
 
-    auto discs = cursor(tables::kDisc, tables::kMainIndex);
+    auto discs = cursor(DiscRow::kTable, tables::kMainIndex);
     discs->first();
     EXPECT_EQ(integer(*discs, "GLYPH_ID"), 1);
     EXPECT_EQ(integer(*discs, "VIEWED"), 4);
@@ -410,12 +410,12 @@ TEST_F(CollectionUpgradeTest, From10DatesAreReadFromTextAndMissingFieldsGetDefau
     const std::int32_t after = today();
     auto isToday = [&](std::int64_t d) { return d == before || d == after; };
 
-    auto loans = cursor(tables::kLoan);
+    auto loans = cursor(LoanRow::kTable);
     ASSERT_TRUE(loans->locate("LOAN_ID", tome::Value::integer(3)));
     EXPECT_TRUE(isToday(date(*loans, "LOAN_DATE"))) << "an unreadable date keeps the new record's date";
 
     // Order date readable / ship date empty / receive date unreadable; then empty, readable, empty.
-    auto purchases = cursor(tables::kPurchase);
+    auto purchases = cursor(PurchaseRow::kTable);
     ASSERT_TRUE(purchases->locate("PURCHASE_ID", tome::Value::integer(4)));
     EXPECT_EQ(date(*purchases, "ORDER_DATE"), day(2004, 5, 12));
     EXPECT_TRUE(flag(*purchases, "ORDER_DATE_SELECT"));
@@ -428,14 +428,14 @@ TEST_F(CollectionUpgradeTest, From10DatesAreReadFromTextAndMissingFieldsGetDefau
     EXPECT_EQ(date(*purchases, "SHIP_DATE"), day(1940, 2, 1));
     EXPECT_TRUE(flag(*purchases, "SHIP_DATE_SELECT"));
 
-    for (const char* table : {tables::kDvd, tables::kFolder}) {
+    for (const char* table : {DvdRow::kTable, FolderRow::kTable}) {
         auto t = cursor(table);
         for (t->first(); !t->eof(); t->next()) {
             EXPECT_EQ(integer(*t, "GLYPH_ID"), -1) << table;
             EXPECT_TRUE(isToday(date(*t, "SYS_LAST_UPDATE"))) << table;
         }
     }
-    auto discs = cursor(tables::kDisc);
+    auto discs = cursor(DiscRow::kTable);
     for (discs->first(); !discs->eof(); discs->next()) {
         EXPECT_EQ(integer(*discs, "GLYPH_ID"), -1);
         EXPECT_EQ(integer(*discs, "VIEWED"), 0);
@@ -449,7 +449,7 @@ TEST_F(CollectionUpgradeTest, EmptyOldTablesGiveEmptyCurrentTables)
     makeOld(builder, path("empty.swl"), false);
     ASSERT_EQ(outcome(upgrade("1.01")), QStringLiteral("succeeded"));
     EXPECT_EQ(responsive, 0);
-    for (const char* table : {tables::kLoan, tables::kPurchase, tables::kDvd, tables::kFolder, tables::kDisc}) {
+    for (const char* table : {LoanRow::kTable, PurchaseRow::kTable, DvdRow::kTable, FolderRow::kTable, DiscRow::kTable}) {
         expectCurrentLayout(table);
         EXPECT_TRUE(cursor(table)->isEmpty()) << table;
     }
@@ -465,7 +465,7 @@ TEST_F(CollectionUpgradeTest, OnlyTheTwoOlderVersionsAreUpgraded)
         SCOPED_TRACE(std::string(from) + " -> " + to);
         EXPECT_EQ(outcome(upgrade(from, to)), QString()) << "false with an empty error text";
     }
-    EXPECT_EQ(cursor(tables::kLoan)->fieldCount(), 6) << "nothing was rebuilt";
+    EXPECT_EQ(cursor(LoanRow::kTable)->fieldCount(), 6) << "nothing was rebuilt";
 }
 
 // A damaged old file: the step that fails names its table; the tables before it stay rebuilt, the
@@ -488,24 +488,24 @@ TEST_F(CollectionUpgradeTest, AFailingStepReportsItsMessageAndStops)
         };
     };
     const DamageCase cases[] = {
-        {"no loan table", [](OldCollectionBuilder& b) { b.dropTable(tables::kLoan); },
+        {"no loan table", [](OldCollectionBuilder& b) { b.dropTable(LoanRow::kTable); },
          "The loan data could not be updated.", 0},
         {"leftover temporary loan table", withLeftover("$_LOAN"), "Could not create the temporary loan data.", 0},
-        {"purchase without notes", [](OldCollectionBuilder& b) { b.dropField(tables::kPurchase, "PURCHASE_NOTES"); },
+        {"purchase without notes", [](OldCollectionBuilder& b) { b.dropField(PurchaseRow::kTable, "PURCHASE_NOTES"); },
          "The purchase data could not be updated.", 1},
         {"leftover temporary purchase table", withLeftover("$_PURCHASE"),
          "Could not create the temporary purchase data.", 1},
-        {"DVD without a second link", [](OldCollectionBuilder& b) { b.dropField(tables::kDvd, "URL_2"); },
+        {"DVD without a second link", [](OldCollectionBuilder& b) { b.dropField(DvdRow::kTable, "URL_2"); },
          "The DVD data could not be updated.", 2},
         {"leftover temporary DVD table", withLeftover("$_DVD"), "Could not create the temporary DVD data.", 2},
-        {"folder without a box flag", [](OldCollectionBuilder& b) { b.dropField(tables::kFolder, "BOX"); },
+        {"folder without a box flag", [](OldCollectionBuilder& b) { b.dropField(FolderRow::kTable, "BOX"); },
          "The folder data could not be updated.", 3},
         {"leftover temporary folder table", withLeftover("$_FOLDER"), "Could not create the temporary folder data.", 3},
-        {"disc without a viewing count", [](OldCollectionBuilder& b) { b.dropField(tables::kDisc, "VIEWED"); },
+        {"disc without a viewing count", [](OldCollectionBuilder& b) { b.dropField(DiscRow::kTable, "VIEWED"); },
          "The disc data could not be updated.", 4},
         {"leftover temporary disc table", withLeftover("$_DISC"), "Could not create the temporary disc data.", 4},
     };
-    const char* order[] = {tables::kLoan, tables::kPurchase, tables::kDvd, tables::kFolder, tables::kDisc};
+    const char* order[] = {LoanRow::kTable, PurchaseRow::kTable, DvdRow::kTable, FolderRow::kTable, DiscRow::kTable};
     int n = 0;
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -584,9 +584,9 @@ TEST_F(CollectionUpgradeTest, AFailedUpgradeIsShownWithTheSupportSentenceAndAban
 {
     const QString file = QDir(dir.path()).filePath(QStringLiteral("broken.swl"));
     OldCollectionBuilder builder(OldFormat::V1_0);
-    builder.dropField(tables::kDvd, "TITLE");
+    builder.dropField(DvdRow::kTable, "TITLE");
     makeOld(builder, file.toStdString(), false);
-    OldCollectionBuilder::appendRow(db, tables::kDvd, [](tome::Table&) {});
+    OldCollectionBuilder::appendRow(db, DvdRow::kTable, [](tome::Table&) {});
     db.disconnect();
     db.setDatabaseName({});
 

@@ -15,6 +15,12 @@
 #pragma once
 
 #include "collection/CollectionSchema.h"
+#include "collection/rows/CastCrewRow.h"
+#include "collection/rows/DiscRow.h"
+#include "collection/rows/DvdRow.h"
+#include "collection/rows/FolderRow.h"
+#include "collection/rows/LoanRow.h"
+#include "collection/rows/PurchaseRow.h"
 #include "storage/Database.h"
 #include "storage/Error.h"
 #include "storage/Table.h"
@@ -46,29 +52,29 @@ public:
         for (const CollectionTableDef& def : CollectionSchema::tables()) {
             OldTable t{def.name, def.fields, def.autoIncField, false, def.indexes};
             const std::string& n = def.name;
-            if (n == tables::kLoan || n == tables::kPurchase || n == tables::kDvd || n == tables::kFolder
-                || n == tables::kDisc) {
+            if (n == LoanRow::kTable || n == PurchaseRow::kTable || n == DvdRow::kTable || n == FolderRow::kTable
+                || n == DiscRow::kTable) {
                 t.keepAutoIndex = true;
                 t.indexes.clear();
             }
-            if (n == tables::kDvd || n == tables::kFolder) {
+            if (n == DvdRow::kTable || n == FolderRow::kTable) {
                 replace(t, "URL", {memo("URL_1"), memo("URL_2")});
                 drop(t, {"IMDB", "COUNT_PURCHASE_INFO"});
                 if (v10)
                     drop(t, {"GLYPH_ID", "SYS_LAST_UPDATE"});
-            } else if (n == tables::kPurchase) {
+            } else if (n == PurchaseRow::kTable) {
                 drop(t, {"FREIGHT_PRICE"});
                 if (v10) {
                     drop(t, {"ORDER_DATE_SELECT", "SHIP_DATE_SELECT", "RECEIVE_DATE_SELECT"});
                     for (const char* date : {"ORDER_DATE", "SHIP_DATE", "RECEIVE_DATE"})
                         replace(t, date, {text(date)});
                 }
-            } else if (n == tables::kLoan) {
+            } else if (n == LoanRow::kTable) {
                 drop(t, {"LOAN_NAME_ID", "LOAN_DATE_DUE", "LOAN_DATE_DUE_SELECT", "LOAN_DATE_RETURNED",
                          "LOAN_DATE_RETURNED_SELECT"});
                 if (v10)
                     replace(t, "LOAN_DATE", {text("LOAN_DATE")});
-            } else if (n == tables::kDisc && v10) {
+            } else if (n == DiscRow::kTable && v10) {
                 drop(t, {"GLYPH_ID", "VIEWED", "LAST_VIEWED", "LAST_VIEWED_SELECT"});
             }
             m_tables.push_back(std::move(t));

@@ -13,6 +13,7 @@
 //                    (area offset), 1 (stored size) or 2 (area size) of one of the file's blob headers;
 //                    header 0 is the TITLE of the first DVD, then the other DVD titles, then the rest.
 #include "collection/CollectionData.h"
+#include "collection/rows/DvdRow.h"
 #include "collection/CollectionSchema.h"
 #include "details/DetailsBuilder.h"
 #include "storage/DBFileIO.h"
@@ -60,7 +61,7 @@ std::vector<std::int64_t> blobHeaders(const QString& file)
                 if (!tome::isBlobType(f.type))
                     continue;
                 const std::int64_t at = test::blobHeaderOffset(file, h.name.c_str(), r, f.name.c_str());
-                (h.name == tables::kDvd && f.name == "TITLE" ? titles : others).push_back(at);
+                (h.name == DvdRow::kTable && f.name == "TITLE" ? titles : others).push_back(at);
             }
         }
     }

@@ -2,6 +2,7 @@
 // the program's message and the window stays usable. A DVD title the tree cannot read refuses the
 // file (and a recovered working copy holding it); a damaged detail only fails that item's page.
 #include "collection/CollectionData.h"
+#include "collection/rows/DvdRow.h"
 #include "collection/CollectionSchema.h"
 #include "details/DetailsView.h"
 #include "mainwindow/FileActions.h"
@@ -120,7 +121,7 @@ private slots:
         test::ScriptedUi ui;
         const QString file = profile.filePath(QStringLiteral("damaged.swl"));
         QVERIFY(writeTwoDvds(profile.paths, ui, file));
-        QVERIFY(test::damageBlob(file, tables::kDvd, 1, "TITLE", size));
+        QVERIFY(test::damageBlob(file, DvdRow::kTable, 1, DvdRow::kTitle, size));
         const QByteArray damaged = bytesOf(file);
 
         CollectionData data(ui);
@@ -159,7 +160,7 @@ private slots:
         const QString working = CollectionData::workingCopyPath(file);
         const QString scratch = profile.filePath(QStringLiteral("scratch.swl"));
         QVERIFY(writeTwoDvds(profile.paths, ui, scratch));
-        QVERIFY(test::damageBlob(scratch, tables::kDvd, 1, "TITLE", size));
+        QVERIFY(test::damageBlob(scratch, DvdRow::kTable, 1, DvdRow::kTitle, size));
         QVERIFY(QFile::copy(scratch, working));
         const QByteArray original = bytesOf(file);
 
@@ -196,7 +197,7 @@ private slots:
         test::ScriptedUi ui;
         const QString file = profile.filePath(QStringLiteral("c.swl"));
         QVERIFY(writeTwoDvds(profile.paths, ui, file));
-        QVERIFY(test::damageBlob(file, tables::kDvd, 1, "GENERAL_NOTES", size));
+        QVERIFY(test::damageBlob(file, DvdRow::kTable, 1, DvdRow::kGeneralNotes, size));
 
         CollectionData data(ui);
         MainWindow window(profile.paths, ui, data);
@@ -244,7 +245,7 @@ private slots:
             maker.ttDVD.setValue("FOLDER_ID", tome::Value::integer(0));
             maker.ttDVD.post();
         }));
-        QVERIFY(test::damageBlob(file, tables::kDvd, 0, "GENERAL_NOTES", size));
+        QVERIFY(test::damageBlob(file, DvdRow::kTable, 0, DvdRow::kGeneralNotes, size));
 
         CollectionData data(ui);
         MainWindow window(profile.paths, ui, data);

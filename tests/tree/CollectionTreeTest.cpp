@@ -1,6 +1,7 @@
 // The tree control over a real collection: building, selection, moves by drop and by menu, locked
 // folders behind the password, expanding and collapsing. With SHELFWISE_TREE_SHOT set to a file
 // name, also renders the expanded tree to that PNG for a look by eye.
+#include "collection/rows/DvdRow.h"
 #include "TreeTestCollection.h"
 #include "support/DamagedCollection.h"
 
@@ -280,7 +281,7 @@ private slots:
                 maker.ttDVD.post();
             }
         }));
-        QVERIFY(test::damageBlob(file, tables::kDvd, 1, "TITLE", size));
+        QVERIFY(test::damageBlob(file, DvdRow::kTable, 1, DvdRow::kTitle, size));
         CollectionData data(ui);
         QVERIFY(data.openCollectionFile(file));
         data.ttDVD.first();
