@@ -327,15 +327,6 @@ struct FreeDeleter {
 };
 using BlockBytes = std::unique_ptr<std::uint8_t, FreeDeleter>;
 
-bool setDirect(int fd, bool on)
-{
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0)
-        return false;
-    const int wanted = on ? (flags | O_DIRECT) : (flags & ~O_DIRECT);
-    return wanted == flags || ::fcntl(fd, F_SETFL, wanted) == 0;
-}
-
 bool pwriteAll(int fd, const std::uint8_t* data, std::size_t size, std::int64_t offset, std::size_t piece)
 {
     while (size > 0) {

@@ -26,6 +26,15 @@ bool writeAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
+bool setDirect(int fd, bool on)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0)
+        return false;
+    const int wanted = on ? (flags | O_DIRECT) : (flags & ~O_DIRECT);
+    return wanted == flags || ::fcntl(fd, F_SETFL, wanted) == 0;
+}
+
 long long copyFileBytes(int in, int out, const std::function<bool()>& failWrite)
 {
     constexpr std::size_t kKernelChunk = std::size_t(8) << 20;
@@ -64,15 +73,6 @@ namespace {
 // block; 4 KiB covers every common one.
 constexpr std::size_t kDirectAlign = 4096;
 constexpr std::size_t kDirectChunk = std::size_t(8) << 20;
-
-bool setDirect(int fd, bool on)
-{
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0)
-        return false;
-    const int wanted = on ? (flags | O_DIRECT) : (flags & ~O_DIRECT);
-    return wanted == flags || ::fcntl(fd, F_SETFL, wanted) == 0;
-}
 
 // Reads until `size` bytes or the end of `in`; the number read, or -1.
 long long readFull(int in, char* data, std::size_t size)

@@ -11,6 +11,9 @@ namespace shelfwise {
 // Writes all `size` bytes to `fd`; false on any error.
 bool writeAll(int fd, const char* data, std::size_t size);
 
+// Turns direct I/O (O_DIRECT) on or off for `fd`; false when the file refuses the change.
+bool setDirect(int fd, bool on);
+
 // Copies the rest of `in` to `out` from their current offsets: in the kernel where it can
 // (copy_file_range), through a buffer where it cannot. Before each chunk `failWrite`, when given and
 // true, makes the copy fail as a failed write would (tests). The number of bytes copied, or -1.
