@@ -170,16 +170,17 @@ mode_t defaultFileMode()
 // permissions, close it and rename it over the target, then sync the folder. Closes `fd` and, on
 // failure, removes the temporary file.
 bool finishCopy(int fd, const std::string& temp, const std::string& target, long long expected, long long written,
-                const std::function<bool(CollectionFileCopy::Step)>& fails, const CollectionFileCopy::Verify& verify = {})
+                const std::function<bool(CollectionFileCopy::Step)>& fails, FileCalls& calls,
+                const CollectionFileCopy::Verify& verify = {})
 {
     using Step = CollectionFileCopy::Step;
     Fd out(fd);
     auto abandon = [&] {
         out.reset();
-        ::unlink(temp.c_str());
+        calls.unlink(temp.c_str());
         return false;
     };
-    if (fails(Step::Sync) || ::fsync(out.get()) != 0)
+    if (fails(Step::Sync) || calls.fsync(out.get()) != 0)
         return abandon();
     // The saved file is not read again soon: nothing of it need stay in the page cache.
     ::posix_fadvise(out.get(), 0, 0, POSIX_FADV_DONTNEED);
@@ -196,34 +197,32 @@ bool finishCopy(int fd, const std::string& temp, const std::string& target, long
     if (::fchmod(out.get(), mode) != 0)
         return abandon();
     if (!out.close()) {
-        ::unlink(temp.c_str());
+        calls.unlink(temp.c_str());
         return false;
     }
-    if (fails(Step::Rename) || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    if (fails(Step::Rename) || calls.rename(temp.c_str(), target.c_str()) != 0) {
+        calls.unlink(temp.c_str());
         return false;
     }
     const auto slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, std::max<std::size_t>(slash, 1));
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.valid())
-        ::fsync(dir.get());   // the rename is done; a folder that cannot be synced changes nothing
+    calls.syncFolder(folder.c_str());   // the rename is done; a folder that cannot be synced changes nothing
     return true;
 }
 
 // A new, empty temporary file beside `target` (its absolute path, links followed), locked, or -1.
 // Stale temporary files of earlier saves to the same target are removed first.
-int makeTemporary(const std::string& target, std::string& temp)
+int makeTemporary(const std::string& target, std::string& temp, FileCalls& calls)
 {
     removeStaleTemporaries(target);
     const auto slash = target.rfind('/');
     temp = target.substr(0, slash + 1) + temporaryPrefix(target) + "XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    const int fd = calls.createTemporary(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return -1;
     if (!lockByte(fd, F_OFD_SETLK, F_WRLCK)) {
         ::close(fd);
-        ::unlink(temp.c_str());
+        calls.unlink(temp.c_str());
         return -1;
     }
     return fd;
@@ -298,18 +297,18 @@ bool CollectionFileCopy::copy(const QString& source, const QString& target, cons
     std::string temp;
     if (targetPath.empty() || fails(Step::Create))
         return false;
-    Fd out(makeTemporary(targetPath, temp));
+    Fd out(makeTemporary(targetPath, temp, *calls));
     if (!out.valid())
         return false;
-    const long long copied = copyFileBytesDirect(in.get(), out.get(), [&] { return fails(Step::Write); });
+    const long long copied = copyFileBytesDirect(in.get(), out.get(), [&] { return fails(Step::Write); }, *calls);
     if (copied < 0) {
         out.reset();
-        ::unlink(temp.c_str());
+        calls->unlink(temp.c_str());
         return false;
     }
     const int fd = out.get();
     out.release();
-    return finishCopy(fd, temp, targetPath, sourceInfo.st_size, copied, fails, verify);
+    return finishCopy(fd, temp, targetPath, sourceInfo.st_size, copied, fails, *calls, verify);
 }
 
 // --- Stream ----------------------------------------------------------------------------------------
@@ -327,19 +326,11 @@ struct FreeDeleter {
 };
 using BlockBytes = std::unique_ptr<std::uint8_t, FreeDeleter>;
 
-bool setDirect(int fd, bool on)
-{
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0)
-        return false;
-    const int wanted = on ? (flags | O_DIRECT) : (flags & ~O_DIRECT);
-    return wanted == flags || ::fcntl(fd, F_SETFL, wanted) == 0;
-}
-
-bool pwriteAll(int fd, const std::uint8_t* data, std::size_t size, std::int64_t offset, std::size_t piece)
+bool pwriteAll(FileCalls& calls, int fd, const std::uint8_t* data, std::size_t size, std::int64_t offset,
+               std::size_t piece)
 {
     while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, std::min(size, piece), static_cast<off_t>(offset));
+        const ssize_t n = calls.pwrite(fd, data, std::min(size, piece), static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -357,7 +348,10 @@ bool pwriteAll(int fd, const std::uint8_t* data, std::size_t size, std::int64_t 
 // full; the thread writes queued blocks in order and gives them back.
 class CollectionFileCopy::Stream::Writer {
 public:
-    explicit Writer(int fd) : m_fd(fd), m_direct(setDirect(fd, true)) { m_thread = std::thread([this] { run(); }); }
+    Writer(int fd, FileCalls& calls) : m_fd(fd), m_calls(calls), m_direct(setDirect(fd, true))
+    {
+        m_thread = std::thread([this] { run(); });
+    }
     ~Writer()
     {
         {
@@ -481,7 +475,7 @@ private:
         std::size_t done = 0;
         if (m_direct && block.offset % static_cast<std::int64_t>(kAlign) == 0) {
             const std::size_t aligned = block.used - block.used % kAlign;
-            if (aligned > 0 && !pwriteAll(m_fd, block.bytes.get(), aligned, block.offset, aligned)) {
+            if (aligned > 0 && !pwriteAll(m_calls, m_fd, block.bytes.get(), aligned, block.offset, aligned)) {
                 if (errno != EINVAL || !setDirect(m_fd, false))
                     return false;
                 m_direct = false;   // refused: written the ordinary way from here on
@@ -497,7 +491,7 @@ private:
             }
             const std::int64_t at = block.offset + static_cast<std::int64_t>(done);
             const std::size_t size = block.used - done;
-            if (!pwriteAll(m_fd, block.bytes.get() + done, size, at, kPiece)
+            if (!pwriteAll(m_calls, m_fd, block.bytes.get() + done, size, at, kPiece)
                 || ::sync_file_range(m_fd, at, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE) != 0)
                 return false;
             m_written.push_back({at, static_cast<std::int64_t>(size)});
@@ -515,6 +509,7 @@ private:
     }
 
     int m_fd;
+    FileCalls& m_calls;
     bool m_direct;                      // the thread's, once it runs
     std::deque<std::pair<std::int64_t, std::int64_t>> m_written;   // the thread's: ranges in the cache
     Block m_current;                    // the stream's: the block being filled
@@ -537,15 +532,16 @@ std::unique_ptr<CollectionFileCopy::Stream> CollectionFileCopy::stream(const QSt
     if (targetPath.empty())
         return nullptr;
     std::string temp;
-    const int fd = makeTemporary(targetPath, temp);
+    const int fd = makeTemporary(targetPath, temp, *calls);
     if (fd < 0)
         return nullptr;
-    return std::unique_ptr<Stream>(new Stream(fd, std::move(temp), targetPath, failAt));
+    return std::unique_ptr<Stream>(new Stream(fd, std::move(temp), targetPath, failAt, *calls));
 }
 
-CollectionFileCopy::Stream::Stream(int fd, std::string temp, std::string target, std::function<bool(Step)> failAt)
-    : m_fd(fd), m_temp(std::move(temp)), m_target(std::move(target)), m_failAt(std::move(failAt)), m_end(kHead),
-      m_writer(std::make_unique<Writer>(fd))
+CollectionFileCopy::Stream::Stream(int fd, std::string temp, std::string target, std::function<bool(Step)> failAt,
+                                   FileCalls& calls)
+    : m_fd(fd), m_temp(std::move(temp)), m_target(std::move(target)), m_failAt(std::move(failAt)), m_calls(calls),
+      m_end(kHead), m_writer(std::make_unique<Writer>(fd, calls))
 {
 }
 
@@ -555,7 +551,7 @@ CollectionFileCopy::Stream::~Stream()
     if (m_committed)
         return;
     ::close(m_fd);
-    ::unlink(m_temp.c_str());
+    m_calls.unlink(m_temp.c_str());
 }
 
 void CollectionFileCopy::Stream::fail() const
@@ -608,14 +604,14 @@ bool CollectionFileCopy::Stream::commit()
     const std::int64_t length = size();
     bool written = m_writer->finish();
     m_writer.reset();
-    written = written && setDirect(m_fd, false) && pwriteAll(m_fd, m_head.data(), m_head.size(), 0, kPiece);
+    written = written && setDirect(m_fd, false) && pwriteAll(m_calls, m_fd, m_head.data(), m_head.size(), 0, kPiece);
     m_committed = true;   // from here the file is closed (and removed on failure) by finishCopy
     if (!written) {
         ::close(m_fd);
-        ::unlink(m_temp.c_str());
+        m_calls.unlink(m_temp.c_str());
         return false;
     }
-    return finishCopy(m_fd, m_temp, m_target, length, length, fails);
+    return finishCopy(m_fd, m_temp, m_target, length, length, fails, m_calls);
 }
 
 } // namespace shelfwise

@@ -20,9 +20,13 @@
 // makes them (stream): the compaction of the working copy writes the saved file as it goes, so the
 // disk writes it while the compaction works on.
 //
-// A test may make any step fail through `failAt` to prove that.
+// A test may make any step fail through `failAt` to prove that, and watch every call that puts bytes
+// on the disk or changes a name in the folder through `calls` (FileCalls, in FileBytes.h): all of the
+// save's writes, syncs, creations, renames and removals of its own files. The permission and owner
+// changes, the locks and the removal of earlier saves' leftovers are not among them.
 #pragma once
 
+#include "collection/FileBytes.h"
 #include "storage/Medium.h"
 
 #include <QString>
@@ -40,6 +44,9 @@ public:
 
     // Asked before each step; true makes that step fail.
     std::function<bool(Step)> failAt;
+
+    // Makes the file-system calls of every copy and stream (streams made before a change keep theirs).
+    FileCalls* calls = &FileCalls::system();
 
     // What a save would write to, found without opening it.
     struct Target {
@@ -97,13 +104,14 @@ public:
     private:
         friend class CollectionFileCopy;
         class Writer;
-        Stream(int fd, std::string temp, std::string target, std::function<bool(Step)> failAt);
+        Stream(int fd, std::string temp, std::string target, std::function<bool(Step)> failAt, FileCalls& calls);
         [[noreturn]] void fail() const;
 
         int m_fd;
         std::string m_temp;
         std::string m_target;
         std::function<bool(Step)> m_failAt;
+        FileCalls& m_calls;
         std::vector<std::uint8_t> m_head;   // the first bytes, written at commit()
         std::int64_t m_end;                 // bytes past the head received up to here
         std::unique_ptr<Writer> m_writer;

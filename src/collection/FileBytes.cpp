@@ -1,6 +1,7 @@
 #include "collection/FileBytes.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
@@ -11,10 +12,46 @@
 
 namespace shelfwise {
 
-bool writeAll(int fd, const char* data, std::size_t size)
+int FileCalls::createTemporary(char* name, int flags) { return ::mkostemp(name, flags); }
+
+ssize_t FileCalls::write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+
+ssize_t FileCalls::pwrite(int fd, const void* data, std::size_t size, off_t offset)
+{
+    return ::pwrite(fd, data, size, offset);
+}
+
+ssize_t FileCalls::copyFileRange(int in, int out, std::size_t size)
+{
+    return ::copy_file_range(in, nullptr, out, nullptr, size, 0);
+}
+
+int FileCalls::fsync(int fd) { return ::fsync(fd); }
+
+int FileCalls::rename(const char* from, const char* to) { return ::rename(from, to); }
+
+int FileCalls::unlink(const char* path) { return ::unlink(path); }
+
+bool FileCalls::syncFolder(const char* folder)
+{
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+FileCalls& FileCalls::system()
+{
+    static FileCalls calls;
+    return calls;
+}
+
+bool writeAll(int fd, const char* data, std::size_t size, FileCalls& calls)
 {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+        const ssize_t n = calls.write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -26,14 +63,23 @@ bool writeAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
-long long copyFileBytes(int in, int out, const std::function<bool()>& failWrite)
+bool setDirect(int fd, bool on)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0)
+        return false;
+    const int wanted = on ? (flags | O_DIRECT) : (flags & ~O_DIRECT);
+    return wanted == flags || ::fcntl(fd, F_SETFL, wanted) == 0;
+}
+
+long long copyFileBytes(int in, int out, const std::function<bool()>& failWrite, FileCalls& calls)
 {
     constexpr std::size_t kKernelChunk = std::size_t(8) << 20;
     long long total = 0;
     for (;;) {
         if (failWrite && failWrite())
             return -1;
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0);
+        const ssize_t n = calls.copyFileRange(in, out, kKernelChunk);
         if (n < 0 && errno == EINTR)
             continue;
         if (n == 0)
@@ -52,7 +98,7 @@ long long copyFileBytes(int in, int out, const std::function<bool()>& failWrite)
         }
         if (n == 0)
             return total;
-        if ((failWrite && failWrite()) || !writeAll(out, buffer.data(), static_cast<std::size_t>(n)))
+        if ((failWrite && failWrite()) || !writeAll(out, buffer.data(), static_cast<std::size_t>(n), calls))
             return -1;
         total += n;
     }
@@ -64,15 +110,6 @@ namespace {
 // block; 4 KiB covers every common one.
 constexpr std::size_t kDirectAlign = 4096;
 constexpr std::size_t kDirectChunk = std::size_t(8) << 20;
-
-bool setDirect(int fd, bool on)
-{
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0)
-        return false;
-    const int wanted = on ? (flags | O_DIRECT) : (flags & ~O_DIRECT);
-    return wanted == flags || ::fcntl(fd, F_SETFL, wanted) == 0;
-}
 
 // Reads until `size` bytes or the end of `in`; the number read, or -1.
 long long readFull(int in, char* data, std::size_t size)
@@ -94,10 +131,10 @@ long long readFull(int in, char* data, std::size_t size)
 
 // Writes all of `data`, directly while `direct` holds; a direct write the file refuses, or one that
 // stops short of a block boundary, switches the rest to ordinary writes.
-bool writeAllDirect(int fd, const char* data, std::size_t size, bool& direct)
+bool writeAllDirect(int fd, const char* data, std::size_t size, bool& direct, FileCalls& calls)
 {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+        const ssize_t n = calls.write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -122,14 +159,14 @@ bool writeAllDirect(int fd, const char* data, std::size_t size, bool& direct)
 
 } // namespace
 
-long long copyFileBytesDirect(int in, int out, const std::function<bool()>& failWrite)
+long long copyFileBytesDirect(int in, int out, const std::function<bool()>& failWrite, FileCalls& calls)
 {
     if (!setDirect(out, true))
-        return copyFileBytes(in, out, failWrite);
+        return copyFileBytes(in, out, failWrite, calls);
     std::unique_ptr<char, decltype(&std::free)> buffer(
         static_cast<char*>(std::aligned_alloc(kDirectAlign, kDirectChunk)), &std::free);
     if (!buffer)
-        return setDirect(out, false) ? copyFileBytes(in, out, failWrite) : -1;
+        return setDirect(out, false) ? copyFileBytes(in, out, failWrite, calls) : -1;
     bool direct = true;
     long long total = 0;
     for (;;) {
@@ -145,13 +182,13 @@ long long copyFileBytesDirect(int in, int out, const std::function<bool()>& fail
         }
         const auto size = static_cast<std::size_t>(n);
         const std::size_t whole = direct ? size - size % kDirectAlign : size;
-        if (!writeAllDirect(out, buffer.get(), whole, direct)) {
+        if (!writeAllDirect(out, buffer.get(), whole, direct, calls)) {
             total = -1;
             break;
         }
         if (whole < size) {   // the last, partial block: the end of the source
             direct = false;
-            if (!setDirect(out, false) || !writeAll(out, buffer.get() + whole, size - whole)) {
+            if (!setDirect(out, false) || !writeAll(out, buffer.get() + whole, size - whole, calls)) {
                 total = -1;
                 break;
             }
