@@ -322,6 +322,7 @@ void PickListStore::create(const QString& path, const std::vector<NamedEntry>& e
             throw std::runtime_error(problem.toStdString() + " (" + text.toStdString() + ")");
     }
     const QString temporary = path + QStringLiteral(".new");
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile::remove(temporary);
     {
         tome::Database db;
