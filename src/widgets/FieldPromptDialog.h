@@ -11,7 +11,6 @@ class QRadioButton;
 
 namespace shelfwise {
 
-class MarkupLabel;
 class UiServices;
 
 class FieldPromptDialog : public QDialog {
