@@ -1,6 +1,7 @@
 // Program entry: command line, paths, services, and the main window.
 #include "program/AppPaths.h"
 #include "collection/CollectionData.h"
+#include "collection/picklists/PickListStore.h"
 #include "program/IniFile.h"
 #include "app/SplashPicture.h"
 #include "mainwindow/MainWindow.h"
@@ -60,6 +61,10 @@ int main(int argc, char* argv[])
                         .readString(QStringLiteral("Keys"), QStringLiteral("CollectionKey"),
                                     QString::fromStdString(keys.password))
                         .toStdString();
+    // The global pick lists come first: a missing or damaged store is put right (and the user told)
+    // before anything reads it; the program starts either way.
+    shelfwise::PickListStore pickLists(paths, ui);
+    pickLists.open();
     shelfwise::CollectionData data(ui, keys);
     const QStringList files = parser.positionalArguments();
     shelfwise::MainWindow window(paths, ui, data, files.isEmpty() ? QString() : files.first());

@@ -81,7 +81,11 @@ bool lockByte(int fd, int command, short type)
 std::string temporaryPrefix(const std::string& target)
 {
     const auto slash = target.rfind('/');
-    return "." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".swsave-";
+    const std::string_view name = std::string_view(target).substr(slash == std::string::npos ? 0 : slash + 1);
+    std::string prefix;
+    prefix.reserve(name.size() + 9);
+    prefix.append(".").append(name).append(".swsave-");
+    return prefix;
 }
 
 // When this process started, in seconds since the epoch (from /proc; the first call's time when that
