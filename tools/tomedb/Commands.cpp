@@ -104,46 +104,49 @@ std::optional<std::string> askPassword(std::ostream& err, const std::string& pro
 
 int runCreate(const Args& args, std::ostream& /*out*/, std::ostream& err)
 {
-    auto o = parse(args, true);
-    // A password belongs to an encrypted database, and an encrypted one needs a password.
-    if (o && !o->encrypt && (o->password || o->passwordFile))
-        o.reset();
-    if (o && o->encrypt && !o->password && !o->passwordFile) {
-        o->password = askPassword(err, "Password for the new database: ");
-        if (!o->password)
-            o.reset();
-    }
-    if (!o) {
+    const std::optional<Options> parsed = parse(args, true);
+    const auto usage = [&err] {
         err << kCreateUsage;
         return 2;
+    };
+    if (!parsed)
+        return usage();
+    Options o = *parsed;
+    // A password belongs to an encrypted database, and an encrypted one needs a password.
+    if (!o.encrypt && (o.password || o.passwordFile))
+        return usage();
+    if (o.encrypt && !o.password && !o.passwordFile) {
+        o.password = askPassword(err, "Password for the new database: ");
+        if (!o.password)
+            return usage();
     }
     tome::CreateOptions options;
-    options.compressed = o->compress;
+    options.compressed = o.compress;
     options.compressionLevel = 1;
     options.compressionModule = "ZLIB";
-    options.encrypted = o->encrypt.has_value();
-    options.encryptionModule = o->encrypt.value_or("Blowfish");
+    options.encrypted = o.encrypt.has_value();
+    options.encryptionModule = o.encrypt.value_or("Blowfish");
     options.writeVerify = true;
     try {
-        options.password = o->passwordFile ? passwordFromFile(*o->passwordFile) : o->password.value_or("");
+        options.password = o.passwordFile ? passwordFromFile(*o.passwordFile) : o.password.value_or("");
         // An existing file is replaced only when asked, and never while someone has it open: the
         // exclusive open is held until the new database is written.
         std::unique_ptr<tome::DiskMedium> existing;
         struct stat st {};
-        if (::stat(o->file.c_str(), &st) == 0) {
-            if (!o->force) {
-                err << "File '" << o->file << "' already exists (--force replaces it)\n";
+        if (::stat(o.file.c_str(), &st) == 0) {
+            if (!o.force) {
+                err << "File '" << o.file << "' already exists (--force replaces it)\n";
                 return 1;
             }
             try {
-                existing = tome::DiskMedium::open(o->file, true);
+                existing = tome::DiskMedium::open(o.file, true);
             } catch (const tome::Error&) {
-                err << "Database file '" << o->file << "' is in use\n";
+                err << "Database file '" << o.file << "' is in use\n";
                 return 1;
             }
         }
-        if (!tome::DBFileIO::create(o->file, tome::MediumType::Disk, options)) {
-            err << "Cannot write file " << o->file << "\n";
+        if (!tome::DBFileIO::create(o.file, tome::MediumType::Disk, options)) {
+            err << "Cannot write file " << o.file << "\n";
             return 1;
         }
     } catch (const tome::Error& e) {
