@@ -2,9 +2,9 @@
 
 #include "storage/PasswordDigest.h"
 
+#include "collection/CollectionSettingsStore.h"
 #include "collection/CollectionUpgrade.h"
 #include "collection/FileBytes.h"
-#include "program/ScrambleText.h"
 #include "collection/TextCodec.h"
 #include "collection/rows/CastCrewRow.h"
 #include "collection/rows/CurrencyRow.h"
@@ -623,65 +623,17 @@ void CollectionData::abandonOpenedCollection()
 
 void CollectionData::readSecurityRecord()
 {
-    m_security = {};
-    ttSecurity.first();
-    if (ttSecurity.recordCount() != 1)
-        return;
-    const SecurityRow row(ttSecurity);
-    const std::string stored = row.password();
-    const QByteArray clear = scrambleText(QByteArray(stored.data(), static_cast<qsizetype>(stored.size())),
-                                          QByteArray::fromStdString(m_keys.password), ScrambleDirection::Unscramble);
-    m_security.password = TextCodec::decode(std::string_view(clear.constData(), static_cast<std::size_t>(clear.size())));
-    m_security.hint = row.hint();
-    m_security.protectFolders = row.protectFolders();
-    m_security.protectFile = row.protectFile();
+    m_security = CollectionSettingsStore::readSecurity(ttSecurity, m_keys.password);
 }
 
 void CollectionData::writeSecurityRecord(const CollectionSecurity& security)
 {
-    ttSecurity.append();
-    const QByteArray scrambled = scrambleText(QByteArray::fromStdString(TextCodec::encode(security.password)),
-                                              QByteArray::fromStdString(m_keys.password), ScrambleDirection::Scramble);
-    SecurityRow row(ttSecurity);
-    row.setPassword(scrambled.toStdString());
-    row.setHint(security.hint);
-    row.setProtectFolders(security.protectFolders);
-    row.setProtectFile(security.protectFile);
-    ttSecurity.post();
-    readSecurityRecord();
+    CollectionSettingsStore(*this).writeSecurity(security);
 }
 
 void CollectionData::readCollectionSettings()
 {
-    m_settings = {};
-    ttSettings.first();
-    if (ttSettings.isEmpty())
-        return;
-    SettingsRow row(ttSettings);
-    m_settings.imageSaveMode = row.imageSaveMode();
-    m_settings.multipleCurrencies = row.currencyMultipleMode();
-    m_settings.defaultCurrency = row.currencyDefault();
-    if (m_settings.multipleCurrencies
-        && (m_settings.defaultCurrency == -1
-            || !ttCurrency.lookup({CurrencyRow::kCurrencyId}, {tome::Value::integer(m_settings.defaultCurrency)},
-                                  {CurrencyRow::kCurrencyId}))) {
-        m_ui.message(MessageKind::Error,
-                     QStringLiteral("This file uses multiple currencies, but the default local currency is not "
-                                    "selected or has been deleted. Multiple currencies will be disabled."));
-        m_settings.multipleCurrencies = false;
-        ttSettings.edit();
-        row.setCurrencyMultipleMode(false);
-        ttSettings.post();
-    }
-    m_settings.customData = row.customDataMode();
-    if (!m_settings.customData)
-        return;
-    m_settings.generalTabName = row.customGeneralTabName();
-    m_settings.discTabName = row.customDiscTabName();
-    for (std::size_t i = 0; i < 5; ++i) {
-        m_settings.generalFields[i] = row.customGeneralField(i);
-        m_settings.discFields[i] = row.customDiscField(i);
-    }
+    m_settings = CollectionSettingsStore::readSettings(ttSettings, ttCurrency, m_ui);
 }
 
 } // namespace shelfwise

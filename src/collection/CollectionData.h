@@ -42,6 +42,7 @@
 #pragma once
 
 #include "collection/CollectionFileCopy.h"
+#include "collection/CollectionSettings.h"
 #include "collection/CollectionSchema.h"
 #include "collection/WorkingCopyLock.h"
 
@@ -58,24 +59,6 @@
 namespace shelfwise {
 
 class UiServices;
-
-struct CollectionSecurity {
-    QString password;   // clear text; empty = none
-    QString hint;
-    bool protectFolders = false;
-    bool protectFile = false;
-};
-
-struct CollectionSettings {
-    int imageSaveMode = 1;
-    bool multipleCurrencies = false;
-    int defaultCurrency = -1;
-    bool customData = false;
-    QString generalTabName;
-    std::array<QString, 5> generalFields;
-    QString discTabName;
-    std::array<QString, 5> discFields;
-};
 
 class CollectionData {
 public:
@@ -114,9 +97,11 @@ public:
     // not be read), as a failed open ends: the working copy this open made is removed, a recovered
     // one stays on disk.
     void abandonOpenedCollection();
+    // The security and settings values are read, and the settings repaired, by
+    // CollectionSettingsStore, which also writes them.
     void readSecurityRecord();
-    // Appends the security row for `security` (the password scrambled with the collection key) and
-    // reads it back. Engine errors are raised to the caller.
+    // Replaces the security row with one for `security` (none for an empty password) and reads it
+    // back (CollectionSettingsStore::writeSecurity). Engine errors are raised to the caller.
     void writeSecurityRecord(const CollectionSecurity& security);
     void readCollectionSettings();
 

@@ -1,0 +1,151 @@
+#include "collection/Money.h"
+
+#include <QLocale>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+namespace shelfwise::money {
+
+namespace {
+
+// A value rounded to cents as decimal digits: the whole part's digits followed by the two cent
+// digits (at least "000"), and its sign (never negative when every digit is zero).
+struct CentDigits {
+    bool negative = false;
+    std::string digits;
+
+    std::string_view whole() const { return std::string_view(digits).substr(0, digits.size() - 2); }
+    std::string_view cents() const { return std::string_view(digits).substr(digits.size() - 2); }
+};
+
+// Adds one to the decimal number `digits`.
+void incrementDigits(std::string& digits)
+{
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            return;
+        }
+        *it = '0';
+    }
+    digits.insert(digits.begin(), '1');
+}
+
+CentDigits centDigits(double value)
+{
+    CentDigits out;
+    if (!std::isfinite(value)) {
+        out.digits = "000";
+        return out;
+    }
+    // The shortest fixed form that reads back as the same double: the decimal number it stands for.
+    // The largest double has 309 whole digits, the smallest some 330 characters.
+    std::array<char, 400> buffer{};
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value), std::chars_format::fixed);
+    const std::string_view text(buffer.data(), error == std::errc() ? static_cast<std::size_t>(end - buffer.data()) : 0);
+    const std::size_t dot = text.find('.');
+    const std::string_view whole = text.substr(0, dot);
+    const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+
+    out.digits.assign(whole.empty() ? std::string_view("0") : whole);
+    out.digits += fraction.size() > 0 ? fraction[0] : '0';
+    out.digits += fraction.size() > 1 ? fraction[1] : '0';
+    const std::string_view rest = fraction.size() > 2 ? fraction.substr(2) : std::string_view();
+    bool up = false;
+    if (!rest.empty() && rest[0] > '5') {
+        up = true;
+    } else if (!rest.empty() && rest[0] == '5') {
+        const bool aboveHalf = rest.find_first_not_of('0', 1) != std::string_view::npos;
+        up = aboveHalf || (out.digits.back() - '0') % 2 == 1;   // a tie goes to the even cent
+    }
+    if (up)
+        incrementDigits(out.digits);
+    const std::size_t firstSignificant = out.digits.find_first_not_of('0');
+    if (firstSignificant == std::string::npos) {
+        out.digits = "000";
+        return out;
+    }
+    out.digits.erase(0, std::min(firstSignificant, out.digits.size() - 3));
+    out.negative = std::signbit(value);
+    return out;
+}
+
+double finiteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
+
+// The price's currency differs from the local one (a currency not found counts as local).
+bool isForeign(const Currency* currency, const Currency* local)
+{
+    return currency != nullptr && (local == nullptr || currency->id != local->id);
+}
+
+// `amount` converted to the local currency by `rate`, or the amount itself when the rate cannot
+// convert it.
+double converted(double amount, std::optional<double> rate)
+{
+    if (!rate || !std::isfinite(*rate) || *rate <= 0.0)
+        return amount;
+    const double value = amount / *rate;
+    return std::isfinite(value) ? value : amount;
+}
+
+QString labelled(const Currency& currency, double amount, const QLocale& locale)
+{
+    return currency.symbol + amountText(amount, locale) + QLatin1Char(' ') + currency.notation;
+}
+
+} // namespace
+
+double roundToCents(double value)
+{
+    const CentDigits rounded = centDigits(value);
+    const std::string text = std::string(rounded.whole()) + '.' + std::string(rounded.cents());
+    double result = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), result);
+    return rounded.negative ? -result : result;
+}
+
+QString amountText(double amount, const QLocale& locale)
+{
+    const CentDigits rounded = centDigits(amount);
+    QString text;
+    if (rounded.negative)
+        text += QLatin1Char('-');
+    text += QLatin1StringView(rounded.whole().data(), static_cast<qsizetype>(rounded.whole().size()));
+    text += locale.decimalPoint();
+    text += QLatin1StringView(rounded.cents().data(), 2);
+    return text.rightJustified(5, QLatin1Char(' '));
+}
+
+double localAmount(const Price& price, bool multipleCurrencies, const Currency* currency, const Currency* local)
+{
+    double amount = finiteOrZero(price.amount);
+    if (multipleCurrencies && amount != 0.0 && isForeign(currency, local))
+        amount = converted(amount, price.rate);
+    return roundToCents(amount);
+}
+
+QString priceText(const Price& price, bool multipleCurrencies, const Currency* currency, const Currency* local,
+                  PriceLayout layout, const QLocale& locale)
+{
+    const double amount = finiteOrZero(price.amount);
+    if (amount == 0.0)
+        return {};
+    if (!multipleCurrencies)
+        return QLatin1Char('$') + amountText(amount, locale);
+    if (!isForeign(currency, local))
+        return local ? labelled(*local, amount, locale) : QString();
+    QString text = labelled(*currency, amount, locale);
+    if (!local)
+        return text;
+    const QString equivalent = labelled(*local, converted(amount, price.rate), locale);
+    if (layout == PriceLayout::Inline)
+        return text + QStringLiteral(" (") + equivalent + QLatin1Char(')');
+    return text + QStringLiteral("\r\n") + equivalent;
+}
+
+} // namespace shelfwise::money
