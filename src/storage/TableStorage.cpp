@@ -1231,7 +1231,7 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
                 const auto blockOffset = static_cast<std::int32_t>(indexBlocks[k]);
                 if (n == 0) {
                     m_header.indexes[k].tabOffset = blockOffset;
-                    putHeaderInt(format::kHeaderIndexes + index * format::kIndexEntrySize + 66, blockOffset);
+                    putHeaderInt(format::kHeaderIndexes + index * format::kIndexEntrySize + format::kIndexEntryTabOffset, blockOffset);
                 } else {
                     std::uint8_t link[4];
                     putInt32(link, blockOffset);
@@ -1512,7 +1512,7 @@ void TableStorage::emptyTable()
         putHeaderInt(format::kHeaderRecordTabCount, 0);
         putHeaderInt(format::kHeaderAutoIncCounter, 0);
         for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
-            putHeaderInt(format::kHeaderIndexes + static_cast<int>(k) * format::kIndexEntrySize + 66, 0);
+            putHeaderInt(format::kHeaderIndexes + static_cast<int>(k) * format::kIndexEntrySize + format::kIndexEntryTabOffset, 0);
             putHeaderInt(format::kHeaderIndexes + static_cast<int>(k) * format::kIndexEntrySize + 70, 0);
         }
         writeHeader(log);
