@@ -143,7 +143,7 @@ TEST(DatabaseFileTest, EncryptedCommentIsOneUnit)
     EXPECT_TRUE(io->options().encrypted);
 
     // A new encrypted database holds the encryption of 257 zero bytes.
-    EncryptMgr mgr(nullptr);
+    EncryptMgr mgr;
     mgr.select("Twofish");
     mgr.initKey("secret");
     std::array<std::uint8_t, 257> zeros{};
