@@ -12,6 +12,7 @@
 // Every check runs before the first byte is written; a failing write is cut back off the file.
 #include "storage/Database.h"
 
+#include "storage/DBFileIO.h"
 #include "storage/DatabaseClient.h"
 #include "storage/DatabaseMedium.h"
 #include "storage/DiskMedium.h"
@@ -327,6 +328,11 @@ bool Database::compressed() const
 bool Database::writeVerify() const
 {
     return fileIO().options().writeVerify;
+}
+
+std::string Database::passwordDigestText() const
+{
+    return fileIO().options().digestText;
 }
 
 DBFileIO& Database::fileIO() const
