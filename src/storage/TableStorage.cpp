@@ -7,12 +7,14 @@
 #include "storage/CollationIcu.h"
 #include "storage/CompareValues.h"
 #include "storage/Crc32.h"
+#include "storage/DebugChecks.h"
 #include "storage/Error.h"
 #include "storage/FileFormat.h"
 #include "storage/TableWriteLog.h"
 #include "storage/ValueDate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -320,6 +322,7 @@ void TableStorage::load()
         checkBlocksApart();
         m_loaded = true;
         m_blobOrigin = std::make_shared<BlobOrigin>(m_name, [this](std::int64_t headerOffset, int field) { return loadBlob(headerOffset, field); });
+        TOME_CHECK_INVARIANTS(*this);
 
     } catch (...) {
         drop();
@@ -1301,6 +1304,7 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
     if (flush)
         m_file.flush();
     result.recordNumber = n;
+    TOME_CHECK_INVARIANTS(*this);
     return result;
 }
 
@@ -1456,6 +1460,7 @@ void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const
     hashAdd(r, plain);
     if (flush)
         m_file.flush();
+    TOME_CHECK_INVARIANTS(*this);
 }
 
 // --- Deleting and emptying -----------------------------------------------------------------------
@@ -1499,6 +1504,7 @@ void TableStorage::deleteRecord(int position, bool flush, const Notify& notify)
     hashRemove(r);
     if (flush)
         m_file.flush();
+    TOME_CHECK_INVARIANTS(*this);
 }
 
 void TableStorage::emptyTable()
@@ -1537,6 +1543,56 @@ void TableStorage::emptyTable()
         list.clear();
     for (auto& [id, hash] : m_hashes)
         hash.clear();
+    TOME_CHECK_INVARIANTS(*this);
+}
+
+// --- Self-check ----------------------------------------------------------------------------------
+
+void TableStorage::checkInvariants() const
+{
+    if (!m_loaded)
+        return;
+    const char* const where = "TableStorage";
+    const std::size_t indexCount = m_header.indexes.size();
+    const auto records = static_cast<std::size_t>(m_header.recordTabCount);
+    debug::require(m_lists.size() == indexCount + 1 && m_chains.size() == indexCount && m_keys.size() == indexCount,
+                   where, "one order list per index and list 0, one chain and key store per index");
+    // 2. The mirrors of the record tab and of the header follow the header's count.
+    debug::require(m_items.size() == records && m_blobGeneration.size() == records, where,
+                   "2. the record-tab mirror holds recordTabCount() items");
+    debug::require(m_recordBlocks.size() == (records + format::kItemsPerBlock - 1) / format::kItemsPerBlock, where,
+                   "2. one record-tab block per 1024 records");
+    debug::require(m_committedHeader.size() == static_cast<std::size_t>(format::kTableHeaderSize)
+                       && getInt32(m_committedHeader.data() + format::kHeaderRecordTabCount) == m_header.recordTabCount,
+                   where, "2. recordTabCount() equals the header's count");
+    // 3. Nothing at or beyond 2 GiB.
+    debug::require(m_file.fileLength() <= format::kMaxFileSize, where, "3. the file stays below 2 GiB");
+    for (const OrderList& list : m_lists)
+        debug::require(list.count() <= m_lists[0].count(), where, "1. an index list holds only live records");
+    if (records > 256 && !std::has_single_bit(records))
+        return;
+
+    // 1. List 0: exactly the live records, ascending; index lists: live records, each at most once.
+    std::size_t live = 0;
+    for (const RecordItem& item : m_items)
+        live += item.deleted ? 0 : 1;
+    debug::require(live == static_cast<std::size_t>(m_lists[0].count()), where, "1. list 0 holds every live record");
+    std::vector<std::uint8_t> seen(records);
+    for (std::size_t l = 0; l < m_lists.size(); ++l) {
+        std::fill(seen.begin(), seen.end(), 0);
+        const OrderList& list = m_lists[l];
+        for (int p = 0; p < list.count(); ++p) {
+            const OrderItem& item = list[p];
+            const auto r = static_cast<std::size_t>(item.recordNumber);
+            debug::require(item.recordNumber >= 0 && r < records, where, "1. a listed record lies in the record tab");
+            debug::require(!m_items[r].deleted && m_items[r].offset == item.offset, where,
+                           "1. a listed record is live, at its body offset");
+            debug::require(!seen[r], where, "1. a record appears once in a list");
+            seen[r] = 1;
+            if (l == 0 && p > 0)
+                debug::require(list[p - 1].recordNumber < item.recordNumber, where, "1. list 0 ascends by record number");
+        }
+    }
 }
 
 // --- Equality hashes -----------------------------------------------------------------------------

@@ -191,6 +191,14 @@ public:
     // live record.
     std::vector<std::int32_t> recordsMatching(const std::vector<std::pair<int, Value>>& equalities, bool caseInsensitive = false);
 
+    // --- Self-check -----------------------------------------------------------------------------
+    // Aborts when the loaded state breaks an invariant above (see DebugChecks.h): the list, tab and
+    // header mirrors agree in size with the record count, and -- for tables of up to 256 records, and
+    // whenever the record count reaches a power of two, so that a run of appends pays a constant
+    // amount per record -- list 0 holds exactly the live records in ascending order and every index
+    // list only live records, each once.
+    void checkInvariants() const;
+
 private:
     struct RecordItem {
         std::int32_t offset = 0;
