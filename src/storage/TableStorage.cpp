@@ -1020,7 +1020,7 @@ void TableStorage::setHead(int index, std::int32_t head)
 {
     m_chains[static_cast<std::size_t>(index)].head = head;
     m_header.indexes[static_cast<std::size_t>(index)].head = head;
-    putHeaderInt(format::kHeaderIndexes + index * format::kIndexEntrySize + 70, head);
+    putHeaderInt(format::kHeaderIndexes + index * format::kIndexEntrySize + format::kIndexEntryHead, head);
 }
 
 void TableStorage::writeItem(TableWriteLog& log, int index, std::int32_t record, std::int32_t next)
@@ -1691,7 +1691,7 @@ void TableStorage::emptyTable()
         putHeaderInt(format::kHeaderAutoIncCounter, 0);
         for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
             putHeaderInt(format::kHeaderIndexes + static_cast<int>(k) * format::kIndexEntrySize + format::kIndexEntryTabOffset, 0);
-            putHeaderInt(format::kHeaderIndexes + static_cast<int>(k) * format::kIndexEntrySize + 70, 0);
+            putHeaderInt(format::kHeaderIndexes + static_cast<int>(k) * format::kIndexEntrySize + format::kIndexEntryHead, 0);
         }
         writeHeader(log);
         m_file.flush();
