@@ -395,7 +395,7 @@ bool CollectionData::checkVersion(const QString& path)
 
 bool CollectionData::writtenWithOurKey() const
 {
-    return m_db.fileIO().options().digestText == tome::passwordDigestText(m_keys.password);
+    return m_db.passwordDigestText() == tome::passwordDigestText(m_keys.password);
 }
 
 QString CollectionData::otherKeyText()

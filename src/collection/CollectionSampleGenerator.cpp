@@ -195,6 +195,54 @@ struct Container {
     bool box;
 };
 
+// A purchasable item: a DVD or a box set.
+struct Item {
+    int dvd;       // or -1
+    int folder;    // box set, or -1
+};
+
+// One run of CollectionSampleGenerator::fill(), table by table. What one step hands to the next
+// (currency ids, folders, owned items, disc ids) lives here; the members keep the names the steps'
+// code has always used.
+class SampleFill {
+public:
+    SampleFill(CollectionData& target, int dvds, std::uint64_t seed, const CollectionSampleGenerator::CoverMaker& coverMaker,
+               const CollectionSampleGenerator::Progress& progress)
+        : data(target), random(seed), m_dvds(dvds), m_coverMaker(coverMaker), m_progress(progress)
+    {
+    }
+
+    void writeCurrenciesAndSettings();
+    void writeFoldersAndBoxSets();
+    void writeDvdsDiscsAndCast();
+    void writePurchases();
+    void writeLoans();
+    void writeCustomValues();
+
+    SampleCounts counts;
+
+private:
+    int currency() { return currencyIds[static_cast<std::size_t>(random.below(static_cast<int>(currencyIds.size())))]; }
+    double rateOf(int id) const
+    {
+        for (std::size_t i = 0; i < currencyIds.size(); ++i)
+            if (currencyIds[i] == id)
+                return kCurrencies[i].rate;
+        return 1.0;
+    }
+
+    CollectionData& data;
+    Random random;
+    const int m_dvds;
+    const CollectionSampleGenerator::CoverMaker& m_coverMaker;
+    const CollectionSampleGenerator::Progress& m_progress;
+    std::vector<int> currencyIds;
+    std::vector<Container> folders;        // plain folders
+    std::vector<Container> boxes;
+    std::vector<Item> owned;               // purchasable items
+    std::vector<int> discIds;
+};
+
 } // namespace
 
 CollectionSampleGenerator::CollectionSampleGenerator(int dvds, std::uint64_t seed)
@@ -204,11 +252,21 @@ CollectionSampleGenerator::CollectionSampleGenerator(int dvds, std::uint64_t see
 
 SampleCounts CollectionSampleGenerator::fill(CollectionData& data)
 {
-    Random random(m_seed);
-    SampleCounts counts;
+    SampleFill sample(data, m_dvds, m_seed, m_coverMaker, m_progress);
+    sample.writeCurrenciesAndSettings();
+    sample.writeFoldersAndBoxSets();
+    sample.writeDvdsDiscsAndCast();
+    sample.writePurchases();
+    sample.writeLoans();
+    sample.writeCustomValues();
+    if (m_progress)
+        m_progress(m_dvds);
+    return sample.counts;
+}
 
-    // Currencies and the settings row.
-    std::vector<int> currencyIds;
+// Currencies and the settings row.
+void SampleFill::writeCurrenciesAndSettings()
+{
     {
         Batch batch(data.ttCurrency);
         CurrencyRow row(data.ttCurrency);
@@ -240,17 +298,11 @@ SampleCounts CollectionSampleGenerator::fill(CollectionData& data)
         }
         data.ttSettings.post();
     }
-    auto currency = [&] { return currencyIds[static_cast<std::size_t>(random.below(static_cast<int>(currencyIds.size())))]; };
-    auto rateOf = [&](int id) {
-        for (std::size_t i = 0; i < currencyIds.size(); ++i)
-            if (currencyIds[i] == id)
-                return kCurrencies[i].rate;
-        return 1.0;
-    };
+}
 
-    // Folders three deep, a wishlist folder, and box sets.
-    std::vector<Container> folders;        // plain folders
-    std::vector<Container> boxes;
+// Folders three deep, a wishlist folder, and box sets.
+void SampleFill::writeFoldersAndBoxSets()
+{
     {
         Batch batch(data.ttFolder);
         FolderRow w(data.ttFolder);
@@ -320,14 +372,11 @@ SampleCounts CollectionSampleGenerator::fill(CollectionData& data)
             ++counts.boxSets;
         }
     }
+}
 
-    // DVDs with their discs and cast; the purchases, loans and custom values follow.
-    struct Item {
-        int dvd;       // or -1
-        int folder;    // box set, or -1
-    };
-    std::vector<Item> owned;   // purchasable items
-    std::vector<int> discIds;
+// DVDs with their discs and cast; the box sets join the owned items after them.
+void SampleFill::writeDvdsDiscsAndCast()
+{
     Batch dvdBatch(data.ttDVD);
     Batch discBatch(data.ttDisc);
     Batch castBatch(data.ttCastCrew);
@@ -473,8 +522,11 @@ SampleCounts CollectionSampleGenerator::fill(CollectionData& data)
     }
     for (const Container& b : boxes)
         owned.push_back({-1, b.id});
+}
 
-    // Purchases of about two thirds of the owned items, loans of a few, custom values.
+// Purchases of about two thirds of the owned items.
+void SampleFill::writePurchases()
+{
     {
         Batch batch(data.ttPurchase);
         PurchaseRow w(data.ttPurchase);
@@ -509,6 +561,11 @@ SampleCounts CollectionSampleGenerator::fill(CollectionData& data)
             ++counts.purchases;
         }
     }
+}
+
+// Loans of a few owned items.
+void SampleFill::writeLoans()
+{
     {
         Batch batch(data.ttLoan);
         LoanRow w(data.ttLoan);
@@ -534,6 +591,11 @@ SampleCounts CollectionSampleGenerator::fill(CollectionData& data)
             ++counts.loans;
         }
     }
+}
+
+// Custom values of some owned items and some discs.
+void SampleFill::writeCustomValues()
+{
     {
         Batch batch(data.ttCustom);
         CustomRow w(data.ttCustom);
@@ -561,9 +623,6 @@ SampleCounts CollectionSampleGenerator::fill(CollectionData& data)
                            QStringLiteral("Original"), QStringLiteral("Yes")});
         }
     }
-    if (m_progress)
-        m_progress(m_dvds);
-    return counts;
 }
 
 } // namespace shelfwise

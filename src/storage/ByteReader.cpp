@@ -1,6 +1,7 @@
 // ByteReader: bounds-checked little-endian decoding. See ByteReader.h.
 #include "storage/ByteReader.h"
 
+#include "storage/DebugChecks.h"
 #include "storage/Error.h"
 
 #include <bit>
@@ -19,16 +20,23 @@ void ByteReader::fail() const
     throw damagedFileError(m_fileName);
 }
 
+void ByteReader::checkInvariants() const
+{
+    debug::require(m_pos <= m_bytes.size(), "ByteReader", "1. the position lies within the bytes");
+}
+
 void ByteReader::seek(std::size_t position)
 {
     if (position > m_bytes.size())
         fail();
     m_pos = position;
+    TOME_CHECK_INVARIANTS(*this);
 }
 
 void ByteReader::skip(std::size_t count)
 {
     take(count);
+    TOME_CHECK_INVARIANTS(*this);
 }
 
 const std::uint8_t* ByteReader::take(std::size_t count)
@@ -81,6 +89,7 @@ double ByteReader::f64()
 std::span<const std::uint8_t> ByteReader::bytes(std::size_t count)
 {
     const std::uint8_t* p = take(count);
+    TOME_CHECK_INVARIANTS(*this);
     return {p, count};
 }
 
@@ -101,6 +110,7 @@ std::string ByteReader::text(std::size_t fieldSize, std::size_t maxLength)
     const std::size_t limit = maxLength < fieldSize ? maxLength : fieldSize;
     const void* nul = std::memchr(p, 0, limit);
     const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - p) : limit;
+    TOME_CHECK_INVARIANTS(*this);
     return std::string(reinterpret_cast<const char*>(p), length);
 }
 

@@ -43,6 +43,8 @@ public:
 
     // Raises the damaged-file error for this reader's file.
     [[noreturn]] void fail() const;
+    // Aborts when an invariant above does not hold (see DebugChecks.h).
+    void checkInvariants() const;
     const std::string& fileName() const { return m_fileName; }
 
 private:

@@ -423,17 +423,81 @@ std::vector<std::int32_t> CompactWriter::walkIndex(const TableHeader& old, const
     return order;
 }
 
+// One table's copy, in its steps: read the old record tab, number the live records in the default
+// order, measure each record with its blobs (first pass), order the new indexes, write the header,
+// then copy the records block by block (second pass). The plan carries what the steps hand on.
+struct CompactWriter::TablePlan {
+    TableHeader old;
+    std::int32_t count = 0;                 // old records, deleted ones included
+    int recordSize = 0;
+    bool encrypted = false;
+    std::vector<std::int32_t> body;         // per old record: body offset
+    std::vector<std::uint8_t> deleted;      // per old record
+    std::vector<std::int32_t> order;        // per new record: its old number
+    std::int32_t n = 0;                     // new records
+    std::vector<std::int32_t> newNumber;    // per old record: its new number, -1 when dropped
+    std::vector<int> blobSlots;             // offsets of the blob fields' slots in a record
+    int autoInc = -1;
+    int autoIncOffset = 0;
+    bool autoIncEncrypted = false;
+    std::vector<std::int32_t> autoValue;    // per new record
+    std::vector<std::uint8_t> autoAssigned; // per new record: the stored 0 was numbered
+    std::int32_t counter = 0;
+    std::vector<std::int64_t> span;         // per new record: bytes with its blob areas (when any)
+    TableHeader header;                     // the new header
+    std::vector<std::vector<std::int32_t>> nextOf;   // per new index: next record per record
+    std::int64_t headerOffset = 0;
+    std::int64_t indexTabs = 0;             // bytes of one block's index-tab blocks
+    std::int64_t recordTabAt = 0;           // the first record-tab block
+
+    std::int64_t spanOf(std::int32_t i) const { return span.empty() ? recordSize : span[static_cast<std::size_t>(i)]; }
+    std::int64_t firstIndexTabOf(std::int64_t blockAt, std::int32_t firstRecord) const
+    {
+        return blockAt + format::kRecordTabBlockSize + spanOf(firstRecord);
+    }
+};
+
+// The second pass's buffers, made once per table.
+struct CompactWriter::CopyBuffers {
+    struct Blob {
+        std::int32_t offset;
+        std::int32_t size;
+    };
+    explicit CopyBuffers(const TablePlan& plan)
+        : image(static_cast<std::size_t>(plan.recordSize)), blobs(plan.blobSlots.size())
+    {
+    }
+    std::vector<std::uint8_t> recordTab = std::vector<std::uint8_t>(format::kRecordTabBlockSize);
+    std::vector<std::uint8_t> image;
+    std::vector<std::uint8_t> indexBlock = std::vector<std::uint8_t>(format::kIndexTabBlockSize);
+    std::vector<std::int64_t> bodyAt = std::vector<std::int64_t>(format::kItemsPerBlock);
+    std::vector<Blob> blobs;
+};
+
 std::int32_t CompactWriter::writeTable(int table)
 {
-    const TableHeader old = m_source.readTableHeader(table);
-    const std::int32_t count = old.recordTabCount;
-    const int recordSize = old.recordSize();
-    const bool encrypted = m_source.options().encrypted;
+    TablePlan plan;
+    plan.old = m_source.readTableHeader(table);
+    plan.count = plan.old.recordTabCount;
+    plan.recordSize = plan.old.recordSize();
+    plan.encrypted = m_source.options().encrypted;
 
-    // Old record tab: body offsets and deleted flags.
-    std::vector<std::int32_t> body(static_cast<std::size_t>(count));
-    std::vector<std::uint8_t> deleted(static_cast<std::size_t>(count));
-    std::int64_t block = old.recordTabOffset;
+    readOldRecordTab(plan);
+    numberInDefaultOrder(plan);
+    measureRecords(plan);
+    orderNewIndexes(plan);
+    writeNewHeader(plan);
+    copyRecords(table, plan);
+    return static_cast<std::int32_t>(plan.headerOffset);
+}
+
+// Old record tab: body offsets and deleted flags.
+void CompactWriter::readOldRecordTab(TablePlan& plan)
+{
+    const std::int32_t count = plan.count;
+    plan.body.resize(static_cast<std::size_t>(count));
+    plan.deleted.resize(static_cast<std::size_t>(count));
+    std::int64_t block = plan.old.recordTabOffset;
     for (std::int32_t first = 0; first < count; first += format::kItemsPerBlock) {
         if (block < format::kFrontSize)
             m_source.damaged();
@@ -442,147 +506,152 @@ std::int32_t CompactWriter::writeTable(int table)
         const std::int32_t items = std::min(format::kItemsPerBlock, count - first);
         for (std::int32_t i = 0; i < items; ++i) {
             const std::uint8_t* item = bytes.data() + 4 + i * format::kRecordTabItemSize;
-            body[static_cast<std::size_t>(first + i)] = getInt(item);
-            deleted[static_cast<std::size_t>(first + i)] = item[4] != 0 ? 1 : 0;
+            plan.body[static_cast<std::size_t>(first + i)] = getInt(item);
+            plan.deleted[static_cast<std::size_t>(first + i)] = item[4] != 0 ? 1 : 0;
         }
         block = following;
     }
+}
 
-    // The default order of the old table gives the new record numbers.
-    std::vector<std::int32_t> order;
+// The default order of the old table gives the new record numbers.
+void CompactWriter::numberInDefaultOrder(TablePlan& plan)
+{
+    const TableHeader& old = plan.old;
     const auto primary = std::find_if(old.indexes.begin(), old.indexes.end(), [](const IndexEntry& e) { return e.primary(); });
     if (primary != old.indexes.end()) {
-        order = walkIndex(old, *primary, deleted);
+        plan.order = walkIndex(old, *primary, plan.deleted);
     } else {
-        for (std::int32_t r = 0; r < count; ++r) {
-            if (!deleted[static_cast<std::size_t>(r)])
-                order.push_back(r);
+        for (std::int32_t r = 0; r < plan.count; ++r) {
+            if (!plan.deleted[static_cast<std::size_t>(r)])
+                plan.order.push_back(r);
         }
     }
-    const auto n = static_cast<std::int32_t>(order.size());
-    std::vector<std::int32_t> newNumber(static_cast<std::size_t>(count), -1);
-    for (std::int32_t i = 0; i < n; ++i)
-        newNumber[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])] = i;
-    auto oldBodyOf = [&](std::int32_t i) {
-        const std::int32_t at = body[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
-        if (at < format::kFrontSize)
-            m_source.damaged();
-        return at;
-    };
+    plan.n = static_cast<std::int32_t>(plan.order.size());
+    plan.newNumber.assign(static_cast<std::size_t>(plan.count), -1);
+    for (std::int32_t i = 0; i < plan.n; ++i)
+        plan.newNumber[static_cast<std::size_t>(plan.order[static_cast<std::size_t>(i)])] = i;
+}
 
-    std::vector<int> blobSlots;   // offsets of the blob fields' slots in a record
+// The old body of new record i.
+std::int32_t CompactWriter::oldBodyOf(const TablePlan& plan, std::int32_t i) const
+{
+    const std::int32_t at = plan.body[static_cast<std::size_t>(plan.order[static_cast<std::size_t>(i)])];
+    if (at < format::kFrontSize)
+        m_source.damaged();
+    return at;
+}
+
+// First pass, in new order: the auto-increment values, with a stored 0 numbered as an append
+// would number it, and the bytes each record takes with its blob areas.
+void CompactWriter::measureRecords(TablePlan& plan)
+{
+    const TableHeader& old = plan.old;
     for (std::size_t f = 0; f < old.fields.size(); ++f) {
         if (isBlobType(old.fields[f].type))
-            blobSlots.push_back(old.fieldOffset(static_cast<int>(f)));
+            plan.blobSlots.push_back(old.fieldOffset(static_cast<int>(f)));
     }
-
-    // First pass, in new order: the auto-increment values, with a stored 0 numbered as an append
-    // would number it, and the bytes each record takes with its blob areas.
-    const int autoInc = old.autoIncField();
-    const int autoIncOffset = autoInc >= 0 ? old.fieldOffset(autoInc) : 0;
-    const bool autoIncEncrypted = autoInc >= 0 && encrypted && old.fields[static_cast<std::size_t>(autoInc)].processed();
-    std::vector<std::int32_t> autoValue;
-    std::vector<std::uint8_t> autoAssigned;
-    std::int32_t counter = 0;
+    const std::int32_t n = plan.n;
+    const int autoInc = plan.autoInc = old.autoIncField();
+    plan.autoIncOffset = autoInc >= 0 ? old.fieldOffset(autoInc) : 0;
+    plan.autoIncEncrypted = autoInc >= 0 && plan.encrypted && old.fields[static_cast<std::size_t>(autoInc)].processed();
     if (autoInc >= 0) {
-        autoValue.resize(static_cast<std::size_t>(n));
-        autoAssigned.resize(static_cast<std::size_t>(n));
+        plan.autoValue.resize(static_cast<std::size_t>(n));
+        plan.autoAssigned.resize(static_cast<std::size_t>(n));
     }
-    std::vector<std::int64_t> span;
-    if (!blobSlots.empty())
-        span.resize(static_cast<std::size_t>(n));
-    if (autoInc >= 0 || !blobSlots.empty()) {
-        for (std::int32_t i = 0; i < n; ++i) {
-            const std::int32_t at = oldBodyOf(i);
-            if (autoInc >= 0) {
-                std::int32_t v = readAutoInc(fetch(std::int64_t(at) + autoIncOffset, 4).data(), autoIncEncrypted);
-                if (v == 0 && counter < INT32_MAX) {
-                    v = ++counter;
-                    autoAssigned[static_cast<std::size_t>(i)] = 1;
-                } else if (v > counter) {
-                    counter = v;
-                }
-                autoValue[static_cast<std::size_t>(i)] = v;
+    if (!plan.blobSlots.empty())
+        plan.span.resize(static_cast<std::size_t>(n));
+    if (autoInc < 0 && plan.blobSlots.empty())
+        return;
+    std::int32_t& counter = plan.counter;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t at = oldBodyOf(plan, i);
+        if (autoInc >= 0) {
+            std::int32_t v = readAutoInc(fetch(std::int64_t(at) + plan.autoIncOffset, 4).data(), plan.autoIncEncrypted);
+            if (v == 0 && counter < INT32_MAX) {
+                v = ++counter;
+                plan.autoAssigned[static_cast<std::size_t>(i)] = 1;
+            } else if (v > counter) {
+                counter = v;
             }
-            if (!blobSlots.empty()) {
-                std::int64_t bytes = recordSize;
-                for (const int slot : blobSlots) {
-                    const auto h = fetch(std::int64_t(at) + slot, 12);
-                    const std::int32_t offset = getInt(h.data());
-                    const std::int32_t size = getInt(h.data() + 4);
-                    if (size < 0 || (size > 0 && (offset < format::kFrontSize || size > getInt(h.data() + 8)
-                                                  || offset > m_sourceLength - size)))
-                        m_source.damaged();
-                    bytes += format::blobAreaSize(size);
-                }
-                span[static_cast<std::size_t>(i)] = bytes;
+            plan.autoValue[static_cast<std::size_t>(i)] = v;
+        }
+        if (!plan.blobSlots.empty()) {
+            std::int64_t bytes = plan.recordSize;
+            for (const int slot : plan.blobSlots) {
+                const auto h = fetch(std::int64_t(at) + slot, 12);
+                const std::int32_t offset = getInt(h.data());
+                const std::int32_t size = getInt(h.data() + 4);
+                if (size < 0 || (size > 0 && (offset < format::kFrontSize || size > getInt(h.data() + 8)
+                                              || offset > m_sourceLength - size)))
+                    m_source.damaged();
+                bytes += format::blobAreaSize(size);
             }
+            plan.span[static_cast<std::size_t>(i)] = bytes;
         }
     }
-    auto spanOf = [&](std::int32_t i) -> std::int64_t {
-        return span.empty() ? recordSize : span[static_cast<std::size_t>(i)];
-    };
+}
 
-    // New indexes and the order of each, in new record numbers.
-    TableHeader header;
+// New indexes and the order of each, in new record numbers.
+void CompactWriter::orderNewIndexes(TablePlan& plan)
+{
+    const TableHeader& old = plan.old;
+    TableHeader& header = plan.header;
+    const std::int32_t n = plan.n;
     header.name = old.name;
     header.fields = old.fields;
     header.indexes = newIndexes(old);
-    const std::size_t indexCount = header.indexes.size();
-    std::vector<std::vector<std::int32_t>> nextOf;
-    for (std::size_t k = 0; k < indexCount; ++k) {
+    for (std::size_t k = 0; k < header.indexes.size(); ++k) {
         const IndexEntry& e = header.indexes[k];
         std::vector<std::int32_t> indexOrder;
-        const bool automatic = autoInc >= 0 && k == 0;
+        const bool automatic = plan.autoInc >= 0 && k == 0;
         if (automatic) {
             indexOrder.resize(static_cast<std::size_t>(n));
             std::iota(indexOrder.begin(), indexOrder.end(), 0);
             std::stable_sort(indexOrder.begin(), indexOrder.end(), [&](std::int32_t a, std::int32_t b) {
-                return autoValue[static_cast<std::size_t>(a)] < autoValue[static_cast<std::size_t>(b)];
+                return plan.autoValue[static_cast<std::size_t>(a)] < plan.autoValue[static_cast<std::size_t>(b)];
             });
         } else {
             const auto it = std::find_if(old.indexes.begin(), old.indexes.end(),
                                          [&](const IndexEntry& o) { return o.name == e.name; });
-            for (std::int32_t r : walkIndex(old, *it, deleted))
-                indexOrder.push_back(newNumber[static_cast<std::size_t>(r)]);
+            for (std::int32_t r : walkIndex(old, *it, plan.deleted))
+                indexOrder.push_back(plan.newNumber[static_cast<std::size_t>(r)]);
         }
         std::vector<std::int32_t> next(static_cast<std::size_t>(n), -1);
         for (std::size_t i = 0; i + 1 < indexOrder.size(); ++i)
             next[static_cast<std::size_t>(indexOrder[i])] = indexOrder[i + 1];
-        nextOf.push_back(std::move(next));
+        plan.nextOf.push_back(std::move(next));
         header.indexes[k].head = indexOrder.empty() ? 0 : indexOrder.front();
     }
+}
 
-    // The layout: each block of 1024 records is its record-tab block, its first record, one
-    // index-tab block per index, then the other records.
-    const std::int64_t headerOffset = length();
-    const std::int64_t indexTabs = static_cast<std::int64_t>(indexCount) * format::kIndexTabBlockSize;
-    auto firstIndexTabOf = [&](std::int64_t recordTabAt, std::int32_t firstRecord) {
-        return recordTabAt + format::kRecordTabBlockSize + spanOf(firstRecord);
-    };
-    std::int64_t recordTabAt = headerOffset + format::kTableHeaderSize;
+// The layout: each block of 1024 records is its record-tab block, its first record, one
+// index-tab block per index, then the other records. The header names where they start.
+void CompactWriter::writeNewHeader(TablePlan& plan)
+{
+    TableHeader& header = plan.header;
+    const std::size_t indexCount = header.indexes.size();
+    plan.headerOffset = length();
+    plan.indexTabs = static_cast<std::int64_t>(indexCount) * format::kIndexTabBlockSize;
+    plan.recordTabAt = plan.headerOffset + format::kTableHeaderSize;
     for (IndexEntry& e : header.indexes)
-        e.tabOffset = offset32(recordTabAt);
-    if (n > 0) {
-        header.recordTabOffset = offset32(recordTabAt);
+        e.tabOffset = offset32(plan.recordTabAt);
+    if (plan.n > 0) {
+        header.recordTabOffset = offset32(plan.recordTabAt);
         for (std::size_t k = 0; k < indexCount; ++k)
-            header.indexes[k].tabOffset = offset32(firstIndexTabOf(recordTabAt, 0) + static_cast<std::int64_t>(k) * format::kIndexTabBlockSize);
+            header.indexes[k].tabOffset = offset32(plan.firstIndexTabOf(plan.recordTabAt, 0) + static_cast<std::int64_t>(k) * format::kIndexTabBlockSize);
     }
-    header.recordTabCount = n;
-    header.autoIncCounter = autoInc >= 0 ? counter : 0;
+    header.recordTabCount = plan.n;
+    header.autoIncCounter = plan.autoInc >= 0 ? plan.counter : 0;
     put(header.encode());
+}
 
-    // Second pass: the records, block by block, with the bytes they point at.
-    std::vector<std::uint8_t> recordTab(format::kRecordTabBlockSize);
-    std::vector<std::uint8_t> image(static_cast<std::size_t>(recordSize));
-    std::vector<std::uint8_t> indexBlock(format::kIndexTabBlockSize);
-    std::vector<std::int64_t> bodyAt(format::kItemsPerBlock);
-    struct Blob {
-        std::int32_t offset;
-        std::int32_t size;
-    };
-    std::vector<Blob> blobs(blobSlots.size());
-
+// Second pass: the records, block by block, with the bytes they point at -- the record-tab block,
+// then each record with its blob areas, the block's index-tab blocks behind its first record.
+void CompactWriter::copyRecords(int table, const TablePlan& plan)
+{
+    const std::int32_t n = plan.n;
+    CopyBuffers buffers(plan);
+    std::int64_t recordTabAt = plan.recordTabAt;
     m_releaseBehind = true;
     m_lastFetch = -1;
     for (std::int32_t first = 0; first < n; first += format::kItemsPerBlock) {
@@ -590,63 +659,16 @@ std::int32_t CompactWriter::writeTable(int table)
         // Where this block's records go, and where the next block starts.
         std::int64_t at = recordTabAt + format::kRecordTabBlockSize;
         for (std::int32_t i = first; i < last; ++i) {
-            bodyAt[static_cast<std::size_t>(i - first)] = at;
-            at += spanOf(i) + (i == first ? indexTabs : 0);
+            buffers.bodyAt[static_cast<std::size_t>(i - first)] = at;
+            at += plan.spanOf(i) + (i == first ? plan.indexTabs : 0);
         }
         const std::int64_t nextRecordTabAt = last < n ? at : 0;
-
-        std::fill(recordTab.begin(), recordTab.end(), 0);
-        putInt(recordTab.data(), offset32(nextRecordTabAt));
-        for (std::int32_t i = first; i < last; ++i)
-            putInt(recordTab.data() + 4 + (i - first) * format::kRecordTabItemSize, offset32(bodyAt[static_cast<std::size_t>(i - first)]));
-        put(recordTab);
-
+        writeRecordTabBlock(buffers, first, last, nextRecordTabAt);
         for (std::int32_t i = first; i < last; ++i) {
-            const std::int64_t bodyStart = bodyAt[static_cast<std::size_t>(i - first)];
-            const auto source = fetch(oldBodyOf(i), static_cast<std::size_t>(recordSize));
-            std::copy(source.begin(), source.end(), image.begin());
-            if (autoInc >= 0 && autoAssigned[static_cast<std::size_t>(i)])
-                storeAutoInc(image.data() + autoIncOffset, autoValue[static_cast<std::size_t>(i)], autoIncEncrypted);
-
-            std::int64_t blobAt = bodyStart + recordSize;
-            for (std::size_t b = 0; b < blobSlots.size(); ++b) {
-                std::uint8_t* h = image.data() + blobSlots[b];
-                const std::int32_t offset = getInt(h);
-                const std::int32_t size = getInt(h + 4);
-                if (size < 0 || (size > 0 && (offset < format::kFrontSize || size > getInt(h + 8))))
-                    m_source.damaged();
-                blobs[b] = {offset, size};
-                const std::int64_t area = format::blobAreaSize(size);
-                putInt(h, offset32(blobAt));
-                putInt(h + 4, size);
-                putInt(h + 8, static_cast<std::int32_t>(area));
-                std::memset(h + 12, 0, 8);
-                blobAt += area;
-            }
-            put(image);
-            for (const Blob& blob : blobs) {
-                put(fetch(blob.offset, static_cast<std::size_t>(blob.size)));
-                putZeros(static_cast<std::size_t>(format::blobAreaSize(blob.size) - blob.size));
-            }
-
-            if (i == first) {
-                // The index-tab blocks of this block, each pointing at its successor in the next.
-                const std::int64_t indexTabAt = bodyStart + spanOf(i);
-                const std::int64_t nextIndexTabAt = last < n ? firstIndexTabOf(nextRecordTabAt, last) : 0;
-                for (std::size_t k = 0; k < indexCount; ++k) {
-                    std::fill(indexBlock.begin(), indexBlock.end(), 0);
-                    const auto shift = static_cast<std::int64_t>(k) * format::kIndexTabBlockSize;
-                    putInt(indexBlock.data(), last < n ? offset32(nextIndexTabAt + shift) : 0);
-                    for (std::int32_t r = first; r < last; ++r) {
-                        std::uint8_t* item = indexBlock.data() + 4 + (r - first) * format::kIndexTabItemSize;
-                        putInt(item, r);
-                        putInt(item + 4, nextOf[k][static_cast<std::size_t>(r)]);
-                    }
-                    if (length() != indexTabAt + shift)
-                        throw std::logic_error("CompactWriter: index tab out of place");
-                    put(indexBlock);
-                }
-            }
+            const std::int64_t bodyStart = buffers.bodyAt[static_cast<std::size_t>(i - first)];
+            copyRecord(plan, buffers, i, bodyStart);
+            if (i == first)
+                writeIndexTabBlocks(plan, buffers, first, last, bodyStart + plan.spanOf(i), nextRecordTabAt);
             if (m_progress)
                 m_progress(table, static_cast<int>(std::lround(double(i + 1) / n * 100.0)));
         }
@@ -655,7 +677,71 @@ std::int32_t CompactWriter::writeTable(int table)
         recordTabAt = nextRecordTabAt;
     }
     m_releaseBehind = false;
-    return static_cast<std::int32_t>(headerOffset);
+}
+
+// The record-tab block of records [first, last), pointing at the next block.
+void CompactWriter::writeRecordTabBlock(CopyBuffers& buffers, std::int32_t first, std::int32_t last, std::int64_t nextRecordTabAt)
+{
+    std::vector<std::uint8_t>& recordTab = buffers.recordTab;
+    std::fill(recordTab.begin(), recordTab.end(), 0);
+    putInt(recordTab.data(), offset32(nextRecordTabAt));
+    for (std::int32_t i = first; i < last; ++i)
+        putInt(recordTab.data() + 4 + (i - first) * format::kRecordTabItemSize, offset32(buffers.bodyAt[static_cast<std::size_t>(i - first)]));
+    put(recordTab);
+}
+
+// New record i at bodyStart: its image (a numbered auto-increment value, blob headers pointing at
+// the new areas), then each blob's stored bytes in its area.
+void CompactWriter::copyRecord(const TablePlan& plan, CopyBuffers& buffers, std::int32_t i, std::int64_t bodyStart)
+{
+    std::vector<std::uint8_t>& image = buffers.image;
+    const auto source = fetch(oldBodyOf(plan, i), static_cast<std::size_t>(plan.recordSize));
+    std::copy(source.begin(), source.end(), image.begin());
+    if (plan.autoInc >= 0 && plan.autoAssigned[static_cast<std::size_t>(i)])
+        storeAutoInc(image.data() + plan.autoIncOffset, plan.autoValue[static_cast<std::size_t>(i)], plan.autoIncEncrypted);
+
+    std::int64_t blobAt = bodyStart + plan.recordSize;
+    for (std::size_t b = 0; b < plan.blobSlots.size(); ++b) {
+        std::uint8_t* h = image.data() + plan.blobSlots[b];
+        const std::int32_t offset = getInt(h);
+        const std::int32_t size = getInt(h + 4);
+        if (size < 0 || (size > 0 && (offset < format::kFrontSize || size > getInt(h + 8))))
+            m_source.damaged();
+        buffers.blobs[b] = {offset, size};
+        const std::int64_t area = format::blobAreaSize(size);
+        putInt(h, offset32(blobAt));
+        putInt(h + 4, size);
+        putInt(h + 8, static_cast<std::int32_t>(area));
+        std::memset(h + 12, 0, 8);
+        blobAt += area;
+    }
+    put(image);
+    for (const CopyBuffers::Blob& blob : buffers.blobs) {
+        put(fetch(blob.offset, static_cast<std::size_t>(blob.size)));
+        putZeros(static_cast<std::size_t>(format::blobAreaSize(blob.size) - blob.size));
+    }
+}
+
+// The index-tab blocks of records [first, last), each pointing at its successor in the next block.
+void CompactWriter::writeIndexTabBlocks(const TablePlan& plan, CopyBuffers& buffers, std::int32_t first, std::int32_t last,
+                                        std::int64_t indexTabAt, std::int64_t nextRecordTabAt)
+{
+    const std::int32_t n = plan.n;
+    std::vector<std::uint8_t>& indexBlock = buffers.indexBlock;
+    const std::int64_t nextIndexTabAt = last < n ? plan.firstIndexTabOf(nextRecordTabAt, last) : 0;
+    for (std::size_t k = 0; k < plan.nextOf.size(); ++k) {
+        std::fill(indexBlock.begin(), indexBlock.end(), 0);
+        const auto shift = static_cast<std::int64_t>(k) * format::kIndexTabBlockSize;
+        putInt(indexBlock.data(), last < n ? offset32(nextIndexTabAt + shift) : 0);
+        for (std::int32_t r = first; r < last; ++r) {
+            std::uint8_t* item = indexBlock.data() + 4 + (r - first) * format::kIndexTabItemSize;
+            putInt(item, r);
+            putInt(item + 4, plan.nextOf[k][static_cast<std::size_t>(r)]);
+        }
+        if (length() != indexTabAt + shift)
+            throw std::logic_error("CompactWriter: index tab out of place");
+        put(indexBlock);
+    }
 }
 
 void CompactWriter::run(bool sync)

@@ -78,6 +78,20 @@ private:
     void releaseBehind(std::int64_t offset);
 
     std::int32_t writeTable(int table);
+    // Copying one table, in its steps (see writeTable()).
+    struct TablePlan;
+    struct CopyBuffers;
+    void readOldRecordTab(TablePlan& plan);
+    void numberInDefaultOrder(TablePlan& plan);
+    std::int32_t oldBodyOf(const TablePlan& plan, std::int32_t i) const;
+    void measureRecords(TablePlan& plan);
+    void orderNewIndexes(TablePlan& plan);
+    void writeNewHeader(TablePlan& plan);
+    void copyRecords(int table, const TablePlan& plan);
+    void writeRecordTabBlock(CopyBuffers& buffers, std::int32_t first, std::int32_t last, std::int64_t nextRecordTabAt);
+    void copyRecord(const TablePlan& plan, CopyBuffers& buffers, std::int32_t i, std::int64_t bodyStart);
+    void writeIndexTabBlocks(const TablePlan& plan, CopyBuffers& buffers, std::int32_t first, std::int32_t last,
+                             std::int64_t indexTabAt, std::int64_t nextRecordTabAt);
     std::vector<IndexEntry> newIndexes(const TableHeader& old) const;
     std::vector<std::int32_t> walkIndex(const TableHeader& old, const IndexEntry& index,
                                         const std::vector<std::uint8_t>& deleted);

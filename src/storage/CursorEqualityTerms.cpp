@@ -1,5 +1,8 @@
 #include "storage/CursorEqualityTerms.h"
 
+#include "storage/FilterLexer.h"
+#include "storage/NameText.h"
+
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -14,21 +17,10 @@ bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (upper(a[i]) != upper(b[i]))
-            return false;
-    }
-    return true;
-}
-
 bool isReservedWord(std::string_view name)
 {
     for (const char* word : {"AND", "OR", "NOT", "LIKE", "IN", "TRUE", "FALSE"}) {
-        if (sameName(name, word))
+        if (sameWordIgnoringCase(name, word))
             return true;
     }
     return false;

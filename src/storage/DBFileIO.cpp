@@ -41,7 +41,7 @@ std::array<Bytes, 4> DBFileIO::buildFront(const CreateOptions& options)
     opts.randomizeFiller();
     opts.digestText = passwordDigestText(options.password).substr(0, format::kDigestTextSize - 1);
     if (options.encrypted) {
-        EncryptMgr mgr(nullptr);
+        EncryptMgr mgr;
         mgr.select(options.encryptionModule);
         mgr.setMode(0);
         mgr.initKey(options.password);
@@ -99,7 +99,7 @@ bool DBFileIO::create(const std::string& name, MediumType type, const CreateOpti
 // --- Opening -------------------------------------------------------------------------------------
 
 DBFileIO::DBFileIO(std::unique_ptr<Medium> medium, LockSettings lockSettings)
-    : m_medium(std::move(medium)), m_lock(*m_medium, lockSettings), m_compress(this), m_encrypt(this)
+    : m_medium(std::move(medium)), m_lock(*m_medium, lockSettings), m_compress(managerContext()), m_encrypt(managerContext())
 {
 }
 
@@ -324,7 +324,7 @@ void DBFileIO::writeCommentBlock(const CommentBlock& block)
 
 void DBFileIO::processComment(std::array<std::uint8_t, 257>& unit, std::string_view password, bool encrypting) const
 {
-    EncryptMgr mgr(nullptr);
+    EncryptMgr mgr;
     mgr.select(m_options.encryptionModule);
     mgr.setMode(0);
     mgr.initKey(password);

@@ -167,6 +167,8 @@ private:
     // The disk file under the medium (through a DatabaseMedium), or null.
     DiskMedium* diskMedium();
     void processComment(std::array<std::uint8_t, 257>& unit, std::string_view password, bool encrypting) const;
+    // What the managers need of this file; m_medium and m_pipeline come before them.
+    DataProcessContext managerContext() { return {&m_pipeline, &m_medium->name()}; }
 
     std::unique_ptr<Medium> m_medium;
     FileLock m_lock;

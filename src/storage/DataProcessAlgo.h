@@ -12,8 +12,6 @@
 
 namespace tome {
 
-class DBFileIO;
-
 using ProgressCallback = std::function<void(int percent)>;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -23,10 +21,6 @@ public:
     DataProcessAlgo(const DataProcessAlgo&) = delete;
     DataProcessAlgo& operator=(const DataProcessAlgo&) = delete;
     virtual ~DataProcessAlgo() = default;
-
-    // The file-access object of the open database that uses the module, or null.
-    DBFileIO* owner() const { return m_owner; }
-    void setOwner(DBFileIO* owner) { m_owner = owner; }
 
     void setEncodeProgress(ProgressCallback callback) { m_onEncode = std::move(callback); }
     void setDecodeProgress(ProgressCallback callback) { m_onDecode = std::move(callback); }
@@ -47,7 +41,6 @@ protected:
     }
 
 private:
-    DBFileIO* m_owner = nullptr;
     ProgressCallback m_onEncode;
     ProgressCallback m_onDecode;
 };

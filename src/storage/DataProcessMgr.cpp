@@ -2,7 +2,6 @@
 #include "storage/DataProcessMgr.h"
 
 #include "storage/CompressAlgo.h"
-#include "storage/DBFileIO.h"
 #include "storage/Error.h"
 
 namespace tome {
@@ -22,7 +21,6 @@ void DataProcessMgr::install(std::unique_ptr<DataProcessAlgo> module, std::strin
 {
     if (module) {
         m_module = std::move(module);
-        m_module->setOwner(m_owner);
         m_module->setEncodeProgress(m_onEncode);
         m_module->setDecodeProgress(m_onDecode);
     }
@@ -38,15 +36,15 @@ DataProcessAlgo& DataProcessMgr::module() const
 
 std::unique_lock<std::recursive_mutex> DataProcessMgr::pipelineLock() const
 {
-    if (!m_owner)
+    if (!m_owner.pipeline)
         return {};
-    return std::unique_lock<std::recursive_mutex>(m_owner->pipelineMutex());
+    return std::unique_lock<std::recursive_mutex>(*m_owner.pipeline);
 }
 
 void DataProcessMgr::corrupt(const CorruptDataError& e) const
 {
-    if (m_owner)
-        throw damagedFileError(m_owner->fileName());
+    if (m_owner.fileName)
+        throw damagedFileError(*m_owner.fileName);
     throw Error(e.what());
 }
 

@@ -7,7 +7,9 @@
 //
 // A manager that belongs to an open database takes that database's pipeline mutex
 // (DBFileIO::pipelineMutex, recursive) around every call into its module, so cursors of one process
-// may share the database; a caller may hold the same mutex to keep several calls together.
+// may share the database; a caller may hold the same mutex to keep several calls together. All it
+// knows of that database is a DataProcessContext: the mutex and the file name for the damaged-file
+// error.
 #pragma once
 
 #include "storage/CompressAlgo.h"
@@ -19,9 +21,17 @@
 
 namespace tome {
 
+// What a manager knows of the open database it belongs to; empty for a manager of its own.
+struct DataProcessContext {
+    std::recursive_mutex* pipeline = nullptr;   // taken around every module call
+    const std::string* fileName = nullptr;      // named in the damaged-file error
+};
+
 class DataProcessMgr {
 public:
-    explicit DataProcessMgr(DBFileIO* owner) : m_owner(owner) {}
+    // A manager of its own, not part of an open database.
+    DataProcessMgr() = default;
+    explicit DataProcessMgr(DataProcessContext owner) : m_owner(owner) {}
     DataProcessMgr(const DataProcessMgr&) = delete;
     DataProcessMgr& operator=(const DataProcessMgr&) = delete;
     virtual ~DataProcessMgr() = default;
@@ -48,7 +58,7 @@ protected:
 private:
     [[noreturn]] void corrupt(const CorruptDataError& e) const;
 
-    DBFileIO* m_owner;
+    DataProcessContext m_owner;
     std::unique_ptr<DataProcessAlgo> m_module;
     std::string m_name;
     ProgressCallback m_onEncode;

@@ -12,6 +12,7 @@
 // Every check runs before the first byte is written; a failing write is cut back off the file.
 #include "storage/Database.h"
 
+#include "storage/DBFileIO.h"
 #include "storage/DatabaseClient.h"
 #include "storage/DatabaseMedium.h"
 #include "storage/DiskMedium.h"
@@ -63,6 +64,28 @@ auto guardedWrite(DBFileIO& file, Fn&& write)
         }
         throw;
     }
+}
+
+// A table found by name in the directory: its slot and its header.
+struct FoundTable {
+    int slot;
+    TableHeader header;
+};
+
+// The directory slot of that table (any letter case); "Table '%s' not found". Under the caller's lock.
+int tableSlot(DBFileIO& file, const std::string& tableName)
+{
+    const int slot = file.findTable(tableName);
+    if (slot < 0)
+        fail(quoted("Table '", tableName, "' not found"));
+    return slot;
+}
+
+// Finds the table and reads its header (tableSlot(), then the header). Under the caller's lock.
+FoundTable findTableHeader(DBFileIO& file, const std::string& tableName)
+{
+    const int slot = tableSlot(file, tableName);
+    return {slot, file.readTableHeader(slot)};
 }
 
 } // namespace
@@ -307,6 +330,11 @@ bool Database::writeVerify() const
     return fileIO().options().writeVerify;
 }
 
+std::string Database::passwordDigestText() const
+{
+    return fileIO().options().digestText;
+}
+
 DBFileIO& Database::fileIO() const
 {
     if (!m_file)
@@ -465,10 +493,9 @@ bool Database::createIndex(const std::string& tableName, const std::string& inde
         fail(quoted("Invalid index name '", indexName));
     DBFileIO& file = *m_file;
     FileLock::Guard guard(file.lock());
-    const int table = file.findTable(tableName);
-    if (table < 0)
-        fail(quoted("Table '", tableName, "' not found"));
-    TableHeader header = file.readTableHeader(table);
+    FoundTable found = findTableHeader(file, tableName);
+    const int table = found.slot;
+    TableHeader& header = found.header;
     if (header.indexes.size() >= static_cast<std::size_t>(format::kMaxIndexes))
         fail("Too many indexes");
     if (header.findIndex(storedName(indexName)) >= 0)
@@ -524,10 +551,9 @@ bool Database::deleteIndex(const std::string& tableName, const std::string& inde
         fail(quoted("Invalid index name '", indexName));
     DBFileIO& file = *m_file;
     FileLock::Guard guard(file.lock());
-    const int table = file.findTable(tableName);
-    if (table < 0)
-        fail(quoted("Table '", tableName, "' not found"));
-    TableHeader header = file.readTableHeader(table);
+    FoundTable found = findTableHeader(file, tableName);
+    const int table = found.slot;
+    TableHeader& header = found.header;
     const int index = header.findIndex(storedName(indexName));
     if (index < 0)
         fail(quoted("Index '", indexName, "' not found"));
@@ -545,9 +571,7 @@ bool Database::deleteTable(const std::string& tableName)
         fail(quoted("Invalid table name '", tableName));
     DBFileIO& file = *m_file;
     FileLock::Guard guard(file.lock());
-    const int table = file.findTable(tableName);
-    if (table < 0)
-        fail(quoted("Table '", tableName, "' not found"));
+    const int table = tableSlot(file, tableName);
     guardedWrite(file, [&] { file.removeTable(table); return 0; });
     rebuildTables();
     return true;
@@ -560,13 +584,14 @@ bool Database::renameTable(const std::string& oldName, const std::string& newNam
         fail(quoted("Invalid table name '", newName));
     DBFileIO& file = *m_file;
     FileLock::Guard guard(file.lock());
-    const int table = file.findTable(oldName);
-    if (table < 0)
-        fail(quoted("Table '", oldName, "' not found"));
+    // findTable() reads every header up to the one it finds, so reading this one before the
+    // duplicate check raises nothing the search had not raised already.
+    FoundTable found = findTableHeader(file, oldName);
+    const int table = found.slot;
+    TableHeader& header = found.header;
     const int other = file.findTable(newName);
     if (other >= 0 && other != table)
         fail(quoted("Duplicate table name '", newName));
-    TableHeader header = file.readTableHeader(table);
     const std::string oldStored = header.name;
     header.name = storedName(newName);
     guardedWrite(file, [&] { file.writeTableHeader(table, header); return 0; });

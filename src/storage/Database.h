@@ -26,7 +26,6 @@
 //   3. The accepted password (the one that opened access) is the key for the comment text.
 #pragma once
 
-#include "storage/DBFileIO.h"
 #include "storage/DatabaseFieldDef.h"
 #include "storage/DatabaseLogin.h"
 #include "storage/Medium.h"
@@ -43,10 +42,12 @@
 
 namespace tome {
 
+class DBFileIO;
 class DatabaseClient;
 class DatabaseMedium;
 class Session;
 class TableStorage;
+struct LockSettings;
 
 class Database {
 public:
@@ -105,6 +106,8 @@ public:
     bool encrypted() const;
     bool compressed() const;
     bool writeVerify() const;
+    // The password digest text in the open file's options; needs a connection like the three above.
+    std::string passwordDigestText() const;
 
     // --- Creating and defining --------------------------------------------------------------------
     // Writes a new, empty database file on this object's medium (no connection needed); false when

@@ -43,6 +43,9 @@ inline constexpr int kFieldEntrySize = 43;
 inline constexpr int kFieldSlots = 96;
 inline constexpr int kMaxFields = 95;
 inline constexpr int kIndexEntrySize = 78;
+// Fields of an index entry (name, options, 8 key field slots, index-tab offset, head, 4 reserved).
+inline constexpr int kIndexEntryTabOffset = 66;   // int32: file offset of the first index-tab block
+inline constexpr int kIndexEntryHead = 70;        // int32: record number at the head of the chain
 inline constexpr int kMaxIndexes = 8;
 inline constexpr int kMaxKeyFields = 8;
 inline constexpr int kMinTextSize = 1;
@@ -82,5 +85,7 @@ static_assert(kTagSize + kCommentBlockSize + kOptionsSize + kDirectorySize == kF
 static_assert(kCommentSize + kUserDataSize == kCommentBlockSize);
 static_assert(kHeaderFields + kFieldSlots * kFieldEntrySize == kHeaderIndexCount);
 static_assert(kHeaderIndexes + kMaxIndexes * kIndexEntrySize + 16 == kTableHeaderSize);
+static_assert(kNameSize + 1 + kMaxKeyFields * 4 == kIndexEntryTabOffset);
+static_assert(kIndexEntryTabOffset + 4 == kIndexEntryHead && kIndexEntryHead + 4 + 4 == kIndexEntrySize);
 
 } // namespace tome::format

@@ -3,6 +3,7 @@
 #include "storage/CompareValues.h"
 #include "storage/Error.h"
 #include "storage/FilterDateText.h"
+#include "storage/NameText.h"
 #include "storage/ValueDate.h"
 
 #include <algorithm>
@@ -370,7 +371,7 @@ FilterNode* FilterParser::functionCall(int function)
 FilterNode* FilterParser::field(const std::string& name)
 {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-        if (sameWordIgnoringCase(fields_[i].name, name)) {
+        if (sameName(fields_[i].name, name)) {
             FilterNode* n = makeNode(FilterNodeKind::Field);
             n->field = static_cast<int>(i);
             n->type = fields_[i].type;

@@ -1,6 +1,8 @@
 // OrderList: chunked rings. See OrderList.h.
 #include "storage/OrderList.h"
 
+#include "storage/DebugChecks.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -77,6 +79,7 @@ void OrderList::append(OrderItem item)
     at(n >> kShift, n & kMask) = item;
     ++m_count;
     changed();
+    TOME_CHECK_INVARIANTS(*this);
 }
 
 void OrderList::insert(int position, OrderItem item)
@@ -109,6 +112,7 @@ void OrderList::insert(int position, OrderItem item)
     at(c, i) = item;
     ++m_count;
     changed();
+    TOME_CHECK_INVARIANTS(*this);
 }
 
 void OrderList::erase(int position)
@@ -134,6 +138,7 @@ void OrderList::erase(int position)
     }
     --m_count;
     changed();
+    TOME_CHECK_INVARIANTS(*this);
 }
 
 void OrderList::clear()
@@ -143,6 +148,7 @@ void OrderList::clear()
     m_count = 0;
     m_flat.clear();
     m_flatValid = true;
+    TOME_CHECK_INVARIANTS(*this);
 }
 
 void OrderList::reserve(std::size_t n)
@@ -175,6 +181,22 @@ int OrderList::findLinear(std::int32_t recordNumber) const
             return i;
     }
     return -1;
+}
+
+void OrderList::checkInvariants() const
+{
+    const char* const where = "OrderList";
+    debug::require(m_slots.size() == m_starts.size() * kChunk, where, "every chunk has kChunk slots");
+    debug::require(m_count >= 0 && static_cast<std::size_t>(m_count) <= m_slots.size(), where,
+                   "the items fit the chunks");
+    // 1. Chunks fill from the front: the items in use occupy exactly the first ceil(count / kChunk)
+    // chunks, every one of them full but the last; a chunk beyond them is spare.
+    const std::size_t inUse = (static_cast<std::size_t>(m_count) + kMask) >> kShift;
+    debug::require(inUse <= m_starts.size(), where, "1. positions map to chunks in use");
+    for (std::size_t start : m_starts)
+        debug::require(start < kChunk, where, "1. a ring starts inside its chunk");
+    debug::require(!m_flatValid || m_flat.size() == static_cast<std::size_t>(m_count), where,
+                   "the flat copy, when current, holds count() items");
 }
 
 } // namespace tome

@@ -52,6 +52,10 @@ public:
     // Position of a record found by looking at every item, or -1.
     int findLinear(std::int32_t recordNumber) const;
 
+    // Aborts when the chunk layout breaks an invariant above (see DebugChecks.h); costs one step per
+    // chunk.
+    void checkInvariants() const;
+
 private:
     static constexpr unsigned kShift = 10;
     static constexpr std::size_t kChunk = std::size_t(1) << kShift;

@@ -2,6 +2,7 @@
 // See Session.h.
 #include "storage/Session.h"
 
+#include "storage/DBFileIO.h"
 #include "storage/Database.h"
 #include "storage/Error.h"
 #include "storage/NameText.h"

@@ -8,6 +8,7 @@
 #include "storage/Database.h"
 #include "storage/Error.h"
 #include "storage/FilterField.h"
+#include "storage/NameText.h"
 #include "storage/Session.h"
 #include "storage/SessionList.h"
 #include "storage/TableStorage.h"
@@ -27,19 +28,6 @@ const char* const kClosedDataset = "Cannot perform this operation on a closed da
 const char* const kNotEditing = "Dataset not in edit or insert mode";
 const char* const kReadOnlyDataset = "Cannot modify a read-only dataset";
 const char* const kEmptyDataset = "Cannot perform this operation on an empty dataset";
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (upper(a[i]) != upper(b[i]))
-            return false;
-    }
-    return true;
-}
 
 bool sameOptions(FilterOptions a, FilterOptions b)
 {

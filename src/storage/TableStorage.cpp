@@ -7,12 +7,14 @@
 #include "storage/CollationIcu.h"
 #include "storage/CompareValues.h"
 #include "storage/Crc32.h"
+#include "storage/DebugChecks.h"
 #include "storage/Error.h"
 #include "storage/FileFormat.h"
 #include "storage/TableWriteLog.h"
 #include "storage/ValueDate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -173,158 +175,204 @@ void TableStorage::load()
         throw Error("Table '" + m_name + "' not found");
 
     try {
-        m_tableNumber = table;
-        m_header = m_file.readTableHeader(table);
-        m_headerOffset = m_file.directory().headerOffsets[static_cast<std::size_t>(table)];
-        m_headerBytes = m_file.read(m_headerOffset, format::kTableHeaderSize);
-        m_committedHeader = m_headerBytes;
-        m_headerDirtyEnd = 0;
-        m_cleanSlots = true;
-        m_pages.clear();
-        m_layout = RecordLayout(m_header.fields);
-        m_keyFields.clear();
-        m_keyTypes.clear();
-        for (const IndexEntry& e : m_header.indexes) {
-            m_keyFields.push_back(e.keyFields());
-            std::vector<FieldType> types;
-            for (int f : m_keyFields.back()) {
-                if (f < 0 || f >= m_layout.fieldCount())
-                    m_file.damaged();
-                types.push_back(m_layout.field(f).type);
-            }
-            m_keyTypes.push_back(std::move(types));
-        }
-
-        const std::int32_t count = m_header.recordTabCount;
-        const int recordSize = m_layout.recordSize();
-        const std::int64_t blockCount = (std::int64_t(count) + format::kItemsPerBlock - 1) / format::kItemsPerBlock;
-
-        // Record tab. (The file's length is asked for once: no write happens while loading.)
+        loadHeader(table);
+        // The file's length is asked for once: no write happens while loading.
         const std::int64_t fileLength = m_file.fileLength();
-        m_items.assign(static_cast<std::size_t>(count), RecordItem{});
-        m_recordBlocks.clear();
-        std::int32_t block = m_header.recordTabOffset;
-        for (std::int64_t b = 0; b < blockCount; ++b) {
-            m_file.checkDataRange(block, format::kRecordTabBlockSize);
-            checkNoTableHeaderIn(block, format::kRecordTabBlockSize);
-            const Bytes bytes = m_file.read(block, format::kRecordTabBlockSize);
-            m_recordBlocks.push_back(block);
-            const std::int64_t first = b * format::kItemsPerBlock;
-            const std::int64_t n = std::min<std::int64_t>(format::kItemsPerBlock, count - first);
-            if (b == blockCount - 1 && !allZero(std::span<const std::uint8_t>(bytes).subspan(static_cast<std::size_t>(4 + n * format::kRecordTabItemSize))))
-                m_cleanSlots = false;
-            for (std::int64_t i = 0; i < n; ++i) {
-                const std::uint8_t* at = bytes.data() + 4 + i * format::kRecordTabItemSize;
-                RecordItem& item = m_items[static_cast<std::size_t>(first + i)];
-                item.offset = getInt32(at);
-                item.deleted = at[4] != 0;
-                if (!item.deleted && (item.offset < format::kFrontSize || item.offset > fileLength - recordSize))
-                    m_file.damaged();
-            }
-            block = getInt32(bytes.data());
-        }
-        m_generationCounter += 1;
-        m_blobGeneration.assign(static_cast<std::size_t>(count), m_generationCounter);
-
-        m_lists.assign(1 + m_header.indexes.size(), OrderList{});
-        m_lists[0].reserve(static_cast<std::size_t>(count));
-        for (std::int32_t r = 0; r < count; ++r) {
-            const RecordItem& item = m_items[static_cast<std::size_t>(r)];
-            if (!item.deleted)
-                m_lists[0].append({item.offset, r});
-        }
-
-        // Index tabs.
+        loadRecordTab(fileLength);
         m_staleLinks.clear();
         m_chains.assign(m_header.indexes.size(), IndexChain{});
         m_keys.assign(m_header.indexes.size(), IndexKeys{});
         m_searchEndedAtEnds.assign(m_header.indexes.size(), 1);
-        for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
-            IndexChain& chain = m_chains[k];
-            m_keys[k].resize(static_cast<std::size_t>(count));
-            chain.head = m_header.indexes[k].head;
-            if (count == 0)
-                continue;
-            // Items past the count belong to an append that never committed: their numbers may be
-            // met (a crash between linking and the header write) and are passed through.
-            // When the count fills its last block, such an append may have opened the next block
-            // already: it is read too (and is not one of the chain's blocks).
-            std::int64_t readable = blockCount * format::kItemsPerBlock;
-            std::vector<std::int32_t> next(static_cast<std::size_t>(readable), -1);
-            block = m_header.indexes[k].tabOffset;
-            for (std::int64_t b = 0; b <= blockCount; ++b) {
-                if (b == blockCount) {
-                    if (count % format::kItemsPerBlock != 0 || block < format::kFrontSize
-                        || std::int64_t(block) + format::kIndexTabBlockSize > m_file.fileLength())
-                        break;
-                    readable += format::kItemsPerBlock;
-                    next.resize(static_cast<std::size_t>(readable), -1);
-                } else {
-                    m_file.checkDataRange(block, format::kIndexTabBlockSize);
-                    chain.blocks.push_back(block);
-                }
-                checkNoTableHeaderIn(block, format::kIndexTabBlockSize);
-                const Bytes bytes = m_file.read(block, format::kIndexTabBlockSize);
-                // Slots past the count are decoded only when something was written there.
-                const std::int64_t used = std::clamp<std::int64_t>(count - b * format::kItemsPerBlock, 0, format::kItemsPerBlock);
-                const bool restZero = allZero(std::span<const std::uint8_t>(bytes).subspan(static_cast<std::size_t>(4 + used * format::kIndexTabItemSize)));
-                if (b == blockCount - 1 && !restZero)
-                    m_cleanSlots = false;
-                const std::int64_t decoded = restZero ? used : format::kItemsPerBlock;
-                for (std::int64_t i = 0; i < decoded; ++i) {
-                    // Every item written holds its own record number: a block whose items do not
-                    // is not this index's tab (an offset into some other structure), and is damage.
-                    const std::uint8_t* at = bytes.data() + 4 + i * format::kIndexTabItemSize;
-                    const std::int64_t number = b * format::kItemsPerBlock + i;
-                    if (getInt32(at) != number && (i < used || !allZero({at, format::kIndexTabItemSize})))
-                        m_file.damaged();
-                    next[static_cast<std::size_t>(number)] = getInt32(at + 4);
-                }
-                block = getInt32(bytes.data());
-            }
-            auto follow = [&](std::int32_t r) {
-                // Skips uncommitted items; an unreadable number ends the chain.
-                std::int64_t guardSteps = readable;
-                while (r >= count && guardSteps-- > 0)
-                    r = r < readable ? next[static_cast<std::size_t>(r)] : -1;
-                if (r < -1 || r >= count)
-                    return std::int32_t(-1);
-                return r;
-            };
-            std::vector<bool> visited(static_cast<std::size_t>(count), false);
-            OrderList& list = m_lists[k + 1];
-            list.reserve(static_cast<std::size_t>(m_lists[0].count()));
-            std::int32_t r = chain.head;
-            while (r != -1) {
-                if (r < 0 || r >= count || visited[static_cast<std::size_t>(r)])
-                    m_file.damaged();
-                visited[static_cast<std::size_t>(r)] = true;
-                if (!m_items[static_cast<std::size_t>(r)].deleted)
-                    list.append({m_items[static_cast<std::size_t>(r)].offset, r});
-                const std::int32_t raw = next[static_cast<std::size_t>(r)];
-                if (raw < -1 || raw >= readable)
-                    m_file.damaged();
-                r = follow(raw);
-            }
-            // A committed item still linking to an uncommitted one is pointed past it here; the file
-            // keeps the old link until the next append writes these items (see repairStaleLinks).
-            next.resize(static_cast<std::size_t>(count));
-            for (std::size_t r2 = 0; r2 < next.size(); ++r2) {
-                if (next[r2] < -1 || next[r2] >= count) {
-                    m_staleLinks.push_back({static_cast<int>(k), static_cast<std::int32_t>(r2), next[r2]});
-                    next[r2] = follow(next[r2]);
-                }
-            }
-            chain.next = std::move(next);
-        }
+        for (std::size_t k = 0; k < m_header.indexes.size(); ++k)
+            loadIndexTab(k);
         checkBlocksApart();
         m_loaded = true;
         m_blobOrigin = std::make_shared<BlobOrigin>(m_name, [this](std::int64_t headerOffset, int field) { return loadBlob(headerOffset, field); });
-
+        TOME_CHECK_INVARIANTS(*this);
     } catch (...) {
         drop();
         throw;
     }
+}
+
+// The header, as decoded and as stored, the record layout and each index's key fields.
+void TableStorage::loadHeader(int table)
+{
+    m_tableNumber = table;
+    m_header = m_file.readTableHeader(table);
+    m_headerOffset = m_file.directory().headerOffsets[static_cast<std::size_t>(table)];
+    m_headerBytes = m_file.read(m_headerOffset, format::kTableHeaderSize);
+    m_committedHeader = m_headerBytes;
+    m_headerDirtyEnd = 0;
+    m_cleanSlots = true;
+    m_pages.clear();
+    m_layout = RecordLayout(m_header.fields);
+    m_keyFields.clear();
+    m_keyTypes.clear();
+    for (const IndexEntry& e : m_header.indexes) {
+        m_keyFields.push_back(e.keyFields());
+        std::vector<FieldType> types;
+        for (int f : m_keyFields.back()) {
+            if (f < 0 || f >= m_layout.fieldCount())
+                m_file.damaged();
+            types.push_back(m_layout.field(f).type);
+        }
+        m_keyTypes.push_back(std::move(types));
+    }
+}
+
+// Record tab: every block of the chain, each live record's body inside the file; list 0 from it.
+void TableStorage::loadRecordTab(std::int64_t fileLength)
+{
+    const std::int32_t count = m_header.recordTabCount;
+    const int recordSize = m_layout.recordSize();
+    const std::int64_t blockCount = (std::int64_t(count) + format::kItemsPerBlock - 1) / format::kItemsPerBlock;
+    m_items.assign(static_cast<std::size_t>(count), RecordItem{});
+    m_recordBlocks.clear();
+    std::int32_t block = m_header.recordTabOffset;
+    for (std::int64_t b = 0; b < blockCount; ++b) {
+        m_file.checkDataRange(block, format::kRecordTabBlockSize);
+        checkNoTableHeaderIn(block, format::kRecordTabBlockSize);
+        const Bytes bytes = m_file.read(block, format::kRecordTabBlockSize);
+        m_recordBlocks.push_back(block);
+        const std::int64_t first = b * format::kItemsPerBlock;
+        const std::int64_t n = std::min<std::int64_t>(format::kItemsPerBlock, count - first);
+        if (b == blockCount - 1 && !allZero(std::span<const std::uint8_t>(bytes).subspan(static_cast<std::size_t>(4 + n * format::kRecordTabItemSize))))
+            m_cleanSlots = false;
+        for (std::int64_t i = 0; i < n; ++i) {
+            const std::uint8_t* at = bytes.data() + 4 + i * format::kRecordTabItemSize;
+            RecordItem& item = m_items[static_cast<std::size_t>(first + i)];
+            item.offset = getInt32(at);
+            item.deleted = at[4] != 0;
+            if (!item.deleted && (item.offset < format::kFrontSize || item.offset > fileLength - recordSize))
+                m_file.damaged();
+        }
+        block = getInt32(bytes.data());
+    }
+    m_generationCounter += 1;
+    m_blobGeneration.assign(static_cast<std::size_t>(count), m_generationCounter);
+
+    m_lists.assign(1 + m_header.indexes.size(), OrderList{});
+    m_lists[0].reserve(static_cast<std::size_t>(count));
+    for (std::int32_t r = 0; r < count; ++r) {
+        const RecordItem& item = m_items[static_cast<std::size_t>(r)];
+        if (!item.deleted)
+            m_lists[0].append({item.offset, r});
+    }
+}
+
+// Index tab k: its blocks, list k + 1 in chain order, and the chain's links in memory.
+void TableStorage::loadIndexTab(std::size_t k)
+{
+    m_keys[k].resize(static_cast<std::size_t>(m_header.recordTabCount));
+    m_chains[k].head = m_header.indexes[k].head;
+    if (m_header.recordTabCount == 0)
+        return;
+    std::vector<std::int32_t> next = readIndexItems(k);
+    listIndexChain(k, next);
+    pointPastUncommitted(k, next);
+    m_chains[k].next = std::move(next);
+}
+
+// The next number of every item of index tab k, by record number. Items past the count belong to
+// an append that never committed: their numbers may be met (a crash between linking and the header
+// write) and are passed through. When the count fills its last block, such an append may have
+// opened the next block already: it is read too (and is not one of the chain's blocks).
+std::vector<std::int32_t> TableStorage::readIndexItems(std::size_t k)
+{
+    const std::int32_t count = m_header.recordTabCount;
+    const std::int64_t blockCount = (std::int64_t(count) + format::kItemsPerBlock - 1) / format::kItemsPerBlock;
+    IndexChain& chain = m_chains[k];
+    std::int64_t readable = blockCount * format::kItemsPerBlock;
+    std::vector<std::int32_t> next(static_cast<std::size_t>(readable), -1);
+    std::int32_t block = m_header.indexes[k].tabOffset;
+    for (std::int64_t b = 0; b <= blockCount; ++b) {
+        if (b == blockCount) {
+            if (count % format::kItemsPerBlock != 0 || block < format::kFrontSize
+                || std::int64_t(block) + format::kIndexTabBlockSize > m_file.fileLength())
+                break;
+            readable += format::kItemsPerBlock;
+            next.resize(static_cast<std::size_t>(readable), -1);
+        } else {
+            m_file.checkDataRange(block, format::kIndexTabBlockSize);
+            chain.blocks.push_back(block);
+        }
+        checkNoTableHeaderIn(block, format::kIndexTabBlockSize);
+        const Bytes bytes = m_file.read(block, format::kIndexTabBlockSize);
+        // Slots past the count are decoded only when something was written there.
+        const std::int64_t used = std::clamp<std::int64_t>(count - b * format::kItemsPerBlock, 0, format::kItemsPerBlock);
+        const bool restZero = allZero(std::span<const std::uint8_t>(bytes).subspan(static_cast<std::size_t>(4 + used * format::kIndexTabItemSize)));
+        if (b == blockCount - 1 && !restZero)
+            m_cleanSlots = false;
+        const std::int64_t decoded = restZero ? used : format::kItemsPerBlock;
+        for (std::int64_t i = 0; i < decoded; ++i) {
+            // Every item written holds its own record number: a block whose items do not
+            // is not this index's tab (an offset into some other structure), and is damage.
+            const std::uint8_t* at = bytes.data() + 4 + i * format::kIndexTabItemSize;
+            const std::int64_t number = b * format::kItemsPerBlock + i;
+            if (getInt32(at) != number && (i < used || !allZero({at, format::kIndexTabItemSize})))
+                m_file.damaged();
+            next[static_cast<std::size_t>(number)] = getInt32(at + 4);
+        }
+        block = getInt32(bytes.data());
+    }
+    return next;
+}
+
+namespace {
+
+// Follows a next number past uncommitted items (numbers at or past the count); an unreadable
+// number ends the chain (-1).
+std::int32_t followCommitted(const std::vector<std::int32_t>& next, std::int32_t count, std::int32_t r)
+{
+    const auto readable = static_cast<std::int64_t>(next.size());
+    std::int64_t guardSteps = readable;
+    while (r >= count && guardSteps-- > 0)
+        r = r < readable ? next[static_cast<std::size_t>(r)] : -1;
+    if (r < -1 || r >= count)
+        return -1;
+    return r;
+}
+
+} // namespace
+
+// List k + 1: the live records in chain order from the head. A number out of range, or a record
+// met twice, is damage.
+void TableStorage::listIndexChain(std::size_t k, const std::vector<std::int32_t>& next)
+{
+    const std::int32_t count = m_header.recordTabCount;
+    const auto readable = static_cast<std::int64_t>(next.size());
+    std::vector<bool> visited(static_cast<std::size_t>(count), false);
+    OrderList& list = m_lists[k + 1];
+    list.reserve(static_cast<std::size_t>(m_lists[0].count()));
+    std::int32_t r = m_chains[k].head;
+    while (r != -1) {
+        if (r < 0 || r >= count || visited[static_cast<std::size_t>(r)])
+            m_file.damaged();
+        visited[static_cast<std::size_t>(r)] = true;
+        if (!m_items[static_cast<std::size_t>(r)].deleted)
+            list.append({m_items[static_cast<std::size_t>(r)].offset, r});
+        const std::int32_t raw = next[static_cast<std::size_t>(r)];
+        if (raw < -1 || raw >= readable)
+            m_file.damaged();
+        r = followCommitted(next, count, raw);
+    }
+}
+
+// A committed item still linking to an uncommitted one is pointed past it here; the file keeps
+// the old link until the next append writes these items (see repairStaleLinks). The links end at
+// the count afterwards.
+void TableStorage::pointPastUncommitted(std::size_t k, std::vector<std::int32_t>& next)
+{
+    // Following reads only items at or past the count, which this loop leaves alone.
+    const std::int32_t count = m_header.recordTabCount;
+    for (std::size_t r = 0; r < static_cast<std::size_t>(count); ++r) {
+        if (next[r] < -1 || next[r] >= count) {
+            m_staleLinks.push_back({static_cast<int>(k), static_cast<std::int32_t>(r), next[r]});
+            next[r] = followCommitted(next, count, next[r]);
+        }
+    }
+    next.resize(static_cast<std::size_t>(count));
 }
 
 void TableStorage::checkNoTableHeaderIn(std::int64_t offset, std::int64_t size) const
@@ -972,7 +1020,7 @@ void TableStorage::setHead(int index, std::int32_t head)
 {
     m_chains[static_cast<std::size_t>(index)].head = head;
     m_header.indexes[static_cast<std::size_t>(index)].head = head;
-    putHeaderInt(format::kHeaderIndexes + index * format::kIndexEntrySize + 70, head);
+    putHeaderInt(format::kHeaderIndexes + index * format::kIndexEntrySize + format::kIndexEntryHead, head);
 }
 
 void TableStorage::writeItem(TableWriteLog& log, int index, std::int32_t record, std::int32_t next)
@@ -1093,15 +1141,62 @@ void TableStorage::verifyBlob(TableWriteLog& log, std::int64_t offset, int field
 
 // --- Appending -----------------------------------------------------------------------------------
 
+// Appending, step by step. An append builds the whole tail in memory, writes it, links the index
+// items, writes the record-tab item and commits with the header's counts; only then does memory
+// follow. The plan carries what the steps hand on.
+struct TableStorage::AppendPlan {
+    Bytes image;                       // the plain record image; takes the blob headers in fillTail()
+    std::int32_t counter = 0;          // the auto-increment counter after this record
+    Appended result;
+    std::vector<int> positions;        // per index: where the record goes in list k + 1 (not scratch:
+                                       // a notification may call back into this table)
+    std::int32_t n = 0;                // the new record's number
+    bool newBlock = false;             // it opens a new record-tab block (and index-tab blocks)
+    std::int64_t start = 0;            // the file's length: where the tail goes
+    std::int64_t recordBlock = 0;
+    std::int64_t body = 0;
+    std::vector<Bytes> processed;      // stored blob bytes when compressed or encrypted
+    std::vector<std::int64_t> blobOffsets;
+    std::vector<std::int64_t> indexBlocks;
+    bool encrypted = false;
+    Bytes plainStamped;                // the plain image with blob headers, when `image` is encrypted
+};
+
 TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, bool flush, const Notify& notify)
 {
     requireWritable();
     FileLock::Guard guard(m_file.lock());
 
-    // The record as it will be stored: plain image and blob contents.
+    AppendPlan plan;
+    encodeNewRecord(buffers, plan);
+    takeAutoIncValue(plan);
+    placeNewKeys(plan);
+    layOutTail(plan);
+    fillTail(plan);
+
+    TableWriteLog log(m_file, plan.start);
+    try {
+        writeTail(log, plan);
+        linkNewIndexItems(log, plan);
+        writeNewRecordTabItem(log, plan);
+        commitNewCount(log, plan);
+    } catch (...) {
+        failed(log);
+        throw;
+    }
+
+    adoptAppended(plan, notify);
+    if (flush)
+        m_file.flush();
+    TOME_CHECK_INVARIANTS(*this);
+    return plan.result;
+}
+
+// The record as it will be stored: plain image and blob contents (views of the buffers' values).
+void TableStorage::encodeNewRecord(const FieldBuffers& buffers, AppendPlan& plan)
+{
     const int fieldCount = m_layout.fieldCount();
-    Bytes image(static_cast<std::size_t>(m_layout.recordSize()), 0);
-    // Blob contents: views of the buffers' values.
+    plan.image.assign(static_cast<std::size_t>(m_layout.recordSize()), 0);
     std::vector<std::string_view>& blobs = m_appendBlobs;
     blobs.resize(static_cast<std::size_t>(fieldCount));
     for (int f = 0; f < fieldCount; ++f) {
@@ -1114,197 +1209,243 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
         if (isBlobType(m_layout.field(f).type))
             blobs[static_cast<std::size_t>(f)] = v.bytes();
         else
-            m_layout.encodeSlot(f, v, image);
+            m_layout.encodeSlot(f, v, plan.image);
     }
+}
 
-    // Auto-increment: 0 takes the next counter value, a larger value raises the counter.
-    std::int32_t counter = m_header.autoIncCounter;
-    Appended result;
+// Auto-increment: 0 takes the next counter value, a larger value raises the counter.
+void TableStorage::takeAutoIncValue(AppendPlan& plan)
+{
+    plan.counter = m_header.autoIncCounter;
     if (const int a = m_layout.autoIncField(); a >= 0) {
-        std::uint8_t* at = image.data() + m_layout.offset(a);
+        std::uint8_t* at = plan.image.data() + m_layout.offset(a);
         std::int32_t v = getInt32(at);
         if (v == 0) {
-            if (counter == INT32_MAX)
+            if (plan.counter == INT32_MAX)
                 throw Error("Auto-increment counter of table '" + m_name + "' is exhausted");
-            v = ++counter;
+            v = ++plan.counter;
             putInt32(at, v);
-        } else if (v > counter) {
-            counter = v;
+        } else if (v > plan.counter) {
+            plan.counter = v;
         }
-        result.autoIncValue = v;
+        plan.result.autoIncValue = v;
     }
+}
 
+// The new record's key in every index and its place in each list; a primary or unique index must
+// not hold the key yet.
+void TableStorage::placeNewKeys(AppendPlan& plan)
+{
     std::vector<std::string>& keys = m_newKeys;
     std::vector<SearchResult>& found = m_found;
-    std::vector<int> positions;   // not scratch: a notification may call back into this table
-    positions.reserve(m_header.indexes.size());
+    plan.positions.reserve(m_header.indexes.size());
     keys.resize(m_header.indexes.size());
     found.clear();
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
-        makeKey(static_cast<int>(k), image, blobs, keys[k]);
+        makeKey(static_cast<int>(k), plan.image, m_appendBlobs, keys[k]);
         found.push_back(search(static_cast<int>(k), keys[k], 0, false));
-        positions.push_back(found.back().insertionPosition());
+        plan.positions.push_back(found.back().insertionPosition());
     }
     checkUnique(keys, found, -1);
+}
 
-    const std::int32_t n = m_header.recordTabCount;
-    if (n == INT32_MAX)
+// Lay out the tail: record-tab block (every 1024th record), record image, blob areas, one
+// index-tab block per index (every 1024th record). Nothing may reach 2 GiB.
+void TableStorage::layOutTail(AppendPlan& plan)
+{
+    plan.n = m_header.recordTabCount;
+    if (plan.n == INT32_MAX)
         throw tooLarge(m_file.fileName());
-
-    // Lay out the tail: record-tab block (every 1024th record), record image, blob areas, one
-    // index-tab block per index (every 1024th record).
-    const bool newBlock = n % format::kItemsPerBlock == 0;
-    const std::int64_t start = m_file.fileLength();
-    std::int64_t pos = start;
-    const std::int64_t recordBlock = pos;
-    if (newBlock)
+    const int fieldCount = m_layout.fieldCount();
+    plan.newBlock = plan.n % format::kItemsPerBlock == 0;
+    plan.start = m_file.fileLength();
+    std::int64_t pos = plan.start;
+    plan.recordBlock = pos;
+    if (plan.newBlock)
         pos += format::kRecordTabBlockSize;
-    const std::int64_t body = pos;
+    plan.body = pos;
     pos += m_layout.recordSize();
     // Stored blob bytes: the content itself unless compressed or encrypted.
-    std::vector<Bytes> processed;
     if (m_file.options().compressed || m_file.options().encrypted)
-        processed.resize(static_cast<std::size_t>(fieldCount));
-    auto stored = [&](int f) -> std::span<const std::uint8_t> {
-        if (compresses(f) || encrypts(f))
-            return processed[static_cast<std::size_t>(f)];
-        return asBytes(blobs[static_cast<std::size_t>(f)]);
-    };
-    std::vector<std::int64_t> blobOffsets(static_cast<std::size_t>(fieldCount), 0);
+        plan.processed.resize(static_cast<std::size_t>(fieldCount));
+    plan.blobOffsets.assign(static_cast<std::size_t>(fieldCount), 0);
     for (int f = 0; f < fieldCount; ++f) {
         if (!isBlobType(m_layout.field(f).type))
             continue;
         if (compresses(f) || encrypts(f))
-            processed[static_cast<std::size_t>(f)] = processBlob(f, blobs[static_cast<std::size_t>(f)]);
-        blobOffsets[static_cast<std::size_t>(f)] = pos;
-        pos += format::blobAreaSize(static_cast<std::int64_t>(stored(f).size()));
+            plan.processed[static_cast<std::size_t>(f)] = processBlob(f, m_appendBlobs[static_cast<std::size_t>(f)]);
+        plan.blobOffsets[static_cast<std::size_t>(f)] = pos;
+        pos += format::blobAreaSize(static_cast<std::int64_t>(storedBlob(plan, f).size()));
     }
-    std::vector<std::int64_t> indexBlocks;
-    if (newBlock) {
+    if (plan.newBlock) {
         for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
-            indexBlocks.push_back(pos);
+            plan.indexBlocks.push_back(pos);
             pos += format::kIndexTabBlockSize;
         }
     }
     if (pos > format::kMaxFileSize)
         throw tooLarge(m_file.fileName());
+    m_appendTail.assign(static_cast<std::size_t>(pos - plan.start), 0);
+}
 
+std::span<const std::uint8_t> TableStorage::storedBlob(const AppendPlan& plan, int f) const
+{
+    if (compresses(f) || encrypts(f))
+        return plan.processed[static_cast<std::size_t>(f)];
+    return asBytes(m_appendBlobs[static_cast<std::size_t>(f)]);
+}
+
+// The tail's bytes: the keys are made, so the image takes the blob headers now (and is encrypted).
+void TableStorage::fillTail(AppendPlan& plan)
+{
     Bytes& tail = m_appendTail;
-    tail.assign(static_cast<std::size_t>(pos - start), 0);
-    if (newBlock)
-        putInt32(tail.data() + 4, static_cast<std::int32_t>(body));
-    Bytes& stamped = image;   // the keys are made: the image takes the blob headers now
-    for (int f = 0; f < fieldCount; ++f) {
+    const std::int64_t start = plan.start;
+    if (plan.newBlock)
+        putInt32(tail.data() + 4, static_cast<std::int32_t>(plan.body));
+    Bytes& stamped = plan.image;
+    for (int f = 0; f < m_layout.fieldCount(); ++f) {
         if (!isBlobType(m_layout.field(f).type))
             continue;
-        const std::span<const std::uint8_t> s = stored(f);
-        const BlobHeader h{static_cast<std::int32_t>(blobOffsets[static_cast<std::size_t>(f)]), static_cast<std::int32_t>(s.size()),
+        const std::span<const std::uint8_t> s = storedBlob(plan, f);
+        const std::int64_t at = plan.blobOffsets[static_cast<std::size_t>(f)];
+        const BlobHeader h{static_cast<std::int32_t>(at), static_cast<std::int32_t>(s.size()),
                            static_cast<std::int32_t>(format::blobAreaSize(static_cast<std::int64_t>(s.size())))};
         h.encode(stamped.data() + m_layout.offset(f));
-        std::copy(s.begin(), s.end(), tail.begin() + (blobOffsets[static_cast<std::size_t>(f)] - start));
+        std::copy(s.begin(), s.end(), tail.begin() + (at - start));
     }
-    const bool encrypted = m_file.options().encrypted;
-    Bytes plainStamped;
-    if (encrypted) {
-        plainStamped = stamped;
+    plan.encrypted = m_file.options().encrypted;
+    if (plan.encrypted) {
+        plan.plainStamped = stamped;
         encryptSlots(stamped);
     }
-    std::copy(stamped.begin(), stamped.end(), tail.begin() + (body - start));
+    std::copy(stamped.begin(), stamped.end(), tail.begin() + (plan.body - start));
+}
 
-    TableWriteLog log(m_file, start);
-    try {
-        log.write(start, tail);
-        if (m_file.options().writeVerify) {
-            for (int f = 0; f < fieldCount; ++f) {
-                if (isBlobType(m_layout.field(f).type))
-                    verifyBlob(log, blobOffsets[static_cast<std::size_t>(f)], f, blobs[static_cast<std::size_t>(f)],
-                               Bytes(stored(f).begin(), stored(f).end()));
-            }
-        }
-
-        // Index items.
-        repairStaleLinks(log);
-        for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
-            const int index = static_cast<int>(k);
-            IndexChain& chain = m_chains[k];
-            if (newBlock) {
-                const auto blockOffset = static_cast<std::int32_t>(indexBlocks[k]);
-                if (n == 0) {
-                    m_header.indexes[k].tabOffset = blockOffset;
-                    putHeaderInt(format::kHeaderIndexes + index * format::kIndexEntrySize + 66, blockOffset);
-                } else {
-                    std::uint8_t link[4];
-                    putInt32(link, blockOffset);
-                    log.write(chain.blocks.back(), link);
-                }
-                chain.blocks.push_back(blockOffset);
-            }
-            if (n == 0) {
-                writeItem(log, index, 0, -1);
-                setHead(index, 0);
-            } else {
-                linkAfter(log, index, n, positions[k], -1);
-            }
-        }
-
-        // Record-tab item.
-        if (newBlock) {
-            if (n > 0) {
-                std::uint8_t link[4];
-                putInt32(link, static_cast<std::int32_t>(recordBlock));
-                log.write(m_recordBlocks.back(), link);
-            }
-        } else {
-            std::uint8_t item[5] = {0, 0, 0, 0, 0};
-            static constexpr std::uint8_t kUnused[5] = {};
-            putInt32(item, static_cast<std::int32_t>(body));
-            const std::int64_t at = std::int64_t(m_recordBlocks.back()) + 4 + std::int64_t(n % format::kItemsPerBlock) * format::kRecordTabItemSize;
-            if (m_cleanSlots)
-                log.write(at, item, kUnused);
-            else
-                log.write(at, item);
-        }
-
-        // The header's counts commit the record.
-        if (n == 0)
-            putHeaderInt(format::kHeaderRecordTabOffset, static_cast<std::int32_t>(recordBlock));
-        putHeaderInt(format::kHeaderRecordTabCount, n + 1);
-        putHeaderInt(format::kHeaderAutoIncCounter, counter);
-        writeHeader(log);
-    } catch (...) {
-        failed(log);
-        throw;
+// The tail in one write; with write verification every blob is read back.
+void TableStorage::writeTail(TableWriteLog& log, const AppendPlan& plan)
+{
+    log.write(plan.start, m_appendTail);
+    if (!m_file.options().writeVerify)
+        return;
+    for (int f = 0; f < m_layout.fieldCount(); ++f) {
+        if (!isBlobType(m_layout.field(f).type))
+            continue;
+        const std::span<const std::uint8_t> s = storedBlob(plan, f);
+        verifyBlob(log, plan.blobOffsets[static_cast<std::size_t>(f)], f, m_appendBlobs[static_cast<std::size_t>(f)],
+                   Bytes(s.begin(), s.end()));
     }
+}
 
-    // The file holds the record: bring memory in step.
+// Index items: a new index-tab block is linked behind the last one (or named in the header for
+// the first record), then the record's item is linked at its place in the chain.
+void TableStorage::linkNewIndexItems(TableWriteLog& log, const AppendPlan& plan)
+{
+    repairStaleLinks(log);
+    const std::int32_t n = plan.n;
+    for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
+        const int index = static_cast<int>(k);
+        IndexChain& chain = m_chains[k];
+        if (plan.newBlock) {
+            const auto blockOffset = static_cast<std::int32_t>(plan.indexBlocks[k]);
+            if (n == 0) {
+                m_header.indexes[k].tabOffset = blockOffset;
+                putHeaderInt(format::kHeaderIndexes + index * format::kIndexEntrySize + format::kIndexEntryTabOffset, blockOffset);
+            } else {
+                std::uint8_t link[4];
+                putInt32(link, blockOffset);
+                log.write(chain.blocks.back(), link);
+            }
+            chain.blocks.push_back(blockOffset);
+        }
+        if (n == 0) {
+            writeItem(log, index, 0, -1);
+            setHead(index, 0);
+        } else {
+            linkAfter(log, index, n, plan.positions[k], -1);
+        }
+    }
+}
+
+// Record-tab item: a new block is linked behind the last one (its first item was written with
+// the tail); otherwise the item goes into the last block's next slot.
+void TableStorage::writeNewRecordTabItem(TableWriteLog& log, const AppendPlan& plan)
+{
+    const std::int32_t n = plan.n;
+    if (plan.newBlock) {
+        if (n > 0) {
+            std::uint8_t link[4];
+            putInt32(link, static_cast<std::int32_t>(plan.recordBlock));
+            log.write(m_recordBlocks.back(), link);
+        }
+        return;
+    }
+    std::uint8_t item[5] = {0, 0, 0, 0, 0};
+    static constexpr std::uint8_t kUnused[5] = {};
+    putInt32(item, static_cast<std::int32_t>(plan.body));
+    const std::int64_t at = std::int64_t(m_recordBlocks.back()) + 4 + std::int64_t(n % format::kItemsPerBlock) * format::kRecordTabItemSize;
+    if (m_cleanSlots)
+        log.write(at, item, kUnused);
+    else
+        log.write(at, item);
+}
+
+// The header's counts commit the record.
+void TableStorage::commitNewCount(TableWriteLog& log, const AppendPlan& plan)
+{
+    if (plan.n == 0)
+        putHeaderInt(format::kHeaderRecordTabOffset, static_cast<std::int32_t>(plan.recordBlock));
+    putHeaderInt(format::kHeaderRecordTabCount, plan.n + 1);
+    putHeaderInt(format::kHeaderAutoIncCounter, plan.counter);
+    writeHeader(log);
+}
+
+// The file holds the record: bring memory in step -- tabs, keys, lists (telling the caller), hashes.
+void TableStorage::adoptAppended(AppendPlan& plan, const Notify& notify)
+{
+    const std::int32_t n = plan.n;
     m_staleLinks.clear();
-    if (newBlock)
-        m_recordBlocks.push_back(static_cast<std::int32_t>(recordBlock));
+    if (plan.newBlock)
+        m_recordBlocks.push_back(static_cast<std::int32_t>(plan.recordBlock));
     if (n == 0)
-        m_header.recordTabOffset = static_cast<std::int32_t>(recordBlock);
+        m_header.recordTabOffset = static_cast<std::int32_t>(plan.recordBlock);
     m_header.recordTabCount = n + 1;
-    m_header.autoIncCounter = counter;
-    m_items.push_back({static_cast<std::int32_t>(body), false});
+    m_header.autoIncCounter = plan.counter;
+    m_items.push_back({static_cast<std::int32_t>(plan.body), false});
     m_blobGeneration.push_back(++m_generationCounter);
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k)
-        m_keys[k].set(n, keyPrefix(static_cast<int>(k), keys[k]), keys[k]);
-    const OrderItem item{static_cast<std::int32_t>(body), n};
+        m_keys[k].set(n, keyPrefix(static_cast<int>(k), m_newKeys[k]), m_newKeys[k]);
+    const OrderItem item{static_cast<std::int32_t>(plan.body), n};
     m_lists[0].append(item);
     if (notify)
         notify(0, -1, m_lists[0].count() - 1);
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
-        m_lists[k + 1].insert(positions[k], item);
+        m_lists[k + 1].insert(plan.positions[k], item);
         if (notify)
-            notify(static_cast<int>(k) + 1, -1, positions[k]);
+            notify(static_cast<int>(k) + 1, -1, plan.positions[k]);
     }
-    hashAdd(n, encrypted ? plainStamped : stamped);
-    if (flush)
-        m_file.flush();
-    result.recordNumber = n;
-    return result;
+    hashAdd(n, plan.encrypted ? plan.plainStamped : plan.image);
+    plan.result.recordNumber = n;
 }
 
 // --- Updating ------------------------------------------------------------------------------------
+
+// Updating, step by step: the given fields go into the plain image, the new keys are made and
+// placed, then -- under the undo log -- changed blobs are written, the record image rewritten in
+// place, moved index items relinked and the counter committed; only then does memory follow.
+struct TableStorage::UpdatePlan {
+    OrderItem item;
+    std::int32_t r = 0;                  // the record's number
+    Bytes raw;                           // the stored image as read
+    Bytes plain;                         // the plain image, changed
+    Bytes image;                         // the image to store
+    std::vector<bool> slotChanged;       // per field
+    std::vector<bool> blobChanged;       // per field
+    std::vector<std::string> blobs;      // per field: new content, or the stored one of a key field
+    std::int32_t counter = 0;            // the auto-increment counter after this update
+    std::vector<std::string> keys;       // per index
+    std::vector<int> oldPositions;       // per index: in list k + 1 (-1: not listed)
+    std::vector<int> newPositions;
+};
 
 void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const Notify& notify, bool flush)
 {
@@ -1312,20 +1453,48 @@ void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const
     if (position < 0 || position >= m_lists[0].count())
         throw std::out_of_range("TableStorage::updateRecord: position out of range");
     FileLock::Guard guard(m_file.lock());
-    const OrderItem item = m_lists[0][position];
-    const std::int32_t r = item.recordNumber;
+
+    UpdatePlan plan;
+    plan.item = m_lists[0][position];
+    plan.r = plan.item.recordNumber;
+    applyGivenFields(buffers, plan);
+    makeUpdatedKeys(plan);
+    placeUpdatedKeys(plan);
+
+    TableWriteLog log(m_file);
+    m_pages.clear();
+    plan.image = plan.raw;
+    try {
+        writeChangedBlobs(log, plan);
+        rewriteRecordImage(log, plan);
+        relinkMovedItems(log, plan);
+        putHeaderInt(format::kHeaderAutoIncCounter, plan.counter);
+        writeHeader(log);
+    } catch (...) {
+        failed(log);
+        throw;
+    }
+
+    adoptUpdated(plan, notify);
+    if (flush)
+        m_file.flush();
+    TOME_CHECK_INVARIANTS(*this);
+}
+
+// The record as stored, with the given fields in its plain image: blobs still holding the blob
+// read from this very record stay; an ftAutoInc value of 0 keeps the stored one, a larger value
+// raises the counter.
+void TableStorage::applyGivenFields(const FieldBuffers& buffers, UpdatePlan& plan)
+{
     const int fieldCount = m_layout.fieldCount();
-
-    const Bytes raw = readImage(item.offset);
-    Bytes oldPlain = raw;
-    decryptSlots(oldPlain);
-    Bytes plain = oldPlain;
-
-    std::vector<bool> slotChanged(static_cast<std::size_t>(fieldCount), false);
-    std::vector<bool> blobChanged(static_cast<std::size_t>(fieldCount), false);
-    std::vector<std::string> blobs(static_cast<std::size_t>(fieldCount));
-    std::int32_t counter = m_header.autoIncCounter;
-    const Blob::Source self{this, r, -1, m_blobGeneration[static_cast<std::size_t>(r)]};
+    plan.raw = readImage(plan.item.offset);
+    plan.plain = plan.raw;
+    decryptSlots(plan.plain);
+    plan.slotChanged.assign(static_cast<std::size_t>(fieldCount), false);
+    plan.blobChanged.assign(static_cast<std::size_t>(fieldCount), false);
+    plan.blobs.resize(static_cast<std::size_t>(fieldCount));
+    plan.counter = m_header.autoIncCounter;
+    const Blob::Source self{this, plan.r, -1, m_blobGeneration[static_cast<std::size_t>(plan.r)]};
     for (int f = 0; f < fieldCount; ++f) {
         const bool given = static_cast<std::size_t>(f) < buffers.size() && buffers[static_cast<std::size_t>(f)].active;
         if (!given)
@@ -1337,125 +1506,133 @@ void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const
             mine.field = f;
             if (const Blob::Source* source = b.blobSource(); source && *source == mine)
                 continue;   // the blob read from this very record, unchanged since
-            blobs[static_cast<std::size_t>(f)] = b.value().bytes();
-            blobChanged[static_cast<std::size_t>(f)] = true;
+            plan.blobs[static_cast<std::size_t>(f)] = b.value().bytes();
+            plan.blobChanged[static_cast<std::size_t>(f)] = true;
         } else if (type == FieldType::AutoInc) {
             const Value v = m_layout.normalize(f, b.value());
             if (v.asInteger() == 0)
                 continue;
-            m_layout.encodeSlot(f, v, plain);
-            slotChanged[static_cast<std::size_t>(f)] = true;
-            counter = std::max(counter, static_cast<std::int32_t>(v.asInteger()));
+            m_layout.encodeSlot(f, v, plan.plain);
+            plan.slotChanged[static_cast<std::size_t>(f)] = true;
+            plan.counter = std::max(plan.counter, static_cast<std::int32_t>(v.asInteger()));
         } else {
-            m_layout.encodeSlot(f, b.value(), plain);
-            slotChanged[static_cast<std::size_t>(f)] = true;
+            m_layout.encodeSlot(f, b.value(), plan.plain);
+            plan.slotChanged[static_cast<std::size_t>(f)] = true;
         }
     }
+}
 
-    // New keys, with the stored content of blob key fields that stay.
-    std::vector<std::string> keys(m_header.indexes.size());
+// New keys, with the stored content of blob key fields that stay; a primary or unique index must
+// not hold one of them for another record.
+void TableStorage::makeUpdatedKeys(UpdatePlan& plan)
+{
+    plan.keys.resize(m_header.indexes.size());
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
         for (int f : m_keyFields[k]) {
-            if (isBlobType(m_layout.field(f).type) && !blobChanged[static_cast<std::size_t>(f)])
-                blobs[static_cast<std::size_t>(f)] = loadBlob(std::int64_t(item.offset) + m_layout.offset(f), f);
+            if (isBlobType(m_layout.field(f).type) && !plan.blobChanged[static_cast<std::size_t>(f)])
+                plan.blobs[static_cast<std::size_t>(f)] = loadBlob(std::int64_t(plan.item.offset) + m_layout.offset(f), f);
         }
     }
-    const std::vector<std::string_view> blobViews(blobs.begin(), blobs.end());
+    const std::vector<std::string_view> blobViews(plan.blobs.begin(), plan.blobs.end());
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k)
-        makeKey(static_cast<int>(k), plain, blobViews, keys[k]);
-    checkUnique(keys, {}, r);
+        makeKey(static_cast<int>(k), plan.plain, blobViews, plan.keys[k]);
+    checkUnique(plan.keys, {}, plan.r);
+}
 
-    std::vector<int> oldPositions;
-    std::vector<int> newPositions;
+// Where the record is in each index list now and where its new key puts it.
+void TableStorage::placeUpdatedKeys(UpdatePlan& plan)
+{
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
-        const int old = positionOf(static_cast<int>(k) + 1, r);
-        oldPositions.push_back(old);
-        newPositions.push_back(old < 0 ? -1 : search(static_cast<int>(k), keys[k], 0, false, old).insertionPosition());
+        const int old = positionOf(static_cast<int>(k) + 1, plan.r);
+        plan.oldPositions.push_back(old);
+        plan.newPositions.push_back(old < 0 ? -1 : search(static_cast<int>(k), plan.keys[k], 0, false, old).insertionPosition());
     }
+}
 
-    TableWriteLog log(m_file);
-    m_pages.clear();
-    Bytes image = raw;
-    try {
-        // Blobs: reuse the old area when the new bytes fit, grow it in place when it ends the file,
-        // else take a new area at the end.
-        for (int f = 0; f < fieldCount; ++f) {
-            if (!blobChanged[static_cast<std::size_t>(f)])
-                continue;
-            const std::string& content = blobs[static_cast<std::size_t>(f)];
-            Bytes stored = processBlob(f, content);
-            const auto length = static_cast<std::int64_t>(stored.size());
-            const BlobHeader old = BlobHeader::decode(plain.data() + m_layout.offset(f));
-            const std::int64_t fileLength = m_file.fileLength();
-            const bool oldAreaSound = old.offset >= format::kFrontSize && old.areaSize > 0 && old.storedSize >= 0
-                && std::int64_t(old.offset) + old.areaSize <= fileLength;
-            BlobHeader h;
-            if (oldAreaSound && length < old.areaSize && format::blobAreaSize(length) <= old.areaSize) {
-                h = {old.offset, static_cast<std::int32_t>(length), old.areaSize};
-            } else {
-                const std::int64_t at = oldAreaSound && std::int64_t(old.offset) + old.areaSize == fileLength ? old.offset : fileLength;
-                if (at + format::blobAreaSize(length) > format::kMaxFileSize)
-                    throw tooLarge(m_file.fileName());
-                h = {static_cast<std::int32_t>(at), static_cast<std::int32_t>(length), static_cast<std::int32_t>(format::blobAreaSize(length))};
-            }
-            log.write(h.offset, blobArea(stored));
-            verifyBlob(log, h.offset, f, content, std::move(stored));
-            h.encode(plain.data() + m_layout.offset(f));
-            h.encode(image.data() + m_layout.offset(f));
+// Blobs: reuse the old area when the new bytes fit, grow it in place when it ends the file,
+// else take a new area at the end.
+void TableStorage::writeChangedBlobs(TableWriteLog& log, UpdatePlan& plan)
+{
+    for (int f = 0; f < m_layout.fieldCount(); ++f) {
+        if (!plan.blobChanged[static_cast<std::size_t>(f)])
+            continue;
+        const std::string& content = plan.blobs[static_cast<std::size_t>(f)];
+        Bytes stored = processBlob(f, content);
+        const auto length = static_cast<std::int64_t>(stored.size());
+        const BlobHeader old = BlobHeader::decode(plan.plain.data() + m_layout.offset(f));
+        const std::int64_t fileLength = m_file.fileLength();
+        const bool oldAreaSound = old.offset >= format::kFrontSize && old.areaSize > 0 && old.storedSize >= 0
+            && std::int64_t(old.offset) + old.areaSize <= fileLength;
+        BlobHeader h;
+        if (oldAreaSound && length < old.areaSize && format::blobAreaSize(length) <= old.areaSize) {
+            h = {old.offset, static_cast<std::int32_t>(length), old.areaSize};
+        } else {
+            const std::int64_t at = oldAreaSound && std::int64_t(old.offset) + old.areaSize == fileLength ? old.offset : fileLength;
+            if (at + format::blobAreaSize(length) > format::kMaxFileSize)
+                throw tooLarge(m_file.fileName());
+            h = {static_cast<std::int32_t>(at), static_cast<std::int32_t>(length), static_cast<std::int32_t>(format::blobAreaSize(length))};
         }
-
-        // The record image, rewritten in place; only changed slots are encrypted again.
-        for (int f = 0; f < fieldCount; ++f) {
-            if (!slotChanged[static_cast<std::size_t>(f)])
-                continue;
-            const auto at = static_cast<std::size_t>(m_layout.offset(f));
-            std::copy_n(plain.begin() + static_cast<std::ptrdiff_t>(at), m_layout.slotSize(f), image.begin() + static_cast<std::ptrdiff_t>(at));
-        }
-        encryptSlots(image, &slotChanged);
-        if (image != raw)
-            log.write(item.offset, image, raw);
-
-        // Index chains: a record whose position changes is unlinked and linked at its new place.
-        for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
-            const int old = oldPositions[k];
-            const int now = newPositions[k];
-            if (old < 0 || old == now)
-                continue;
-            const int index = static_cast<int>(k);
-            IndexChain& chain = m_chains[k];
-            const std::int32_t after = chain.next[static_cast<std::size_t>(r)];
-            if (old > 0)
-                writeNext(log, index, m_lists[k + 1][old - 1].recordNumber, after);
-            else
-                setHead(index, after);
-            linkAfter(log, index, r, now, old);
-        }
-
-        putHeaderInt(format::kHeaderAutoIncCounter, counter);
-        writeHeader(log);
-    } catch (...) {
-        failed(log);
-        throw;
+        log.write(h.offset, blobArea(stored));
+        verifyBlob(log, h.offset, f, content, std::move(stored));
+        h.encode(plan.plain.data() + m_layout.offset(f));
+        h.encode(plan.image.data() + m_layout.offset(f));
     }
+}
 
-    m_header.autoIncCounter = counter;
-    if (std::find(blobChanged.begin(), blobChanged.end(), true) != blobChanged.end())
+// The record image, rewritten in place; only changed slots are encrypted again.
+void TableStorage::rewriteRecordImage(TableWriteLog& log, UpdatePlan& plan)
+{
+    for (int f = 0; f < m_layout.fieldCount(); ++f) {
+        if (!plan.slotChanged[static_cast<std::size_t>(f)])
+            continue;
+        const auto at = static_cast<std::size_t>(m_layout.offset(f));
+        std::copy_n(plan.plain.begin() + static_cast<std::ptrdiff_t>(at), m_layout.slotSize(f), plan.image.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    encryptSlots(plan.image, &plan.slotChanged);
+    if (plan.image != plan.raw)
+        log.write(plan.item.offset, plan.image, plan.raw);
+}
+
+// Index chains: a record whose position changes is unlinked and linked at its new place.
+void TableStorage::relinkMovedItems(TableWriteLog& log, const UpdatePlan& plan)
+{
+    for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
+        const int old = plan.oldPositions[k];
+        const int now = plan.newPositions[k];
+        if (old < 0 || old == now)
+            continue;
+        const int index = static_cast<int>(k);
+        IndexChain& chain = m_chains[k];
+        const std::int32_t after = chain.next[static_cast<std::size_t>(plan.r)];
+        if (old > 0)
+            writeNext(log, index, m_lists[k + 1][old - 1].recordNumber, after);
+        else
+            setHead(index, after);
+        linkAfter(log, index, plan.r, now, old);
+    }
+}
+
+// The file holds the update: bring memory in step -- counter, blob generation, keys, lists
+// (telling the caller), hashes.
+void TableStorage::adoptUpdated(const UpdatePlan& plan, const Notify& notify)
+{
+    const std::int32_t r = plan.r;
+    m_header.autoIncCounter = plan.counter;
+    if (std::find(plan.blobChanged.begin(), plan.blobChanged.end(), true) != plan.blobChanged.end())
         m_blobGeneration[static_cast<std::size_t>(r)] = ++m_generationCounter;
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
-        m_keys[k].set(r, keyPrefix(static_cast<int>(k), keys[k]), keys[k]);
-        const int old = oldPositions[k];
-        const int now = newPositions[k];
+        m_keys[k].set(r, keyPrefix(static_cast<int>(k), plan.keys[k]), plan.keys[k]);
+        const int old = plan.oldPositions[k];
+        const int now = plan.newPositions[k];
         if (old < 0 || old == now)
             continue;
         m_lists[k + 1].erase(old);
-        m_lists[k + 1].insert(now, item);
+        m_lists[k + 1].insert(now, plan.item);
         if (notify)
             notify(static_cast<int>(k) + 1, old, now);
     }
     hashRemove(r);
-    hashAdd(r, plain);
-    if (flush)
-        m_file.flush();
+    hashAdd(r, plan.plain);
 }
 
 // --- Deleting and emptying -----------------------------------------------------------------------
@@ -1499,6 +1676,7 @@ void TableStorage::deleteRecord(int position, bool flush, const Notify& notify)
     hashRemove(r);
     if (flush)
         m_file.flush();
+    TOME_CHECK_INVARIANTS(*this);
 }
 
 void TableStorage::emptyTable()
@@ -1512,8 +1690,8 @@ void TableStorage::emptyTable()
         putHeaderInt(format::kHeaderRecordTabCount, 0);
         putHeaderInt(format::kHeaderAutoIncCounter, 0);
         for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
-            putHeaderInt(format::kHeaderIndexes + static_cast<int>(k) * format::kIndexEntrySize + 66, 0);
-            putHeaderInt(format::kHeaderIndexes + static_cast<int>(k) * format::kIndexEntrySize + 70, 0);
+            putHeaderInt(format::kHeaderIndexes + static_cast<int>(k) * format::kIndexEntrySize + format::kIndexEntryTabOffset, 0);
+            putHeaderInt(format::kHeaderIndexes + static_cast<int>(k) * format::kIndexEntrySize + format::kIndexEntryHead, 0);
         }
         writeHeader(log);
         m_file.flush();
@@ -1537,6 +1715,56 @@ void TableStorage::emptyTable()
         list.clear();
     for (auto& [id, hash] : m_hashes)
         hash.clear();
+    TOME_CHECK_INVARIANTS(*this);
+}
+
+// --- Self-check ----------------------------------------------------------------------------------
+
+void TableStorage::checkInvariants() const
+{
+    if (!m_loaded)
+        return;
+    const char* const where = "TableStorage";
+    const std::size_t indexCount = m_header.indexes.size();
+    const auto records = static_cast<std::size_t>(m_header.recordTabCount);
+    debug::require(m_lists.size() == indexCount + 1 && m_chains.size() == indexCount && m_keys.size() == indexCount,
+                   where, "one order list per index and list 0, one chain and key store per index");
+    // 2. The mirrors of the record tab and of the header follow the header's count.
+    debug::require(m_items.size() == records && m_blobGeneration.size() == records, where,
+                   "2. the record-tab mirror holds recordTabCount() items");
+    debug::require(m_recordBlocks.size() == (records + format::kItemsPerBlock - 1) / format::kItemsPerBlock, where,
+                   "2. one record-tab block per 1024 records");
+    debug::require(m_committedHeader.size() == static_cast<std::size_t>(format::kTableHeaderSize)
+                       && getInt32(m_committedHeader.data() + format::kHeaderRecordTabCount) == m_header.recordTabCount,
+                   where, "2. recordTabCount() equals the header's count");
+    // 3. Nothing at or beyond 2 GiB.
+    debug::require(m_file.fileLength() <= format::kMaxFileSize, where, "3. the file stays below 2 GiB");
+    for (const OrderList& list : m_lists)
+        debug::require(list.count() <= m_lists[0].count(), where, "1. an index list holds only live records");
+    if (records > 256 && !std::has_single_bit(records))
+        return;
+
+    // 1. List 0: exactly the live records, ascending; index lists: live records, each at most once.
+    std::size_t live = 0;
+    for (const RecordItem& item : m_items)
+        live += item.deleted ? 0 : 1;
+    debug::require(live == static_cast<std::size_t>(m_lists[0].count()), where, "1. list 0 holds every live record");
+    std::vector<std::uint8_t> seen(records);
+    for (std::size_t l = 0; l < m_lists.size(); ++l) {
+        std::fill(seen.begin(), seen.end(), 0);
+        const OrderList& list = m_lists[l];
+        for (int p = 0; p < list.count(); ++p) {
+            const OrderItem& item = list[p];
+            const auto r = static_cast<std::size_t>(item.recordNumber);
+            debug::require(item.recordNumber >= 0 && r < records, where, "1. a listed record lies in the record tab");
+            debug::require(!m_items[r].deleted && m_items[r].offset == item.offset, where,
+                           "1. a listed record is live, at its body offset");
+            debug::require(!seen[r], where, "1. a record appears once in a list");
+            seen[r] = 1;
+            if (l == 0 && p > 0)
+                debug::require(list[p - 1].recordNumber < item.recordNumber, where, "1. list 0 ascends by record number");
+        }
+    }
 }
 
 // --- Equality hashes -----------------------------------------------------------------------------

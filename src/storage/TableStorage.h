@@ -191,6 +191,14 @@ public:
     // live record.
     std::vector<std::int32_t> recordsMatching(const std::vector<std::pair<int, Value>>& equalities, bool caseInsensitive = false);
 
+    // --- Self-check -----------------------------------------------------------------------------
+    // Aborts when the loaded state breaks an invariant above (see DebugChecks.h): the list, tab and
+    // header mirrors agree in size with the record count, and -- for tables of up to 256 records, and
+    // whenever the record count reaches a power of two, so that a run of appends pays a constant
+    // amount per record -- list 0 holds exactly the live records in ascending order and every index
+    // list only live records, each once.
+    void checkInvariants() const;
+
 private:
     struct RecordItem {
         std::int32_t offset = 0;
@@ -211,6 +219,13 @@ private:
     };
 
     void load();
+    // Loading, in its steps (see load()).
+    void loadHeader(int table);
+    void loadRecordTab(std::int64_t fileLength);
+    void loadIndexTab(std::size_t k);
+    std::vector<std::int32_t> readIndexItems(std::size_t k);
+    void listIndexChain(std::size_t k, const std::vector<std::int32_t>& next);
+    void pointPastUncommitted(std::size_t k, std::vector<std::int32_t>& next);
     void drop();
     // Raises the damaged-file error when [offset, offset + size) overlaps a table header.
     void checkNoTableHeaderIn(std::int64_t offset, std::int64_t size) const;
@@ -253,6 +268,30 @@ private:
     void checkUnique(const std::vector<std::string>& keys, const std::vector<SearchResult>& found, std::int32_t self);
     std::string keyText(int index, std::string_view key) const;
     std::string valueText(const ValueView& v) const;
+
+    // Appending, in its steps (see appendRecord()).
+    struct AppendPlan;
+    void encodeNewRecord(const FieldBuffers& buffers, AppendPlan& plan);
+    void takeAutoIncValue(AppendPlan& plan);
+    void placeNewKeys(AppendPlan& plan);
+    void layOutTail(AppendPlan& plan);
+    std::span<const std::uint8_t> storedBlob(const AppendPlan& plan, int field) const;
+    void fillTail(AppendPlan& plan);
+    void writeTail(TableWriteLog& log, const AppendPlan& plan);
+    void linkNewIndexItems(TableWriteLog& log, const AppendPlan& plan);
+    void writeNewRecordTabItem(TableWriteLog& log, const AppendPlan& plan);
+    void commitNewCount(TableWriteLog& log, const AppendPlan& plan);
+    void adoptAppended(AppendPlan& plan, const Notify& notify);
+
+    // Updating, in its steps (see updateRecord()).
+    struct UpdatePlan;
+    void applyGivenFields(const FieldBuffers& buffers, UpdatePlan& plan);
+    void makeUpdatedKeys(UpdatePlan& plan);
+    void placeUpdatedKeys(UpdatePlan& plan);
+    void writeChangedBlobs(TableWriteLog& log, UpdatePlan& plan);
+    void rewriteRecordImage(TableWriteLog& log, UpdatePlan& plan);
+    void relinkMovedItems(TableWriteLog& log, const UpdatePlan& plan);
+    void adoptUpdated(const UpdatePlan& plan, const Notify& notify);
 
     // Writing.
     void putHeaderInt(int at, std::int32_t value);

@@ -3,6 +3,11 @@
 // Input: byte 0 selects the options and the locale, the rest is a filter text (and, for the
 // builder check, a value). Every text must either parse or raise tome::Error; every parsed filter
 // must evaluate without fault, the same way twice, over records with awkward values.
+//
+// The seeds in corpus/filter are named WHAT.SETTINGS after their text and their first byte: "us" is
+// the default locale, "de" the one with a decimal comma and day.month.year dates (bit 2); "exact",
+// "nocase" (bit 0) and "no_partial" (bit 1) are the filter options. "fast_path_" seeds have the
+// program's own shape (integer comparisons joined by AND).
 #include "storage/CollationIcu.h"
 #include "storage/Error.h"
 #include "storage/Filter.h"

@@ -6,6 +6,9 @@
 // Adding a step: give it a Step value, run it in runStep() against both the table and the model.
 // Compaction renumbers the records, so the check after every step compares rows with the model and
 // the reloaded lists with the lists in memory, never record numbers across steps.
+//
+// The seeds in corpus/table_model are named after the run they drive (TABLE_MODEL_TRACE=1 prints
+// it): each mixes all steps, and the name says what sets it apart.
 #include "../storage/TableTestSupport.h"
 
 #include "storage/Database.h"

@@ -3,7 +3,7 @@
 // dropped), counters reset to the highest value, processed databases copied intact, and a failure
 // leaving the database file exactly as it was.
 #include "DatabaseTestSupport.h"
-#include "FaultyMedium.h"
+#include "support/FaultInjectingMedium.h"
 
 #include "storage/ByteWriter.h"
 #include "storage/DBFileIO.h"
@@ -458,7 +458,7 @@ TEST_P(FailingCompactTest, FailedWriteLeavesTheFileByteIdentical)
     const std::vector<Row> rowsBefore = rows(*t);
 
     db.setCompactMediumWrapper([](std::unique_ptr<Medium> m) -> std::unique_ptr<Medium> {
-        return std::make_unique<testing::FaultyMedium>(std::move(m), GetParam());
+        return std::make_unique<testing::FaultInjectingMedium>(std::move(m), GetParam(), true);
     });
     EXPECT_EQ(errorOf([&] { db.compact(); }).rfind("Cannot write file ", 0), 0u);
     EXPECT_TRUE(fileBytes(path) == before) << "the database file is byte for byte the same";
@@ -688,7 +688,7 @@ TEST_F(CompactTest, CursorsAndProgressHearOfIt)
     EXPECT_EQ(percents, (std::vector<int>{25, 50, 75, 100, 25, 50, 75, 100}));
 
     db.setCompactMediumWrapper([](std::unique_ptr<Medium> m) -> std::unique_ptr<Medium> {
-        return std::make_unique<testing::FaultyMedium>(std::move(m), 1);
+        return std::make_unique<testing::FaultInjectingMedium>(std::move(m), 1, true);
     });
     EXPECT_THROW(db.compact(), Error);
     EXPECT_EQ(client.events, (std::vector<std::string>{"compacting", "compacted", "compacting", "kept"}));

@@ -211,7 +211,7 @@ protected:
         mgr.setMode(0);
         mgr.initKey("pass word");
     }
-    EncryptMgr mgr{nullptr};
+    EncryptMgr mgr;
 };
 
 TEST_P(BlockModeTest, RoundTripsEveryLengthAndRestartsEachTime)
@@ -243,14 +243,14 @@ INSTANTIATE_TEST_SUITE_P(Modules, BlockModeTest,
 TEST(BlockModeReferenceTest, MatchesIndependentComputation)
 {
     for (std::size_t n : {1u, 8u, 13u, 16u, 40u, 4099u}) {
-        EncryptMgr blowfish(nullptr);
+        EncryptMgr blowfish;
         blowfish.select("blowfish");
         blowfish.initKey("abc");
         Bytes a = sample(n);
         blowfish.encodeBuffer(a);
         EXPECT_EQ(a, referenceMode0<CryptoPP::Blowfish>("abc", sample(n), 20)) << n;
 
-        EncryptMgr twofish(nullptr);
+        EncryptMgr twofish;
         twofish.select("TWOFISH");
         twofish.initKey("abc");
         Bytes b = sample(n);
@@ -261,7 +261,7 @@ TEST(BlockModeReferenceTest, MatchesIndependentComputation)
 
 TEST(BlockModeReferenceTest, DifferentPasswordsGiveDifferentBytes)
 {
-    EncryptMgr a(nullptr), b(nullptr);
+    EncryptMgr a, b;
     a.select("Gost");
     b.select("Gost");
     a.initKey("one");
@@ -274,7 +274,7 @@ TEST(BlockModeReferenceTest, DifferentPasswordsGiveDifferentBytes)
 
 TEST(EncryptMgrTest, NoModuleOrNoKeyIsGeneralError)
 {
-    EncryptMgr mgr(nullptr);
+    EncryptMgr mgr;
     Bytes data = sample(8);
     EXPECT_THROW(
         {
@@ -300,7 +300,7 @@ TEST(EncryptMgrTest, NoModuleOrNoKeyIsGeneralError)
 
 TEST(EncryptMgrTest, UnknownModule)
 {
-    EncryptMgr mgr(nullptr);
+    EncryptMgr mgr;
     try {
         mgr.select("Rijndael");
         FAIL();
@@ -311,7 +311,7 @@ TEST(EncryptMgrTest, UnknownModule)
 
 TEST(EncryptMgrTest, StreamProgressRunsFromZeroToHundredAndBack)
 {
-    EncryptMgr mgr(nullptr);
+    EncryptMgr mgr;
     std::vector<int> seen;
     mgr.setProgressHandlers([&](int p) { seen.push_back(p); }, nullptr);
     mgr.select("Blowfish");
@@ -341,7 +341,7 @@ TEST(ModuleRegistryTest, RegisterReplacesNameOfSameClass)
 
 TEST(ModuleRegistryTest, ReselectingTheSameClassKeepsTheKey)
 {
-    EncryptMgr mgr(nullptr);
+    EncryptMgr mgr;
     mgr.select("Blowfish");
     mgr.initKey("k");
     const EncryptAlgo* first = mgr.algo();

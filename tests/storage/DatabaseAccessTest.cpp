@@ -3,6 +3,7 @@
 // login handler that stands in for a dialog.
 #include "DatabaseTestSupport.h"
 
+#include "storage/DBFileIO.h"
 #include "storage/DatabaseClient.h"
 #include "storage/Session.h"
 

@@ -1,5 +1,5 @@
 // Creating, validating and opening database files; the front blocks; table headers; the lock.
-#include "FaultyMedium.h"
+#include "support/FaultInjectingMedium.h"
 
 #include "storage/ByteWriter.h"
 #include "storage/DBFileIO.h"
@@ -143,7 +143,7 @@ TEST(DatabaseFileTest, EncryptedCommentIsOneUnit)
     EXPECT_TRUE(io->options().encrypted);
 
     // A new encrypted database holds the encryption of 257 zero bytes.
-    EncryptMgr mgr(nullptr);
+    EncryptMgr mgr;
     mgr.select("Twofish");
     mgr.initKey("secret");
     std::array<std::uint8_t, 257> zeros{};
@@ -381,7 +381,7 @@ TEST(DatabaseFileTest, CreationReportsEveryFailedWrite)
 {
     for (int k = 1; k <= 5; ++k) {
         auto stream = std::make_shared<MemoryStream>();
-        testing::FaultyMedium medium(std::make_unique<MemoryMedium>(":F", stream), k);
+        testing::FaultInjectingMedium medium(std::make_unique<MemoryMedium>(":F", stream), k, true);
         EXPECT_EQ(DBFileIO::createOn(medium, {}), k > 4) << k;
     }
     TempDir dir;
@@ -396,7 +396,7 @@ TEST(DatabaseFileTest, FailedTableAppendLeavesDirectoryAlone)
             MemoryMedium plain(":F", stream);
             ASSERT_TRUE(DBFileIO::createOn(plain, {}));
         }
-        auto io = DBFileIO::open(std::make_unique<testing::FaultyMedium>(std::make_unique<MemoryMedium>(":F", stream), k, false));
+        auto io = DBFileIO::open(std::make_unique<testing::FaultInjectingMedium>(std::make_unique<MemoryMedium>(":F", stream), k));
         EXPECT_EQ(messageOf([&] { io->appendTable(sampleTable("T")); }), "Cannot write file :F") << k;
         // The header is written before the directory that names it: a failure leaves a readable
         // database that holds either no table or the complete new one.

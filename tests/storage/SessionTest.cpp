@@ -2,6 +2,7 @@
 // (temporary databases made on demand, holder counts, KeepConnection).
 #include "DatabaseTestSupport.h"
 
+#include "storage/DBFileIO.h"
 #include "storage/Session.h"
 #include "storage/SessionList.h"
 

@@ -264,7 +264,7 @@ void putAt(std::vector<std::uint8_t>& bytes, std::int64_t at, std::int32_t v)
 
 std::int32_t indexTab(const std::vector<std::uint8_t>& bytes, std::int32_t header, int k)
 {
-    return readInt32(bytes, header + format::kHeaderIndexes + k * format::kIndexEntrySize + 66);
+    return readInt32(bytes, header + format::kHeaderIndexes + k * format::kIndexEntrySize + format::kIndexEntryTabOffset);
 }
 
 class TableStorageDamage : public ::testing::TestWithParam<Damage> {};
@@ -309,7 +309,7 @@ std::vector<Damage> damages()
                [](auto& b, std::int32_t header, std::int32_t) { putAt(b, indexTab(b, header, 1) + 4 + 4, 5000); }},
         Damage{"index tab outside the file",
                [](auto& b, std::int32_t header, std::int32_t) {
-                   putAt(b, header + format::kHeaderIndexes + 2 * format::kIndexEntrySize + 66, static_cast<std::int32_t>(b.size()) - 100);
+                   putAt(b, header + format::kHeaderIndexes + 2 * format::kIndexEntrySize + format::kIndexEntryTabOffset, static_cast<std::int32_t>(b.size()) - 100);
                }},
         Damage{"count needs a second record-tab block",
                [](auto& b, std::int32_t header, std::int32_t) { putAt(b, header + format::kHeaderRecordTabCount, 1500); }},

@@ -518,7 +518,7 @@ TEST_F(DvdTable, SecondBlockStartsAtRecord1024)
     EXPECT_EQ(table->orderList(0)[1024].offset, secondBlock + format::kRecordTabBlockSize);
     for (int k = 0; k < 2; ++k) {
         const std::int32_t entry = headerAt + format::kHeaderIndexes + k * format::kIndexEntrySize;
-        const std::int32_t indexBlock = readInt32(bytes, readInt32(bytes, entry + 66));
+        const std::int32_t indexBlock = readInt32(bytes, readInt32(bytes, entry + format::kIndexEntryTabOffset));
         ASSERT_NE(indexBlock, 0) << "index " << k;
         EXPECT_EQ(readInt32(bytes, indexBlock + 4), 1024) << "record number of slot 0";
     }

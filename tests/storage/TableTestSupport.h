@@ -1,7 +1,9 @@
-// Helpers for the table storage tests and the table fuzzer: a memory database with a test medium
-// in front of it (fails chosen writes, tampers with written bytes, claims a larger size), tables
-// made straight from header entries, and short field and index builders.
+// Helpers for the table storage tests and the table fuzzer: a memory database with a
+// FaultInjectingMedium in front of it (fails chosen writes, tampers with written bytes, claims a
+// larger size), tables made straight from header entries, and short field and index builders.
 #pragma once
+
+#include "../support/FaultInjectingMedium.h"
 
 #include "storage/DBFileIO.h"
 #include "storage/Error.h"
@@ -22,66 +24,6 @@
 
 namespace tome::testing {
 
-// Passes everything to a real medium, except that it can fail writes (the k-th one, or every one
-// from the k-th on; half of the bytes reach the medium first), change the bytes of a write before
-// they land, and add a pretend number of bytes to the reported size.
-class TableTestMedium : public Medium {
-public:
-    explicit TableTestMedium(std::unique_ptr<Medium> inner) : m_inner(std::move(inner)) {}
-
-    int writes = 0;                 // writes seen so far
-    int failAt = 0;                 // 1-based write number that fails, 0 = none
-    bool keepFailing = false;       // writes after failAt fail too
-    std::int64_t extraSize = 0;     // added to size()
-    std::function<void(std::int64_t offset, std::vector<std::uint8_t>& bytes)> tamper;
-
-    // Fail the k-th write from now on.
-    void failWriteFromNow(int k, bool andAfter = false)
-    {
-        failAt = writes + k;
-        keepFailing = andAfter;
-    }
-    void healthy()
-    {
-        failAt = 0;
-        keepFailing = false;
-        tamper = nullptr;
-        extraSize = 0;
-    }
-
-    const std::string& name() const override { return m_inner->name(); }
-    bool readOnly() const override { return m_inner->readOnly(); }
-    std::int64_t size() const override { return m_inner->size() + extraSize; }
-    void read(std::int64_t offset, std::span<std::uint8_t> out) override { m_inner->read(offset, out); }
-    void write(std::int64_t offset, std::span<const std::uint8_t> data) override
-    {
-        ++writes;
-        if (failAt > 0 && (writes == failAt || (keepFailing && writes > failAt))) {
-            m_inner->write(offset, data.first(data.size() / 2));
-            throw Error("Cannot write file " + name());
-        }
-        if (tamper) {
-            std::vector<std::uint8_t> copy(data.begin(), data.end());
-            tamper(offset, copy);
-            m_inner->write(offset, copy);
-            return;
-        }
-        m_inner->write(offset, data);
-    }
-    void truncate(std::int64_t size) override
-    {
-        if (failAt > 0 && keepFailing && writes >= failAt)
-            throw Error("Cannot write file " + name());
-        m_inner->truncate(size);
-    }
-    void flush() override { m_inner->flush(); }
-    bool tryLock() override { return m_inner->tryLock(); }
-    void unlock() override { m_inner->unlock(); }
-
-private:
-    std::unique_ptr<Medium> m_inner;
-};
-
 inline FieldEntry field(std::string name, FieldType type, int size = 0, std::uint8_t processing = 0)
 {
     FieldEntry f;
@@ -101,7 +43,7 @@ inline IndexEntry index(std::string name, std::vector<int> keyFields, std::uint8
     return e;
 }
 
-// A memory database; open() connects a fresh file-access object through a TableTestMedium.
+// A memory database; open() connects a fresh file-access object through a FaultInjectingMedium.
 class TestDatabase {
 public:
     explicit TestDatabase(CreateOptions options = {})
@@ -127,7 +69,7 @@ public:
     void open()
     {
         io.reset();
-        auto testMedium = std::make_unique<TableTestMedium>(std::make_unique<MemoryMedium>(m_name, m_stream));
+        auto testMedium = std::make_unique<FaultInjectingMedium>(std::make_unique<MemoryMedium>(m_name, m_stream));
         medium = testMedium.get();
         io = DBFileIO::open(std::move(testMedium));
     }
@@ -161,7 +103,7 @@ public:
     const std::string& name() const { return m_name; }
 
     std::unique_ptr<DBFileIO> io;
-    TableTestMedium* medium = nullptr;
+    FaultInjectingMedium* medium = nullptr;
 
 private:
     std::string m_name;

@@ -39,7 +39,7 @@ struct TablePlace {
 
 // Offsets of fields inside a table header and its index entries.
 std::int64_t recordTabField(const TablePlace& t) { return t.header + format::kHeaderRecordTabOffset; }
-std::int64_t indexTabField(const TablePlace& t, int k) { return t.header + format::kHeaderIndexes + k * format::kIndexEntrySize + 66; }
+std::int64_t indexTabField(const TablePlace& t, int k) { return t.header + format::kHeaderIndexes + k * format::kIndexEntrySize + format::kIndexEntryTabOffset; }
 
 // Two tables as the program has them: DVD (ID, TITLE, NOTES; indexes ID and TITLE) with 30 records
 // and CUSTOM (ID, VALUE; index ID) with 5.

@@ -73,7 +73,7 @@ TEST(WriteBehindBuffer, LongBatchesWriteNewBytesEarlyAndStillCommitOrRestore)
     for (const int failingWrite : {0, 1, 3}) {
         for (const bool commitAtEnd : {true, false}) {
             auto stream = std::make_shared<MemoryStream>();
-            testing::TableTestMedium medium(std::make_unique<MemoryMedium>(":ABC", stream));
+            testing::FaultInjectingMedium medium(std::make_unique<MemoryMedium>(":ABC", stream));
             std::mt19937 rng(static_cast<unsigned>(failingWrite * 2 + (commitAtEnd ? 1 : 0)));
             auto randomBytes = [&](std::size_t n) {
                 Bytes data(n);

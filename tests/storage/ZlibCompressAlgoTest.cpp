@@ -119,7 +119,7 @@ TEST(ZlibTest, ProgressPerOutputAndInputWindow)
 
 TEST(CompressMgrTest, SelectionAndErrors)
 {
-    CompressMgr mgr(nullptr);
+    CompressMgr mgr;
     EXPECT_THROW(mgr.encode(Bytes{1}), Error);
     try {
         mgr.select("ZIP");

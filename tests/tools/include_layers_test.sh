@@ -3,7 +3,7 @@
 # feature folder includes a sibling feature folder. The layers, lowest first:
 #   storage, program  ->  collection  ->  images, widgets, platform  ->  features  ->  mainwindow  ->  app
 # Folders of one layer never include each other, with one named exception (editing asks online for a
-# title). storage never includes Qt.
+# title). storage never includes Qt, and outside it only its public headers are included.
 set -u
 top=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$top/src" || exit 2
@@ -46,5 +46,17 @@ if grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(QtWidgets|QtGui|Q
     echo "src/program is Qt Core only:"; grep -rn -E '#[[:space:]]*include[[:space:]]*<(QtWidgets|QtGui|QWidget|QDialog)' program
     status=1
 fi
+# Outside the engine only its public headers, listed in src/storage/README.md, are included;
+# tools/tomedb and the engine benchmarks are the engine's own tools and may look inside.
+public=$(sed -n -E 's/^- `storage\/([A-Za-z0-9_]+\.h)`.*/\1/p' storage/README.md)
+[ -n "$public" ] || { echo "src/storage/README.md lists no public headers"; status=1; }
+while IFS=: read -r file line text; do
+    header=$(printf '%s' "$text" | sed -E 's/.*"storage\/([^"]+)".*/\1/')
+    printf '%s\n' "$public" | grep -qxF "$header" && continue
+    echo "$file:$line: includes the engine's inside 'storage/$header' (public: src/storage/README.md)"
+    status=1
+done < <(cd "$top" && grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"storage/' --include='*.h' --include='*.cpp' src tools bench \
+    | grep -v -E '^(src/storage|tools/tomedb)/' | grep -v -E '^bench/bench_(table_storage|compact|cursor|filter)\.cpp:')
+
 [ $status -eq 0 ] && echo "includes follow the layers"
 exit $status
