@@ -199,9 +199,9 @@ QSet<QString> ImageStore::referencedNames(CollectionData& data)
     return names;
 }
 
-bool ImageStore::recordReferences(const QString& collectionPath, const QSet<QString>& names) const
+bool ImageStore::recordOpened(const QString& collectionPath, const QSet<QString>& names) const
 {
-    return m_references.record(collectionPath, names);
+    return m_references.record(collectionPath, m_references.recorded(collectionPath) | names);
 }
 
 QStringList ImageStore::removeUnreferenced(const QString& savedPath, const QSet<QString>& referenced,

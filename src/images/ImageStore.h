@@ -92,8 +92,9 @@ public:
     // --- the save cycle ---
     // Every file name the collection's DVDs and box sets name (bare names only).
     static QSet<QString> referencedNames(CollectionData& data);
-    // Records the names `collectionPath` holds (after opening it).
-    bool recordReferences(const QString& collectionPath, const QSet<QString>& names) const;
+    // Adds the names `collectionPath` holds to its reference list (after opening it; a recovered
+    // working copy may name files the file itself does not, and the other way round).
+    bool recordOpened(const QString& collectionPath, const QSet<QString>& names) const;
     // After `savedPath` was saved holding `referenced`: records them, removes the scheduled names
     // that no collection names any more and empties `scheduled`. Returns the names removed.
     QStringList removeUnreferenced(const QString& savedPath, const QSet<QString>& referenced,

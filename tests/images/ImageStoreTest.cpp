@@ -344,7 +344,7 @@ private slots:
         // a, opened again, still shows it; once a drops it too, the file goes.
         QVERIFY(f.data.openCollectionFile(a));
         QCOMPARE(ImageStore::referencedNames(f.data), QSet<QString>{shared});
-        QVERIFY(f.store.recordReferences(a, ImageStore::referencedNames(f.data)));
+        QVERIFY(f.store.recordOpened(a, ImageStore::referencedNames(f.data)));
         QVERIFY(f.store.read(f.dvd(), 0, ImageStore::Files).loaded());
         f.editDvd([&](ItemImages& row) { f.store.clear(row, 0, f.pending); });
         QVERIFY(f.data.saveCollectionFile(a));
