@@ -8,7 +8,6 @@
 #include "program/UiServices.h"
 #include "mainwindow/FileActionsView.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -39,7 +38,8 @@ private:
 
 FileActions::FileActions(const AppPaths& paths, UiServices& ui, CollectionData& data, RecentFiles& recent,
                          const ProgramSettings& settings, FileActionsView& view)
-    : m_paths(paths), m_ui(ui), m_data(data), m_recent(recent), m_settings(settings), m_view(view)
+    : m_paths(paths), m_ui(ui), m_data(data), m_recent(recent), m_settings(settings), m_view(view),
+      m_imageStore(paths.imagesDir())
 {
 }
 
@@ -63,7 +63,7 @@ bool FileActions::promptToSave(bool needCurrentFile)
         save();
         return !needCurrentFile || !m_currentFile.isEmpty();
     }
-    deleteImages(m_imagesAdded);
+    m_imageStore.discardAdded(m_imagesAdded);
     return true;
 }
 
@@ -209,16 +209,27 @@ bool FileActions::saveTo(const QString& target, const QString& statusText, bool 
     if (!m_data.saveCollectionFile(target, askReadOnly ? CollectionData::ReadOnlyTarget::Ask
                                                        : CollectionData::ReadOnlyTarget::Refuse))
         return false; // the collection stays open and modified, both image lists as they were
-    afterSuccessfulSave();
+    afterSuccessfulSave(target);
     return true;
 }
 
-void FileActions::afterSuccessfulSave()
+void FileActions::afterSuccessfulSave(const QString& target)
 {
     m_modified = false;
     m_view.setSaveEnabled(false);
-    deleteImages(m_imagesToDelete);
+    if (const auto referenced = referencedImages())
+        m_imageStore.removeUnreferenced(target, *referenced, m_imagesToDelete);
+    m_imagesToDelete.clear(); // rows that cannot be read: their files stay
     m_imagesAdded.clear();
+}
+
+std::optional<QSet<QString>> FileActions::referencedImages()
+{
+    try {
+        return ImageStore::referencedNames(m_data);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 void FileActions::applyUpgradedFlag()
@@ -252,6 +263,9 @@ bool FileActions::showOpened(const QString& path)
     m_currentFile = path;
     try {
         m_view.loadTree();
+        // What this file names, so a copy saved under another name never removes its pictures.
+        if (const auto referenced = referencedImages())
+            m_imageStore.recordOpened(path, *referenced);
         return true;
     } catch (const std::exception&) {
         // A file damaged past reading (the engine's error, or memory run out on a damaged size):
@@ -278,19 +292,6 @@ void FileActions::addRecent(const QString& path)
     m_recent.add(path);
     m_recent.save(m_paths.mruIni());
     m_view.recentFilesChanged();
-}
-
-void FileActions::deleteImages(QStringList& names)
-{
-    const QDir images(m_paths.imagesDir());
-    for (const QString& name : names) {
-        // Image names are bare names inside the Images folder; anything else was never ours to delete.
-        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-            name == QLatin1String(".") || name == QLatin1String(".."))
-            continue;
-        QFile::remove(images.filePath(name));
-    }
-    names.clear();
 }
 
 } // namespace shelfwise

@@ -4,10 +4,13 @@
 // modified flag) and talks to the user only through UiServices, so tests drive it without a screen.
 #pragma once
 
+#include "images/ImageStore.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace shelfwise {
 
@@ -53,6 +56,9 @@ public:
     // discarded), and image files to delete at the next successful save.
     QStringList& imagesAdded() { return m_imagesAdded; }
     QStringList& imagesToDelete() { return m_imagesToDelete; }
+    // Writes and removes the files of those lists; a successful save removes the scheduled files
+    // that no collection names any more.
+    ImageStore& imageStore() { return m_imageStore; }
 
     // Title-bar texts.
     static QString baseTitle() { return QStringLiteral("Shelfwise "); }
@@ -63,7 +69,7 @@ private:
     // `askReadOnly`: the target was picked in the save dialog, so a read-only file may be replaced
     // when the user confirms it; the current file's own Save refuses one.
     bool saveTo(const QString& target, const QString& statusText, bool askReadOnly);
-    void afterSuccessfulSave();
+    void afterSuccessfulSave(const QString& target);
     void applyUpgradedFlag();
     // After a successful open: the open state, the current file and the tree. False when the tree
     // cannot be read: the collection is closed and refused with the damaged-file message.
@@ -72,8 +78,8 @@ private:
     QString previousWorkingCopy() const;
     void dropWorkingCopy(const QString& previous);
     void addRecent(const QString& path);
-    // Deletes the named files from the Images folder; only bare names the program wrote there.
-    void deleteImages(QStringList& names);
+    // The image files the open collection names; nothing when its rows cannot be read.
+    std::optional<QSet<QString>> referencedImages();
 
     const AppPaths& m_paths;
     UiServices& m_ui;
@@ -86,6 +92,7 @@ private:
     bool m_open = false;
     QStringList m_imagesAdded;
     QStringList m_imagesToDelete;
+    ImageStore m_imageStore;
 };
 
 } // namespace shelfwise

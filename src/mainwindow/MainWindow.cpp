@@ -16,6 +16,9 @@
 #include "mainwindow/AboutDialog.h"
 #include "tree/CollectionTree.h"
 #include "details/DetailsView.h"
+#include "images/ImageStore.h"
+#include "images/ImageViewer.h"
+#include "images/ItemImages.h"
 #include "mainwindow/TreeActionState.h"
 #include "tree/TreeColourRules.h"
 #include "tree/TreeImages.h"
@@ -255,6 +258,8 @@ void MainWindow::connectDetails()
         m_actions->get(ActionId::LoanCheckOut)->setEnabled(loan == LoanActions::CheckOut);
         m_actions->get(ActionId::LoanCheckIn)->setEnabled(loan == LoanActions::CheckIn);
     });
+    connect(m_details, &DetailsView::imageClicked, this,
+            [this](int slot, const QString&, const QImage& shown, const QString&) { openImageViewer(slot, shown); });
     connect(m_details, &DetailsView::anchorClicked, this, [this](const QString& href) {
         if (href == QLatin1String("new"))
             m_actions->get(ActionId::FileNew)->trigger();
@@ -269,6 +274,26 @@ void MainWindow::connectDetails()
         else if (href == QLatin1String("import"))
             m_actions->get(ActionId::FileImportExport)->trigger();
     });
+}
+
+void MainWindow::openImageViewer(int slot, const QImage& shown)
+{
+    const bool boxSet = m_details->displayedKind() == QLatin1String("BOX");
+    const int mode = m_data.settings().imageSaveMode;
+    const ImageStore store(m_paths.imagesDir());
+    // The item stays the current row of its table while the viewer is open.
+    auto loader = [this, boxSet, mode, store](int s) -> QImage {
+        try {
+            const ItemImages row = boxSet ? ItemImages{FolderRow(m_data.ttFolder)} : ItemImages{DvdRow(m_data.ttDVD)};
+            return store.read(row, s - 1, mode).image;
+        } catch (const std::exception&) {
+            return {};
+        }
+    };
+    ImageViewer viewer(m_ui, m_paths.uiIni(), this);
+    viewer.showSlots(slot, boxSet ? ItemImages::kBoxSetSlots : ItemImages::kDvdSlots,
+                     mode == ImageStore::Inside ? shown : QImage(), loader);
+    viewer.exec();
 }
 
 void MainWindow::connectTree()

@@ -8,6 +8,7 @@
 #include "program/RecentFiles.h"
 #include "mainwindow/FileActionsView.h"
 
+#include <QImage>
 #include <QMainWindow>
 
 #include <array>
@@ -93,6 +94,8 @@ private:
     void connectHelpActions();
     void connectTree();
     void connectDetails();
+    // The image viewer over the slots of the DVD or box set the details display shows.
+    void openImageViewer(int slot, const QImage& shown);
     void nodeSelected(const TreeNodeData& node);
     void showTreeMenu(const TreeNodeData& node, const QPoint& globalPos);
     void loadSettings(const QString& commandLineFile);

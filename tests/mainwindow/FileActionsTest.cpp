@@ -1,5 +1,7 @@
 #include "program/AppPaths.h"
 #include "collection/CollectionData.h"
+#include "collection/rows/DvdRow.h"
+#include "images/ImageStore.h"
 #include "program/ProgramSettings.h"
 #include "program/RecentFiles.h"
 #include "mainwindow/FileActions.h"
@@ -9,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -338,6 +342,71 @@ private slots:
         f.actions.close();
         QCOMPARE(f.view.state, QStringLiteral("none"));
         QVERIFY(QFile::exists(f.file("kept.swl")));
+    }
+    // A successful save removes the scheduled files that nothing names; a failed one keeps them.
+    void saveRemovesUnreferencedScheduledImages()
+    {
+        Fixture f;
+        QStringList trashed;
+        f.actions.imageStore().setRemover([&trashed](const QString& path) {
+            trashed << QFileInfo(path).fileName();
+            return QFile::remove(path);
+        });
+        f.actions.newCollection();
+        const ImageStore& store = f.actions.imageStore();
+        const QString old = store.writeNewFile(QImage(4, 4, QImage::Format_RGB32)).value();
+        const QString kept = store.writeNewFile(QImage(4, 4, QImage::Format_RGB32)).value();
+        const QString users = QStringLiteral("cover.jpg");
+        QFile own(store.filePath(users));
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.close();
+        f.data.ttDVD.append();
+        DvdRow(f.data.ttDVD).setImageData(0, kept);
+        f.data.ttDVD.post();
+        f.actions.imagesToDelete() << old << kept << users;
+        f.actions.setModified(true);
+
+        f.ui.fileAnswers.enqueue(f.dir.path() + QStringLiteral("/missing-folder/a.swl"));
+        f.actions.save();
+        QVERIFY(f.actions.modified());
+        QCOMPARE(f.actions.imagesToDelete().size(), 3);
+
+        f.ui.fileAnswers.enqueue(f.file("a.swl"));
+        f.actions.save();
+        QVERIFY(!f.actions.modified());
+        QCOMPARE(trashed, QStringList{old});
+        QVERIFY(!QFile::exists(store.filePath(old)));
+        QVERIFY(QFile::exists(store.filePath(kept)));
+        QVERIFY(QFile::exists(store.filePath(users)));
+        QVERIFY(f.actions.imagesToDelete().isEmpty());
+    }
+
+    // A file opened and saved under another name: the copy dropping a picture keeps it for the original.
+    void saveAsCopyKeepsTheOriginalsImages()
+    {
+        Fixture f;
+        f.actions.imageStore().setRemover([](const QString& path) { return QFile::remove(path); });
+        f.actions.newCollection();
+        const QString shared = f.actions.imageStore().writeNewFile(QImage(4, 4, QImage::Format_RGB32)).value();
+        f.data.ttDVD.append();
+        DvdRow(f.data.ttDVD).setImageData(0, shared);
+        f.data.ttDVD.post();
+        f.ui.fileAnswers.enqueue(f.file("a.swl"));
+        f.actions.save();
+        // As for a file saved before the lists existed: opening it records what it names.
+        QVERIFY(QDir(f.actions.imageStore().imagesDir() + QStringLiteral("/.references")).removeRecursively());
+        QVERIFY(f.actions.openRecent(f.file("a.swl")));
+
+        f.ui.fileAnswers.enqueue(f.file("b.swl"));
+        f.actions.saveAs();
+        f.data.ttDVD.first();
+        f.data.ttDVD.edit();
+        DvdRow(f.data.ttDVD).setImageData(0, QString());
+        f.data.ttDVD.post();
+        f.actions.imagesToDelete() << shared;
+        f.actions.save();
+        QCOMPARE(f.actions.currentFile(), f.file("b.swl"));
+        QVERIFY(QFile::exists(f.actions.imageStore().filePath(shared)));
     }
 };
 

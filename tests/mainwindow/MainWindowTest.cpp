@@ -5,6 +5,8 @@
 #include "tree/TreeImages.h"
 #include "tree/TreeNode.h"
 #include "mainwindow/MainWindow.h"
+#include "images/ImageViewer.h"
+#include "details/DetailsView.h"
 #include "mainwindow/WizardLauncher.h"
 #include "program/IniFile.h"
 #include "collection/CollectionData.h"
@@ -14,6 +16,7 @@
 #include <QCloseEvent>
 #include <QToolBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace shelfwise;
@@ -74,6 +77,26 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+
+    // A click on a thumbnail opens the viewer on that slot of the shown item.
+    void thumbnailClickOpensTheViewer()
+    {
+        const QuietProfile profile;
+        test::ScriptedUi ui;
+        CollectionData data(ui);
+        MainWindow window(profile.paths, ui, data);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QString caption;
+        QTimer::singleShot(0, &window, [&caption] {
+            auto* viewer = qobject_cast<ImageViewer*>(QApplication::activeModalWidget());
+            QVERIFY(viewer);
+            caption = viewer->windowTitle();
+            viewer->accept();
+        });
+        emit window.details().imageClicked(2, QStringLiteral("Back"), QImage(8, 8, QImage::Format_RGB32), QString());
+        QCOMPARE(caption, QStringLiteral("View Image - BACK"));
+    }
     void opensWithCaptionAndCloses()
     {
         const QuietProfile profile;
