@@ -88,5 +88,8 @@ int main(int argc, char* argv[])
     window.openStartupFile();
     window.show();
     splash.finish(&window);
+    // A termination signal that came during start-up may have closed the window already.
+    if (!window.isVisible())
+        return 0;
     return QApplication::exec();
 }
