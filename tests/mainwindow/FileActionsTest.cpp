@@ -358,7 +358,7 @@ private slots:
         const QString working = f.data.workingCopy();
         QVERIFY(WorkingCopyLock::isHeld(working));
         if (changed) {
-            f.data.writeSecurityRecord({QString(), QStringLiteral("kept hint"), false, false});
+            f.data.writeSecurityRecord({QStringLiteral("pw"), QStringLiteral("kept hint"), true, false});
             f.actions.setModified(true);
         }
         const QString current = f.actions.currentFile();
@@ -385,6 +385,7 @@ private slots:
             QVERIFY(nextUi.messages.first().text.contains(QStringLiteral("recovered working copy")));
             QVERIFY(next.recovered());
             QCOMPARE(next.security().hint, QStringLiteral("kept hint"));
+            QCOMPARE(next.security().password, QStringLiteral("pw"));
             next.closeCollectionFile();
         }
     }
