@@ -4,6 +4,8 @@
 #include "collection/picklists/PickListStore.h"
 #include "program/IniFile.h"
 #include "app/SplashPicture.h"
+#include "app/TerminationSignals.h"
+#include "mainwindow/FileActions.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/WidgetUiServices.h"
 
@@ -11,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QIcon>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSplashScreen>
 #include <QTextStream>
 
@@ -27,6 +30,8 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
+    // From here on a termination signal waits in the event loop instead of killing the program.
+    shelfwise::TerminationSignals termination;
     QApplication::setApplicationName(QStringLiteral("Shelfwise"));
     QApplication::setApplicationVersion(QStringLiteral(SHELFWISE_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/shelfwise.svg")));
@@ -69,8 +74,22 @@ int main(int argc, char* argv[])
     const QStringList files = parser.positionalArguments();
     shelfwise::MainWindow window(paths, ui, data, files.isEmpty() ? QString() : files.first());
     ui.setParentWindow(&window);
+    QObject::connect(&termination, &shelfwise::TerminationSignals::terminationRequested, &window,
+                     &shelfwise::MainWindow::closeForTermination);
+    // Before the session ends the user may save, as when closing the window; Cancel cancels the logout.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&](QSessionManager& manager) {
+        if (!manager.allowsInteraction())
+            return;   // the close that follows keeps a changed collection's working copy
+        const bool goOn = !ui.isBusy() && window.fileActions().commitData();
+        manager.release();
+        if (!goOn)
+            manager.cancel();
+    });
     window.openStartupFile();
     window.show();
     splash.finish(&window);
+    // A termination signal that came during start-up may have closed the window already.
+    if (!window.isVisible())
+        return 0;
     return QApplication::exec();
 }

@@ -597,6 +597,16 @@ bool CollectionData::saveCollectionFile(const QString& requested, ReadOnlyTarget
 
 bool CollectionData::closeCollectionFile()
 {
+    return closeConnection(true);
+}
+
+bool CollectionData::closeKeepingWorkingCopy()
+{
+    return closeConnection(false);
+}
+
+bool CollectionData::closeConnection(bool removeWorkingCopy)
+{
     try {
         resetConnection();
         for (tome::Table* t : {&ttDVD, &ttDisc, &ttCastCrew, &ttPurchase, &ttFolder, &ttSecurity, &ttSettings,
@@ -605,7 +615,7 @@ bool CollectionData::closeCollectionFile()
     } catch (const tome::Error&) {
         return false;
     }
-    if (m_ownsWorkingCopy && !m_workingCopy.isEmpty())
+    if (removeWorkingCopy && m_ownsWorkingCopy && !m_workingCopy.isEmpty())
         m_lock.removeAndRelease();
     m_lock.release();
     m_workingCopy.clear();

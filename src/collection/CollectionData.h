@@ -93,6 +93,10 @@ public:
     enum class ReadOnlyTarget { Refuse, Ask };
     bool saveCollectionFile(const QString& target, ReadOnlyTarget readOnly = ReadOnlyTarget::Refuse);
     bool closeCollectionFile();
+    // Disconnects from the open collection and releases its lock but leaves its working copy on disk,
+    // as a crash would, so the next open offers it for recovery (the program is ending with unsaved
+    // changes and may not ask about them).
+    bool closeKeepingWorkingCopy();
     // Closes a collection that opened but proved unreadable past the open's checks (its tree could
     // not be read), as a failed open ends: the working copy this open made is removed, a recovered
     // one stays on disk.
@@ -142,6 +146,9 @@ private:
     void openTables();
     // Disconnects, forgets the name and password and removes the working copy this object made.
     void abandonOpen();
+    // Close: disconnects, unbinds the tables and releases the lock; removes the working copy this
+    // object made when `removeWorkingCopy` is set.
+    bool closeConnection(bool removeWorkingCopy);
     // Disconnects from the collection that an open replaces and lets go of its working copy, which
     // stays on disk (only Close removes one). False when the engine raised an error.
     bool letGoOfPrevious();

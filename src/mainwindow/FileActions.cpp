@@ -52,19 +52,24 @@ void FileActions::setModified(bool modified)
 
 bool FileActions::promptToSave(bool needCurrentFile)
 {
+    return askToSave(needCurrentFile) != PromptOutcome::Stop;
+}
+
+FileActions::PromptOutcome FileActions::askToSave(bool needCurrentFile)
+{
     if (!m_modified)
-        return true;
+        return PromptOutcome::GoOn;
     const MessageResult answer = m_ui.message(MessageKind::Warning,
                                               QStringLiteral("Do you want to save changes to this collection?"),
                                               MessageButtons::YesNoCancel);
     if (answer == MessageResult::Cancel)
-        return false;
+        return PromptOutcome::Stop;
     if (answer == MessageResult::Yes) {
         save();
-        return !needCurrentFile || !m_currentFile.isEmpty();
+        return !needCurrentFile || !m_currentFile.isEmpty() ? PromptOutcome::GoOn : PromptOutcome::Stop;
     }
     m_imageStore.discardAdded(m_imagesAdded);
-    return true;
+    return PromptOutcome::Discarded;
 }
 
 void FileActions::newCollection()
@@ -200,6 +205,28 @@ bool FileActions::closeForExit()
     if (m_open)
         m_data.closeCollectionFile();
     m_open = false;
+    return true;
+}
+
+void FileActions::closeForTermination()
+{
+    if (m_open) {
+        if (m_modified)
+            m_data.closeKeepingWorkingCopy();
+        else
+            m_data.closeCollectionFile();
+    }
+    m_open = false;
+    m_modified = false;
+}
+
+bool FileActions::commitData()
+{
+    const PromptOutcome outcome = askToSave(true);
+    if (outcome == PromptOutcome::Stop)
+        return false;
+    if (outcome == PromptOutcome::Discarded)
+        m_modified = false;
     return true;
 }
 

@@ -43,6 +43,18 @@ public:
     // Closing the window: the prompt, then the working copy is closed. False refuses the close.
     bool closeForExit();
 
+    // The desktop or the system is ending the program (a termination signal): nothing may be asked.
+    // An unchanged collection is closed as Close does, its working copy removed; a changed one is
+    // disconnected and unlocked with its working copy left on disk, so the next open offers to
+    // recover it. The current file stays named; afterwards no collection is open and nothing counts
+    // as modified, so the window's own close goes through without a question.
+    void closeForTermination();
+
+    // The session manager asks to save before the session ends: the prompt of a close. False when
+    // the user cancelled (the session manager then cancels the logout). No discards the changes, so
+    // the termination that follows removes the working copy instead of keeping it for recovery.
+    bool commitData();
+
     QString currentFile() const { return m_currentFile; }
     void setCurrentFile(const QString& file) { m_currentFile = file; }
     bool modified() const { return m_modified; }
@@ -66,6 +78,9 @@ public:
     static QString fileTitle(const QString& file) { return QStringLiteral("Shelfwise - [") + file + QStringLiteral("] "); }
 
 private:
+    enum class PromptOutcome { GoOn, Discarded, Stop };
+    // The unsaved-changes prompt; Discarded when the user answered No.
+    PromptOutcome askToSave(bool needCurrentFile);
     // `askReadOnly`: the target was picked in the save dialog, so a read-only file may be replaced
     // when the user confirms it; the current file's own Save refuses one.
     bool saveTo(const QString& target, const QString& statusText, bool askReadOnly);

@@ -6,22 +6,43 @@
 
 namespace shelfwise {
 
+namespace {
+
+// `expected` first, then whatever else the platform binds to `standard`.
+QList<QKeySequence> keys(const QKeySequence& expected, QKeySequence::StandardKey standard = QKeySequence::UnknownKey)
+{
+    QList<QKeySequence> out{expected};
+    if (standard != QKeySequence::UnknownKey)
+        for (const QKeySequence& key : QKeySequence::keyBindings(standard))
+            if (!out.contains(key))
+                out << key;
+    return out;
+}
+
+} // namespace
+
 MainActions::MainActions(QObject* parent) : QObject(parent)
 {
     auto icon = [](const char* name) { return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name))); };
 
-    make(ActionId::FileNew, tr("&New"), tr("Create a new collection"))->setShortcut(QKeySequence::New);
+    make(ActionId::FileNew, tr("&New"), tr("Create a new collection"))
+        ->setShortcuts(keys(QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence::New));
     get(ActionId::FileNew)->setIcon(icon("file-new"));
-    make(ActionId::FileOpen, tr("&Open..."), tr("Open a collection"))->setShortcut(QKeySequence::Open);
+    make(ActionId::FileOpen, tr("&Open..."), tr("Open a collection"))
+        ->setShortcuts(keys(QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence::Open));
     get(ActionId::FileOpen)->setIcon(icon("file-open"));
-    make(ActionId::FileSave, tr("&Save"), tr("Save the collection"))->setShortcut(QKeySequence::Save);
+    make(ActionId::FileSave, tr("&Save"), tr("Save the collection"))
+        ->setShortcuts(keys(QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence::Save));
     get(ActionId::FileSave)->setIcon(icon("file-save"));
     make(ActionId::FileSaveAs, tr("&Save As..."), tr("Save the collection under a new name"))
-        ->setShortcut(QKeySequence::SaveAs);
-    make(ActionId::FileClose, tr("&Close"), tr("Close the collection"))->setShortcut(QKeySequence::Close);
+        ->setShortcuts(keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), QKeySequence::SaveAs));
+    make(ActionId::FileClose, tr("&Close"), tr("Close the collection"))
+        ->setShortcuts(keys(QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence::Close));
     make(ActionId::FileImportExport, tr("&Import and Export..."), tr("Import and export your collection"));
-    make(ActionId::FilePrint, tr("&Print..."), tr("Print reports"))->setShortcut(QKeySequence::Print);
-    make(ActionId::FileExit, tr("E&xit"), tr("Quit Shelfwise"))->setShortcut(QKeySequence::Quit);
+    make(ActionId::FilePrint, tr("&Print..."), tr("Print reports"))
+        ->setShortcuts(keys(QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence::Print));
+    make(ActionId::FileExit, tr("E&xit"), tr("Quit Shelfwise"))
+        ->setShortcuts(keys(QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence::Quit));
     get(ActionId::FileExit)->setMenuRole(QAction::QuitRole);
 
     make(ActionId::FolderNew, tr("New &Folder"), tr("Create a new folder"));
@@ -29,7 +50,9 @@ MainActions::MainActions(QObject* parent) : QObject(parent)
     make(ActionId::MovieNew, tr("&New DVD"), tr("Add a new DVD"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     make(ActionId::BoxsetNew, tr("New &Box set"), tr("Create a new box set"));
     make(ActionId::Edit, tr("&Edit"), tr("Edit the selected item"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    make(ActionId::Delete, tr("&Delete"), tr("Delete the selected item"))->setShortcut(QKeySequence::Delete);
+    make(ActionId::Delete, tr("&Delete"), tr("Delete the selected item"))
+        ->setShortcuts(keys(QKeySequence(Qt::Key_Delete), QKeySequence::Delete));
+    get(ActionId::Delete)->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     get(ActionId::Delete)->setIcon(icon("delete"));
     make(ActionId::CreateCopy, tr("Create &a copy..."), tr("Copy the selected DVD"));
     make(ActionId::ConvertToBoxset, tr("&Convert to box set..."), tr("Convert the selection into a box set"));
@@ -43,8 +66,13 @@ MainActions::MainActions(QObject* parent) : QObject(parent)
     make(ActionId::CollapseAll, tr("&All"), tr("Collapse every folder"));
     make(ActionId::CollapseCollection, tr("&Collection"), tr("Collapse the folders of My Collection"));
     make(ActionId::CollapseWishlist, tr("&Wishlist"), tr("Collapse the folders of My Wishlist"));
+    // F11 alone: some desktops' standard full-screen key is Alt+Enter or Ctrl+Shift+F.
+    make(ActionId::FullScreen, tr("&Full Screen"), tr("Show the window on the whole screen"))
+        ->setShortcuts(keys(QKeySequence(Qt::Key_F11)));
+    get(ActionId::FullScreen)->setCheckable(true);
 
-    make(ActionId::Find, tr("&Search"), tr("Search for DVD's"))->setShortcut(QKeySequence::Find);
+    make(ActionId::Find, tr("&Search"), tr("Search for DVD's"))
+        ->setShortcuts(keys(QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence::Find));
     get(ActionId::Find)->setCheckable(true);
     get(ActionId::Find)->setIcon(icon("search"));
     make(ActionId::FieldEditor, tr("&Field Editor..."), tr("Maintain the pick lists"));
@@ -52,10 +80,13 @@ MainActions::MainActions(QObject* parent) : QObject(parent)
     make(ActionId::LoanManager, tr("&Loan Manager..."), tr("Display all movies on loan"));
     make(ActionId::LoanCheckOut, tr("Check Out"), tr("Loan this movie to someone"));
     make(ActionId::LoanCheckIn, tr("Check In"), tr("Return the movie"));
-    make(ActionId::ProgramOptions, tr("Program &Options..."), tr("Program options"));
+    make(ActionId::ProgramOptions, tr("Program &Options..."), tr("Program options"))
+        ->setShortcuts(keys(QKeySequence(Qt::CTRL | Qt::Key_Comma), QKeySequence::Preferences));
+    get(ActionId::ProgramOptions)->setMenuRole(QAction::PreferencesRole);
     make(ActionId::StartupWizard, tr("Startup &Wizard..."), tr("Run the welcome wizard"));
 
-    make(ActionId::HelpContents, tr("&Help and Contents"), tr("Help"))->setShortcut(QKeySequence::HelpContents);
+    make(ActionId::HelpContents, tr("&Help and Contents"), tr("Help"))
+        ->setShortcuts(keys(QKeySequence(Qt::Key_F1), QKeySequence::HelpContents));
     get(ActionId::HelpContents)->setIcon(icon("help"));
     make(ActionId::OnlineSupport, tr("&Online Support"));
     make(ActionId::Homepage, tr("Home&page"));

@@ -1,5 +1,11 @@
 // The main window's actions: one QAction per command, with its caption, shortcut, hint and icon, and
 // the rule that enables them for the window's two states (no collection / collection open).
+//
+// Shortcuts: the key a user expects comes first (it is the one the menu shows), followed by any other
+// key the platform's standard binding adds. Qt's standard keys depend on the desktop (Save As and
+// Quit have none outside GNOME and KDE), so an expected key is never left to them alone. Delete acts
+// on the tree only: its key belongs to whatever widget has the focus elsewhere (the window adds the
+// action to the tree, and Enter is the tree's own key for Edit).
 #pragma once
 
 #include <QObject>
@@ -19,7 +25,7 @@ enum class ActionId {
     FolderNew, MovieNew, BoxsetNew, Edit, Delete, CreateCopy, ConvertToBoxset, UploadData,
     FileSettings, ShowLockedFolders,
     // View
-    ExpandAll, ExpandCollection, ExpandWishlist, CollapseAll, CollapseCollection, CollapseWishlist,
+    ExpandAll, ExpandCollection, ExpandWishlist, CollapseAll, CollapseCollection, CollapseWishlist, FullScreen,
     // Tools
     Find, FieldEditor, PurchaseManager, LoanManager, LoanCheckOut, LoanCheckIn, ProgramOptions, StartupWizard,
     // Help

@@ -34,6 +34,7 @@
 #include "widgets/MarkupLabel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -145,7 +146,7 @@ void MainWindow::saveSettings()
 
     IniFile uiIni = IniFile::load(m_paths.uiIni());
     m_layout.maximized = isMaximized();
-    if (!m_layout.maximized)
+    if (!m_layout.maximized && !isFullScreen())
         m_layout.geometry = geometry();
     const QList<int> sizes = m_splitter->sizes();
     if (!sizes.isEmpty())
@@ -304,6 +305,7 @@ void MainWindow::connectTree()
     connect(m_tree, &CollectionTree::contextMenuRequested, this, &MainWindow::showTreeMenu);
     connect(m_tree, &CollectionTree::itemMoved, this, [this] { m_fileActions->setModified(true); });
     connect(m_tree, &CollectionTree::editRequested, m_actions->get(ActionId::Edit), &QAction::trigger);
+    m_tree->addAction(m_actions->get(ActionId::Delete)); // its key works in the tree only
     using Roots = CollectionTree::Roots;
     const std::array<std::pair<ActionId, std::pair<Roots, bool>>, 6> expanders = {{
         {ActionId::ExpandAll, {Roots::All, true}},
@@ -586,6 +588,11 @@ void MainWindow::buildMenus()
     m_collapseMenu = view->addMenu(tr("&Collapse Folders"));
     for (ActionId id : {ActionId::CollapseAll, ActionId::CollapseCollection, ActionId::CollapseWishlist})
         m_collapseMenu->addAction(a.get(id));
+    view->addSeparator();
+    view->addAction(a.get(ActionId::FullScreen));
+    connect(a.get(ActionId::FullScreen), &QAction::toggled, this, [this](bool on) {
+        setWindowState(on ? windowState() | Qt::WindowFullScreen : windowState() & ~Qt::WindowFullScreen);
+    });
 
     QMenu* tools = menuBar()->addMenu(tr("&Tools"));
     tools->addAction(a.get(ActionId::Find));
@@ -695,6 +702,23 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     saveSettings();
     event->accept();
+}
+
+void MainWindow::closeForTermination()
+{
+    // Long work ends first, and a dialog or menu is closed as Escape closes it so that whoever opened
+    // it unwinds (a question at start-up comes before the window shows: it waits for that too); the
+    // request comes back from the event loop.
+    QWidget* dialog = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                        : QApplication::activeModalWidget();
+    if (m_ui.isBusy() || dialog || !m_shownOnce) {
+        if (dialog)
+            dialog->close();
+        QTimer::singleShot(50, this, &MainWindow::closeForTermination);
+        return;
+    }
+    m_fileActions->closeForTermination();
+    close();
 }
 
 void MainWindow::showEvent(QShowEvent* event)

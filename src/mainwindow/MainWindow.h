@@ -79,6 +79,10 @@ public:
     void addRecentFile(const QString& path);
 
 
+    // The desktop or the system is ending the program: closes without a question (FileActions::
+    // closeForTermination), once long work has ended and any open dialog or menu has been closed.
+    void closeForTermination();
+
     void setNoCollectionState();
     void setCollectionOpenState(bool lockedFoldersProtected);
 

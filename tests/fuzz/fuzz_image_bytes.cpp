@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     if (qint64(r.image.width()) * r.image.height() > ImageDecoder::kMaxPixels)
         std::abort();
-    // JPEG has no room for a side over 65535 pixels: such a picture is refused when stored.
+    // The JPEG library takes no side over 65500 pixels: such a picture is refused when stored.
     const QByteArray jpeg = ImageDecoder::encodeJpeg(r.image);
-    const bool fitsJpeg = r.image.width() <= 65535 && r.image.height() <= 65535;
+    const bool fitsJpeg = r.image.width() <= 65500 && r.image.height() <= 65500;
     if (jpeg.isEmpty() != !fitsJpeg)
         std::abort();
     if (!jpeg.isEmpty() && qint64(r.image.width()) * r.image.height() <= 256 * 256) {

@@ -2,6 +2,7 @@
 #include "collection/CollectionData.h"
 #include "collection/rows/DvdRow.h"
 #include "images/ImageStore.h"
+#include "collection/WorkingCopyLock.h"
 #include "program/ProgramSettings.h"
 #include "program/RecentFiles.h"
 #include "mainwindow/FileActions.h"
@@ -68,6 +69,16 @@ struct Fixture {
 
     Fixture() { paths.ensureWritableDirs(); }
     QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    // A collection saved to `name` and opened again, as the program opens a file.
+    bool openSaved(const char* name)
+    {
+        actions.newCollection();
+        ui.fileAnswers.enqueue(file(name));
+        actions.saveAs();
+        actions.close();
+        return actions.openRecent(file(name));
+    }
 };
 
 } // namespace
@@ -327,6 +338,93 @@ private slots:
         QCOMPARE(f.ui.messages.first().buttons, MessageButtons::YesNoCancel);
         QCOMPARE(QFile::exists(added), addedImageRemains);
         QVERIFY(QFile::exists(scheduled)); // scheduled deletions wait for a successful save
+    }
+
+    void terminationAsksNothingAndKeepsOnlyChanges_data()
+    {
+        QTest::addColumn<bool>("savedFile");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("opened file, unchanged: working copy removed") << true << false;
+        QTest::newRow("opened file, changed: working copy kept") << true << true;
+        QTest::newRow("new collection, unchanged: working copy removed") << false << false;
+        QTest::newRow("new collection, changed: working copy kept") << false << true;
+    }
+
+    void terminationAsksNothingAndKeepsOnlyChanges()
+    {
+        QFETCH(bool, savedFile);
+        QFETCH(bool, changed);
+        Fixture f;
+        if (savedFile)
+            QVERIFY(f.openSaved("films.swl"));
+        else
+            f.actions.newCollection();
+        const QString working = f.data.workingCopy();
+        QVERIFY(WorkingCopyLock::isHeld(working));
+        if (changed) {
+            f.data.writeSecurityRecord({QStringLiteral("pw"), QStringLiteral("kept hint"), true, false});
+            f.actions.setModified(true);
+        }
+        const QString current = f.actions.currentFile();
+
+        f.actions.closeForTermination();
+        QVERIFY(f.ui.messages.isEmpty());
+        QVERIFY(!f.actions.collectionOpen());
+        QVERIFY(!f.actions.modified());
+        QVERIFY(f.data.workingCopy().isEmpty());
+        QCOMPARE(f.actions.currentFile(), current);
+        QCOMPARE(QFile::exists(working), changed);
+        QVERIFY(!WorkingCopyLock::isHeld(working));
+        // The window's own close that follows goes through without a question.
+        QVERIFY(f.actions.closeForExit());
+        QVERIFY(f.ui.messages.isEmpty());
+
+        if (savedFile && changed) {
+            // The next start finds the working copy unheld and offers it, with the change in it.
+            test::ScriptedUi nextUi;
+            nextUi.answers.enqueue(MessageResult::Yes);
+            CollectionData next(nextUi);
+            QVERIFY(next.openCollectionFile(current));
+            QCOMPARE(nextUi.messages.size(), 1);
+            QVERIFY(nextUi.messages.first().text.contains(QStringLiteral("recovered working copy")));
+            QVERIFY(next.recovered());
+            QCOMPARE(next.security().hint, QStringLiteral("kept hint"));
+            QCOMPARE(next.security().password, QStringLiteral("pw"));
+            next.closeCollectionFile();
+        }
+    }
+
+    void sessionCommitAsksAsACloseDoes_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("answer");   // -1: no question expected
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<bool>("workingCopyKept");   // by the termination that follows
+        QTest::newRow("unchanged: no question") << false << -1 << true << false;
+        QTest::newRow("cancel cancels the logout") << true << int(MessageResult::Cancel) << false << true;
+        QTest::newRow("no discards the changes") << true << int(MessageResult::No) << true << false;
+        QTest::newRow("yes saves") << true << int(MessageResult::Yes) << true << false;
+    }
+
+    void sessionCommitAsksAsACloseDoes()
+    {
+        QFETCH(bool, changed);
+        QFETCH(int, answer);
+        QFETCH(bool, goesOn);
+        QFETCH(bool, workingCopyKept);
+        Fixture f;
+        QVERIFY(f.openSaved("films.swl"));
+        const QString working = f.data.workingCopy();
+        f.actions.setModified(changed);
+        if (answer >= 0)
+            f.ui.answers.enqueue(static_cast<MessageResult>(answer));
+
+        QCOMPARE(f.actions.commitData(), goesOn);
+        QCOMPARE(f.ui.messages.size(), answer >= 0 ? 1 : 0);
+        QVERIFY(f.actions.collectionOpen());   // the logout may still be cancelled by someone else
+        f.actions.closeForTermination();
+        QCOMPARE(QFile::exists(working), workingCopyKept);
+        QCOMPARE(f.ui.messages.size(), answer >= 0 ? 1 : 0);
     }
 
     void yesSavesAndCloseNeedsAFile()

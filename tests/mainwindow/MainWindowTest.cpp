@@ -10,10 +10,15 @@
 #include "mainwindow/WizardLauncher.h"
 #include "program/IniFile.h"
 #include "collection/CollectionData.h"
+#include "collection/WorkingCopyLock.h"
 #include "support/ScriptedUi.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QMap>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -444,6 +449,182 @@ private slots:
             bar->show();
             QVERIFY(toggle->isChecked());
         }
+    }
+
+    void commandsHaveTheExpectedShortcuts_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QKeySequence>("key");
+        auto row = [](const char* name, ActionId id, QKeySequence key) {
+            QTest::newRow(name) << int(id) << key;
+        };
+        // The design's keys.
+        row("New", ActionId::FileNew, QKeySequence(Qt::CTRL | Qt::Key_N));
+        row("Open", ActionId::FileOpen, QKeySequence(Qt::CTRL | Qt::Key_O));
+        row("Save", ActionId::FileSave, QKeySequence(Qt::CTRL | Qt::Key_S));
+        row("Print", ActionId::FilePrint, QKeySequence(Qt::CTRL | Qt::Key_P));
+        row("New DVD", ActionId::MovieNew, QKeySequence(Qt::CTRL | Qt::Key_D));
+        row("Edit", ActionId::Edit, QKeySequence(Qt::CTRL | Qt::Key_E));
+        row("Show Locked Folders", ActionId::ShowLockedFolders, QKeySequence(Qt::CTRL | Qt::Key_L));
+        // Those a user expects, whatever the desktop's standard keys say.
+        row("Save As", ActionId::FileSaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+        row("Close", ActionId::FileClose, QKeySequence(Qt::CTRL | Qt::Key_W));
+        row("Exit", ActionId::FileExit, QKeySequence(Qt::CTRL | Qt::Key_Q));
+        row("Search", ActionId::Find, QKeySequence(Qt::CTRL | Qt::Key_F));
+        row("Program Options", ActionId::ProgramOptions, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+        row("Help", ActionId::HelpContents, QKeySequence(Qt::Key_F1));
+        row("Full Screen", ActionId::FullScreen, QKeySequence(Qt::Key_F11));
+        row("Delete", ActionId::Delete, QKeySequence(Qt::Key_Delete));
+    }
+
+    void commandsHaveTheExpectedShortcuts()
+    {
+        QFETCH(int, id);
+        QFETCH(QKeySequence, key);
+        const QuietProfile profile;
+        test::ScriptedUi ui;
+        CollectionData data(ui);
+        MainWindow window(profile.paths, ui, data);
+        const QAction* action = window.actions().get(static_cast<ActionId>(id));
+        QVERIFY(!action->shortcuts().isEmpty());
+        QCOMPARE(action->shortcut(), key);   // the key the menu shows
+        // Delete belongs to the tree; every other command works anywhere in the window.
+        const bool treeOnly = static_cast<ActionId>(id) == ActionId::Delete;
+        QCOMPARE(action->shortcutContext(), treeOnly ? Qt::WidgetWithChildrenShortcut : Qt::WindowShortcut);
+        if (treeOnly)
+            QVERIFY(window.tree().actions().contains(const_cast<QAction*>(action)));
+    }
+
+    void noTwoActionsShareAKey()
+    {
+        const QuietProfile profile;
+        test::ScriptedUi ui;
+        const QString file = profile.filePath(QStringLiteral("c.swl"));
+        QVERIFY(saveNewCollection(profile.paths, ui, file));
+        CollectionData data(ui);
+        MainWindow window(profile.paths, ui, data, file);
+        window.openStartupFile();   // with a recent-files entry in the menu
+        window.setCollectionOpenState(true);
+
+        // Enter and Return are the tree's own keys for Edit.
+        QMap<QKeySequence, QStringList> owners;
+        owners[QKeySequence(Qt::Key_Return)] << QStringLiteral("tree: Edit");
+        owners[QKeySequence(Qt::Key_Enter)] << QStringLiteral("tree: Edit");
+        const QList<QAction*> all = window.findChildren<QAction*>();
+        QVERIFY(all.size() > int(ActionId::Count));
+        for (const QAction* action : all)
+            for (const QKeySequence& key : action->shortcuts())
+                owners[key] << action->text();
+        QStringList clashes;
+        for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
+            if (it.key().isEmpty())
+                clashes << QStringLiteral("an empty key on ") + it.value().join(QStringLiteral(", "));
+            else if (it.value().size() > 1)
+                clashes << it.key().toString() + QStringLiteral(": ") + it.value().join(QStringLiteral(", "));
+        }
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QLatin1Char('\n'))));
+        QVERIFY(window.close());
+    }
+
+    void deleteAndEnterActOnTheTreeOnly()
+    {
+        const QuietProfile profile;
+        test::ScriptedUi ui;
+        const QString file = profile.filePath(QStringLiteral("c.swl"));
+        QVERIFY(saveNewCollection(profile.paths, ui, file));
+        CollectionData data(ui);
+        MainWindow window(profile.paths, ui, data, file);
+        auto* elsewhere = new QPushButton(QStringLiteral("elsewhere"));
+        window.statusBar()->addWidget(elsewhere);
+        window.openStartupFile();
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(window.tree().currentIndex().isValid());
+        QAction* edit = window.actions().get(ActionId::Edit);
+        QAction* del = window.actions().get(ActionId::Delete);
+        edit->setEnabled(true);
+        del->setEnabled(true);
+        QSignalSpy edits(edit, &QAction::triggered);
+        QSignalSpy deletes(del, &QAction::triggered);
+
+        elsewhere->setFocus();
+        QTRY_VERIFY(elsewhere->hasFocus());
+        QTest::keyClick(elsewhere, Qt::Key_Delete);
+        QTest::keyClick(elsewhere, Qt::Key_Return);
+        QCOMPARE(deletes.count(), 0);
+        QCOMPARE(edits.count(), 0);
+
+        window.tree().setFocus();
+        QTRY_VERIFY(window.tree().hasFocus());
+        QTest::keyClick(&window.tree(), Qt::Key_Delete);
+        QCOMPARE(deletes.count(), 1);
+        QTest::keyClick(&window.tree(), Qt::Key_Return);
+        QCOMPARE(edits.count(), 1);
+        QVERIFY(window.close());
+    }
+
+    void fullScreenToggles()
+    {
+        const QuietProfile profile;
+        test::ScriptedUi ui;
+        CollectionData data(ui);
+        MainWindow window(profile.paths, ui, data);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAction* full = window.actions().get(ActionId::FullScreen);
+        full->trigger();
+        QTRY_VERIFY(window.isFullScreen());
+        full->trigger();
+        QTRY_VERIFY(!window.isFullScreen());
+        QVERIFY(window.close());
+    }
+
+    void terminationClosesWithoutAQuestion_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("inTheWay");   // "", "busy" or "dialog"
+        QTest::newRow("unchanged") << false << QString();
+        QTest::newRow("changed: working copy kept") << true << QString();
+        QTest::newRow("busy: waits for the work to end") << true << QStringLiteral("busy");
+        QTest::newRow("open dialog: closed first") << false << QStringLiteral("dialog");
+    }
+
+    void terminationClosesWithoutAQuestion()
+    {
+        QFETCH(bool, changed);
+        QFETCH(QString, inTheWay);
+        const QuietProfile profile;
+        test::ScriptedUi ui;
+        const QString file = profile.filePath(QStringLiteral("c.swl"));
+        QVERIFY(saveNewCollection(profile.paths, ui, file));
+        CollectionData data(ui);
+        MainWindow window(profile.paths, ui, data, file);
+        window.openStartupFile();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString working = data.workingCopy();
+        QVERIFY(QFile::exists(working));
+        window.fileActions().setModified(changed);
+        QVERIFY(!QFile::exists(profile.paths.uiIni()));
+
+        if (inTheWay == QLatin1String("busy")) {
+            BusyGuard busy(ui);
+            window.closeForTermination();
+            QTest::qWait(150);
+            QVERIFY(window.isVisible());
+        } else if (inTheWay == QLatin1String("dialog")) {
+            QDialog dialog(&window);
+            QTimer::singleShot(0, &window, &MainWindow::closeForTermination);
+            QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        } else {
+            window.closeForTermination();
+        }
+        QTRY_VERIFY(!window.isVisible());
+        QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(QFile::exists(working), changed);
+        QVERIFY(!WorkingCopyLock::isHeld(working));
+        QVERIFY(QFile::exists(profile.paths.uiIni()));   // the close ran to its end
     }
 };
 
