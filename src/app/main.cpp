@@ -69,6 +69,7 @@ int main(int argc, char* argv[])
     const QStringList files = parser.positionalArguments();
     shelfwise::MainWindow window(paths, ui, data, files.isEmpty() ? QString() : files.first());
     ui.setParentWindow(&window);
+    window.setPickLists(&pickLists);
     window.openStartupFile();
     window.show();
     splash.finish(&window);
