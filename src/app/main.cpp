@@ -74,6 +74,7 @@ int main(int argc, char* argv[])
     const QStringList files = parser.positionalArguments();
     shelfwise::MainWindow window(paths, ui, data, files.isEmpty() ? QString() : files.first());
     ui.setParentWindow(&window);
+    window.setPickLists(&pickLists);
     QObject::connect(&termination, &shelfwise::TerminationSignals::terminationRequested, &window,
                      &shelfwise::MainWindow::closeForTermination);
     // Before the session ends the user may save, as when closing the window; Cancel cancels the logout.

@@ -19,6 +19,8 @@
 #include "images/ImageStore.h"
 #include "images/ImageViewer.h"
 #include "images/ItemImages.h"
+#include "collection/picklists/PickListStore.h"
+#include "search/SearchPanel.h"
 #include "mainwindow/TreeActionState.h"
 #include "tree/TreeColourRules.h"
 #include "tree/TreeImages.h"
@@ -98,6 +100,7 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& co
     m_data.setStatusText([this](const QString& text) { setStatusPanelText(0, text); });
     m_data.setUpgradeHandlers([this] { return UpgradeNoticeDialog::ask(this); });
     connectDetails();
+    connectSearch();
     showNoCollection();
     connectTree();
 
@@ -205,8 +208,75 @@ void MainWindow::setSaveEnabled(bool enabled)
     m_actions->get(ActionId::FileSave)->setEnabled(enabled);
 }
 
+void MainWindow::setPickLists(PickListStore* store)
+{
+    m_search->setPickListTexts([store](const QString& list) { return store ? store->texts(list) : QStringList(); });
+    m_search->fillSections();
+}
+
+void MainWindow::connectSearch()
+{
+    m_search = new SearchPanel(m_data, m_ui, m_paths.findHistory(), this);
+    addDockWidget(Qt::LeftDockWidgetArea, m_search);
+    m_search->hide();
+    QAction* find = m_actions->get(ActionId::Find);
+    connect(find, &QAction::triggered, this, [this](bool checked) {
+        if (checked)
+            m_search->showForFind();
+        else
+            m_search->hide();
+    });
+    connect(m_search, &SearchPanel::closed, this, [find] { find->setChecked(false); });
+    connect(m_search, &SearchPanel::statusTextChanged, this, [this](const QString& text) { setStatusPanelText(0, text); });
+    // Nothing may edit or delete rows while a search walks them.
+    connect(m_search, &SearchPanel::walkStarted, this, [this] {
+        m_actionsBeforeWalk.clear();
+        for (int i = 0; i < static_cast<int>(ActionId::Count); ++i) {
+            QAction* action = m_actions->get(static_cast<ActionId>(i));
+            m_actionsBeforeWalk.push_back(action->isEnabled());
+            action->setEnabled(false);
+        }
+        m_tree->setEnabled(false);
+    });
+    connect(m_search, &SearchPanel::walkFinished, this, [this] {
+        for (std::size_t i = 0; i < m_actionsBeforeWalk.size(); ++i)
+            m_actions->get(static_cast<ActionId>(i))->setEnabled(m_actionsBeforeWalk[i]);
+        m_actionsBeforeWalk.clear();
+        m_tree->setEnabled(m_tree->treeModel().top() != nullptr);
+    });
+    auto keepPainting = [this](int, int) { m_ui.keepResponsive(); };
+    connect(m_search, &SearchPanel::resultShown, this, [this, keepPainting] {
+        m_tree->reloadDvdNodes(keepPainting);
+        TreeNode* first = nullptr;
+        if (const TreeNode* top = m_tree->treeModel().top()) {
+            top->walk([&](const TreeNode& n) {
+                if (n.data.kind == TreeNodeKind::Dvd && n.parent())
+                    first = const_cast<TreeNode*>(&n);
+                return first == nullptr;
+            });
+        }
+        focusNode(first ? first : m_tree->treeModel().myCollection());
+    });
+    connect(m_search, &SearchPanel::resultCleared, this, [this, keepPainting] {
+        m_tree->reloadDvdNodes(keepPainting);
+        focusNode(m_tree->treeModel().myCollection());
+    });
+}
+
+void MainWindow::focusNode(TreeNode* node)
+{
+    if (!node)
+        return;
+    if (m_tree->currentNode() == node)
+        nodeSelected(node->data);
+    else
+        m_tree->selectNode(node);
+}
+
 void MainWindow::showNoCollection()
 {
+    m_search->endResultView();
+    m_search->setControlsEnabled(false);
     setNoCollectionState();
     m_tree->clear();
     m_details->setCollection(nullptr);
@@ -215,6 +285,9 @@ void MainWindow::showNoCollection()
 
 void MainWindow::showCollectionOpen(bool lockedFoldersProtected)
 {
+    // A new or opened collection starts without a result view.
+    m_search->endResultView();
+    m_search->setControlsEnabled(true);
     setCollectionOpenState(lockedFoldersProtected);
     m_details->setCollection(&m_data);
     m_details->setLockedFoldersHidden(lockedFoldersProtected);

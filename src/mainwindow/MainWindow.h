@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QMenu;
 class QSplitter;
@@ -29,6 +30,9 @@ struct TreeNodeData;
 class FileActions;
 class MainActions;
 class MarkupLabel;
+class PickListStore;
+class SearchPanel;
+class TreeNode;
 class UiServices;
 class WizardLauncher;
 
@@ -49,6 +53,9 @@ public:
     // The four toolbars by their names "File", "Collection", "Tools" and "Loan".
     QToolBar* toolBar(const QString& name) const;
     CollectionTree& tree() const { return *m_tree; }
+    SearchPanel& searchPanel() const { return *m_search; }
+    // The global pick lists the search's sections offer; the sections are filled from them.
+    void setPickLists(PickListStore* store);
     DetailsView& details() const { return *m_details; }
 
     // Status-bar panels 0..2 (markup text).
@@ -100,6 +107,9 @@ private:
     void connectDetails();
     // The image viewer over the slots of the DVD or box set the details display shows.
     void openImageViewer(int slot, const QImage& shown);
+    void connectSearch();
+    // Selects `node`, showing its page also when it was selected already.
+    void focusNode(TreeNode* node);
     void nodeSelected(const TreeNodeData& node);
     void showTreeMenu(const TreeNodeData& node, const QPoint& globalPos);
     void loadSettings(const QString& commandLineFile);
@@ -128,6 +138,9 @@ private:
     QSplitter* m_splitter = nullptr;
     CollectionTree* m_tree = nullptr;
     DetailsView* m_details = nullptr;
+    SearchPanel* m_search = nullptr;
+    // The enabled state of every action while a search walks (all disabled meanwhile).
+    std::vector<bool> m_actionsBeforeWalk;
     LoadingPanel* m_loading = nullptr;
     std::array<MarkupLabel*, 3> m_statusPanels{};
     std::array<QToolBar*, 4> m_toolBars{};

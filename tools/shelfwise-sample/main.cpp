@@ -1,10 +1,11 @@
 // shelfwise-sample: writes a sample collection file.
 //
-//   shelfwise-sample --dvds N [--seed S] [--images] OUT.swl
+//   shelfwise-sample --dvds N [--seed S] [--images] [--password TEXT] OUT.swl
 //
 // The collection is built in a working copy beside OUT and saved to OUT like any collection; the
 // same N and S always give the same rows. With --images every DVD gets a JPEG front cover and about
-// half a back cover, stored inside the file.
+// half a back cover, stored inside the file. With --password the file and its locked folders are
+// protected by that password.
 #include "ConsoleUi.h"
 #include "CoverPainter.h"
 
@@ -37,6 +38,10 @@ int main(int argc, char* argv[])
     parser.addOption(dvdsOption);
     parser.addOption(seedOption);
     parser.addOption(imagesOption);
+    const QCommandLineOption passwordOption(QStringLiteral("password"),
+                                            QStringLiteral("Protect the file and its locked folders."),
+                                            QStringLiteral("TEXT"));
+    parser.addOption(passwordOption);
     parser.addPositionalArgument(QStringLiteral("OUT.swl"), QStringLiteral("The collection file to write."));
     parser.process(app);
 
@@ -45,7 +50,7 @@ int main(int argc, char* argv[])
     const int dvds = parser.value(dvdsOption).toInt(&dvdsOk);
     const qulonglong seed = parser.value(seedOption).toULongLong(&seedOk);
     if (!parser.isSet(dvdsOption) || !dvdsOk || dvds < 0 || !seedOk || parser.positionalArguments().size() != 1) {
-        std::fprintf(stderr, "usage: shelfwise-sample --dvds N [--seed S] [--images] OUT.swl\n");
+        std::fprintf(stderr, "usage: shelfwise-sample --dvds N [--seed S] [--images] [--password TEXT] OUT.swl\n");
         return 2;
     }
     const QString out = QFileInfo(parser.positionalArguments().front()).absoluteFilePath();
@@ -63,6 +68,8 @@ int main(int argc, char* argv[])
             generator.setCoverMaker(&shelfwise::CoverPainter::paint);
         generator.setProgress([](int written) { std::fprintf(stderr, "\r%d DVDs", written); });
         counts = generator.fill(data);
+        if (parser.isSet(passwordOption))
+            data.writeSecurityRecord({parser.value(passwordOption), QString(), true, true});
         std::fprintf(stderr, "\n");
     } catch (const tome::Error& e) {
         std::fprintf(stderr, "\n%s\n", e.what());

@@ -1,0 +1,35 @@
+#include "search/EntryMatcher.h"
+
+#include "collection/picklists/MultiValueText.h"
+#include "search/SearchText.h"
+
+#include <algorithm>
+
+namespace shelfwise {
+
+EntryMatcher::EntryMatcher(MatchRule rule, const QStringList& ticked) : m_rule(rule)
+{
+    m_keys.reserve(ticked.size());
+    for (const QString& entry : ticked)
+        m_keys.append(SearchText::fold(entry));
+    if (m_rule == MatchRule::Only)
+        std::sort(m_keys.begin(), m_keys.end());
+}
+
+bool EntryMatcher::satisfies(const QString& value) const
+{
+    if (m_rule == MatchRule::Including) {
+        const QString folded = SearchText::fold(value);
+        return std::any_of(m_keys.cbegin(), m_keys.cend(),
+                           [&](const QString& key) { return SearchText::contains(folded, key); });
+    }
+    QStringList pieces = MultiValueText::split(value);
+    if (pieces.size() != m_keys.size())
+        return false;
+    for (QString& piece : pieces)
+        piece = SearchText::fold(piece);
+    std::sort(pieces.begin(), pieces.end());
+    return pieces == m_keys;
+}
+
+} // namespace shelfwise

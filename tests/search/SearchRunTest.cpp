@@ -1,0 +1,188 @@
+// Both searches over a small collection: which DVDs get the mark, the result view on the program's
+// DVD cursor, and what the walks leave of the program's other cursors.
+#include "SearchTestCollection.h"
+
+#include "search/AdvancedSearch.h"
+#include "search/BasicSearch.h"
+#include "search/SearchResultView.h"
+#include "storage/FilterBuilder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace shelfwise {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using test::SearchTestCollection;
+using test::TestDvd;
+
+class SearchRunTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(c.ok); }
+    SearchTestCollection c;
+};
+
+TEST_F(SearchRunTest, BasicTitleSearchMarksMatchesAndUnmarksOnTheNextSearch)
+{
+    const int matrix = c.add({.title = "The Matrix"});
+    const int reloaded = c.add({.title = "MATRIX RELOADED"});
+    const int alien = c.add({.title = "Alien"});
+
+    const SearchOutcome first = BasicSearch(QStringLiteral("atri"), BasicSearch::Field::Title).run(c.data);
+    EXPECT_EQ(first.rows, 3);
+    EXPECT_THAT(first.matches, ElementsAre(matrix, reloaded));
+    EXPECT_THAT(c.marked(), ElementsAre(matrix, reloaded));
+    EXPECT_EQ(first.marksWritten, 2);
+
+    const SearchOutcome second = BasicSearch(QStringLiteral("alien"), BasicSearch::Field::Title).run(c.data);
+    EXPECT_THAT(c.marked(), ElementsAre(alien));
+    EXPECT_EQ(second.marksWritten, 3) << "two marks taken back, one set";
+
+    const SearchOutcome again = BasicSearch(QStringLiteral("alien"), BasicSearch::Field::Title).run(c.data);
+    EXPECT_EQ(again.marksWritten, 0) << "a mark is written only when it changes";
+}
+
+TEST_F(SearchRunTest, DescriptionSearchNeverFindsEmptyNotes)
+{
+    c.add({.title = "Heat", .notes = ""});
+    const int withNotes = c.add({.title = "Ronin", .notes = "A heist in Paris"});
+    EXPECT_THAT(BasicSearch(QStringLiteral("HEIST"), BasicSearch::Field::Description).run(c.data).matches,
+                ElementsAre(withNotes));
+    EXPECT_THAT(BasicSearch(QStringLiteral(" "), BasicSearch::Field::Description).run(c.data).matches,
+                ElementsAre(withNotes));
+}
+
+TEST_F(SearchRunTest, ANewSearchCoversEveryDvdWhileAResultIsShown)
+{
+    const int a = c.add({.title = "Alpha"});
+    const int b = c.add({.title = "Beta"});
+    BasicSearch(QStringLiteral("alpha"), BasicSearch::Field::Title).run(c.data);
+    SearchResultView::show(c.data);
+    ASSERT_EQ(c.data.ttDVD.recordCount(), 1);
+    ASSERT_TRUE(SearchResultView::isShown(c.data));
+
+    EXPECT_THAT(BasicSearch(QStringLiteral("beta"), BasicSearch::Field::Title).run(c.data).matches, ElementsAre(b));
+    SearchResultView::show(c.data);
+    ASSERT_EQ(c.data.ttDVD.recordCount(), 1);
+    EXPECT_EQ(DvdRow(c.data.ttDVD).dvdId(), b) << "the same filter text is applied afresh";
+
+    SearchResultView::clear(c.data);
+    EXPECT_FALSE(SearchResultView::isShown(c.data));
+    EXPECT_TRUE(c.data.ttDVD.filter().empty());
+    EXPECT_EQ(c.data.ttDVD.recordCount(), 2);
+    EXPECT_THAT(c.marked(), ElementsAre(b)) << "clearing keeps the marks";
+    (void)a;
+}
+
+TEST_F(SearchRunTest, ProgressRunsOncePerDvd)
+{
+    for (int i = 0; i < 4; ++i)
+        c.add({.title = QStringLiteral("T%1").arg(i)});
+    std::vector<std::pair<int, int>> steps;
+    BasicSearch(QStringLiteral("t"), BasicSearch::Field::Title).run(c.data, [&](int p, int m) {
+        steps.emplace_back(p, m);
+    });
+    EXPECT_THAT(steps, ElementsAre(std::pair(1, 4), std::pair(2, 4), std::pair(3, 4), std::pair(4, 4)));
+}
+
+// The genre cases of the advanced search: Action only, Action and Drama, a longer genre name.
+class AdvancedGenreTest : public SearchRunTest {
+protected:
+    void SetUp() override
+    {
+        SearchRunTest::SetUp();
+        actionDrama = c.add({.title = "Both", .genre = "Action|Drama"});
+        action = c.add({.title = "Only action", .genre = "action"});
+        comedy = c.add({.title = "Longer", .genre = "Action Comedy"});
+        localOnly = c.add({.title = "Local", .genre = "", .genreLocal = "Action"});
+    }
+    std::vector<int> run(MatchRule rule, const QStringList& genres)
+    {
+        AdvancedSearch search(rule);
+        EXPECT_TRUE(search.setTicked(QStringLiteral("Genre"), genres));
+        return search.run(c.data).matches;
+    }
+    int actionDrama = 0, action = 0, comedy = 0, localOnly = 0;
+};
+
+TEST_F(AdvancedGenreTest, NothingTickedMatchesEveryDvd)
+{
+    EXPECT_THAT(AdvancedSearch(MatchRule::Only).run(c.data).matches,
+                ElementsAre(actionDrama, action, comedy, localOnly));
+}
+
+TEST_F(AdvancedGenreTest, OnlySelectedEntries)
+{
+    EXPECT_THAT(run(MatchRule::Only, {"Action"}), ElementsAre(action));
+    EXPECT_THAT(run(MatchRule::Only, {"Drama", "Action"}), ElementsAre(actionDrama));
+}
+
+TEST_F(AdvancedGenreTest, IncludingSelectedEntriesAlsoMatchesLongerNames)
+{
+    EXPECT_THAT(run(MatchRule::Including, {"Action"}), ElementsAre(actionDrama, action, comedy));
+}
+
+TEST_F(AdvancedGenreTest, TheLocalCompanionIsNeverSearched)
+{
+    EXPECT_THAT(run(MatchRule::Including, {"Action"}), ::testing::Not(::testing::Contains(localOnly)));
+}
+
+TEST_F(SearchRunTest, StoreTickedNeverMatchesADvdWithoutPurchase)
+{
+    const int bought = c.add({.title = "Bought", .store = QStringLiteral("Amazon")});
+    c.add({.title = "Gift"});
+    for (MatchRule rule : {MatchRule::Only, MatchRule::Including}) {
+        AdvancedSearch search(rule);
+        search.setTicked(QStringLiteral("Store"), {QStringLiteral("amazon")});
+        EXPECT_THAT(search.run(c.data).matches, ElementsAre(bought));
+    }
+}
+
+TEST_F(SearchRunTest, DiscSectionPassesWhenAnyDiscHoldsTheEntry)
+{
+    const int mixed = c.add({.title = "Mixed", .discFormats = {"NTSC", "PAL"}});
+    c.add({.title = "NTSC only", .discFormats = {"NTSC", "NTSC"}});
+    c.add({.title = "No disc rows", .discFormats = {}});
+    AdvancedSearch search(MatchRule::Only);
+    search.setTicked(QStringLiteral("Format"), {QStringLiteral("PAL")});
+    EXPECT_THAT(search.run(c.data).matches, ElementsAre(mixed));
+}
+
+TEST_F(SearchRunTest, EverySectionMustPass)
+{
+    const int both = c.add({.title = "A", .genre = "Drama", .store = QStringLiteral("Shop")});
+    c.add({.title = "B", .genre = "Drama", .store = QStringLiteral("Other")});
+    c.add({.title = "C", .genre = "War", .store = QStringLiteral("Shop")});
+    AdvancedSearch search(MatchRule::Only);
+    search.setTicked(QStringLiteral("Genre"), {QStringLiteral("Drama")});
+    search.setTicked(QStringLiteral("Store"), {QStringLiteral("Shop")});
+    EXPECT_THAT(search.run(c.data).matches, ElementsAre(both));
+    EXPECT_FALSE(search.setTicked(QStringLiteral("Genres"), {})) << "sections are named by their captions";
+}
+
+TEST_F(SearchRunTest, TheProgramsCursorsKeepTheirFiltersAndRows)
+{
+    const int first = c.add({.title = "First", .discFormats = {"PAL", "NTSC"}, .store = QStringLiteral("S")});
+    const int second = c.add({.title = "Second", .discFormats = {"PAL"}, .store = QStringLiteral("S")});
+    c.data.ttDisc.setFilter(tome::FilterBuilder().intEquals(DiscRow::kDvdId, first).text());
+    c.data.ttDisc.setFiltered(true);
+    c.data.ttDisc.last();
+    const std::int32_t discRow = c.data.ttDisc.bookmark();
+    ASSERT_TRUE(c.data.ttPurchase.locate(PurchaseRow::kDvdId, tome::Value::integer(second)));
+    const std::int32_t purchaseRow = c.data.ttPurchase.bookmark();
+
+    AdvancedSearch search(MatchRule::Including);
+    search.setTicked(QStringLiteral("Format"), {QStringLiteral("NTSC")});
+    search.setTicked(QStringLiteral("Store"), {QStringLiteral("S")});
+    EXPECT_THAT(search.run(c.data).matches, ElementsAre(first));
+
+    EXPECT_TRUE(c.data.ttDisc.filtered());
+    EXPECT_EQ(c.data.ttDisc.recordCount(), 2);
+    EXPECT_EQ(c.data.ttDisc.bookmark(), discRow);
+    EXPECT_EQ(c.data.ttPurchase.bookmark(), purchaseRow);
+}
+
+} // namespace
+} // namespace shelfwise

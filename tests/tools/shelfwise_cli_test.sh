@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# shelfwise-cli as a user runs it: help and usage errors, ls/show/search output against the tree, a
+# protected collection, and the collection file never changed.
+set -u
+cli=$1
+sample=$2
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$sample" --dvds 40 --seed 3 "$dir/plain.swl" >/dev/null 2>&1 || fail "sample collection"
+"$sample" --dvds 40 --seed 3 --password s3cret "$dir/secret.swl" >/dev/null 2>&1 || fail "protected sample"
+before=$(sha256sum "$dir/plain.swl" "$dir/secret.swl")
+
+# Help for the program and every command; usage errors exit 2 with the text on stderr only.
+"$cli" --help | grep -q '^usage: shelfwise-cli COMMAND' || fail "program help"
+for c in ls show search; do
+    "$cli" "$c" --help | grep -q "^usage: shelfwise-cli $c" || fail "help of $c"
+done
+usage() {
+    local out err status
+    out=$("$cli" "$@" 2>"$dir/err"); status=$?
+    [ $status = 2 ] && [ -z "$out" ] && [ -s "$dir/err" ] || fail "usage error expected for: $* (status $status)"
+}
+usage
+usage frobnicate "$dir/plain.swl"
+usage ls
+usage ls "$dir/plain.swl" extra
+usage show "$dir/plain.swl"
+usage show "$dir/plain.swl" notanumber
+usage search "$dir/plain.swl"
+usage search "$dir/plain.swl" ""
+usage search "$dir/plain.swl" war --in notes
+usage search "$dir/plain.swl" war --only
+usage search "$dir/plain.swl" --advanced --section "Genres=Action"
+usage search "$dir/plain.swl" --advanced --only --including
+usage ls "$dir/plain.swl" --in title
+usage ls "$dir/plain.swl" --password
+
+# ls: the roots, indentation by level, the kinds.
+tree=$("$cli" ls "$dir/plain.swl") || fail "ls"
+[ "$(head -1 <<<"$tree")" = "MYCOL 0 My Collection" ] || fail "ls starts with My Collection"
+grep -qx 'MYWISH -1 My Wishlist' <<<"$tree" || fail "ls lists My Wishlist at the top level"
+grep -qE '^  (FOLDER|BOX|DVD) [0-9]+ ' <<<"$tree" || fail "children are indented two spaces"
+grep -qE '^ +DISC [0-9]+ ' <<<"$tree" || fail "discs of multi-disc DVDs are listed"
+grep -q 'Café Lumière' <<<"$tree" || fail "captions are UTF-8"
+# Locked folders show only when the password unlocks them (this collection has none to give).
+unlocked=$("$cli" ls "$dir/plain.swl" --password anything) || fail "ls --password"
+[ "$(grep -c ' FOLDER ' <<<"$unlocked")" -gt "$(grep -c ' FOLDER ' <<<"$tree")" ] || fail "locked folders hidden by default"
+
+# search: exactly the DVDs of the tree whose title holds the text in any letter case, in tree order.
+dvds=$(sed -nE 's/^ *DVD ([0-9]+) (.*)$/\1\t\2/p' <<<"$tree")
+expected=$(grep -i $'\t.*of the' <<<"$dvds")
+[ -n "$expected" ] || fail "the fixture has titles holding 'of the'"
+[ "$("$cli" search "$dir/plain.swl" 'OF THE')" = "$expected" ] || fail "basic title search"
+[ -z "$("$cli" search "$dir/plain.swl" 'no such title xyz')" ] || fail "a search without matches prints nothing"
+desc=$("$cli" search "$dir/plain.swl" 'restored' --in description) || fail "description search"
+[ -n "$desc" ] && grep -qvxE '[0-9]+'$'\t''.+' <<<"$desc" && fail "search lines are ID<TAB>TITLE"
+
+# Advanced: every --only result is an --including result; an unticked search shows every DVD.
+only=$("$cli" search "$dir/plain.swl" --advanced --only --section 'Genre=Action') || fail "advanced --only"
+incl=$("$cli" search "$dir/plain.swl" --advanced --including --section 'Genre=Action|Drama') || fail "advanced --including"
+[ -n "$incl" ] || fail "some DVD has Action or Drama"
+[ -z "$(comm -23 <(sort <<<"$only") <(sort <<<"$incl"))" ] || fail "--only results are --including results"
+[ "$("$cli" search "$dir/plain.swl" --advanced)" = "$dvds" ] || fail "nothing ticked finds every DVD in tree order"
+
+# show: the header is the title; an unknown id is an error.
+first=$(head -1 <<<"$dvds")
+out=$("$cli" show "$dir/plain.swl" "${first%%$'\t'*}") || fail "show"
+[ "$(head -1 <<<"$out")" = "${first#*$'\t'}" ] || fail "show starts with the title"
+grep -qx 'DVD Details' <<<"$out" || fail "show prints the DVD details"
+err=$("$cli" show "$dir/plain.swl" 99999 2>&1 >/dev/null); status=$?
+[ $status = 1 ] && grep -q 'No DVD with the id 99999' <<<"$err" || fail "show of a missing DVD: $status $err"
+err=$("$cli" ls "$dir/missing.swl" 2>&1 >/dev/null); status=$?
+[ $status = 1 ] && [ -n "$err" ] || fail "a missing file is an error"
+
+# A protected collection: refused without a password (no terminal to ask on) and with a wrong one.
+err=$("$cli" ls "$dir/secret.swl" 2>&1 </dev/null >/dev/null); status=$?
+[ $status = 1 ] && grep -q -- '--password' <<<"$err" || fail "protected without a password: $status $err"
+err=$("$cli" ls "$dir/secret.swl" --password wrong 2>&1 </dev/null >/dev/null); status=$?
+[ $status = 1 ] && grep -q 'does not open' <<<"$err" || fail "protected with a wrong password: $status $err"
+secret=$("$cli" ls "$dir/secret.swl" --password s3cret) || fail "protected with its password"
+[ "$secret" = "$unlocked" ] || fail "the right password opens the file and unlocks its folders"
+# The password shows locked folders, so the search lists their DVDs too.
+all=$(sed -nE 's/^ *DVD ([0-9]+) (.*)$/\1\t\2/p' <<<"$unlocked" | grep -i $'\t.*of the')
+[ "$(grep -c . <<<"$all")" -gt "$(grep -c . <<<"$expected")" ] || fail "the locked folders hold matches"
+[ "$("$cli" search "$dir/secret.swl" --password=s3cret 'of the')" = "$all" ] || fail "search a protected file"
+
+# Nothing written: the files as they were, no working copy left behind.
+[ "$(sha256sum "$dir/plain.swl" "$dir/secret.swl")" = "$before" ] || fail "the collection files changed"
+[ -z "$(find "$dir" -name '*.$sw')" ] || fail "a working copy was left behind"
+echo "shelfwise-cli behaves"
