@@ -132,8 +132,9 @@ TEST(CollectionSavePowerLossTest, ThePreviousFileOrTheCompleteNewOneSurvivesAPow
             return titles[bytes] = titlesIn(bytes, scratch, static_cast<int>(titles.size()));
         };
         EXPECT_EQ(titlesOf(saved), 2) << "the new file";
-        if (previous)
+        if (previous) {
             EXPECT_EQ(titlesOf(*previous), 1) << "the previous file";
+        }
 
         for (std::size_t cut = 0; cut <= ops.size(); ++cut) {
             SCOPED_TRACE("power lost after " + std::to_string(cut) + " of " + std::to_string(ops.size())

@@ -186,9 +186,10 @@ TEST_F(CollectionSaveTargetTest, DamagedDataStopsTheSaveAndLeavesTheTargetAlone)
         EXPECT_EQ(allEntries(), (QStringList{QStringLiteral("films.$sw"), QStringLiteral("films.swl")}))
             << "no temporary file is left";
         data.closeCollectionFile();
-        if (c.saved)
+        if (c.saved) {
             EXPECT_EQ(titlesIn(target), (QStringList{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three"),
                                                      QStringLiteral("Four")}));
+        }
         QFile::remove(target);
     }
 }
@@ -334,8 +335,9 @@ TEST_F(CollectionSaveTargetTest, AReadOnlyFileIsReplacedOnlyWhenTheUserConfirms)
             EXPECT_EQ(ui.messages[0].text, QStringLiteral("The file %1 is read-only. Replace it?").arg(target));
         }
         EXPECT_EQ(titlesIn(target), c.saved ? QStringList{QStringLiteral("New")} : QStringList{QStringLiteral("Old")});
-        if (!c.saved)
+        if (!c.saved) {
             EXPECT_EQ(bytesOf(target), before);
+        }
         EXPECT_EQ(lstatOf(target).st_mode & 07777, 0444u) << "a replaced file keeps its permissions";
         EXPECT_EQ(allEntries(), (QStringList{QStringLiteral("locked.swl"), QStringLiteral("temp.$sw")}));
         QFile::remove(target);

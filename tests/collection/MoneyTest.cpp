@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AmountCase{"not_a_number", kNaN, 0.0, " 0.00"},
                       AmountCase{"infinite", kInf, 0.0, " 0.00"},
                       AmountCase{"negative_infinite", -kInf, 0.0, " 0.00"}),
-    [](const ::testing::TestParamInfo<AmountCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AmountCase>& p) { return std::string(p.param.name); });
 
 TEST(AmountText, UsesTheGivenLocalesDecimalSeparatorWithoutGroups)
 {
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "$15.00 USD\r\n£15.00 GBP", 15.0},
         PriceCase{"rate_overflows_the_amount", true, 1e10, 2, 1e-300, D, P, "$10000000000.00 USD (£10000000000.00 GBP)",
                   "$10000000000.00 USD\r\n£10000000000.00 GBP", 1e10}),
-    [](const ::testing::TestParamInfo<PriceCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PriceCase>& p) { return std::string(p.param.name); });
 
 TEST(PriceText, NoInfinityOrNotANumberEverShows)
 {

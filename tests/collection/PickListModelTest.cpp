@@ -141,8 +141,9 @@ TEST(PickListModel, LoadingASingleValueSelectsOrAddsItAndSavesItBack)
         EXPECT_EQ(show(saved.value), show(c.saved.value));
         EXPECT_EQ(show(saved.local), show(c.saved.local));
         EXPECT_EQ(m.entries().first().text, QStringLiteral("<none>"));
-        if (QString::fromLatin1(c.list) != QLatin1String("Format"))
+        if (QString::fromLatin1(c.list) != QLatin1String("Format")) {
             EXPECT_EQ(m.entries().last().text, QStringLiteral("Create New..."));
+        }
     }
 }
 

@@ -238,8 +238,9 @@ TEST_F(DvdTable, ReusedBuffersGiveEachRecordsBlobAndStaleBlobsRefuseToLoad)
     for (int round = 0; round < 2; ++round) {
         for (int p = 0; p < 4; ++p) {
             table->readRecord(b, 0, p);
-            if ((p + round) % 2 == 0)
+            if ((p + round) % 2 == 0) {
                 EXPECT_EQ(b[3].value().bytes(), "memo " + std::to_string(p));
+            }
         }
     }
     // b holds record 3's blob, unloaded: writing it back to record 3 rewrites nothing of it, to

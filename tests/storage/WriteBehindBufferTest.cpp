@@ -120,8 +120,9 @@ TEST(WriteBehindBuffer, LongBatchesWriteNewBytesEarlyAndStillCommitOrRestore)
                 ASSERT_EQ(buffer.length(), static_cast<std::int64_t>(model.size()));
             }
             EXPECT_GE(medium.writes, writesBefore + (failingWrite == 1 ? 1 : 2)) << "nothing was written before the end";
-            if (failingWrite == 0)
+            if (failingWrite == 0) {
                 EXPECT_LT(buffer.pendingBytes(), std::size_t(1'500'000));
+            }
             medium.healthy();
             if (commitAtEnd) {
                 buffer.commit(false);
