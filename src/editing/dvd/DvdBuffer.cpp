@@ -23,8 +23,6 @@ std::optional<QString> valueOf(const QString& text)
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
-std::int32_t dayOf(const QDate& date) { return static_cast<std::int32_t>(date.toJulianDay() - QDate(1, 1, 1).toJulianDay() + 1); }
-
 } // namespace
 
 // --- Limits -----------------------------------------------------------------------------------------
@@ -49,6 +47,16 @@ int DvdBuffer::limitOf(Limited field)
 }
 
 bool DvdBuffer::fits(Limited field, const QString& text) { return TextCodec::fits(text, limitOf(field)); }
+
+std::int32_t DvdBuffer::dayOf(const QDate& date)
+{
+    return date.isValid() ? static_cast<std::int32_t>(date.toJulianDay() - QDate(1, 1, 1).toJulianDay() + 1) : 0;
+}
+
+QDate DvdBuffer::dateOf(std::int32_t day)
+{
+    return day > 0 ? QDate::fromJulianDay(QDate(1, 1, 1).toJulianDay() + day - 1) : QDate();
+}
 
 // --- Set-up -----------------------------------------------------------------------------------------
 

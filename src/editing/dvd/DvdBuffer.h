@@ -142,6 +142,10 @@ public:
     std::optional<double> currentRate(int currencyId) const;
     static QString missingCurrencyText();
 
+    // Engine day numbers (0001-01-01 is day 1) and dates.
+    static std::int32_t dayOf(const QDate& date);
+    static QDate dateOf(std::int32_t day);
+
     // --- Review: the slider runs 0..20 in half points ---
     static QString reviewLabel(int slider);
 
