@@ -68,6 +68,7 @@ int main(int argc, char* argv[])
     shelfwise::CollectionData data(ui, keys);
     const QStringList files = parser.positionalArguments();
     shelfwise::MainWindow window(paths, ui, data, files.isEmpty() ? QString() : files.first());
+    window.setPickLists(&pickLists);
     ui.setParentWindow(&window);
     window.openStartupFile();
     window.show();

@@ -22,6 +22,8 @@ namespace shelfwise {
 class AppPaths;
 class CollectionData;
 class CollectionTree;
+class DvdEditActions;
+class PickListStore;
 class DetailsView;
 class LoadingPanel;
 struct TreeNodeData;
@@ -60,6 +62,9 @@ public:
     const RecentFiles& recentFiles() const { return m_recent; }
     QString currentFile() const;
     FileActions& fileActions() const { return *m_fileActions; }
+    DvdEditActions& dvdActions() const { return *m_dvdActions; }
+    // The global pick lists the DVD dialog offers (none: the lists stay empty).
+    void setPickLists(PickListStore* store);
     // Opens the collection chosen at start, if any (start-up step 9). The program calls it once the
     // window exists; tests call it when they want it.
     void openStartupFile();
@@ -93,6 +98,7 @@ private:
     void connectHelpActions();
     void connectTree();
     void connectDetails();
+    void connectDvdActions();
     void nodeSelected(const TreeNodeData& node);
     void showTreeMenu(const TreeNodeData& node, const QPoint& globalPos);
     void loadSettings(const QString& commandLineFile);
@@ -133,6 +139,7 @@ private:
     QString m_startupFile;
     CollectionData& m_data;
     std::unique_ptr<FileActions> m_fileActions;
+    std::unique_ptr<DvdEditActions> m_dvdActions;
     ProgramSettings m_settings;
     MainWindowLayout m_layout;
     RecentFiles m_recent;
