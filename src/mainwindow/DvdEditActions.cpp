@@ -70,6 +70,10 @@ void DvdEditActions::placeInTree(DvdEditMode mode, TreeNode* parent, TreeNode* d
     CollectionTreeModel& model = m_tree.treeModel();
     TreeNode* node = dvdNode;
     if (mode == DvdEditMode::Edit) {
+        // The DVD node becomes current before its disc nodes go: a removed current disc node would
+        // hand the selection to a sibling whose row is gone too.
+        if (m_tree.currentNode() != dvdNode)
+            m_tree.selectNode(dvdNode);
         DvdNodeUpdate::update(model, m_data, dvdNode, dvdId);
     } else {
         node = DvdNodeUpdate::add(model, m_data, parent, dvdId);
