@@ -233,8 +233,13 @@ void DvdDiscsPage::showDisc(int position)
     const DiscBuffer& d = m_buffer.disc(position);
     m_name->setText(d.name);
     m_sortName->setText(d.sortName);
+    // A stored value outside the lists is shown (and so kept), never dropped.
     PickListModel& layers = m_buffer.list(QStringLiteral("Layers"));
+    if (layers.findExact(d.layers) < 0 && !d.layers.isEmpty())
+        layers.addEntry(d.layers, PickMark::Local);
     layers.setCurrentRow(layers.findExact(d.layers));
+    if (m_format->findText(d.format) < 0 && !d.format.isEmpty())
+        m_format->addItem(d.format);
     m_format->setCurrentIndex(m_format->findText(d.format));
     m_year->setText(d.year);
     m_runtime->setText(d.runtime);

@@ -183,6 +183,23 @@ private slots:
         QCOMPARE(name->text(), QStringLiteral("Disc 4"));   // the disc that followed, at position 3
     }
 
+    void discValuesOutsideTheListsAreKept()
+    {
+        const int id = c->seedDvd(QStringLiteral("Odd"), discs(1));
+        QVERIFY(c->data->ttDisc.locate(DiscRow::kDvdId, tome::Value::integer(id)));
+        c->data->ttDisc.edit();
+        DiscRow(c->data->ttDisc).setFormat(QStringLiteral("SECAM"));
+        DiscRow(c->data->ttDisc).setDiscLayers(QStringLiteral("Triple layer"));
+        c->data->ttDisc.post();
+        auto b = loaded(id, DvdEditMode::Edit);
+        DvdDialog dialog(*b, clipboard, c->ui, 0);
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(c->data->ttDisc.locate(DiscRow::kDvdId, tome::Value::integer(id)));
+        QCOMPARE(DiscRow(c->data->ttDisc).format(), QStringLiteral("SECAM"));
+        QCOMPARE(DiscRow(c->data->ttDisc).discLayers(), QStringLiteral("Triple layer"));
+    }
+
     void readOnlyDvdCannotBeWritten()
     {
         const int id = c->seedDvd(QStringLiteral("Many"), discs(21));
@@ -364,6 +381,27 @@ private slots:
         QCOMPARE(reopened.findChild<QLineEdit*>(QStringLiteral("txtTitle"))->text(), QStringLiteral("Typed title"));
         QTest::mouseClick(reopened.discsPage()->discButton(1), Qt::LeftButton);
         QCOMPARE(reopened.discsPage()->castPanel()->view()->topLevelItem(0)->text(1), QStringLiteral("Someone|Else"));
+    }
+
+    // With SHELFWISE_SCREENSHOT_DIR set, writes a picture of every page of a seeded DVD there.
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("SHELFWISE_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("SHELFWISE_SCREENSHOT_DIR not set");
+        setCustomData(true);
+        const int id = c->seedDvd(QStringLiteral("The Matrix"), discs(12));
+        auto b = loaded(id, DvdEditMode::Edit);
+        DvdDialog dialog(*b, clipboard, c->ui, 0);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (int page = 0; page < dialog.pages()->count(); ++page) {
+            dialog.pages()->setCurrentIndex(page);
+            QVERIFY(dialog.grab().save(QStringLiteral("%1/dvd-page-%2.png").arg(dir).arg(page)));
+        }
+        dialog.pages()->setCurrentIndex(dialog.pageIndex(1));
+        dialog.discsPage()->subPages()->setCurrentIndex(2);
+        QVERIFY(dialog.grab().save(dir + QStringLiteral("/dvd-page-1-cast.png")));
     }
 };
 
