@@ -59,6 +59,8 @@ struct LinkCase {
     const char* stored;   // nullptr: refused
 };
 
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.typed; }
+
 class WebLinkTest : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(WebLinkTest, TypedTextBecomesALinkOrIsRefused)

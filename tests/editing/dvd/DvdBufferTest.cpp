@@ -272,6 +272,8 @@ struct ProblemCase {
     DvdBuffer::Page page;
 };
 
+void PrintTo(const ProblemCase& p, std::ostream* os) { *os << p.name; }
+
 class ValidationTest : public DvdBufferTest, public ::testing::WithParamInterface<ProblemCase> {};
 
 TEST_P(ValidationTest, OkChecksInOrder)
