@@ -27,6 +27,7 @@
 #include "tree/TreeMoveRules.h"
 #include "tree/TreeNode.h"
 #include "tree/TreeSelection.h"
+#include "mainwindow/DvdEditActions.h"
 #include "mainwindow/FileActions.h"
 #include "mainwindow/MainActions.h"
 #include "mainwindow/OptionsDialog.h"
@@ -120,7 +121,30 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& co
         });
         dialog.exec();
     });
+    connectDvdActions();
     connectHelpActions();
+}
+
+void MainWindow::connectDvdActions()
+{
+    m_dvdActions = std::make_unique<DvdEditActions>(m_data, m_ui, *m_tree, *m_details, *m_fileActions, this);
+    const auto run = [this](DvdEditMode mode) {
+        if (!m_collectionOpen)
+            return;
+        DvdEditOptions options;
+        options.reorder = m_settings.reorder;
+        options.reorderAlways = m_settings.reorderType == ProgramSettings::reorderAlwaysText();
+        options.defaultFormat = m_settings.defaultFormat;
+        m_dvdActions->setOptions(options);
+        m_dvdActions->run(mode);
+    };
+    connect(m_actions->get(ActionId::MovieNew), &QAction::triggered, this, [run] { run(DvdEditMode::New); });
+    connect(m_actions->get(ActionId::CreateCopy), &QAction::triggered, this, [run] { run(DvdEditMode::Copy); });
+    connect(m_actions->get(ActionId::Edit), &QAction::triggered, this, [this, run] {
+        const TreeNode* node = m_tree->currentNode();
+        if (node && (node->data.kind == TreeNodeKind::Dvd || node->data.kind == TreeNodeKind::Disc))
+            run(DvdEditMode::Edit);
+    });
 }
 
 void MainWindow::loadSettings(const QString& commandLineFile)
@@ -210,6 +234,7 @@ void MainWindow::setSaveEnabled(bool enabled)
 
 void MainWindow::setPickLists(PickListStore* store)
 {
+    m_dvdActions->setPickLists(store);
     m_search->setPickListTexts([store](const QString& list) { return store ? store->texts(list) : QStringList(); });
     m_search->fillSections();
 }
@@ -479,6 +504,9 @@ void MainWindow::nodeSelected(const TreeNodeData& node)
     if (!TreeSelection::locateRows(m_data, m_ui, &node))
         return;
     TreeActionState::apply(*m_actions, node.kind);
+    // Edit works on DVDs and discs; the folder and box set dialogs are not built yet.
+    if (node.kind == TreeNodeKind::Folder || node.kind == TreeNodeKind::Box)
+        m_actions->get(ActionId::Edit)->setEnabled(false);
     // The row was found just now, so a page that cannot be built is a row the engine cannot read.
     if (!m_details->showItem(node.kindText(), node.itemId))
         m_ui.message(MessageKind::Error, TreeSelection::corruptText(node.kind));

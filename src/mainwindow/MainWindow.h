@@ -24,13 +24,14 @@ namespace shelfwise {
 class AppPaths;
 class CollectionData;
 class CollectionTree;
+class DvdEditActions;
+class PickListStore;
 class DetailsView;
 class LoadingPanel;
 struct TreeNodeData;
 class FileActions;
 class MainActions;
 class MarkupLabel;
-class PickListStore;
 class SearchPanel;
 class TreeNode;
 class UiServices;
@@ -54,8 +55,6 @@ public:
     QToolBar* toolBar(const QString& name) const;
     CollectionTree& tree() const { return *m_tree; }
     SearchPanel& searchPanel() const { return *m_search; }
-    // The global pick lists the search's sections offer; the sections are filled from them.
-    void setPickLists(PickListStore* store);
     DetailsView& details() const { return *m_details; }
 
     // Status-bar panels 0..2 (markup text).
@@ -68,6 +67,10 @@ public:
     const RecentFiles& recentFiles() const { return m_recent; }
     QString currentFile() const;
     FileActions& fileActions() const { return *m_fileActions; }
+    DvdEditActions& dvdActions() const { return *m_dvdActions; }
+    // The global pick lists the DVD dialog and the search's sections offer (none: the lists stay
+    // empty).
+    void setPickLists(PickListStore* store);
     // Opens the collection chosen at start, if any (start-up step 9). The program calls it once the
     // window exists; tests call it when they want it.
     void openStartupFile();
@@ -110,6 +113,7 @@ private:
     void connectSearch();
     // Selects `node`, showing its page also when it was selected already.
     void focusNode(TreeNode* node);
+    void connectDvdActions();
     void nodeSelected(const TreeNodeData& node);
     void showTreeMenu(const TreeNodeData& node, const QPoint& globalPos);
     void loadSettings(const QString& commandLineFile);
@@ -153,6 +157,7 @@ private:
     QString m_startupFile;
     CollectionData& m_data;
     std::unique_ptr<FileActions> m_fileActions;
+    std::unique_ptr<DvdEditActions> m_dvdActions;
     ProgramSettings m_settings;
     MainWindowLayout m_layout;
     RecentFiles m_recent;

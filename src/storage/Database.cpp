@@ -139,6 +139,13 @@ void Database::setFileName(const std::string& name)
     m_fileName = name;
 }
 
+void Database::wrapConnectedMedium(const MediumWrapper& wrapper)
+{
+    if (!m_medium)
+        fail("Cannot perform this operation on a closed database");
+    m_medium->wrap(wrapper);
+}
+
 void Database::setMediumType(MediumType type)
 {
     requireDisconnected();

@@ -162,6 +162,9 @@ public:
     // Test hook: wraps the medium the new file is written to (to inject write failures).
     using MediumWrapper = std::function<std::unique_ptr<Medium>(std::unique_ptr<Medium>)>;
     void setCompactMediumWrapper(MediumWrapper wrapper) { m_compactWrapper = std::move(wrapper); }
+    // Test hook: puts wrapper(medium) in place of the connected database's medium, so that tests of
+    // the layers above can fail chosen writes. "Database not connected" without a connection.
+    void wrapConnectedMedium(const MediumWrapper& wrapper);
 
     // --- For cursors and sessions -----------------------------------------------------------------
     // The open file; "Cannot perform this operation on a closed database" when disconnected.

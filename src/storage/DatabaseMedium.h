@@ -22,6 +22,12 @@ public:
     // Puts another medium in place of the current one, which is closed.
     void replace(std::unique_ptr<Medium> inner) { m_inner = std::move(inner); }
     Medium& inner() { return *m_inner; }
+    // Puts wrapper(current medium) in its place (the wrapper owns the current one from then on).
+    template <typename Wrapper>
+    void wrap(Wrapper&& wrapper)
+    {
+        m_inner = wrapper(std::move(m_inner));
+    }
 
     const std::string& name() const override { return m_inner->name(); }
     bool readOnly() const override { return m_inner->readOnly(); }
