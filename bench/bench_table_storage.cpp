@@ -45,6 +45,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -322,7 +323,7 @@ void BM_TomeOpenLoad(benchmark::State& state)
     }
     benchmark::DoNotOptimize(bytes);
     if (rowsSeen != kRows)
-        state.SkipWithError("not every row was read");
+        bench::fail(state, "BM_TomeOpenLoad: not every row was read");
 }
 
 void BM_SqliteOpenLoad(benchmark::State& state)
@@ -348,7 +349,7 @@ void BM_SqliteOpenLoad(benchmark::State& state)
     }
     benchmark::DoNotOptimize(bytes);
     if (rowsSeen != kRows)
-        state.SkipWithError("not every row was read");
+        bench::fail(state, "BM_SqliteOpenLoad: not every row was read");
 }
 
 const char* const kPatterns[] = {"%Drag%", "%Drago%"};
@@ -386,7 +387,7 @@ void BM_TomeTextScan(benchmark::State& state)
     }
     benchmark::DoNotOptimize(bytes);
     if (matches != expectedMatches())
-        state.SkipWithError("the filter selected other rows than expected");
+        bench::fail(state, "BM_TomeTextScan: the filter selected other rows than expected");
 }
 
 void BM_SqliteTextScan(benchmark::State& state)
@@ -414,7 +415,7 @@ void BM_SqliteTextScan(benchmark::State& state)
     sqlite3_finalize(select);
     sqlite3_close(db);
     if (matches != expectedMatches())
-        state.SkipWithError("the query selected other rows than expected");
+        bench::fail(state, "BM_SqliteTextScan: the query selected other rows than expected");
 }
 
 void BM_TomeLocate(benchmark::State& state)
@@ -429,7 +430,7 @@ void BM_TomeLocate(benchmark::State& state)
         for (int key : keys) {
             const auto found = t.searchKey({Value::integer(key, FieldType::AutoInc)}, 1, 0);
             if (found.result != 0)
-                state.SkipWithError("key not found");
+                bench::fail(state, "BM_TomeLocate: key not found");
             FieldBuffers b;
             t.readRecord(b, 1, found.position);
             for (const FieldBuffer& fb : b)
@@ -452,7 +453,7 @@ void BM_SqliteLocate(benchmark::State& state)
         for (int key : keys) {
             sqlite3_bind_int(select, 1, key);
             if (sqlite3_step(select) != SQLITE_ROW)
-                state.SkipWithError("key not found");
+                bench::fail(state, "BM_SqliteLocate: key not found");
             for (int c = 0; c < 9; ++c)
                 bytes += static_cast<std::size_t>(sqlite3_column_bytes(select, c)) + (sqlite3_column_text(select, c) ? 0 : 1);
             sqlite3_reset(select);
@@ -489,10 +490,7 @@ int main(int argc, char** argv)
           std::tuple{"BM_TomeAppendRowCommits", "BM_SqliteAppendRowCommits", "table_append_row_commits"},
           std::tuple{"BM_TomeOpenLoad", "BM_SqliteOpenLoad", "table_open_load"}, std::tuple{"BM_TomeTextScan", "BM_SqliteTextScan", "table_text_scan"},
           std::tuple{"BM_TomeLocate", "BM_SqliteLocate", "table_locate"}}) {
-        const auto o = reporter.medians.find(ours);
-        const auto r = reporter.medians.find(reference);
-        if (o != reporter.medians.end() && r != reporter.medians.end() && r->second > 0)
-            std::printf("ratio %s: %.2f (goal ≤ 1.0)\n", label, o->second / r->second);
+        reporter.ratio(label, ours, reference, "1.0");
     }
-    return 0;
+    return reporter.finish();
 }
