@@ -23,7 +23,9 @@
 // Text scan: a full scan with a text predicate, "TITLE LIKE '%Drag%'" (and '%Drago%', alternately,
 // so that each run applies a filter anew), through an open tome::Table cursor's filter, reading
 // the key and title of each visible row; SQLite steps through the same SELECT ... WHERE TITLE LIKE ?
-// (table_text_scan).
+// (table_text_scan). Both sides compare case-sensitively -- the cursor's filter by default, SQLite
+// with PRAGMA case_sensitive_like=ON, since its LIKE folds ASCII case otherwise -- and the titles hold
+// "dragon" as well as "Dragon", so the match counts show that both answer that question.
 //
 // Locate: 1,000 look-ups of random keys in the 20,000-row table, each reading the whole row
 // (memos included): TomeDB's binary search in the primary index plus a record read; SQLite's
@@ -39,6 +41,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -72,14 +75,16 @@ const std::vector<Row>& rows()
 {
     static const std::vector<Row> all = [] {
         std::mt19937 rng(2024);
-        const char* words[] = {"Star", "Night", "Return", "Lost", "City", "Dragon", "Blue", "Last", "Journey", "Shadow", "Empire", "River"};
+        // "dragon" besides "Dragon": the text scan's case-sensitive question must leave it out on both sides.
+        const char* words[] = {"Star", "Night", "Return", "Lost", "City", "Dragon", "Blue", "Last", "Journey", "Shadow", "Empire", "River", "dragon"};
+        constexpr unsigned kWords = std::size(words);
         std::vector<Row> out;
         for (int i = 0; i < kRows; ++i) {
             Row r;
             for (int w = 0; w < 3; ++w) {
                 if (w > 0)
                     r.title += ' ';
-                r.title += words[rng() % 12];
+                r.title += words[rng() % kWords];
             }
             r.title += ' ';
             r.title += std::to_string(i);
@@ -354,12 +359,22 @@ void BM_SqliteOpenLoad(benchmark::State& state)
 
 const char* const kPatterns[] = {"%Drag%", "%Drago%"};
 
+// Rows whose title holds "Drag" exactly (every "Drago" is part of a "Dragon", so both patterns find
+// the same rows). Aborts when the data would not tell a case-folding scan from a case-sensitive one.
 int expectedMatches()
 {
-    int n = 0;
-    for (const Row& r : rows())
-        n += r.title.find("Drag") != std::string::npos ? 1 : 0;
-    return n;
+    static const int expected = [] {
+        int exact = 0;
+        int folded = 0;
+        for (const Row& r : rows()) {
+            exact += r.title.find("Drag") != std::string::npos ? 1 : 0;
+            folded += r.title.find("Drag") != std::string::npos || r.title.find("drag") != std::string::npos ? 1 : 0;
+        }
+        if (exact == 0 || folded == exact)
+            std::abort();
+        return exact;
+    }();
+    return expected;
 }
 
 void BM_TomeTextScan(benchmark::State& state)
@@ -396,6 +411,7 @@ void BM_SqliteTextScan(benchmark::State& state)
     sqlite3* db = nullptr;
     if (sqlite3_open(f.sqlite.c_str(), &db) != SQLITE_OK)
         std::abort();
+    exec(db, "PRAGMA case_sensitive_like=ON");   // as the cursor's filter compares
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(db, "SELECT DVD_ID, TITLE FROM dvd WHERE TITLE LIKE ?", -1, &select, nullptr);
     std::size_t bytes = 0;
