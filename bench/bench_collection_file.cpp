@@ -27,7 +27,6 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -120,7 +119,7 @@ void BM_OpenCollection(benchmark::State& state)
         ::sync();   // nothing of the previous round left to write back
         state.ResumeTiming();
         if (!data.openCollectionFile(source)) {
-            state.SkipWithError(ui.last.toStdString().c_str());
+            bench::fail(state, "BM_OpenCollection: " + ui.last.toStdString());
             break;
         }
         state.PauseTiming();
@@ -139,7 +138,7 @@ void BM_SaveCollection(benchmark::State& state)
     QuietUi ui;
     CollectionData data(ui);
     if (!data.openCollectionFile(qpath(opened))) {
-        state.SkipWithError(ui.last.toStdString().c_str());
+        bench::fail(state, "BM_SaveCollection: " + ui.last.toStdString());
         return;
     }
     for (auto _ : state) {
@@ -147,7 +146,7 @@ void BM_SaveCollection(benchmark::State& state)
         ::sync();
         state.ResumeTiming();
         if (!data.saveCollectionFile(target)) {
-            state.SkipWithError(ui.last.toStdString().c_str());
+            bench::fail(state, "BM_SaveCollection: " + ui.last.toStdString());
             break;
         }
     }
@@ -167,7 +166,7 @@ void copyWith(benchmark::State& state, const char* after)
         std::filesystem::remove(target);
         state.ResumeTiming();
         if (std::system(command.c_str()) != 0)
-            state.SkipWithError("cp failed");
+            bench::fail(state, "failed: " + command);
     }
 }
 
@@ -190,14 +189,8 @@ int main(int argc, char** argv)
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    for (const auto& [ours, reference, label, goal] :
-         {std::tuple{"BM_OpenCollection", "BM_CopyWithCp", "open", "2.0"},
-          std::tuple{"BM_SaveCollection", "BM_CopyWithCp", "save", "3.0"},
-          std::tuple{"BM_SaveCollection", "BM_CopyWithCpAndSync", "save_vs_synced_copy", "2.0"}}) {
-        const auto o = reporter.medians.find(ours);
-        const auto r = reporter.medians.find(reference);
-        if (o != reporter.medians.end() && r != reporter.medians.end() && r->second > 0)
-            std::printf("ratio %s: %.2f (goal ≤ %s)\n", label, o->second / r->second, goal);
-    }
-    return 0;
+    reporter.ratio("open", "BM_OpenCollection", "BM_CopyWithCp", "2.0");
+    reporter.ratio("save", "BM_SaveCollection", "BM_CopyWithCp", "3.0");
+    reporter.ratio("save_vs_synced_copy", "BM_SaveCollection", "BM_CopyWithCpAndSync", "2.0");
+    return reporter.finish();
 }

@@ -24,7 +24,6 @@
 #include <map>
 #include <random>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -133,7 +132,7 @@ void BM_Compact(benchmark::State& state)
         db.connect();
         state.ResumeTiming();
         if (!db.compact())
-            state.SkipWithError("compaction failed");
+            bench::fail(state, "BM_Compact: compaction failed");
         state.PauseTiming();
         db.disconnect();
         state.ResumeTiming();
@@ -152,7 +151,7 @@ void BM_CopyWithCp(benchmark::State& state)
         ::sync();   // start each copy as the compaction starts: nothing left to write back
         state.ResumeTiming();
         if (std::system(command.c_str()) != 0)
-            state.SkipWithError("cp failed");
+            bench::fail(state, "BM_CopyWithCp: cp failed");
     }
 }
 
@@ -166,7 +165,7 @@ void BM_CopyWithCpAndSync(benchmark::State& state)
         ::sync();
         state.ResumeTiming();
         if (std::system(command.c_str()) != 0)
-            state.SkipWithError("cp failed");
+            bench::fail(state, "BM_CopyWithCpAndSync: cp failed");
     }
 }
 
@@ -185,12 +184,7 @@ int main(int argc, char** argv)
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    for (const auto& [reference, label, goal] : {std::tuple{"BM_CopyWithCp", "compact", "3.0"},
-                                                 std::tuple{"BM_CopyWithCpAndSync", "compact_vs_synced_copy", "1.5"}}) {
-        const auto o = reporter.medians.find("BM_Compact");
-        const auto r = reporter.medians.find(reference);
-        if (o != reporter.medians.end() && r != reporter.medians.end() && r->second > 0)
-            std::printf("ratio %s: %.2f (goal ≤ %s)\n", label, o->second / r->second, goal);
-    }
-    return 0;
+    reporter.ratio("compact", "BM_Compact", "BM_CopyWithCp", "3.0");
+    reporter.ratio("compact_vs_synced_copy", "BM_Compact", "BM_CopyWithCpAndSync", "1.5");
+    return reporter.finish();
 }

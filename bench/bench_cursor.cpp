@@ -165,7 +165,7 @@ void BM_CursorEqualityFilter(benchmark::State& state)
     }
     state.counters["rows"] = static_cast<double>(rows);
     if (rows != fx.expectedRows)
-        state.SkipWithError("the cursor selected other rows than SQLite");
+        bench::fail(state, "BM_CursorEqualityFilter: the cursor selected other rows than SQLite");
 }
 
 void BM_SqliteIndexedSelect(benchmark::State& state)
@@ -206,9 +206,6 @@ int main(int argc, char** argv)
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto reference = reporter.medians.find("BM_SqliteIndexedSelect");
-    const auto ours = reporter.medians.find("BM_CursorEqualityFilter");
-    if (reference != reporter.medians.end() && ours != reporter.medians.end() && reference->second > 0)
-        std::printf("ratio cursor_equality_filter: %.2f (goal ≤ 1.0)\n", ours->second / reference->second);
-    return 0;
+    reporter.ratio("cursor_equality_filter", "BM_CursorEqualityFilter", "BM_SqliteIndexedSelect", "1.0");
+    return reporter.finish();
 }

@@ -157,7 +157,7 @@ void BM_HandWritten(benchmark::State& state)
         benchmark::DoNotOptimize(passing.data());
     }
     if (passing.size() != t.expected)
-        state.SkipWithError("hand-written predicate found the wrong records");
+        bench::fail(state, "BM_HandWritten: hand-written predicate found the wrong records");
 }
 
 void BM_Filter(benchmark::State& state)
@@ -178,7 +178,7 @@ void BM_Filter(benchmark::State& state)
     }
     state.counters["allocs_per_scan"] = static_cast<double>(scanAllocations) / static_cast<double>(state.iterations());
     if (passing.size() != t.expected)
-        state.SkipWithError("filter found the wrong records");
+        bench::fail(state, "BM_Filter: filter found the wrong records");
 }
 
 // For scale: a text comparison through the general evaluation and the collation, case-insensitive,
@@ -201,7 +201,7 @@ void BM_FilterText(benchmark::State& state)
     }
     state.counters["allocs_per_scan"] = static_cast<double>(scanAllocations) / static_cast<double>(state.iterations());
     if (passing.empty())
-        state.SkipWithError("text filter found nothing");
+        bench::fail(state, "BM_FilterText: text filter found nothing");
 }
 
 // The scan a cursor runs when the filter compiles to a test on record images: the test copied into
@@ -217,7 +217,7 @@ void BM_FilterImageTest(benchmark::State& state)
     for (auto _ : state) {
         Filter filter(text, kFields, collation, Locale{});
         if (!filter.imageTest() || filter.imageTest()->minimumImageSize() > static_cast<std::size_t>(t.recordSize)) {
-            state.SkipWithError("the program's filter did not compile to an image test");
+            bench::fail(state, "BM_FilterImageTest: the program's filter did not compile to an image test");
             return;
         }
         const FilterImageTest test = *filter.imageTest();
@@ -225,7 +225,7 @@ void BM_FilterImageTest(benchmark::State& state)
         benchmark::DoNotOptimize(passing.data());
     }
     if (passing.size() != t.expected)
-        state.SkipWithError("image test found the wrong records");
+        bench::fail(state, "BM_FilterImageTest: image test found the wrong records");
 }
 
 BENCHMARK(BM_HandWritten)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -253,13 +253,7 @@ int main(int argc, char** argv)
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto reference = reporter.medians.find("BM_HandWritten");
-    if (reference == reporter.medians.end() || reference->second <= 0)
-        return 0;
-    for (const auto& [name, label] : {std::pair{"BM_Filter", "filter_eval"}, std::pair{"BM_FilterImageTest", "filter_eval_image_test"}}) {
-        const auto ours = reporter.medians.find(name);
-        if (ours != reporter.medians.end())
-            std::printf("ratio %s: %.2f (goal ≤ 2)\n", label, ours->second / reference->second);
-    }
-    return 0;
+    reporter.ratio("filter_eval", "BM_Filter", "BM_HandWritten", "2");
+    reporter.ratio("filter_eval_image_test", "BM_FilterImageTest", "BM_HandWritten", "2");
+    return reporter.finish();
 }

@@ -23,7 +23,9 @@
 // Text scan: a full scan with a text predicate, "TITLE LIKE '%Drag%'" (and '%Drago%', alternately,
 // so that each run applies a filter anew), through an open tome::Table cursor's filter, reading
 // the key and title of each visible row; SQLite steps through the same SELECT ... WHERE TITLE LIKE ?
-// (table_text_scan).
+// (table_text_scan). Both sides compare case-sensitively -- the cursor's filter by default, SQLite
+// with PRAGMA case_sensitive_like=ON, since its LIKE folds ASCII case otherwise -- and the titles hold
+// "dragon" as well as "Dragon", so the match counts show that both answer that question.
 //
 // Locate: 1,000 look-ups of random keys in the 20,000-row table, each reading the whole row
 // (memos included): TomeDB's binary search in the primary index plus a record read; SQLite's
@@ -39,12 +41,14 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -71,14 +75,16 @@ const std::vector<Row>& rows()
 {
     static const std::vector<Row> all = [] {
         std::mt19937 rng(2024);
-        const char* words[] = {"Star", "Night", "Return", "Lost", "City", "Dragon", "Blue", "Last", "Journey", "Shadow", "Empire", "River"};
+        // "dragon" besides "Dragon": the text scan's case-sensitive question must leave it out on both sides.
+        const char* words[] = {"Star", "Night", "Return", "Lost", "City", "Dragon", "Blue", "Last", "Journey", "Shadow", "Empire", "River", "dragon"};
+        constexpr unsigned kWords = std::size(words);
         std::vector<Row> out;
         for (int i = 0; i < kRows; ++i) {
             Row r;
             for (int w = 0; w < 3; ++w) {
                 if (w > 0)
                     r.title += ' ';
-                r.title += words[rng() % 12];
+                r.title += words[rng() % kWords];
             }
             r.title += ' ';
             r.title += std::to_string(i);
@@ -322,7 +328,7 @@ void BM_TomeOpenLoad(benchmark::State& state)
     }
     benchmark::DoNotOptimize(bytes);
     if (rowsSeen != kRows)
-        state.SkipWithError("not every row was read");
+        bench::fail(state, "BM_TomeOpenLoad: not every row was read");
 }
 
 void BM_SqliteOpenLoad(benchmark::State& state)
@@ -348,17 +354,27 @@ void BM_SqliteOpenLoad(benchmark::State& state)
     }
     benchmark::DoNotOptimize(bytes);
     if (rowsSeen != kRows)
-        state.SkipWithError("not every row was read");
+        bench::fail(state, "BM_SqliteOpenLoad: not every row was read");
 }
 
 const char* const kPatterns[] = {"%Drag%", "%Drago%"};
 
+// Rows whose title holds "Drag" exactly (every "Drago" is part of a "Dragon", so both patterns find
+// the same rows). Aborts when the data would not tell a case-folding scan from a case-sensitive one.
 int expectedMatches()
 {
-    int n = 0;
-    for (const Row& r : rows())
-        n += r.title.find("Drag") != std::string::npos ? 1 : 0;
-    return n;
+    static const int expected = [] {
+        int exact = 0;
+        int folded = 0;
+        for (const Row& r : rows()) {
+            exact += r.title.find("Drag") != std::string::npos ? 1 : 0;
+            folded += r.title.find("Drag") != std::string::npos || r.title.find("drag") != std::string::npos ? 1 : 0;
+        }
+        if (exact == 0 || folded == exact)
+            std::abort();
+        return exact;
+    }();
+    return expected;
 }
 
 void BM_TomeTextScan(benchmark::State& state)
@@ -386,7 +402,7 @@ void BM_TomeTextScan(benchmark::State& state)
     }
     benchmark::DoNotOptimize(bytes);
     if (matches != expectedMatches())
-        state.SkipWithError("the filter selected other rows than expected");
+        bench::fail(state, "BM_TomeTextScan: the filter selected other rows than expected");
 }
 
 void BM_SqliteTextScan(benchmark::State& state)
@@ -395,6 +411,7 @@ void BM_SqliteTextScan(benchmark::State& state)
     sqlite3* db = nullptr;
     if (sqlite3_open(f.sqlite.c_str(), &db) != SQLITE_OK)
         std::abort();
+    exec(db, "PRAGMA case_sensitive_like=ON");   // as the cursor's filter compares
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(db, "SELECT DVD_ID, TITLE FROM dvd WHERE TITLE LIKE ?", -1, &select, nullptr);
     std::size_t bytes = 0;
@@ -414,7 +431,7 @@ void BM_SqliteTextScan(benchmark::State& state)
     sqlite3_finalize(select);
     sqlite3_close(db);
     if (matches != expectedMatches())
-        state.SkipWithError("the query selected other rows than expected");
+        bench::fail(state, "BM_SqliteTextScan: the query selected other rows than expected");
 }
 
 void BM_TomeLocate(benchmark::State& state)
@@ -429,7 +446,7 @@ void BM_TomeLocate(benchmark::State& state)
         for (int key : keys) {
             const auto found = t.searchKey({Value::integer(key, FieldType::AutoInc)}, 1, 0);
             if (found.result != 0)
-                state.SkipWithError("key not found");
+                bench::fail(state, "BM_TomeLocate: key not found");
             FieldBuffers b;
             t.readRecord(b, 1, found.position);
             for (const FieldBuffer& fb : b)
@@ -452,7 +469,7 @@ void BM_SqliteLocate(benchmark::State& state)
         for (int key : keys) {
             sqlite3_bind_int(select, 1, key);
             if (sqlite3_step(select) != SQLITE_ROW)
-                state.SkipWithError("key not found");
+                bench::fail(state, "BM_SqliteLocate: key not found");
             for (int c = 0; c < 9; ++c)
                 bytes += static_cast<std::size_t>(sqlite3_column_bytes(select, c)) + (sqlite3_column_text(select, c) ? 0 : 1);
             sqlite3_reset(select);
@@ -489,10 +506,7 @@ int main(int argc, char** argv)
           std::tuple{"BM_TomeAppendRowCommits", "BM_SqliteAppendRowCommits", "table_append_row_commits"},
           std::tuple{"BM_TomeOpenLoad", "BM_SqliteOpenLoad", "table_open_load"}, std::tuple{"BM_TomeTextScan", "BM_SqliteTextScan", "table_text_scan"},
           std::tuple{"BM_TomeLocate", "BM_SqliteLocate", "table_locate"}}) {
-        const auto o = reporter.medians.find(ours);
-        const auto r = reporter.medians.find(reference);
-        if (o != reporter.medians.end() && r != reporter.medians.end() && r->second > 0)
-            std::printf("ratio %s: %.2f (goal ≤ 1.0)\n", label, o->second / r->second);
+        reporter.ratio(label, ours, reference, "1.0");
     }
-    return 0;
+    return reporter.finish();
 }

@@ -2,7 +2,13 @@
 // 40,000 discs, folders three deep, box sets) against reading the same three tables once through the
 // cursors, the fields the tree needs and nothing else.
 //
-// Ends with `ratio tree_build: VALUE (goal ≤ 1.5)`, VALUE = build median / read median.
+// Locked folders are shown, so the tree gives every row of the three tables its node, as the
+// reference reads every row. Before the ratio, both sides' outputs are checked against a count made
+// while setting up: the reference must have read every row, the tree must hold a node for every
+// folder, box set and DVD and for every disc of a DVD with several, with the same ids.
+//
+// Ends with `ratio tree_build: VALUE (goal ≤ 1.5)`, VALUE = build median / read median, or with the
+// failed check and exit code 1.
 //
 // The tree classes live in the main-window library, which the benchmarks do not link; their
 // Qt-Core-only sources are compiled in here.
@@ -42,10 +48,19 @@ constexpr int kDvds = 20'000;
 
 using bench::SilentUi;
 
+// What a tree of the whole collection holds: nodes per kind and the sum of their ids.
+struct Contents {
+    int folders = 0, boxes = 0, dvds = 0, discs = 0;
+    std::int64_t folderIds = 0, boxIds = 0, dvdIds = 0, discIds = 0;
+    bool operator==(const Contents&) const = default;
+};
+
 struct Sample {
     QTemporaryDir dir;
     SilentUi ui;
     CollectionData data{ui};
+    Contents expected;
+    int rows = 0;   // of the three tables
     int nodes = 0;
 };
 
@@ -60,13 +75,60 @@ void makeSample()
     if (!d.createCollectionDatabase(QDir(g_sample->dir.path()).filePath(QStringLiteral("bench.$sw"))))
         std::abort();
     CollectionSampleGenerator(kDvds, 7).fill(d);
+
+    Contents& e = g_sample->expected;
+    std::map<std::int64_t, bool> multiDisc;
+    for (d.ttFolder.first(); !d.ttFolder.eof(); d.ttFolder.next()) {
+        const std::int64_t id = d.ttFolder.fieldByName(FolderRow::kFolderId).asInt();
+        if (d.ttFolder.fieldByName(FolderRow::kBox).asBool()) {
+            ++e.boxes;
+            e.boxIds += id;
+        } else {
+            ++e.folders;
+            e.folderIds += id;
+        }
+    }
+    for (d.ttDVD.first(); !d.ttDVD.eof(); d.ttDVD.next()) {
+        const std::int64_t id = d.ttDVD.fieldByName(DvdRow::kDvdId).asInt();
+        ++e.dvds;
+        e.dvdIds += id;
+        multiDisc[id] = d.ttDVD.fieldByName(DvdRow::kDiscNumber).asInt() > 1;
+    }
+    for (d.ttDisc.first(); !d.ttDisc.eof(); d.ttDisc.next()) {
+        if (!multiDisc[d.ttDisc.fieldByName(DiscRow::kDvdId).asInt()])
+            continue;
+        ++e.discs;
+        e.discIds += d.ttDisc.fieldByName(DiscRow::kDiscId).asInt();
+    }
+    g_sample->rows = d.ttFolder.recordCount() + d.ttDVD.recordCount() + d.ttDisc.recordCount();
+}
+
+Contents contentsOf(const TreeNode& top)
+{
+    Contents c;
+    top.walk([&](const TreeNode& n) {
+        if (&n == &top)
+            return true;   // the invisible top node
+        switch (n.data.kind) {
+        case TreeNodeKind::Folder: ++c.folders; c.folderIds += n.data.itemId; break;
+        case TreeNodeKind::Box: ++c.boxes; c.boxIds += n.data.itemId; break;
+        case TreeNodeKind::Dvd: ++c.dvds; c.dvdIds += n.data.itemId; break;
+        case TreeNodeKind::Disc: ++c.discs; c.discIds += n.data.itemId; break;
+        case TreeNodeKind::MyCollection:
+        case TreeNodeKind::MyWishlist: break;
+        }
+        return true;
+    });
+    return c;
 }
 
 // The reference: every row of the three tables once, the fields the tree reads.
 void BM_ReadThreeTables(benchmark::State& state)
 {
     CollectionData& d = g_sample->data;
+    int rows = 0;
     for (auto _ : state) {
+        rows = 0;
         std::size_t sum = 0;
         {
             tome::Table& t = d.ttFolder;
@@ -75,6 +137,7 @@ void BM_ReadThreeTables(benchmark::State& state)
                              t.fieldIndex(FolderRow::kLevel),    t.fieldIndex(FolderRow::kBox)};
             const int s[] = {t.fieldIndex(FolderRow::kName), t.fieldIndex(FolderRow::kSortName)};
             for (t.first(); !t.eof(); t.next()) {
+                ++rows;
                 for (int i : f)
                     sum += static_cast<std::size_t>(t.field(i).asInt());
                 for (int i : s)
@@ -87,6 +150,7 @@ void BM_ReadThreeTables(benchmark::State& state)
                              t.fieldIndex(DvdRow::kGlyphId), t.fieldIndex(DvdRow::kDiscNumber)};
             const int s[] = {t.fieldIndex(DvdRow::kTitle), t.fieldIndex(DvdRow::kSortName)};
             for (t.first(); !t.eof(); t.next()) {
+                ++rows;
                 for (int i : f)
                     sum += static_cast<std::size_t>(t.field(i).asInt());
                 for (int i : s)
@@ -99,6 +163,7 @@ void BM_ReadThreeTables(benchmark::State& state)
             const int s[] = {t.fieldIndex(DiscRow::kName), t.fieldIndex(DiscRow::kSortName),
                              t.fieldIndex(DiscRow::kDiscLayers)};
             for (t.first(); !t.eof(); t.next()) {
+                ++rows;
                 for (int i : f)
                     sum += static_cast<std::size_t>(t.field(i).asInt());
                 for (int i : s)
@@ -107,27 +172,38 @@ void BM_ReadThreeTables(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
     }
+    if (rows != g_sample->rows)
+        bench::fail(state, "BM_ReadThreeTables: read " + std::to_string(rows) + " rows of " + std::to_string(g_sample->rows));
 }
 
 void BM_BuildTree(benchmark::State& state)
 {
     CollectionData& d = g_sample->data;
+    std::unique_ptr<TreeNode> top;
     for (auto _ : state) {
         int steps = 0;
         TreeBuilder builder(d);
-        builder.setShowLockedFolders(false);
+        builder.setShowLockedFolders(true);
         builder.setProgress([&](int, int) { ++steps; });
-        std::unique_ptr<TreeNode> top = builder.build();
-        int nodes = 0;
-        top->walk([&](const TreeNode&) {
-            ++nodes;
-            return true;
-        });
-        g_sample->nodes = nodes;
+        top = builder.build();
         benchmark::DoNotOptimize(steps);
         benchmark::DoNotOptimize(top);
     }
+    if (!top)
+        return;
+    // The last tree, checked and freed off the clock.
+    const Contents c = contentsOf(*top);
+    g_sample->nodes = c.folders + c.boxes + c.dvds + c.discs;
     state.counters["nodes"] = g_sample->nodes;
+    const Contents& e = g_sample->expected;
+    if (!(c == e)) {
+        char message[256];
+        std::snprintf(message, sizeof message,
+                      "BM_BuildTree: the tree holds %d folders, %d box sets, %d DVDs, %d discs; the tables %d, %d, %d, %d"
+                      " (or the ids differ)",
+                      c.folders, c.boxes, c.dvds, c.discs, e.folders, e.boxes, e.dvds, e.discs);
+        bench::fail(state, message);
+    }
 }
 
 BENCHMARK(BM_ReadThreeTables)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true)->Iterations(1);
@@ -149,10 +225,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::printf("tree nodes: %d\n", g_sample->nodes);
-    const auto o = reporter.medians.find("BM_BuildTree");
-    const auto r = reporter.medians.find("BM_ReadThreeTables");
-    if (o != reporter.medians.end() && r != reporter.medians.end() && r->second > 0)
-        std::printf("ratio tree_build: %.2f (goal ≤ 1.5)\n", o->second / r->second);
+    reporter.ratio("tree_build", "BM_BuildTree", "BM_ReadThreeTables", "1.5");
     delete g_sample;
-    return 0;
+    return reporter.finish();
 }

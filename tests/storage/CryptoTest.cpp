@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -197,6 +199,123 @@ Bytes sample(std::size_t n)
     for (std::size_t i = 0; i < n; ++i)
         data[i] = static_cast<std::uint8_t>(i * 7 + 3);
     return data;
+}
+
+// GOST 28147-89 written from the standard's description, to check the module against a computation
+// that shares no code with Crypto++: the block is two 32-bit words N1, N2 (little-endian, N1 first),
+// the 256-bit key eight words K0..K7 (little-endian); 32 rounds N1, N2 <- N2 ^ f(N1 + Ki mod 2^32), N1
+// with i running K0..K7 three times, then K7..K0; the last round does not swap. f substitutes each
+// 4-bit group through its S-box (group 0, the lowest bits, through row 0) and rotates the word left
+// by 11. The S-boxes are the test parameter set published with GOST R 34.11-94 (the set Applied
+// Cryptography prints), which Crypto++'s GOST uses.
+struct GostReference {
+    static constexpr std::uint8_t kSbox[8][16] = {
+        {4, 10, 9, 2, 13, 8, 0, 14, 6, 11, 1, 12, 7, 15, 5, 3},
+        {14, 11, 4, 12, 6, 13, 15, 10, 2, 3, 8, 1, 0, 7, 5, 9},
+        {5, 8, 1, 13, 10, 3, 4, 2, 14, 15, 12, 7, 6, 0, 9, 11},
+        {7, 13, 10, 1, 0, 8, 9, 15, 14, 4, 6, 12, 11, 2, 5, 3},
+        {6, 12, 7, 1, 5, 15, 13, 8, 4, 10, 9, 14, 0, 3, 11, 2},
+        {4, 11, 10, 0, 7, 2, 1, 13, 3, 6, 8, 5, 9, 12, 15, 14},
+        {13, 11, 4, 1, 3, 15, 5, 9, 0, 10, 14, 7, 6, 8, 2, 12},
+        {1, 15, 13, 0, 5, 7, 10, 4, 9, 2, 3, 14, 6, 11, 8, 12},
+    };
+
+    static std::uint32_t word(const std::uint8_t* p)
+    {
+        return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    }
+    static void put(std::uint32_t w, std::uint8_t* p)
+    {
+        for (int i = 0; i < 4; ++i)
+            p[i] = static_cast<std::uint8_t>(w >> (8 * i));
+    }
+    static std::uint32_t f(std::uint32_t x)
+    {
+        std::uint32_t y = 0;
+        for (int i = 0; i < 8; ++i)
+            y |= std::uint32_t(kSbox[i][(x >> (4 * i)) & 15]) << (4 * i);
+        return y << 11 | y >> 21;
+    }
+
+    // The shape referenceMode0() expects of a cipher.
+    struct Encryption {
+        Encryption(const std::uint8_t* key, std::size_t length)
+        {
+            EXPECT_EQ(length, 32u);
+            for (int i = 0; i < 8; ++i)
+                k[static_cast<std::size_t>(i)] = word(key + 4 * i);
+        }
+        static std::size_t BlockSize() { return 8; }
+        void ProcessBlock(std::uint8_t* block) const
+        {
+            std::uint32_t n1 = word(block), n2 = word(block + 4);
+            for (int round = 0; round < 32; ++round) {
+                const std::uint32_t key = k[static_cast<std::size_t>(round < 24 ? round % 8 : 7 - round % 8)];
+                const std::uint32_t t = n2 ^ f(n1 + key);
+                n2 = n1;
+                n1 = t;
+            }
+            put(n2, block);   // the last round's swap undone
+            put(n1, block + 4);
+        }
+        std::array<std::uint32_t, 8> k{};
+    };
+};
+
+// The module against the reference over many random keys and blocks, both directions.
+TEST(BlockCipherTest, GostMatchesTheStandardsRoundFunction)
+{
+    std::mt19937 rng(28147);
+    GostAlgo algo;
+    EXPECT_EQ(algo.blockSize(), 8u);
+    EXPECT_EQ(algo.maxKeyLength(), 32u);
+    for (int n = 0; n < 500; ++n) {
+        Bytes key(32);
+        for (std::uint8_t& b : key)
+            b = static_cast<std::uint8_t>(rng());
+        algo.setKey(key);
+        const GostReference::Encryption reference(key.data(), key.size());
+        for (int m = 0; m < 4; ++m) {
+            Bytes plain(8);
+            for (std::uint8_t& b : plain)
+                b = static_cast<std::uint8_t>(rng());
+            Bytes expected = plain;
+            reference.ProcessBlock(expected.data());
+            Bytes block = plain;
+            algo.encryptBlock(block.data(), block.data());
+            ASSERT_EQ(hex(block), hex(expected)) << "key " << hex(key) << " block " << hex(plain);
+            algo.decryptBlock(block.data(), block.data());
+            ASSERT_EQ(block, plain) << "key " << hex(key);
+        }
+    }
+}
+
+// The key of "Gost" is the password's 20-byte SHA-0 digest followed by twelve zero bytes: the
+// module's mode 0 over a password equals the reference's over that 32-byte key, and initKey() equals
+// setKey() with the padded digest written out (SHA-0 of "abc" is a FIPS 180 vector, checked above).
+TEST(BlockModeReferenceTest, GostKeyIsTheDigestZeroPaddedTo32Bytes)
+{
+    for (std::size_t n : {1u, 8u, 13u, 16u, 40u, 4099u}) {
+        EncryptMgr gost;
+        gost.select("Gost");
+        gost.initKey("abc");
+        Bytes a = sample(n);
+        gost.encodeBuffer(a);
+        EXPECT_EQ(a, referenceMode0<GostReference>("abc", sample(n), 32)) << n;
+    }
+    GostAlgo fromPassword, fromKey;
+    fromPassword.initKey("abc");
+    fromKey.setKey(unhex("0164b8a914cd2a5e74c4f7ff082c4d97f1edf880000000000000000000000000"));
+    Bytes x(8, 0x3C), y(8, 0x3C);
+    fromPassword.encryptBlock(x.data(), x.data());
+    fromKey.encryptBlock(y.data(), y.data());
+    EXPECT_EQ(x, y);
+    // Not padded with anything else: a key with a last byte set differs.
+    GostAlgo other;
+    other.setKey(unhex("0164b8a914cd2a5e74c4f7ff082c4d97f1edf880000000000000000000000001"));
+    Bytes z(8, 0x3C);
+    other.encryptBlock(z.data(), z.data());
+    EXPECT_NE(x, z);
 }
 
 struct ModeCase {
