@@ -119,8 +119,8 @@ void ImagesPage::updateButtons()
 
 void ImagesPage::updatePaste()
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    m_paste->setEnabled(data && data->hasImage());
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    m_paste->setEnabled(clip && clip->hasImage());
 }
 
 bool ImagesPage::loadSlot(const ImageStore& store, const ItemImages& row, int slot, int mode)
@@ -164,10 +164,10 @@ void ImagesPage::browse()
 
 void ImagesPage::paste()
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasImage())
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    if (!clip || !clip->hasImage())
         return;
-    const QImage image = qvariant_cast<QImage>(data->imageData());
+    const QImage image = qvariant_cast<QImage>(clip->imageData());
     if (qint64(image.width()) * image.height() > ImageDecoder::kMaxPixels)
         return;
     setSelectedImage(image);

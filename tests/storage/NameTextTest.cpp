@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"no fold from high byte to ascii", "\xC1", "A", false},
         NameCase{"utf-8 a-umlaut pair: code-page bytes that do not fold", "\xC3\xA4", "\xC3\x84", false},
         NameCase{"control bytes compare exactly", "\x01", "\x21", false}),
-    [](const ::testing::TestParamInfo<NameCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<NameCase>& p) { return "case" + std::to_string(p.index); });
 
 // One table whose table, field and index names hold a Windows-1252 letter, looked up in the other
 // letter case by every path that takes a name.

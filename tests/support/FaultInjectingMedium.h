@@ -22,8 +22,8 @@ namespace tome::testing {
 class FaultInjectingMedium : public Medium {
 public:
     // failAt: the write that fails (0 = none); keepFailing: every later write fails too.
-    explicit FaultInjectingMedium(std::unique_ptr<Medium> inner, int failAt = 0, bool keepFailing = false)
-        : failAt(failAt), keepFailing(keepFailing), m_inner(std::move(inner))
+    explicit FaultInjectingMedium(std::unique_ptr<Medium> inner, int failingWrite = 0, bool failAfterwards = false)
+        : failAt(failingWrite), keepFailing(failAfterwards), m_inner(std::move(inner))
     {
     }
 
