@@ -92,28 +92,55 @@ void BM_ReadDatalist(benchmark::State& state)
     table.close();
 }
 
-// Ours: the controls of the DVD dialog filled from the store.
+// The models of the DVD dialog's controls: one per list of a DVD or disc field.
+std::vector<std::unique_ptr<PickListModel>> dvdDialogModels()
+{
+    std::vector<std::unique_ptr<PickListModel>> models;
+    for (const PickListDef& def : PickListDefs::all())
+        if ((def.tables & (kPickDvdTable | kPickDiscTable)) != 0)
+            models.push_back(std::make_unique<PickListModel>(
+                def.name, def.multiValue ? PickListKind::CheckList : PickListKind::Combo));
+    return models;
+}
+
+std::size_t rowsOf(const std::vector<std::unique_ptr<PickListModel>>& models)
+{
+    std::size_t rows = 0;
+    for (const auto& model : models)
+        rows += static_cast<std::size_t>(model->rowCount());
+    return rows;
+}
+
+// Ours: the controls of the DVD dialog filled from the store, as the dialog fills them.
 void BM_FillDvdDialogLists(benchmark::State& state)
 {
     for (auto _ : state) {
-        std::vector<std::unique_ptr<PickListModel>> models;
-        std::size_t filled = 0;
-        for (const PickListDef& def : PickListDefs::all()) {
-            if ((def.tables & (kPickDvdTable | kPickDiscTable)) == 0)
-                continue;
-            auto model = std::make_unique<PickListModel>(
-                def.name, def.multiValue ? PickListKind::CheckList : PickListKind::Combo);
-            model->fill(g_sample->store->texts(def.name));
-            filled += static_cast<std::size_t>(model->rowCount());
-            models.push_back(std::move(model));
-        }
-        g_sample->entriesFilled = filled;
+        auto models = dvdDialogModels();
+        QList<PickListModel*> all;
+        for (const auto& model : models)
+            all << model.get();
+        PickListModel::fillAll(*g_sample->store, all);
+        g_sample->entriesFilled = rowsOf(models);
         benchmark::DoNotOptimize(models);
+    }
+}
+
+// For information: the same controls filled list by list, each list read through its filter.
+void BM_FillListByList(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto models = dvdDialogModels();
+        for (const auto& model : models)
+            model->fill(g_sample->store->texts(model->listName()));
+        benchmark::DoNotOptimize(models);
+        if (rowsOf(models) != g_sample->entriesFilled)
+            state.SkipWithError("the lists read one by one differ from those read in one pass");
     }
 }
 
 BENCHMARK(BM_ReadDatalist)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true)->Iterations(3);
 BENCHMARK(BM_FillDvdDialogLists)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true)->Iterations(3);
+BENCHMARK(BM_FillListByList)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true)->Iterations(1);
 
 } // namespace
 } // namespace shelfwise
