@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <stdexcept>
@@ -112,13 +113,26 @@ std::string TextCodec::encode(const QString& text)
 
 QString TextCodec::decode(std::string_view bytes)
 {
-    if (isMultiByteUtf8(bytes))
-        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    const Windows1252Table& t = table();
-    QString out;
-    out.reserve(static_cast<qsizetype>(bytes.size()));
+    const auto size = static_cast<qsizetype>(bytes.size());
+    // Most stored texts are plain ASCII or Latin-1 letters: one bulk conversion, no per-byte work.
+    unsigned char high = 0;
     for (const char c : bytes)
-        out.append(QChar(t.toUnicode[static_cast<unsigned char>(c)]));
+        high |= static_cast<unsigned char>(c);
+    if (high < 0x80)
+        return QString::fromLatin1(bytes.data(), size);
+    if (isMultiByteUtf8(bytes))
+        return QString::fromUtf8(bytes.data(), size);
+    const bool latin1 = std::none_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0x80 && b <= 0x9F;
+    });
+    if (latin1)
+        return QString::fromLatin1(bytes.data(), size);   // the code page equals Latin-1 outside 80..9F
+    const Windows1252Table& t = table();
+    QString out(size, Qt::Uninitialized);
+    QChar* to = out.data();
+    for (const char c : bytes)
+        *to++ = QChar(t.toUnicode[static_cast<unsigned char>(c)]);
     return out;
 }
 

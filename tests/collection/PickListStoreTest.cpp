@@ -89,6 +89,62 @@ TEST_F(PickListStoreTest, AListNameIsDataInTheFilter)
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
+// A dialog reads all its lists in one pass; each list must come out exactly as reading it alone
+// through its filter gives it: the same names match (letter case ignored, accents not, quotes and
+// "*" plain data), the same entries in the same order, texts of either stored form decoded alike.
+TEST_F(PickListStoreTest, ListsReadInOnePassAreTheListsReadOneByOne)
+{
+    const QString file = dir.filePath(QStringLiteral("several.lst"));
+    PickListStore::create(file, {
+                                    {"Genre", "Action"},
+                                    {"Género", "Acción"},
+                                    {"GENRE", "Drama"},
+                                    {"Gen*", "Starred"},
+                                    {"Studio", "東宝"},
+                                    {"Genre's", "Quoted"},
+                                    {"GÉNERO", "Drama €"},
+                                    {"genre", "Comedy"},
+                                    {"Genero", "Plain"},
+                                    {"Studio", "Pixar"},
+                                });
+    PickListStore store(file, QString(), ui);
+    const QStringList names = {"Genre",  "Género", "genre", "Genero", "Gen*", "Gen",
+                               "Genre's", "Studio", "Missing", "Genre"};
+    const auto lists = store.entriesOfLists(names);
+    const auto texts = store.textsOfLists(names);
+    ASSERT_EQ(lists.size(), static_cast<std::size_t>(names.size()));
+    ASSERT_EQ(texts.size(), static_cast<std::size_t>(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        const auto alone = store.entries(names[i]);
+        const auto& together = lists[static_cast<std::size_t>(i)];
+        ASSERT_EQ(together.size(), alone.size());
+        for (std::size_t k = 0; k < alone.size(); ++k) {
+            EXPECT_EQ(together[k].id, alone[k].id);
+            EXPECT_EQ(together[k].text, alone[k].text);
+        }
+        EXPECT_EQ(texts[static_cast<std::size_t>(i)], store.texts(names[i]));
+    }
+    // What the filter gives, spelled out for two of them.
+    EXPECT_EQ(texts[0], QStringList({"Action", "Drama", "Comedy"}));
+    EXPECT_EQ(texts[1], QStringList({"Acción", "Drama €"}));
+    EXPECT_EQ(texts[7], QStringList({"東宝", "Pixar"}));
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(PickListStoreTest, FillingAllModelsAtOnceFillsEachAsItsOwnList)
+{
+    PickListStore store(userFile(), defaultFile(), ui);
+    PickListModel genre(QStringLiteral("Genre"), PickListKind::CheckList);
+    PickListModel studio(QStringLiteral("Studio"), PickListKind::Combo);
+    PickListModel layers(QStringLiteral("Layers"), PickListKind::Combo);
+    PickListModel::fillAll(store, {&genre, &studio, &layers});
+    EXPECT_EQ(genre.texts(), QStringList({"Action", "Drama", "Comedy"}));
+    EXPECT_EQ(studio.texts(), QStringList({"<none>", "Pixar", "Create New..."}));
+    EXPECT_EQ(studio.currentRow(), 0);
+    EXPECT_EQ(layers.texts(), QStringList({"<none>"}));
+}
+
 TEST_F(PickListStoreTest, AppendRenameAndRemoveLastAcrossOpenings)
 {
     int id = 0;

@@ -84,6 +84,7 @@ TEST(TextCodecTest, ReadsUtf8OnlyWhenWellFormedWithAMultiByteSequence)
         {"utf-8", "caf\xC3\xA9", QStringLiteral("café")},
         {"code page", "caf\xE9", QStringLiteral("café")},
         {"ascii is both", "plain", QStringLiteral("plain")},
+        {"latin letters and the euro sign", "caf\xE9 \x80" "5", QStringLiteral("café €5")},
         {"truncated sequence", "\xE2\x82", QString(QChar(0xE2)) + QChar(0x201A)},
         {"overlong slash", "\xC0\xAF", QString(QChar(0xC0)) + QChar(0xAF)},
         {"encoded surrogate", "\xED\xA0\x80", QString(QChar(0xED)) + QChar(0xA0) + QChar(0x20AC)},

@@ -29,6 +29,7 @@ void PickListModel::fill(const QStringList& globalEntries)
 {
     beginResetModel();
     m_entries.clear();
+    m_entries.reserve(globalEntries.size() + 2);
     if (m_kind == PickListKind::Combo)
         m_entries.append({PickListPrompts::noneText(), PickMark::Fixed, false});
     for (const QString& text : globalEntries)
@@ -38,6 +39,16 @@ void PickListModel::fill(const QStringList& globalEntries)
     m_current = m_kind == PickListKind::Combo ? 0 : -1;
     endResetModel();
     emit currentRowChanged(m_current);
+}
+
+void PickListModel::fillAll(PickListStore& store, const QList<PickListModel*>& models)
+{
+    QStringList names;
+    for (const PickListModel* model : models)
+        names << model->m_listName;
+    const std::vector<QStringList> lists = store.textsOfLists(names);
+    for (qsizetype i = 0; i < models.size(); ++i)
+        models[i]->fill(lists[static_cast<std::size_t>(i)]);
 }
 
 // --- Model -----------------------------------------------------------------------------------------

@@ -69,6 +69,9 @@ public:
     // Replaces the entries: the fixed entries around `globalEntries` for a combo (selecting
     // "<none>"), the entries alone and unticked for a check-list.
     void fill(const QStringList& globalEntries);
+    // Fills each of `models` with its list from `store`, all lists read in one pass (a dialog
+    // opening with all its controls).
+    static void fillAll(PickListStore& store, const QList<PickListModel*>& models);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -3,6 +3,8 @@
 #include "collection/TextCodec.h"
 #include "program/AppPaths.h"
 #include "program/UiServices.h"
+#include "storage/CollationIcu.h"
+#include "storage/CompareValues.h"
 #include "storage/Error.h"
 #include "storage/FilterBuilder.h"
 
@@ -33,10 +35,27 @@ std::string native(const QString& path) { return QDir::toNativeSeparators(path).
 
 const auto kPrivateFile = QFile::ReadOwner | QFile::WriteOwner;
 
+// The store's text order and equality: the engine's root collation, held here so that lists read
+// in one pass compare names exactly as the filter of a single list does.
+std::shared_ptr<const tome::Collation> storeCollation()
+{
+    static const std::shared_ptr<const tome::Collation> collation = std::make_shared<tome::CollationIcu>("");
+    return collation;
+}
+
+std::vector<std::string> encodedNames(const QStringList& listNames)
+{
+    std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(listNames.size()));
+    for (const QString& name : listNames)
+        out.push_back(TextCodec::encode(name));
+    return out;
+}
+
 } // namespace
 
 PickListStore::PickListStore(QString file, QString installedDefault, UiServices& ui)
-    : m_file(std::move(file)), m_default(std::move(installedDefault)), m_ui(ui)
+    : m_file(std::move(file)), m_default(std::move(installedDefault)), m_ui(ui), m_collation(storeCollation())
 {
 }
 
@@ -100,6 +119,7 @@ void PickListStore::connect()
     m_db.connect();
     m_table.setDatabaseName(m_db.databaseName());
     m_table.setTableName(kTable);
+    m_table.setCollation(m_collation);
     tome::FilterOptions options;
     options.caseInsensitive = true;
     m_table.setFilterOptions(options);
@@ -193,25 +213,11 @@ void PickListStore::report(const QString& what, const std::exception& e)
 
 // --- Reading ---------------------------------------------------------------------------------------
 
-std::vector<PickListStore::Entry> PickListStore::entries(const QString& listName)
+// Runs `read` on the open store. A store that fails to read is restored and read again; a store
+// another process keeps locked is reported and reads as nothing.
+template <typename Read>
+auto PickListStore::readGuarded(const Read& read) -> decltype(read())
 {
-    const auto read = [&] {
-        std::vector<Entry> out;
-        const std::string filter =
-            tome::FilterBuilder().textEquals(kListName, TextCodec::encode(listName)).text();
-        m_table.setFilter(filter);
-        m_table.setFiltered(true);
-        try {
-            for (m_table.first(); !m_table.eof(); m_table.next())
-                out.push_back({static_cast<int>(m_table.fieldByName(kId).asInt()),
-                               TextCodec::decode(m_table.fieldByName(kListEntry).asString())});
-        } catch (...) {
-            m_table.setFiltered(false);
-            throw;
-        }
-        m_table.setFiltered(false);
-        return out;
-    };
     if (!open())
         return {};
     try {
@@ -232,12 +238,96 @@ std::vector<PickListStore::Entry> PickListStore::entries(const QString& listName
     }
 }
 
+std::vector<PickListStore::Entry> PickListStore::entries(const QString& listName)
+{
+    return readGuarded([&] {
+        std::vector<Entry> out;
+        const std::string filter =
+            tome::FilterBuilder().textEquals(kListName, TextCodec::encode(listName)).text();
+        m_table.setFilter(filter);
+        m_table.setFiltered(true);
+        try {
+            for (m_table.first(); !m_table.eof(); m_table.next())
+                out.push_back({static_cast<int>(m_table.fieldByName(kId).asInt()),
+                               TextCodec::decode(m_table.fieldByName(kListEntry).asString())});
+        } catch (...) {
+            m_table.setFiltered(false);
+            throw;
+        }
+        m_table.setFiltered(false);
+        return out;
+    });
+}
+
 QStringList PickListStore::texts(const QString& listName)
 {
     QStringList out;
     for (const Entry& e : entries(listName))
         out << e.text;
     return out;
+}
+
+// One pass over the table: `row(lists)` at every row whose list name equals (as the filter of one
+// list compares it) the names of `lists`, indexes into `sought`.
+template <typename Row>
+void PickListStore::passOverLists(const std::vector<std::string>& sought, const Row& row)
+{
+    // The lists each stored name belongs to, worked out once per distinct name: a store holds few
+    // names, each on many rows.
+    std::vector<std::pair<std::string, std::vector<std::size_t>>> known;
+    const auto listsOf = [&](const std::string& stored) -> const std::vector<std::size_t>& {
+        for (const auto& [name, lists] : known)
+            if (name == stored)
+                return lists;
+        std::vector<std::size_t> lists;
+        for (std::size_t i = 0; i < sought.size(); ++i)
+            if (tome::compareTexts(stored, sought[i], *m_collation, true, std::string_view::npos) == 0)
+                lists.push_back(i);
+        known.emplace_back(stored, std::move(lists));
+        return known.back().second;
+    };
+    const int nameField = m_table.fieldByName(kListName).index();
+    for (m_table.first(); !m_table.eof(); m_table.next()) {
+        const std::vector<std::size_t>& lists = listsOf(m_table.field(nameField).asString());
+        if (!lists.empty())
+            row(lists);
+    }
+}
+
+std::vector<std::vector<PickListStore::Entry>> PickListStore::entriesOfLists(const QStringList& listNames)
+{
+    const std::vector<std::string> sought = encodedNames(listNames);
+    auto lists = readGuarded([&] {
+        std::vector<std::vector<Entry>> out(sought.size());
+        const int idField = m_table.fieldByName(kId).index();
+        const int entryField = m_table.fieldByName(kListEntry).index();
+        passOverLists(sought, [&](const std::vector<std::size_t>& in) {
+            const Entry entry{static_cast<int>(m_table.field(idField).asInt()),
+                              TextCodec::decode(m_table.field(entryField).asString())};
+            for (std::size_t i : in)
+                out[i].push_back(entry);
+        });
+        return out;
+    });
+    lists.resize(sought.size());
+    return lists;
+}
+
+std::vector<QStringList> PickListStore::textsOfLists(const QStringList& listNames)
+{
+    const std::vector<std::string> sought = encodedNames(listNames);
+    auto lists = readGuarded([&] {
+        std::vector<QStringList> out(sought.size());
+        const int entryField = m_table.fieldByName(kListEntry).index();
+        passOverLists(sought, [&](const std::vector<std::size_t>& in) {
+            const QString text = TextCodec::decode(m_table.field(entryField).asString());
+            for (std::size_t i : in)
+                out[i] << text;
+        });
+        return out;
+    });
+    lists.resize(sought.size());
+    return lists;
 }
 
 // --- Writing ---------------------------------------------------------------------------------------

@@ -12,6 +12,10 @@
 //   - A list is read through a filter built by tome::FilterBuilder: the name is a quoted constant,
 //     so a quote or "*" in a list name stays data and cannot change what the filter selects. The
 //     filter ignores case, as the store's cursor always has.
+//   - Several lists at once (a dialog filling all its controls) are read in one pass over the table,
+//     each row's list name compared with the names asked for through the same collation the filter
+//     uses, so the answer is what reading each list alone gives; a filtered read per list would visit
+//     the table once per list.
 //   - Only failures to open or read count as damage. A failed write (full disk, read-only folder)
 //     is reported and leaves the user's entries alone; so does a file another process keeps locked.
 //   - An entry is refused when it holds "|", CR or LF (it could never be found again in a "|"-joined
@@ -21,13 +25,16 @@
 // Texts go through TextCodec in both directions. Every message goes through UiServices.
 #pragma once
 
+#include "storage/Collation.h"
 #include "storage/Database.h"
 #include "storage/Table.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -67,6 +74,10 @@ public:
     // The entries of one list in table order; empty when the store cannot be read.
     std::vector<Entry> entries(const QString& listName);
     QStringList texts(const QString& listName);
+    // The entries of each of `listNames` (same order), each list in table order, read in one pass;
+    // all empty when the store cannot be read.
+    std::vector<std::vector<Entry>> entriesOfLists(const QStringList& listNames);
+    std::vector<QStringList> textsOfLists(const QStringList& listNames);
 
     // Appends an entry; its id, or nothing when it was refused or could not be written (told).
     std::optional<int> append(const QString& listName, const QString& text);
@@ -95,12 +106,17 @@ private:
     void tell(const QString& text);
     void report(const QString& what, const std::exception& e);
     bool locate(int id);
+    template <typename Read>
+    auto readGuarded(const Read& read) -> decltype(read());
+    template <typename Row>
+    void passOverLists(const std::vector<std::string>& sought, const Row& row);
 
     QString m_file;
     QString m_default;
     UiServices& m_ui;
     tome::Database m_db;
     tome::Table m_table;
+    std::shared_ptr<const tome::Collation> m_collation;
     bool m_told = false;
 };
 
