@@ -58,8 +58,8 @@ private:
 
 } // namespace
 
-SearchPanel::SearchPanel(CollectionData& data, UiServices& ui, QString historyFile, QWidget* parent)
-    : QDockWidget(QStringLiteral("Search"), parent), m_data(data), m_ui(ui), m_historyFile(std::move(historyFile))
+SearchPanel::SearchPanel(CollectionData& collection, UiServices& ui, QString historyFile, QWidget* parent)
+    : QDockWidget(QStringLiteral("Search"), parent), m_data(collection), m_ui(ui), m_historyFile(std::move(historyFile))
 {
     setObjectName(QStringLiteral("tbFind"));
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
