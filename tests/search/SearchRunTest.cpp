@@ -150,6 +150,26 @@ TEST_F(SearchRunTest, DiscSectionPassesWhenAnyDiscHoldsTheEntry)
     EXPECT_THAT(search.run(c.data).matches, ElementsAre(mixed));
 }
 
+TEST_F(SearchRunTest, DiscSectionsMayPassOnDifferentDiscsOfTheDvdWithItsPurchase)
+{
+    const int split = c.add({.title = "Split", .discFormats = {"PAL", "NTSC"}, .discAudio = {"French", "English"},
+                             .store = QStringLiteral("Shop")});
+    c.add({.title = "Other shop", .discFormats = {"PAL", "NTSC"}, .discAudio = {"French", "English"},
+           .store = QStringLiteral("Market")});
+    c.add({.title = "No purchase", .discFormats = {"PAL", "NTSC"}, .discAudio = {"French", "English"}});
+    c.add({.title = "Audio only", .discFormats = {"NTSC", "NTSC"}, .discAudio = {"English", "French"},
+           .store = QStringLiteral("Shop")});
+    const int third = c.add({.title = "Third disc", .discFormats = {"NTSC", "NTSC", "PAL"},
+                             .discAudio = {"English", "French", "German"}, .store = QStringLiteral("shop")});
+    for (MatchRule rule : {MatchRule::Only, MatchRule::Including}) {
+        AdvancedSearch search(rule);
+        search.setTicked(QStringLiteral("Format"), {QStringLiteral("PAL")});
+        search.setTicked(QStringLiteral("Audio"), {QStringLiteral("english")});
+        search.setTicked(QStringLiteral("Store"), {QStringLiteral("Shop")});
+        EXPECT_THAT(search.run(c.data).matches, ElementsAre(split, third));
+    }
+}
+
 TEST_F(SearchRunTest, EverySectionMustPass)
 {
     const int both = c.add({.title = "A", .genre = "Drama", .store = QStringLiteral("Shop")});
