@@ -1,8 +1,9 @@
 // The search against SQLite answering the same questions over the same rows.
 //
 // One 20,000-DVD sample collection (CollectionSampleGenerator: about 40,000 discs and 600,000 cast
-// and crew rows) is written once in a scratch folder; the texts the searches read are copied into an
-// SQLite database next to it in the same run.
+// and crew rows) is written once in a scratch folder, saved and opened again as a user's collection
+// is searched; the texts the searches read are copied into an SQLite database next to it in the same
+// run.
 //
 //   Basic search   BasicSearch::run over the titles, and over the descriptions: every DVD row walked,
 //                  its mark written when it changes, the matching DVD_IDs collected. The reference is
@@ -31,7 +32,6 @@
 #include "search/AdvancedSearch.h"
 #include "search/BasicSearch.h"
 #include "search/SearchSections.h"
-#include "search/SearchMarks.h"
 #include "storage/Table.h"
 
 #include <benchmark/benchmark.h>
@@ -41,7 +41,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -268,10 +267,9 @@ void makeSample()
         fail("could not create the collection");
     const SampleCounts counts = CollectionSampleGenerator(kDvds, 7).fill(s.data);
     const QString file = QString::fromStdString((s.folder.path / "bench.swl").string());
-    if (std::getenv("BENCH_SEARCH_REOPEN")) {
+    // Searched as a user's collection is: saved (compacted) and opened again.
     if (!s.data.saveCollectionFile(file) || !s.data.closeCollectionFile() || !s.data.openCollectionFile(file))
         fail("could not save and open the collection again");
-    }
     std::printf("sample: %d DVDs, %d discs, %d cast and crew rows, %d purchases\n", counts.dvds, counts.discs,
                 counts.castCrew, counts.purchases);
 
@@ -357,65 +355,22 @@ void BM_Sqlite(benchmark::State& state)
     state.counters["matches"] = static_cast<double>(found);
 }
 
-// TEMP splits
-void BM_SplitOpen(benchmark::State& state)
+// One benchmark per side and question, named so that the medians are told apart.
+void registerBenchmarks()
 {
-    for (auto _ : state) {
-        auto t = SearchMarks::openLike(g_sample->data, g_sample->data.ttDVD);
-        benchmark::DoNotOptimize(t.get());
-    }
-}
-void BM_SplitWalk(benchmark::State& state)
-{
-    const int mode = static_cast<int>(state.range(0));
-    auto t = SearchMarks::openLike(g_sample->data, g_sample->data.ttDVD);
-    const int title = t->fieldIndex(DvdRow::kTitle), mark = t->fieldIndex(DvdRow::kFilter), id = t->fieldIndex(DvdRow::kDvdId), notes = t->fieldIndex(DvdRow::kGeneralNotes);
-    std::size_t sum = 0;
-    QString folded;
-    for (auto _ : state) {
-        for (t->first(); !t->eof(); t->next()) {
-            if (mode >= 1) sum += t->field(title).bytes().size();
-            if (mode >= 2) sum += static_cast<std::size_t>(t->field(mark).asInt() + t->field(id).asInt());
-            if (mode >= 3) sum += static_cast<std::size_t>(TextCodec::decode(t->field(title).bytes()).size());
-            if (mode >= 4) sum += static_cast<std::size_t>(TextCodec::decode(t->field(notes).bytes()).size());
-            if (mode == 5) { sum += t->field(notes).bytes().size(); }
+    for (int which = 0; which < 3; ++which) {
+        using Function = void (*)(benchmark::State&);
+        for (const auto& [side, function] : {std::pair<const char*, Function>{"ours", BM_Ours},
+                                              std::pair<const char*, Function>{"sqlite", BM_Sqlite}}) {
+            const std::string name = std::string(kNames[which]) + "_" + side;
+            benchmark::RegisterBenchmark(name.c_str(), function)
+                ->Arg(which)
+                ->Unit(benchmark::kMillisecond)
+                ->Repetitions(9)
+                ->ReportAggregatesOnly(true);
         }
-        benchmark::DoNotOptimize(sum);
     }
 }
-void BM_SplitBatch(benchmark::State& state)
-{
-    auto t = SearchMarks::openLike(g_sample->data, g_sample->data.ttDVD);
-    for (auto _ : state) {
-        t->beginBatch();
-        t->endBatch();
-    }
-}
-void BM_SplitMarks(benchmark::State& state)
-{
-    for (auto _ : state) {
-        auto o = SearchMarks::write(g_sample->data, [](tome::Table&) { return false; });
-        benchmark::DoNotOptimize(o.rows);
-    }
-}
-void BM_SplitDisc(benchmark::State& state)
-{
-    auto t = SearchMarks::openLike(g_sample->data, g_sample->data.ttDisc);
-    for (auto _ : state) {
-        int n = 0;
-        for (t->first(); !t->eof(); t->next()) ++n;
-        benchmark::DoNotOptimize(n);
-    }
-}
-BENCHMARK(BM_SplitDisc)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SplitOpen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SplitWalk)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SplitBatch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SplitMarks)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_SplitWalk)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10);
-
-BENCHMARK(BM_Ours)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Sqlite)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 } // namespace
 } // namespace shelfwise
@@ -436,16 +391,15 @@ int main(int argc, char** argv)
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     makeSample();
-    for (const auto& e : std::filesystem::directory_iterator(g_sample->folder.path)) std::printf("%s %ju\n", e.path().c_str(), static_cast<std::uintmax_t>(e.file_size()));
-    std::printf("fields: dvd %d disc %d\n", g_sample->data.ttDVD.fieldCount(), g_sample->data.ttDisc.fieldCount());
     checkSameAnswers();
+    registerBenchmarks();
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const double goals[] = {1.0, 1.0, 1.5};
     for (int which = 0; which < 3; ++which) {
-        const auto o = reporter.medians.find("BM_Ours/" + std::to_string(which));
-        const auto r = reporter.medians.find("BM_Sqlite/" + std::to_string(which));
+        const auto o = reporter.medians.find(std::string(kNames[which]) + "_ours");
+        const auto r = reporter.medians.find(std::string(kNames[which]) + "_sqlite");
         if (o != reporter.medians.end() && r != reporter.medians.end() && r->second > 0)
             std::printf("ratio %s: %.2f (goal ≤ %g)\n", kNames[which], o->second / r->second, goals[which]);
     }
