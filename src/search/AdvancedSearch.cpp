@@ -6,10 +6,12 @@
 #include "collection/rows/DvdRow.h"
 #include "collection/rows/PurchaseRow.h"
 #include "search/SearchSections.h"
+#include "search/SearchText.h"
 #include "storage/Table.h"
 
 #include <QHash>
 
+#include <cstdint>
 #include <memory>
 
 namespace shelfwise {
@@ -23,46 +25,51 @@ struct ActiveSection {
     EntryMatcher matcher;
     Source source;
     const char* field;
-    int slot = -1;   // Dvd: field position in the DVD walk; Disc, Purchase: position in the gathered values
+    int slot = -1;   // Dvd: field position in the DVD walk; Disc, Purchase: its bit in the passed sections
 };
 
-// The values of the ticked sections of one source, gathered by DVD_ID in one pass over its table.
-// Disc rows append one list per row; the purchase keeps the first row of each DVD.
-using Gathered = QHash<int, std::vector<std::vector<QString>>>;
+// The sections of one source that each DVD passes, one bit per section (bit i = the source's
+// section i), found in one pass over the source's table. A disc section passes when any disc row of
+// the DVD satisfies it, so a row is tested only for the sections no earlier row has passed; the
+// purchase sections test the first row of each DVD only. The rows of DVDs that `fails` already
+// rules out are not tested at all (their sections stay unpassed, which does not change that they
+// fail).
+using Passed = QHash<int, std::uint32_t>;
 
-Gathered gather(CollectionData& data, const tome::Table& shared, const char* dvdIdField,
-                const std::vector<const char*>& fields, bool firstRowOnly)
+template <typename Fails>
+Passed gather(CollectionData& data, const tome::Table& shared, const char* dvdIdField,
+              const std::vector<const ActiveSection*>& sections, bool firstRowOnly, const Fails& fails)
 {
-    Gathered values;
-    if (fields.empty())
-        return values;
+    Passed passed;
+    if (sections.empty())
+        return passed;
     const std::unique_ptr<tome::Table> table = SearchMarks::openLike(data, shared);
     const int dvdId = TableRow::fieldIndex(*table, dvdIdField);
     std::vector<int> positions;
-    positions.reserve(fields.size());
-    for (const char* f : fields)
-        positions.push_back(TableRow::fieldIndex(*table, f));
+    positions.reserve(sections.size());
+    for (const ActiveSection* s : sections)
+        positions.push_back(TableRow::fieldIndex(*table, s->field));
+    const std::uint32_t all = sections.size() >= 32 ? ~0u : (1u << sections.size()) - 1u;
+    QString folded;
     for (table->first(); !table->eof(); table->next()) {
-        std::vector<std::vector<QString>>& rows = values[static_cast<int>(table->field(dvdId).asInt())];
-        if (firstRowOnly && !rows.empty())
+        const int id = static_cast<int>(table->field(dvdId).asInt());
+        if (fails(id))
             continue;
-        std::vector<QString> row;
-        row.reserve(positions.size());
-        for (int p : positions)
-            row.push_back(TextCodec::decode(table->field(p).bytes()));
-        rows.push_back(std::move(row));
+        auto it = passed.find(id);
+        if (it == passed.end())
+            it = passed.insert(id, 0u);
+        else if (firstRowOnly || *it == all)
+            continue;
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            const std::uint32_t bit = 1u << i;
+            if ((*it & bit) != 0)
+                continue;
+            SearchText::foldInto(TextCodec::decode(table->field(positions[i]).bytes()), folded);
+            if (sections[i]->matcher.satisfiesFolded(folded))
+                *it |= bit;
+        }
     }
-    return values;
-}
-
-bool anyRowSatisfies(const ActiveSection& s, const std::vector<std::vector<QString>>* rows)
-{
-    if (!rows)
-        return false;
-    for (const std::vector<QString>& row : *rows)
-        if (s.matcher.satisfies(row[static_cast<std::size_t>(s.slot)]))
-            return true;
-    return false;
+    return passed;
 }
 
 } // namespace
@@ -92,28 +99,36 @@ QStringList AdvancedSearch::ticked(const QString& caption) const
 
 SearchOutcome AdvancedSearch::run(CollectionData& data, const SearchProgress& progress) const
 {
-    // The sections that test anything, in list order, and the fields each source must supply.
+    // The sections that test anything, in list order; those of the disc and purchase rows each get a
+    // bit of their source's passed sections.
     std::vector<ActiveSection> active;
-    std::vector<const char*> discFields;
-    std::vector<const char*> purchaseFields;
     const std::vector<SearchSection>& sections = SearchSections::all();
     for (std::size_t i = 0; i < sections.size(); ++i) {
         ActiveSection s{EntryMatcher(m_rule, m_ticked[i]), sections[i].source, sections[i].field};
-        if (s.matcher.empty())
-            continue;
-        if (s.source == Source::Disc) {
-            s.slot = static_cast<int>(discFields.size());
-            discFields.push_back(s.field);
-        } else if (s.source == Source::Purchase) {
-            s.slot = static_cast<int>(purchaseFields.size());
-            purchaseFields.push_back(s.field);
-        }
-        active.push_back(std::move(s));
+        if (!s.matcher.empty())
+            active.push_back(std::move(s));
     }
-    const Gathered discs = gather(data, data.ttDisc, DiscRow::kDvdId, discFields, false);
-    const Gathered purchases = gather(data, data.ttPurchase, PurchaseRow::kDvdId, purchaseFields, true);
+    std::vector<const ActiveSection*> discSections;
+    std::vector<const ActiveSection*> purchaseSections;
+    for (ActiveSection& s : active) {
+        if (s.source == Source::Disc) {
+            s.slot = static_cast<int>(discSections.size());
+            discSections.push_back(&s);
+        } else if (s.source == Source::Purchase) {
+            s.slot = static_cast<int>(purchaseSections.size());
+            purchaseSections.push_back(&s);
+        }
+    }
+    // The purchase rows are fewer: a DVD they rule out needs no disc row tested.
+    const Passed purchases =
+        gather(data, data.ttPurchase, PurchaseRow::kDvdId, purchaseSections, true, [](int) { return false; });
+    const std::uint32_t allPurchaseSections = (1u << purchaseSections.size()) - 1u;
+    const Passed discs = gather(data, data.ttDisc, DiscRow::kDvdId, discSections, false, [&](int id) {
+        return !purchaseSections.empty() && purchases.value(id, 0u) != allPurchaseSections;
+    });
 
     int dvdIdField = -1;
+    QString folded;
     return SearchMarks::write(
         data,
         [&](tome::Table& dvds) {
@@ -128,18 +143,11 @@ SearchOutcome AdvancedSearch::run(CollectionData& data, const SearchProgress& pr
                 bool passes = false;
                 switch (s.source) {
                 case Source::Dvd:
-                    passes = s.matcher.satisfies(TextCodec::decode(dvds.field(s.slot).bytes()));
+                    SearchText::foldInto(TextCodec::decode(dvds.field(s.slot).bytes()), folded);
+                    passes = s.matcher.satisfiesFolded(folded);
                     break;
-                case Source::Disc: {
-                    const auto it = discs.constFind(id);
-                    passes = anyRowSatisfies(s, it == discs.cend() ? nullptr : &*it);
-                    break;
-                }
-                case Source::Purchase: {
-                    const auto it = purchases.constFind(id);
-                    passes = anyRowSatisfies(s, it == purchases.cend() ? nullptr : &*it);
-                    break;
-                }
+                case Source::Disc: passes = (discs.value(id, 0u) >> s.slot & 1u) != 0; break;
+                case Source::Purchase: passes = (purchases.value(id, 0u) >> s.slot & 1u) != 0; break;
                 }
                 if (!passes)
                     return false;

@@ -9,9 +9,10 @@
 //     with its DVD_ID, in the order of the program's purchase cursor) has a value that does; a DVD
 //     without one fails them.
 //
-// Each table is read once per search: the disc and purchase values the ticked sections need are
-// gathered by DVD_ID in one pass over their tables, before the one pass over the DVDs that writes
-// the marks (SearchMarks). Neither table is filtered per DVD, and the program's cursors keep their
+// Each table is read once per search: which ticked purchase sections, then which ticked disc
+// sections, each DVD passes is gathered by DVD_ID in one pass over each table (a row is tested only
+// for sections the DVD has not passed yet, and disc rows not at all for DVDs its purchase already
+// fails), before the one pass over the DVDs that writes the marks (SearchMarks). Neither table is filtered per DVD, and the program's cursors keep their
 // filters and positions.
 #pragma once
 

@@ -5,9 +5,32 @@
 #include "search/SearchText.h"
 #include "storage/Table.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace shelfwise {
 
-BasicSearch::BasicSearch(const QString& text, Field field) : m_key(SearchText::fold(text)), m_field(field) {}
+namespace {
+
+// Folds stored bytes as SearchText folds characters: a-z become A-Z, every other byte stays.
+void foldBytesInto(std::string_view bytes, std::string& out)
+{
+    out.resize(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+    }
+}
+
+} // namespace
+
+BasicSearch::BasicSearch(const QString& text, Field field) : m_key(SearchText::fold(text)), m_field(field)
+{
+    const bool ascii =
+        std::all_of(m_key.cbegin(), m_key.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        m_asciiKey = m_key.toStdString();
+}
 
 const char* BasicSearch::fieldName(Field field)
 {
@@ -23,6 +46,7 @@ SearchOutcome BasicSearch::run(CollectionData& data, const SearchProgress& progr
 {
     int field = -1;
     QString folded;
+    std::string foldedBytes;
     return SearchMarks::write(
         data,
         [&](tome::Table& dvds) {
@@ -30,7 +54,15 @@ SearchOutcome BasicSearch::run(CollectionData& data, const SearchProgress& progr
                 field = TableRow::fieldIndex(dvds, fieldName(m_field));
             if (m_key.isEmpty())
                 return false;
-            SearchText::foldInto(TextCodec::decode(dvds.field(field).bytes()), folded);
+            const std::string stored = dvds.field(field).bytes();
+            if (!m_asciiKey.empty()) {
+                // Both ways of reading stored text (UTF-8, Windows-1252) give each ASCII byte its
+                // own character and every other byte a part of a non-ASCII one, so an ASCII key
+                // occurs in the text exactly where its bytes occur in the stored bytes.
+                foldBytesInto(stored, foldedBytes);
+                return foldedBytes.find(m_asciiKey) != std::string::npos;
+            }
+            SearchText::foldInto(TextCodec::decode(stored), folded);
             return SearchText::contains(folded, m_key);
         },
         progress);

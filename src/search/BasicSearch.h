@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <string>
+
 namespace shelfwise {
 
 class CollectionData;
@@ -28,6 +30,9 @@ public:
 
 private:
     QString m_key;
+    // The key's bytes when every character of it is ASCII (else empty): such a key is looked for in
+    // the stored bytes themselves (see run()).
+    std::string m_asciiKey;
     Field m_field;
 };
 

@@ -18,16 +18,18 @@ EntryMatcher::EntryMatcher(MatchRule rule, const QStringList& ticked) : m_rule(r
 
 bool EntryMatcher::satisfies(const QString& value) const
 {
-    if (m_rule == MatchRule::Including) {
-        const QString folded = SearchText::fold(value);
+    return satisfiesFolded(SearchText::fold(value));
+}
+
+bool EntryMatcher::satisfiesFolded(const QString& folded) const
+{
+    if (m_rule == MatchRule::Including)
         return std::any_of(m_keys.cbegin(), m_keys.cend(),
                            [&](const QString& key) { return SearchText::contains(folded, key); });
-    }
-    QStringList pieces = MultiValueText::split(value);
+    // Folding leaves "|" as it is, so the pieces of the folded text are the folded pieces.
+    QStringList pieces = MultiValueText::split(folded);
     if (pieces.size() != m_keys.size())
         return false;
-    for (QString& piece : pieces)
-        piece = SearchText::fold(piece);
     std::sort(pieces.begin(), pieces.end());
     return pieces == m_keys;
 }

@@ -25,6 +25,8 @@ public:
     // No entry ticked: the section passes without testing a value.
     bool empty() const { return m_keys.isEmpty(); }
     bool satisfies(const QString& value) const;
+    // The same for a value already folded (SearchText), for walks that fold into one buffer.
+    bool satisfiesFolded(const QString& folded) const;
 
 private:
     MatchRule m_rule;

@@ -47,7 +47,7 @@ public:
     // The entries of a pick list by its name.
     using PickListTexts = std::function<QStringList(const QString& listName)>;
 
-    SearchPanel(CollectionData& data, UiServices& ui, QString historyFile, QWidget* parent = nullptr);
+    SearchPanel(CollectionData& collection, UiServices& ui, QString historyFile, QWidget* parent = nullptr);
     ~SearchPanel() override;
 
     void setPickListTexts(PickListTexts texts) { m_pickLists = std::move(texts); }

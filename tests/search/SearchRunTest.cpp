@@ -10,6 +10,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace shelfwise {
 namespace {
 
@@ -42,6 +45,38 @@ TEST_F(SearchRunTest, BasicTitleSearchMarksMatchesAndUnmarksOnTheNextSearch)
 
     const SearchOutcome again = BasicSearch(QStringLiteral("alien"), BasicSearch::Field::Title).run(c.data);
     EXPECT_EQ(again.marksWritten, 0) << "a mark is written only when it changes";
+}
+
+TEST_F(SearchRunTest, BasicSearchReadsStoredWindows1252AndUtf8Alike)
+{
+    // Stored as Windows-1252, as UTF-8 (a character outside Windows-1252), and as UTF-8 because its
+    // Windows-1252 bytes would read as UTF-8.
+    const int cafe = c.add({.title = QStringLiteral("Café Lumière")});
+    const int moscow = c.add({.title = QStringLiteral("Москва Café")});
+    const int mojibake = c.add({.title = QStringLiteral("LÃ© cafe")});
+    const int zurich = c.add({.title = QStringLiteral("Zürich Affair")});
+    struct Case {
+        QString key;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("caf"), {cafe, moscow, mojibake}},
+        {QStringLiteral("CAFÉ"), {}},   // É is no capital of é to the search
+        {QStringLiteral("café"), {cafe, moscow}},
+        {QStringLiteral("ÈRE"), {}},
+        {QStringLiteral("ère"), {cafe}},
+        {QStringLiteral("ква c"), {moscow}},
+        {QStringLiteral("lÃ©"), {mojibake}},
+        {QStringLiteral("zu"), {}},   // ü is no u
+        {QStringLiteral("rich a"), {zurich}},
+        {QStringLiteral("a"), {cafe, moscow, mojibake, zurich}},
+    };
+    for (const Case& t : cases) {
+        const BasicSearch search(t.key, BasicSearch::Field::Title);
+        std::vector<int> found = search.run(c.data).matches;
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, t.expected) << t.key.toStdString();
+    }
 }
 
 TEST_F(SearchRunTest, DescriptionSearchNeverFindsEmptyNotes)
@@ -148,6 +183,26 @@ TEST_F(SearchRunTest, DiscSectionPassesWhenAnyDiscHoldsTheEntry)
     AdvancedSearch search(MatchRule::Only);
     search.setTicked(QStringLiteral("Format"), {QStringLiteral("PAL")});
     EXPECT_THAT(search.run(c.data).matches, ElementsAre(mixed));
+}
+
+TEST_F(SearchRunTest, DiscSectionsMayPassOnDifferentDiscsOfTheDvdWithItsPurchase)
+{
+    const int split = c.add({.title = "Split", .discFormats = {"PAL", "NTSC"}, .discAudio = {"French", "English"},
+                             .store = QStringLiteral("Shop")});
+    c.add({.title = "Other shop", .discFormats = {"PAL", "NTSC"}, .discAudio = {"French", "English"},
+           .store = QStringLiteral("Market")});
+    c.add({.title = "No purchase", .discFormats = {"PAL", "NTSC"}, .discAudio = {"French", "English"}});
+    c.add({.title = "Audio only", .discFormats = {"NTSC", "NTSC"}, .discAudio = {"English", "French"},
+           .store = QStringLiteral("Shop")});
+    const int third = c.add({.title = "Third disc", .discFormats = {"NTSC", "NTSC", "PAL"},
+                             .discAudio = {"English", "French", "German"}, .store = QStringLiteral("shop")});
+    for (MatchRule rule : {MatchRule::Only, MatchRule::Including}) {
+        AdvancedSearch search(rule);
+        search.setTicked(QStringLiteral("Format"), {QStringLiteral("PAL")});
+        search.setTicked(QStringLiteral("Audio"), {QStringLiteral("english")});
+        search.setTicked(QStringLiteral("Store"), {QStringLiteral("Shop")});
+        EXPECT_THAT(search.run(c.data).matches, ElementsAre(split, third));
+    }
 }
 
 TEST_F(SearchRunTest, EverySectionMustPass)

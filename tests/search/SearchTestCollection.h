@@ -20,6 +20,7 @@ struct TestDvd {
     QString genre;
     QString notes;
     QStringList discFormats = {QStringLiteral("PAL")};   // one disc row per entry
+    QStringList discAudio;                               // the audio tracks of the same disc rows
     std::optional<QString> store;                        // a purchase row when set
     QString genreLocal;
     int folderId = 0;
@@ -52,6 +53,7 @@ public:
             disc.setDvdId(id);
             disc.setDiscNumber(i);
             disc.setFormat(d.discFormats.at(i));
+            disc.setAudioTracks(d.discAudio.value(i));
             data.ttDisc.post();
         }
         if (d.store) {
