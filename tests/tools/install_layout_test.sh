@@ -12,6 +12,10 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 DESTDIR="$dir/stage" cmake --install "$build" --prefix /usr >"$dir/install.log" 2>&1 \
     || { cat "$dir/install.log"; fail "cmake --install"; }
+# The metainfo, the menu entry it launches and the icon, checked together as a software centre reads them.
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate-tree --no-net "$dir/stage" >"$dir/tree.log" 2>&1 || { cat "$dir/tree.log"; fail "appstreamcli validate-tree"; }
+fi
 mv "$dir/stage/usr" "$dir/moved" || fail "moving the installed tree"
 p=$dir/moved
 
