@@ -1,13 +1,17 @@
 # Shelfwise: `make run` builds and starts the program, `make test` builds and runs every test.
 # Both install the Debian packages they need first (tools/debian-packages.txt).
+# `make install PREFIX=DIR` installs the release build under DIR (default ~/.local);
+# `make package` builds the Debian package build/package/shelfwise_<version>_<arch>.deb.
 
 JOBS        ?= $(shell nproc)
 GENERATOR   := Ninja
 RELEASE_DIR := build/release
 TEST_DIR    := build/test
 BENCH_DIR   := build/bench
+PACKAGE_DIR := build/package
+PREFIX      ?= $(HOME)/.local
 
-.PHONY: all run test bench deps release test-build bench-build clean format
+.PHONY: all run test bench deps release test-build bench-build install package clean format
 
 all: release
 
@@ -27,6 +31,18 @@ run: release
 	    exit 1; \
 	fi
 	$(RELEASE_DIR)/bin/shelfwise $(ARGS)
+
+# The menu, file-type and icon caches of the prefix are refreshed when their tools are there, so a
+# per-user install under ~/.local shows up in the menu and opens collections at once.
+install: release
+	cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)"
+	@if command -v update-mime-database >/dev/null; then update-mime-database "$(PREFIX)/share/mime"; fi
+	@if command -v update-desktop-database >/dev/null; then update-desktop-database -q "$(PREFIX)/share/applications"; fi
+	@if command -v gtk-update-icon-cache >/dev/null; then gtk-update-icon-cache -q -t "$(PREFIX)/share/icons/hicolor"; fi
+
+package: release
+	cd $(RELEASE_DIR) && cpack -G DEB -B "$(CURDIR)/$(PACKAGE_DIR)"
+	@ls -1 $(PACKAGE_DIR)/*.deb
 
 # The test build: clang with AddressSanitizer and UBSan, so the fuzzers build in the same tree.
 $(TEST_DIR)/CMakeCache.txt: | deps
