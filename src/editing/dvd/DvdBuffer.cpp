@@ -97,17 +97,23 @@ const QStringList& DvdBuffer::discFormats()
 
 void DvdBuffer::fillLists()
 {
-    const auto add = [this](const QString& name, PickListKind kind) {
+    // Every list is read in one pass of the store: one filtered read per list is far slower.
+    QList<PickListModel*> models;
+    const auto add = [&](const QString& name, PickListKind kind) {
         auto model = std::make_unique<PickListModel>(name, kind);
-        QStringList entries = m_store ? m_store->texts(name) : QStringList();
-        entries.sort(Qt::CaseInsensitive);
-        model->fill(entries);
+        models << model.get();
         m_lists[name] = std::move(model);
     };
     for (const QString& name : comboLists())
         add(name, PickListKind::Combo);
     for (const QString& name : checkLists())
         add(name, PickListKind::CheckList);
+    if (m_store) {
+        PickListModel::fillAll(*m_store, models, PickListModel::EntryOrder::IgnoringCase);
+    } else {
+        for (PickListModel* model : models)
+            model->fill({});
+    }
 }
 
 PickListModel& DvdBuffer::list(const QString& listName) { return *m_lists.at(listName); }
