@@ -157,6 +157,25 @@ bool DvdBuffer::load(int dvdId, DvdEditMode mode, const MissingValuePrompt& prom
     return true;
 }
 
+bool DvdBuffer::readStoredRow(const std::function<void(const DvdRow&)>& read)
+{
+    if (m_dvdId < 0)
+        return false;
+    tome::Table& dvd = m_data.ttDVD;
+    const bool hadRow = !dvd.isEmpty();
+    const int current = hadRow ? DvdRow(dvd).dvdId() : -1;
+    bool found = false;
+    {
+        FilterGuard guard(dvd);
+        found = dvd.locate(DvdRow::kDvdId, tome::Value::integer(m_dvdId));
+        if (found)
+            read(DvdRow(dvd));
+        if (hadRow)
+            dvd.locate(DvdRow::kDvdId, tome::Value::integer(current));
+    }
+    return found;
+}
+
 void DvdBuffer::loadDvdRow(const DvdRow& row, const MissingValuePrompt& prompt)
 {
     title = row.title();

@@ -88,6 +88,7 @@ void DvdDialog::setImagesPage(DvdDialogPage* page)
     m_pages[2] = page;
     m_tabs->insertTab(index, page, caption);
     page->load(m_buffer);
+    page->setReadOnly(m_buffer.readOnly());
 }
 
 void DvdDialog::showPage(int page, const QString& field)
