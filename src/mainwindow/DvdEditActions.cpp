@@ -2,6 +2,9 @@
 
 #include "details/DetailsView.h"
 #include "editing/dvd/DvdDialog.h"
+#include "editing/dvd/DvdGeneralPage.h"
+#include "editing/dvd/DvdImageSlotsPage.h"
+#include "images/ImagesPage.h"
 #include "mainwindow/FileActions.h"
 #include "program/UiServices.h"
 #include "tree/CollectionTree.h"
@@ -9,6 +12,10 @@
 #include "tree/TreeNode.h"
 #include "tree/TreeSelection.h"
 #include "widgets/FieldPromptDialog.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QStandardPaths>
 
 namespace shelfwise {
 
@@ -57,12 +64,25 @@ bool DvdEditActions::run(DvdEditMode mode)
         return false;
     const bool onDisc = focused && focused->data.kind == TreeNodeKind::Disc;
     DvdDialog dialog(buffer, m_clipboard, m_ui, parent->data.itemId, onDisc, m_window);
+    addImagesPage(dialog);
     const bool accepted = m_runner ? m_runner(dialog) : dialog.exec() == QDialog::Accepted;
     if (!accepted)
         return false;
     placeInTree(mode, parent, dvdNode, buffer.dvdId());
     m_files.setModified(true);
     return true;
+}
+
+void DvdEditActions::addImagesPage(DvdDialog& dialog)
+{
+    auto* page = new DvdImageSlotsPage(m_ui, m_files.imageStore(),
+                                       PendingImageFiles{m_files.imagesAdded(), m_files.imagesToDelete()});
+    ImagesPage* images = page->images();
+    images->setPictureFolder(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    images->setUiIni(m_uiIni);
+    QPointer<QLineEdit> title = qobject_cast<QLineEdit*>(dialog.generalPage()->field(QStringLiteral("title")));
+    images->setItemName([title] { return title ? title->text() : QString(); });
+    dialog.setImagesPage(page);
 }
 
 void DvdEditActions::placeInTree(DvdEditMode mode, TreeNode* parent, TreeNode* dvdNode, int dvdId)

@@ -1,11 +1,15 @@
 // DvdEditActions: the main window's "&New DVD", "&Edit" (on a DVD or disc node) and "Create &a
 // copy..." -- opens the DVD dialog in its mode for the focused node, and after OK puts the DVD into
 // the tree in place (DvdNodeUpdate), marks the collection modified and shows the DVD's details.
+// The dialog's Images page stores through FileActions' image store and lists the files it writes
+// and replaces in FileActions' lists, so Save and discarding changes deal with them.
 // The cast and crew clipboard lives here, for every DVD dialog of the run.
 #pragma once
 
 #include "editing/dvd/CastCrewList.h"
 #include "editing/dvd/DvdBuffer.h"
+
+#include <QString>
 
 #include <functional>
 
@@ -33,6 +37,8 @@ public:
     void setPickLists(PickListStore* store) { m_pickLists = store; }
     void setOptions(const DvdEditOptions& options) { m_options = options; }
     void setDialogRunner(DialogRunner runner) { m_runner = std::move(runner); }
+    // The `ui.ini` the images page's viewer keeps its layout in.
+    void setUiIni(const QString& path) { m_uiIni = path; }
     CastCrewList::Clipboard& clipboard() { return m_clipboard; }
 
     // Opens the dialog for the focused node; true when a DVD was written.
@@ -40,6 +46,7 @@ public:
 
 private:
     bool prepare(DvdBuffer& buffer, DvdEditMode mode, TreeNode* focused, TreeNode*& dvdNode);
+    void addImagesPage(DvdDialog& dialog);
     void placeInTree(DvdEditMode mode, TreeNode* parent, TreeNode* dvdNode, int dvdId);
 
     CollectionData& m_data;
@@ -51,6 +58,7 @@ private:
     PickListStore* m_pickLists = nullptr;
     DvdEditOptions m_options;
     DialogRunner m_runner;
+    QString m_uiIni;
     CastCrewList::Clipboard m_clipboard;
 };
 

@@ -128,6 +128,7 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& co
 void MainWindow::connectDvdActions()
 {
     m_dvdActions = std::make_unique<DvdEditActions>(m_data, m_ui, *m_tree, *m_details, *m_fileActions, this);
+    m_dvdActions->setUiIni(m_paths.uiIni());
     const auto run = [this](DvdEditMode mode) {
         if (!m_collectionOpen)
             return;

@@ -145,6 +145,27 @@ TEST_F(PickListStoreTest, FillingAllModelsAtOnceFillsEachAsItsOwnList)
     EXPECT_EQ(layers.texts(), QStringList({"<none>"}));
 }
 
+// The DVD dialog fills its controls in one pass, sorted ignoring case: each list as it would be
+// read on its own and sorted.
+TEST_F(PickListStoreTest, FillingAllModelsSortedIgnoringCaseMatchesEachListSorted)
+{
+    PickListStore store(userFile(), defaultFile(), ui);
+    const QStringList names = {"Genre", "Studio", "Distributor", "Layers"};
+    std::vector<std::unique_ptr<PickListModel>> models;
+    QList<PickListModel*> all;
+    for (const QString& name : names) {
+        models.push_back(std::make_unique<PickListModel>(name, PickListKind::CheckList));
+        all << models.back().get();
+    }
+    PickListModel::fillAll(store, all, PickListModel::EntryOrder::IgnoringCase);
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        QStringList expected = store.texts(names[static_cast<qsizetype>(i)]);
+        expected.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(models[i]->texts(), expected) << names[static_cast<qsizetype>(i)].toStdString();
+    }
+    EXPECT_EQ(models[0]->texts(), QStringList({"Action", "Comedy", "Drama"}));
+}
+
 TEST_F(PickListStoreTest, AppendRenameAndRemoveLastAcrossOpenings)
 {
     int id = 0;

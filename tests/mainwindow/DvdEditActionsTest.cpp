@@ -4,10 +4,14 @@
 #include "mainwindow/DvdEditActions.h"
 
 #include "collection/CollectionData.h"
+#include "collection/CollectionSettingsStore.h"
 #include "collection/rows/DiscRow.h"
 #include "collection/rows/DvdRow.h"
 #include "editing/dvd/DvdDialog.h"
 #include "editing/dvd/DvdDiscsPage.h"
+#include "editing/dvd/DvdImageSlotsPage.h"
+#include "images/ImageStore.h"
+#include "images/ImagesPage.h"
 #include "mainwindow/FileActions.h"
 #include "mainwindow/MainActions.h"
 #include "mainwindow/MainWindow.h"
@@ -18,6 +22,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -152,6 +157,34 @@ private slots:
         QCOMPARE(made->data.caption, QStringLiteral("The copy"));
         QCOMPARE(made->childCount(), 3);
         QCOMPARE(node->data.caption, QStringLiteral("Three discs"));
+    }
+
+    // The dialog's Images page stores through the main window's image store (file mode here): the
+    // new file lands in Images/ and in the list of files added since the last save.
+    void picturesGoThroughTheMainWindowsImageFiles()
+    {
+        Fixture f;
+        CollectionSettings s = f.data->settings();
+        s.imageSaveMode = ImageStore::Files;
+        QCOMPARE(CollectionSettingsStore(*f.data).writeSettings(s), CollectionSettingsStore::SettingsWrite::Written);
+        f.data->readCollectionSettings();
+        f.window->tree().selectNode(f.dvdNode());
+        f.driveWith([](DvdDialog& d) {
+            auto* page = qobject_cast<DvdImageSlotsPage*>(d.imagesPage());
+            QVERIFY(page);
+            page->images()->selectSlot(1);
+            QImage back(10, 10, QImage::Format_RGB32);
+            back.fill(Qt::darkGreen);
+            page->images()->setSelectedImage(back);
+        });
+        f.window->actions().get(ActionId::Edit)->trigger();
+        QVERIFY2(f.ui.messages.isEmpty(), qPrintable(f.ui.texts().join(QLatin1Char('\n'))));
+        const QStringList added = f.window->fileActions().imagesAdded();
+        QCOMPARE(added.size(), 1);
+        QVERIFY(QFileInfo(QDir(f.paths.imagesDir()).filePath(added[0])).isFile());
+        QVERIFY(f.data->ttDVD.locate(DvdRow::kDvdId, tome::Value::integer(f.dvdId)));
+        QCOMPARE(DvdRow(f.data->ttDVD).imageData(1), added[0]);
+        QVERIFY(f.window->fileActions().imagesToDelete().isEmpty());
     }
 
     void cancelChangesNothing()

@@ -41,14 +41,18 @@ void PickListModel::fill(const QStringList& globalEntries)
     emit currentRowChanged(m_current);
 }
 
-void PickListModel::fillAll(PickListStore& store, const QList<PickListModel*>& models)
+void PickListModel::fillAll(PickListStore& store, const QList<PickListModel*>& models, EntryOrder order)
 {
     QStringList names;
     for (const PickListModel* model : models)
         names << model->m_listName;
-    const std::vector<QStringList> lists = store.textsOfLists(names);
-    for (qsizetype i = 0; i < models.size(); ++i)
-        models[i]->fill(lists[static_cast<std::size_t>(i)]);
+    std::vector<QStringList> lists = store.textsOfLists(names);
+    for (qsizetype i = 0; i < models.size(); ++i) {
+        QStringList& entries = lists[static_cast<std::size_t>(i)];
+        if (order == EntryOrder::IgnoringCase)
+            entries.sort(Qt::CaseInsensitive);
+        models[i]->fill(entries);
+    }
 }
 
 // --- Model -----------------------------------------------------------------------------------------

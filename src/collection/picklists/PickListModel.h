@@ -69,9 +69,13 @@ public:
     // Replaces the entries: the fixed entries around `globalEntries` for a combo (selecting
     // "<none>"), the entries alone and unticked for a check-list.
     void fill(const QStringList& globalEntries);
+    // The order fillAll() puts each list's entries in: as the store holds them, or sorted
+    // alphabetically ignoring case (as the DVD dialog shows them).
+    enum class EntryOrder { Stored, IgnoringCase };
     // Fills each of `models` with its list from `store`, all lists read in one pass (a dialog
     // opening with all its controls).
-    static void fillAll(PickListStore& store, const QList<PickListModel*>& models);
+    static void fillAll(PickListStore& store, const QList<PickListModel*>& models,
+                        EntryOrder order = EntryOrder::Stored);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

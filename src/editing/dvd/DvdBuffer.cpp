@@ -97,17 +97,23 @@ const QStringList& DvdBuffer::discFormats()
 
 void DvdBuffer::fillLists()
 {
-    const auto add = [this](const QString& name, PickListKind kind) {
+    // Every list is read in one pass of the store: one filtered read per list is far slower.
+    QList<PickListModel*> models;
+    const auto add = [&](const QString& name, PickListKind kind) {
         auto model = std::make_unique<PickListModel>(name, kind);
-        QStringList entries = m_store ? m_store->texts(name) : QStringList();
-        entries.sort(Qt::CaseInsensitive);
-        model->fill(entries);
+        models << model.get();
         m_lists[name] = std::move(model);
     };
     for (const QString& name : comboLists())
         add(name, PickListKind::Combo);
     for (const QString& name : checkLists())
         add(name, PickListKind::CheckList);
+    if (m_store) {
+        PickListModel::fillAll(*m_store, models, PickListModel::EntryOrder::IgnoringCase);
+    } else {
+        for (PickListModel* model : models)
+            model->fill({});
+    }
 }
 
 PickListModel& DvdBuffer::list(const QString& listName) { return *m_lists.at(listName); }
@@ -149,6 +155,25 @@ bool DvdBuffer::load(int dvdId, DvdEditMode mode, const MissingValuePrompt& prom
     // The DVD row stays the current row, as the details display left it.
     dvd.locate(DvdRow::kDvdId, tome::Value::integer(dvdId));
     return true;
+}
+
+bool DvdBuffer::readStoredRow(const std::function<void(const DvdRow&)>& read)
+{
+    if (m_dvdId < 0)
+        return false;
+    tome::Table& dvd = m_data.ttDVD;
+    const bool hadRow = !dvd.isEmpty();
+    const int current = hadRow ? DvdRow(dvd).dvdId() : -1;
+    bool found = false;
+    {
+        FilterGuard guard(dvd);
+        found = dvd.locate(DvdRow::kDvdId, tome::Value::integer(m_dvdId));
+        if (found)
+            read(DvdRow(dvd));
+        if (hadRow)
+            dvd.locate(DvdRow::kDvdId, tome::Value::integer(current));
+    }
+    return found;
 }
 
 void DvdBuffer::loadDvdRow(const DvdRow& row, const MissingValuePrompt& prompt)

@@ -17,8 +17,10 @@
 //     removed discs, their cast and crew and the disc rows themselves are deleted. A copy never
 //     moves or deletes a row of its source.
 //   - Text limits count encoded bytes (TextCodec); limitOf() gives each limited field's size.
-//   - Images are not handled here yet: the images page is a slot that the image store fills. A copy
-//     takes the source's embedded image data along; image files are left to the image store.
+//   - The image slots are written by an ImageWriter (the dialog's images page) as part of the DVD
+//     row's own write, so they share its undo: when any later step fails, the row goes back and
+//     the writer is told (finish(false)) to drop the files it wrote. A copy takes the source's
+//     embedded image data along; image files are the writer's (a copy gets files of its own).
 #pragma once
 
 #include "collection/CollectionSettings.h"
@@ -33,6 +35,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -149,6 +152,22 @@ public:
     // --- Review: the slider runs 0..20 in half points ---
     static QString reviewLabel(int slider);
 
+    // --- Images ---
+    // Writes the image slots into the DVD row while write() sets its values (new, edited or copy),
+    // and hears whether the whole write went through.
+    class ImageWriter {
+    public:
+        virtual ~ImageWriter() = default;
+        // Sets the slots in `row`; throws (with the text to show) when a picture cannot be written.
+        virtual void writeImages(DvdRow& row) = 0;
+        // After write(): true when everything was written, false when it was undone.
+        virtual void finishImages(bool written) = 0;
+    };
+    void setImageWriter(ImageWriter* writer) { m_imageWriter = writer; }
+    // Calls `read` with the stored row of the loaded DVD (Edit and Copy; false for a new DVD or a
+    // DVD no longer there). The DVD table's filter and current row stay as they were.
+    bool readStoredRow(const std::function<void(const DvdRow&)>& read);
+
     // --- OK ---
     std::optional<Problem> validate() const;
     // The title with a leading article moved to the end ("The Matrix" -> "Matrix, The").
@@ -213,6 +232,7 @@ private:
     std::vector<int> m_movedCustom;
     // A copy's embedded images (IMAGE_1..4 data), written to the new row.
     std::array<std::string, 4> m_copiedImages;
+    ImageWriter* m_imageWriter = nullptr;
 };
 
 } // namespace shelfwise

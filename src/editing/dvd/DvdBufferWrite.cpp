@@ -112,12 +112,18 @@ bool DvdBuffer::write(int parentId)
                                         if (!m_copiedImages[slot].empty())
                                             row.setImage(slot, m_copiedImages[slot]);
                                     }
+                                    if (m_imageWriter)
+                                        m_imageWriter->writeImages(row);
                                 });
         }
         writeDiscs(journal, id, oldDiscs);
         if (m_mode == DvdEditMode::Edit
             && !journal.edit(m_data.ttDVD, DvdRow::kDvdId, id,
-                             [&] { writeDvdRow(row, storedTitle, discCount(), std::nullopt); }))
+                             [&] {
+                                 writeDvdRow(row, storedTitle, discCount(), std::nullopt);
+                                 if (m_imageWriter)
+                                     m_imageWriter->writeImages(row);
+                             }))
             throw std::runtime_error("The DVD was not found in the collection.");
         writePurchase(journal, id);
         writeCustom(journal, id);
@@ -125,9 +131,13 @@ bool DvdBuffer::write(int parentId)
         m_dvdId = id;
     } catch (const std::exception& e) {
         journal.rollback();
+        if (m_imageWriter)
+            m_imageWriter->finishImages(false);
         m_ui.message(MessageKind::Error, writeFailedText(QString::fromStdString(e.what())));
         return false;
     }
+    if (m_imageWriter)
+        m_imageWriter->finishImages(true);
     m_mode = DvdEditMode::Edit;
     commitNewEntries();
     return true;

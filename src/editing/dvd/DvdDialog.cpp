@@ -83,11 +83,12 @@ void DvdDialog::setImagesPage(DvdDialogPage* page)
     const int index = m_tabs->indexOf(m_images);
     const QString caption = m_tabs->tabText(index);
     m_tabs->removeTab(index);
-    m_images->deleteLater();
+    delete m_images;
     m_images = page;
     m_pages[2] = page;
     m_tabs->insertTab(index, page, caption);
     page->load(m_buffer);
+    page->setReadOnly(m_buffer.readOnly());
 }
 
 void DvdDialog::showPage(int page, const QString& field)

@@ -40,10 +40,12 @@ public:
     DvdAdditionalPage* additionalPage() const { return m_additional; }
     DvdPurchasePage* purchasePage() const { return m_purchase; }
     DvdCustomPage* customPage() const { return m_custom; }
+    DvdDialogPage* imagesPage() const { return m_images; }
     QDialogButtonBox* buttons() const { return m_buttons; }
     // The tab index of each page (the custom page's tab exists even while hidden).
     int pageIndex(int page) const;
-    // The page shown in the Images slot; the image store puts its own there.
+    // The page shown in the Images slot: the DVD's pictures (DvdImageSlotsPage) where the caller
+    // has the image store, else a page that keeps the stored images as they are.
     void setImagesPage(DvdDialogPage* page);
 
     void accept() override;

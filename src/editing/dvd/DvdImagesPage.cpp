@@ -8,8 +8,7 @@ namespace shelfwise {
 DvdImagesPage::DvdImagesPage(QWidget* parent) : DvdDialogPage(parent)
 {
     setObjectName(QStringLiteral("tsImages"));
-    auto* label = new QLabel(tr("The images of this DVD are kept as they are. Adding and changing images "
-                                "comes with the image store."),
+    auto* label = new QLabel(tr("The images of this DVD are kept as they are."),
                              this);
     label->setObjectName(QStringLiteral("lblImagesSlot"));
     label->setWordWrap(true);

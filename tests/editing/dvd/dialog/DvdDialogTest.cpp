@@ -7,7 +7,11 @@
 #include "editing/dvd/DvdDialog.h"
 #include "editing/dvd/DvdDiscsPage.h"
 #include "editing/dvd/DvdGeneralPage.h"
+#include "editing/dvd/DvdImageSlotsPage.h"
 #include "editing/dvd/DvdPurchasePage.h"
+#include "images/ImageStore.h"
+#include "images/ImagesPage.h"
+#include "images/ItemImages.h"
 
 #include "collection/CollectionSettingsStore.h"
 #include "editing/dvd/DvdTestCollection.h"
@@ -15,8 +19,12 @@
 #include "widgets/MarkupLabel.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +100,76 @@ private:
         s.discTabName = QStringLiteral("Disc fields");
         QCOMPARE(CollectionSettingsStore(*c->data).writeSettings(s), CollectionSettingsStore::SettingsWrite::Written);
         c->data->readCollectionSettings();
+    }
+
+    void setImageSaveMode(int mode)
+    {
+        CollectionSettings s = c->data->settings();
+        s.imageSaveMode = mode;
+        QCOMPARE(CollectionSettingsStore(*c->data).writeSettings(s), CollectionSettingsStore::SettingsWrite::Written);
+        c->data->readCollectionSettings();
+    }
+    // The main window's side of the images page: the store over the collection's Images/ folder
+    // and its two lists of files.
+    struct ImageFiles {
+        explicit ImageFiles(const QString& root) : store(QDir(root).filePath(QStringLiteral("Images"))) {}
+        ImageStore store;
+        QStringList added;
+        QStringList toDelete;
+        QStringList files() const { return QDir(store.imagesDir()).entryList(QDir::Files, QDir::Name); }
+    };
+    static DvdImageSlotsPage* addImagesPage(DvdDialog& dialog, ImageFiles& files, UiServices& ui)
+    {
+        auto* page = new DvdImageSlotsPage(ui, files.store, PendingImageFiles{files.added, files.toDelete});
+        dialog.setImagesPage(page);
+        return page;
+    }
+    // Puts `image` on the clipboard and pastes it into `slot` with the page's button.
+    static bool pasteInto(DvdImageSlotsPage* page, int slot, const QImage& image)
+    {
+        QGuiApplication::clipboard()->setImage(image);
+        page->images()->selectSlot(slot);
+        if (!QTest::qWaitFor([&] { return page->images()->pasteButton()->isEnabled(); }))
+            return false;
+        QTest::mouseClick(page->images()->pasteButton(), Qt::LeftButton);
+        return page->images()->change(slot) == ImagesPage::Change::Set;
+    }
+    static QImage picture(QColor color)
+    {
+        QImage image(16, 12, QImage::Format_RGB32);
+        image.fill(color);
+        return image;
+    }
+    // The stored DVD row's picture of `slot`, read back as the details display reads it.
+    ImageStore::SlotImage storedImage(const ImageFiles& files, int id, int slot, int mode)
+    {
+        if (!c->data->ttDVD.locate(DvdRow::kDvdId, tome::Value::integer(id)))
+            return {};
+        return files.store.read(ItemImages(DvdRow(c->data->ttDVD)), slot, mode);
+    }
+    QString storedName(int id, int slot)
+    {
+        if (!c->data->ttDVD.locate(DvdRow::kDvdId, tome::Value::integer(id)))
+            return {};
+        return DvdRow(c->data->ttDVD).imageData(static_cast<std::size_t>(slot));
+    }
+    // Seeds a DVD whose front picture is stored under `mode`; returns its id.
+    int seedWithFront(ImageFiles& files, int mode, const QImage& image, QString* fileName = nullptr)
+    {
+        const int id = c->seedDvd(QStringLiteral("Pictured"), discs(1));
+        tome::Table& dvd = c->data->ttDVD;
+        if (!dvd.locate(DvdRow::kDvdId, tome::Value::integer(id)))
+            return -1;
+        QStringList added;
+        QStringList toDelete;
+        PendingImageFiles pending{added, toDelete};
+        dvd.edit();
+        ItemImages row{DvdRow(dvd)};
+        const bool stored = files.store.store(row, 0, image, mode, pending);
+        dvd.post();
+        if (fileName)
+            *fileName = added.value(0);
+        return stored ? id : -1;
     }
 
 private slots:
@@ -339,6 +417,127 @@ private slots:
     }
 
     // Types a DVD into the real dialog, OKs it, saves the collection, reopens it and reads it back.
+    // A picture pasted into the front slot is stored on OK in the collection's mode: as bytes in the
+    // row, or as a new file in Images/ named by the store and listed as added. Editing replaces a
+    // stored file: the old one is only scheduled for removal, never deleted here.
+    void pastedPictureIsStoredOnOk_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("inside, new DVD") << int(ImageStore::Inside) << false;
+        QTest::newRow("inside, edited DVD") << int(ImageStore::Inside) << true;
+        QTest::newRow("files, new DVD") << int(ImageStore::Files) << false;
+        QTest::newRow("files, edited DVD") << int(ImageStore::Files) << true;
+    }
+    void pastedPictureIsStoredOnOk()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, edit);
+        setImageSaveMode(mode);
+        ImageFiles files(c->dir.path());
+        QString oldFile;
+        const int seeded = edit ? seedWithFront(files, mode, picture(Qt::blue), &oldFile) : -1;
+        QVERIFY(!edit || seeded >= 0);
+        auto b = edit ? loaded(seeded, DvdEditMode::Edit) : newBuffer();
+        DvdDialog dialog(*b, clipboard, c->ui, 0);
+        DvdImageSlotsPage* page = addImagesPage(dialog, files, c->ui);
+        QCOMPARE(dialog.imagesPage(), page);
+        QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("lblImagesSlot")));
+        if (edit)
+            QVERIFY(qBlue(page->images()->slotImage(0).pixel(8, 6)) > 200);
+        dialog.findChild<QLineEdit*>(QStringLiteral("txtTitle"))->setText(QStringLiteral("With picture"));
+        QVERIFY(pasteInto(page, 0, picture(Qt::red)));
+        QTest::mouseClick(dialog.buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY2(c->ui.messages.isEmpty(), qPrintable(c->ui.texts().join(QLatin1Char('\n'))));
+
+        const int id = b->dvdId();
+        const ImageStore::SlotImage front = storedImage(files, id, 0, mode);
+        QVERIFY(front.loaded());
+        QCOMPARE(front.image.size(), QSize(16, 12));
+        QVERIFY(qRed(front.image.pixel(8, 6)) > 200 && qBlue(front.image.pixel(8, 6)) < 60);
+        for (int slot = 1; slot < ItemImages::kDvdSlots; ++slot)
+            QCOMPARE(storedImage(files, id, slot, mode).status, ImageStore::SlotImage::Status::Empty);
+        if (mode == ImageStore::Inside) {
+            QVERIFY(storedName(id, 0).isEmpty());
+            QVERIFY(files.added.isEmpty());
+            QVERIFY(files.files().isEmpty());
+            QVERIFY(files.toDelete.isEmpty());
+            return;
+        }
+        const QString name = storedName(id, 0);
+        QVERIFY(ImageStore::isProgramName(name));
+        QVERIFY(QFileInfo(files.store.filePath(name)).isFile());
+        QCOMPARE(files.added, QStringList(name));
+        QCOMPARE(files.toDelete, edit ? QStringList(oldFile) : QStringList());
+        if (edit)
+            QVERIFY(QFileInfo(files.store.filePath(oldFile)).isFile());
+    }
+
+    // A copy in file mode gets its own file for the picture it takes along: the source keeps its
+    // file and name, nothing of the source is scheduled for removal.
+    void copyGetsItsOwnImageFile()
+    {
+        setImageSaveMode(ImageStore::Files);
+        ImageFiles files(c->dir.path());
+        QString sourceFile;
+        const int source = seedWithFront(files, ImageStore::Files, picture(Qt::green), &sourceFile);
+        QVERIFY(source >= 0);
+        auto b = loaded(source, DvdEditMode::Copy);
+        DvdDialog dialog(*b, clipboard, c->ui, 0);
+        addImagesPage(dialog, files, c->ui);
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const int copy = b->dvdId();
+        QVERIFY(copy != source);
+        const QString copyFile = storedName(copy, 0);
+        QVERIFY(ImageStore::isProgramName(copyFile));
+        QVERIFY(copyFile != sourceFile);
+        QCOMPARE(storedName(source, 0), sourceFile);
+        QVERIFY(storedImage(files, copy, 0, ImageStore::Files).loaded());
+        QCOMPARE(files.added, QStringList(copyFile));
+        QVERIFY(files.toDelete.isEmpty());
+        QStringList both{sourceFile, copyFile};
+        both.sort();
+        QCOMPARE(files.files(), both);
+    }
+
+    // A write that fails at any step after the pictures were written undoes them: the files it made
+    // are gone, nothing is listed, the picture stays on the page and the next OK stores it.
+    void failedWriteDropsTheNewImageFiles()
+    {
+        setImageSaveMode(ImageStore::Files);
+        ImageFiles files(c->dir.path());
+        test::ArmedMedium& medium = c->armable();
+        auto b = newBuffer();
+        DvdDialog dialog(*b, clipboard, c->ui, 0);
+        DvdImageSlotsPage* page = addImagesPage(dialog, files, c->ui);
+        dialog.findChild<QLineEdit*>(QStringLiteral("txtTitle"))->setText(QStringLiteral("Retry"));
+        QVERIFY(pasteInto(page, 0, picture(Qt::red)));
+        page->images()->selectSlot(2);
+        page->images()->setSelectedImage(picture(Qt::yellow));
+        int k = 1;
+        for (;; ++k) {
+            c->ui.messages.clear();
+            medium.arm(k);
+            dialog.accept();
+            medium.disarm();
+            if (dialog.result() == int(QDialog::Accepted))
+                break;
+            QCOMPARE(c->ui.messages.size(), 1);
+            QVERIFY(c->ui.messages[0].text.startsWith(DvdBuffer::writeFailedText(QString())));
+            QVERIFY2(files.files().isEmpty(), qPrintable(QString::number(k)));
+            QVERIFY(files.added.isEmpty());
+            QCOMPARE(page->images()->change(0), ImagesPage::Change::Set);
+            QVERIFY(k < 200);
+        }
+        QVERIFY(k > 1);
+        QCOMPARE(files.added.size(), 2);
+        QCOMPARE(files.files().size(), 2);
+        QCOMPARE(storedName(b->dvdId(), 0), files.added[0]);
+        QCOMPARE(storedName(b->dvdId(), 2), files.added[1]);
+    }
+
     void typedDvdSurvivesSaveAndReopen()
     {
         auto b = newBuffer();
