@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"including_none_held", kIncl, {"War"}, "Drama", false},
         RuleCase{"including_one_of_several", kIncl, {"Drama", "War"}, "Sci-Fi|War", true},
         RuleCase{"including_empty_value", kIncl, {"x"}, "", false}),
-    [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RuleCase>& p) { return std::string(p.param.name); });
 
 TEST(EntryMatcherTest, NothingTickedIsEmpty)
 {
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                                QString::fromUtf8("L'\xc3\x89T\xc3\x89"), false},
                       TextCase{"non_ascii_same_case", QString::fromUtf8("\xc3\xa9t\xc3\xa9"),
                                QString::fromUtf8("Un \xc3\xa9T\xc3\xa9"), true}),
-    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TextCase>& p) { return std::string(p.param.name); });
 
 } // namespace
 } // namespace shelfwise

@@ -16,13 +16,13 @@ namespace shelfwise::test {
 
 // What a test DVD holds; empty texts stay unset.
 struct TestDvd {
-    QString title;
-    QString genre;
-    QString notes;
+    QString title{};
+    QString genre{};
+    QString notes{};
     QStringList discFormats = {QStringLiteral("PAL")};   // one disc row per entry
     QStringList discAudio;                               // the audio tracks of the same disc rows
-    std::optional<QString> store;                        // a purchase row when set
-    QString genreLocal;
+    std::optional<QString> store{};                      // a purchase row when set
+    QString genreLocal{};
     int folderId = 0;
 };
 

@@ -323,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"imdbZero", "x", "0", 1, false, 1, nullptr, Kind::Warning, Page::Additional},
         ProblemCase{"imdbEmpty", "x", "", 1, false, 1, nullptr, Kind::Warning, Page::Additional},
         ProblemCase{"imdbPadded", "x", "0012345", 1, false, 1, nullptr, Kind::Warning, Page::Additional}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(DvdBufferTest, ArticlesMoveOnlyForWholeWords)
 {
