@@ -119,6 +119,12 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& co
             m_tree->setExpandWhileDragging(m_settings.folderExpand);
             m_tree->setGroupFolders(m_settings.folderGroup);
         });
+        // Thumbnail size and quality and the movie-database addresses: the shown page is rebuilt with
+        // them at once.
+        connect(&dialog, &OptionsDialog::imagePanelRelayoutRequested, this, [this] {
+            m_details->setProgramSettings(m_settings);
+            m_details->refresh();
+        });
         dialog.exec();
     });
     connectDvdActions();

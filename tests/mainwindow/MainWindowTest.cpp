@@ -7,7 +7,10 @@
 #include "mainwindow/MainWindow.h"
 #include "images/ImageViewer.h"
 #include "details/DetailsView.h"
+#include "widgets/ImageView.h"
 #include "mainwindow/WizardLauncher.h"
+#include "mainwindow/OptionsDialog.h"
+#include "program/ProgramSettings.h"
 #include "program/IniFile.h"
 #include "collection/CollectionData.h"
 #include "collection/WorkingCopyLock.h"
@@ -16,6 +19,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QCheckBox>
 #include <QMap>
 #include <QPushButton>
 #include <QStatusBar>
@@ -397,6 +403,66 @@ private slots:
         QVERIFY(window.fileActions().modified());
         QVERIFY(ui.messages.isEmpty());
         window.fileActions().setModified(false);
+        QVERIFY(window.close());
+    }
+
+    // OK in Program Options applies the thumbnail size and quality and the movie-database addresses
+    // to the shown page at once, without a restart.
+    void programOptionsApplyToTheDetailsAtOnce()
+    {
+        const QuietProfile profile;
+        const AppPaths& paths = profile.paths;
+        test::ScriptedUi ui;
+        const QString file = profile.filePath(QStringLiteral("c.swl"));
+        QVERIFY(saveNewCollection(paths, ui, file, [](CollectionData& maker) {
+            maker.ttDVD.append();
+            maker.ttDVD.setValue("TITLE", tome::Value::text("Alien"));
+            maker.ttDVD.setValue("FOLDER_ID", tome::Value::integer(0));
+            maker.ttDVD.post();
+        }));
+        CollectionData data(ui);
+        MainWindow window(paths, ui, data, file);
+        window.resize(900, 720);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.openStartupFile();
+        QVERIFY(ui.messages.isEmpty());
+        data.ttDVD.first();
+        const int id = static_cast<int>(data.ttDVD.fieldByName("DVD_ID").asInt());
+        TreeNode* node = window.tree().findNode(TreeNodeKind::Dvd, id);
+        QVERIFY(node);
+        window.tree().selectNode(node);
+        QCOMPARE(window.details().displayedId(), id);
+        QCOMPARE(window.details().thumbnailSize(), int(ProgramSettings::ThumbnailMedium));
+        const int mediumHeight = window.details().imageView(0)->height();
+        auto pageText = [&window] {
+            QString all;
+            for (const DetailsGrid* grid : {&window.details().page().details, &window.details().page().additional})
+                for (const auto& row : grid->rows)
+                    for (const DetailsCell& cell : row)
+                        all += cell.markup;
+            return all;
+        };
+        QVERIFY(!pageText().contains(QStringLiteral("films.test")));
+
+        QTimer::singleShot(0, &window, [] {
+            auto* dialog = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->findChild<QRadioButton*>(QStringLiteral("SizeLarge"))->setChecked(true);
+            dialog->findChild<QCheckBox*>(QStringLiteral("HighThumbnails"))->setChecked(false);
+            dialog->findChild<QLineEdit*>(QStringLiteral("IMDBTitleSearch"))
+                ->setText(QStringLiteral("http://films.test/find?q="));
+            dialog->accept();
+        });
+        window.actions().get(ActionId::ProgramOptions)->trigger();
+        QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.texts().join(QLatin1Char('\n'))));
+
+        QCOMPARE(window.details().thumbnailSize(), int(ProgramSettings::ThumbnailLarge));
+        QVERIFY(!window.details().highThumbnails());
+        QCOMPARE(window.details().options().searchUrl, QStringLiteral("http://films.test/find?q="));
+        QVERIFY(window.details().imageView(0)->height() > mediumHeight);
+        QVERIFY2(pageText().contains(QStringLiteral("http://films.test/find?q=Alien")), qPrintable(pageText()));
+        QCOMPARE(window.details().displayedId(), id);
         QVERIFY(window.close());
     }
 
