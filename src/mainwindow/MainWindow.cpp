@@ -354,6 +354,15 @@ void MainWindow::connectDetails()
     m_details->setProgramSettings(m_settings);
     m_details->setImagesDir(m_paths.imagesDir());
     m_details->applyLayout(m_layout);
+    // The summary sentences count what the tree shows, locked folders hidden or not.
+    m_details->setCountProvider([this](const QString& kind, int id) -> std::optional<DetailsMarkup::Counts> {
+        const std::optional<TreeNodeKind> nodeKind = TreeNodeData::kindFromName(kind);
+        const TreeNode* node = nodeKind ? m_tree->findNode(*nodeKind, id) : nullptr;
+        if (!node)
+            return std::nullopt;
+        const TreeNodeCounts c = node->countBelow();
+        return DetailsMarkup::Counts{c.dvds, c.boxSets, c.folders};
+    });
     connect(m_details, &DetailsView::layoutChanged, this, [this] { m_details->storeLayout(m_layout); });
     connect(m_details, &DetailsView::purchaseTextChanged, this,
             [this](const QString& text) { setStatusPanelText(2, text); });

@@ -466,6 +466,76 @@ private slots:
         QVERIFY(window.close());
     }
 
+    // The summary sentences count what the tree shows: locked folders (and all inside them) only
+    // while "Show Locked Folders" has them shown, with or without a collection password.
+    void summaryCountsFollowTheLockedFoldersShown_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("show");
+        QTest::addColumn<QString>("collection");
+        const QString hidden = QStringLiteral("2 DVDs, 0 box sets and 1 folder.");
+        const QString shown = QStringLiteral("6 DVDs, 1 box set and 3 folders.");
+        QTest::newRow("locked hidden") << QStringLiteral("s3cret") << false << hidden;
+        QTest::newRow("locked shown") << QStringLiteral("s3cret") << true << shown;
+        QTest::newRow("no password, hidden") << QString() << false << hidden;
+        QTest::newRow("no password, shown") << QString() << true << shown;
+    }
+    void summaryCountsFollowTheLockedFoldersShown()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, show);
+        QFETCH(QString, collection);
+        const QuietProfile profile;
+        const AppPaths& paths = profile.paths;
+        test::ScriptedUi ui;
+        const QString file = profile.filePath(QStringLiteral("c.swl"));
+        QVERIFY(saveNewCollection(paths, ui, file, [&password](CollectionData& maker) {
+            auto folder = [&maker](const char* name, int parent, int level, bool locked, bool box = false) {
+                maker.ttFolder.append();
+                maker.ttFolder.setValue("NAME", tome::Value::text(name));
+                maker.ttFolder.setValue("PARENT_ID", tome::Value::integer(parent));
+                maker.ttFolder.setValue("LEVEL", tome::Value::integer(level));
+                maker.ttFolder.setValue("LOCKED", tome::Value::boolean(locked));
+                maker.ttFolder.setValue("BOX", tome::Value::boolean(box));
+                maker.ttFolder.post();
+                return static_cast<int>(maker.ttFolder.fieldByName("FOLDER_ID").asInt());
+            };
+            auto dvd = [&maker](const char* title, int folderId) {
+                maker.ttDVD.append();
+                maker.ttDVD.setValue("TITLE", tome::Value::text(title));
+                maker.ttDVD.setValue("FOLDER_ID", tome::Value::integer(folderId));
+                maker.ttDVD.post();
+            };
+            const int films = folder("Films", 0, 1, false);
+            const int vault = folder("Vault", 0, 1, true);
+            const int inner = folder("Inner", vault, 2, false);
+            const int box = folder("Box", vault, 2, false, true);
+            dvd("Top", 0);
+            dvd("A", films);
+            dvd("B", vault);
+            dvd("C", vault);
+            dvd("D", inner);
+            dvd("E", box);
+            maker.writeSecurityRecord({password, QString(), true, false});
+        }));
+        CollectionData data(ui);
+        MainWindow window(paths, ui, data, file);
+        window.openStartupFile();
+        QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.texts().join(QLatin1Char('\n'))));
+        if (show) {
+            ui.passwordAnswers.enqueue(password);
+            window.actions().get(ActionId::ShowLockedFolders)->trigger();
+            QVERIFY(window.tree().lockedFoldersShown());
+        }
+        QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(window.tree().currentNode(), window.tree().treeModel().myCollection());
+        const QStringList rows = window.details().page().infoRows;
+        QVERIFY2(rows.join(QString()).contains(QStringLiteral("Your collection contains ") + collection),
+                 qPrintable(rows.join(QLatin1Char('\n'))));
+        window.fileActions().setModified(false);
+        QVERIFY(window.close());
+    }
+
     void recentFilesMenuKeepsFourNewestFirst()
     {
         const QuietProfile profile;
