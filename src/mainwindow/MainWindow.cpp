@@ -416,7 +416,13 @@ void MainWindow::connectTree()
     m_tree->setExpandWhileDragging(m_settings.folderExpand);
     connect(m_tree, &CollectionTree::nodeSelected, this, &MainWindow::nodeSelected);
     connect(m_tree, &CollectionTree::contextMenuRequested, this, &MainWindow::showTreeMenu);
-    connect(m_tree, &CollectionTree::itemMoved, this, [this] { m_fileActions->setModified(true); });
+    connect(m_tree, &CollectionTree::itemMoved, this, [this](const TreeNodeData& node) {
+        m_fileActions->setModified(true);
+        // The moved item is the selected one and its page depends on where it is (a move to My
+        // Wishlist deletes its loan): the page and the action states are built again.
+        m_details->clear();
+        nodeSelected(node);
+    });
     connect(m_tree, &CollectionTree::editRequested, m_actions->get(ActionId::Edit), &QAction::trigger);
     m_tree->addAction(m_actions->get(ActionId::Delete)); // its key works in the tree only
     using Roots = CollectionTree::Roots;

@@ -536,6 +536,54 @@ private slots:
         QVERIFY(window.close());
     }
 
+    // Moving the selected DVD changes its page at once: dragged onto My Wishlist a lent DVD loses
+    // its loan, so the header no longer says it is on loan and Check In is disabled.
+    void movingTheSelectedItemRefreshesItsPageAndActions()
+    {
+        const QuietProfile profile;
+        const AppPaths& paths = profile.paths;
+        test::ScriptedUi ui;
+        const QString file = profile.filePath(QStringLiteral("c.swl"));
+        QVERIFY(saveNewCollection(paths, ui, file, [](CollectionData& maker) {
+            maker.ttDVD.append();
+            maker.ttDVD.setValue("TITLE", tome::Value::text("Alien"));
+            maker.ttDVD.setValue("FOLDER_ID", tome::Value::integer(0));
+            maker.ttDVD.post();
+            const auto dvdId = maker.ttDVD.fieldByName("DVD_ID").asInt();
+            maker.ttLoan.append();
+            maker.ttLoan.setValue("DVD_ID", tome::Value::integer(dvdId));
+            maker.ttLoan.setValue("FOLDER_ID", tome::Value::integer(-1));
+            maker.ttLoan.setValue("LOAN_NAME", tome::Value::text("Sam"));
+            maker.ttLoan.post();
+        }));
+        CollectionData data(ui);
+        MainWindow window(paths, ui, data, file);
+        window.openStartupFile();
+        QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.texts().join(QLatin1Char('\n'))));
+        data.ttDVD.first();
+        const int id = static_cast<int>(data.ttDVD.fieldByName("DVD_ID").asInt());
+        TreeNode* node = window.tree().findNode(TreeNodeKind::Dvd, id);
+        QVERIFY(node);
+        window.tree().selectNode(node);
+        QAction* checkIn = window.actions().get(ActionId::LoanCheckIn);
+        QVERIFY2(window.details().headerMarkup().contains(QStringLiteral("on loan")),
+                 qPrintable(window.details().headerMarkup()));
+        QVERIFY(checkIn->isEnabled());
+
+        ui.answers.enqueue(MessageResult::Yes); // the loan goes with the move to My Wishlist
+        QVERIFY(window.tree().dropNode(node, window.tree().treeModel().myWishlist()));
+        QCOMPARE(window.tree().currentNode(), node);
+        QVERIFY(node->underWishlist());
+        QCOMPARE(window.details().displayedId(), id);
+        QVERIFY2(!window.details().headerMarkup().contains(QStringLiteral("on loan")),
+                 qPrintable(window.details().headerMarkup()));
+        QVERIFY(!checkIn->isEnabled());
+        QVERIFY(!window.actions().get(ActionId::LoanCheckOut)->isEnabled());
+        QVERIFY(window.fileActions().modified());
+        window.fileActions().setModified(false);
+        QVERIFY(window.close());
+    }
+
     void recentFilesMenuKeepsFourNewestFirst()
     {
         const QuietProfile profile;
