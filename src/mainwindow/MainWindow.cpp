@@ -418,10 +418,11 @@ void MainWindow::connectTree()
     connect(m_tree, &CollectionTree::contextMenuRequested, this, &MainWindow::showTreeMenu);
     connect(m_tree, &CollectionTree::itemMoved, this, [this](const TreeNodeData& node) {
         m_fileActions->setModified(true);
-        // The moved item is the selected one and its page depends on where it is (a move to My
-        // Wishlist deletes its loan): the page and the action states are built again.
-        m_details->clear();
-        nodeSelected(node);
+        // A move to My Wishlist deletes the item's loan: when its page is shown it is built again,
+        // and with it the loan actions. (Selecting the moved node keeps a DVD's page as it was.)
+        if (m_details->displayedId() == node.itemId && m_details->displayedKind() == node.kindText()
+            && !m_details->refresh())
+            m_ui.message(MessageKind::Error, TreeSelection::corruptText(node.kind));
     });
     connect(m_tree, &CollectionTree::editRequested, m_actions->get(ActionId::Edit), &QAction::trigger);
     m_tree->addAction(m_actions->get(ActionId::Delete)); // its key works in the tree only

@@ -536,23 +536,42 @@ private slots:
         QVERIFY(window.close());
     }
 
-    // Moving the selected DVD changes its page at once: dragged onto My Wishlist a lent DVD loses
-    // its loan, so the header no longer says it is on loan and Check In is disabled.
+    // Moving the selected item changes its page at once: dragged onto My Wishlist a lent DVD or box
+    // set loses its loan, so the header no longer says it is on loan and Check In is disabled.
+    void movingTheSelectedItemRefreshesItsPageAndActions_data()
+    {
+        QTest::addColumn<bool>("box");
+        QTest::newRow("DVD") << false;
+        QTest::newRow("box set") << true;
+    }
     void movingTheSelectedItemRefreshesItsPageAndActions()
     {
+        QFETCH(bool, box);
         const QuietProfile profile;
         const AppPaths& paths = profile.paths;
         test::ScriptedUi ui;
         const QString file = profile.filePath(QStringLiteral("c.swl"));
-        QVERIFY(saveNewCollection(paths, ui, file, [](CollectionData& maker) {
-            maker.ttDVD.append();
-            maker.ttDVD.setValue("TITLE", tome::Value::text("Alien"));
-            maker.ttDVD.setValue("FOLDER_ID", tome::Value::integer(0));
-            maker.ttDVD.post();
-            const auto dvdId = maker.ttDVD.fieldByName("DVD_ID").asInt();
+        QVERIFY(saveNewCollection(paths, ui, file, [box](CollectionData& maker) {
+            qint64 dvdId = -1;
+            qint64 boxId = -1;
+            if (box) {
+                maker.ttFolder.append();
+                maker.ttFolder.setValue("NAME", tome::Value::text("Trilogy"));
+                maker.ttFolder.setValue("PARENT_ID", tome::Value::integer(0));
+                maker.ttFolder.setValue("LEVEL", tome::Value::integer(1));
+                maker.ttFolder.setValue("BOX", tome::Value::boolean(true));
+                maker.ttFolder.post();
+                boxId = maker.ttFolder.fieldByName("FOLDER_ID").asInt();
+            } else {
+                maker.ttDVD.append();
+                maker.ttDVD.setValue("TITLE", tome::Value::text("Alien"));
+                maker.ttDVD.setValue("FOLDER_ID", tome::Value::integer(0));
+                maker.ttDVD.post();
+                dvdId = maker.ttDVD.fieldByName("DVD_ID").asInt();
+            }
             maker.ttLoan.append();
             maker.ttLoan.setValue("DVD_ID", tome::Value::integer(dvdId));
-            maker.ttLoan.setValue("FOLDER_ID", tome::Value::integer(-1));
+            maker.ttLoan.setValue("FOLDER_ID", tome::Value::integer(boxId));
             maker.ttLoan.setValue("LOAN_NAME", tome::Value::text("Sam"));
             maker.ttLoan.post();
         }));
@@ -560,10 +579,9 @@ private slots:
         MainWindow window(paths, ui, data, file);
         window.openStartupFile();
         QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.texts().join(QLatin1Char('\n'))));
-        data.ttDVD.first();
-        const int id = static_cast<int>(data.ttDVD.fieldByName("DVD_ID").asInt());
-        TreeNode* node = window.tree().findNode(TreeNodeKind::Dvd, id);
+        TreeNode* node = window.tree().treeModel().myCollection()->child(0);
         QVERIFY(node);
+        QCOMPARE(node->data.kind, box ? TreeNodeKind::Box : TreeNodeKind::Dvd);
         window.tree().selectNode(node);
         QAction* checkIn = window.actions().get(ActionId::LoanCheckIn);
         QVERIFY2(window.details().headerMarkup().contains(QStringLiteral("on loan")),
@@ -574,11 +592,12 @@ private slots:
         QVERIFY(window.tree().dropNode(node, window.tree().treeModel().myWishlist()));
         QCOMPARE(window.tree().currentNode(), node);
         QVERIFY(node->underWishlist());
-        QCOMPARE(window.details().displayedId(), id);
+        QCOMPARE(window.details().displayedId(), node->data.itemId);
         QVERIFY2(!window.details().headerMarkup().contains(QStringLiteral("on loan")),
                  qPrintable(window.details().headerMarkup()));
         QVERIFY(!checkIn->isEnabled());
         QVERIFY(!window.actions().get(ActionId::LoanCheckOut)->isEnabled());
+        QCOMPARE(ui.messages.size(), 1); // the question only
         QVERIFY(window.fileActions().modified());
         window.fileActions().setModified(false);
         QVERIFY(window.close());
