@@ -389,7 +389,8 @@ bool DetailsView::showItem(const QString& kind, int id)
 
 bool DetailsView::refresh()
 {
-    const QString kind = m_lastKind;
+    // A box set's page is not remembered as the last DVD kind; its own kind names it.
+    const QString kind = m_lastKind.isEmpty() ? m_page.displayedKind : m_lastKind;
     if (m_page.kind == DetailsPage::Kind::Information || kind.isEmpty())
         return true;
     const int id = kind == QLatin1String("DISC") ? m_page.disc.discId : m_page.displayedId;

@@ -89,6 +89,10 @@ public:
     QString purchaseText() const { return m_page.purchaseText; }
     LoanActions loanActions() const { return m_page.loan; }
     int pressedDisc() const { return m_page.disc.discId; }
+    // The program options in use: thumbnail size and quality, movie-database addresses.
+    int thumbnailSize() const { return m_thumbnailSize; }
+    bool highThumbnails() const { return m_highThumbnails; }
+    const DetailsBuilder::Options& options() const { return m_options; }
 
     // Parts, for the main window and tests.
     CollapsiblePanel* panel(DetailPanel which) const { return m_panels[static_cast<size_t>(which)]; }

@@ -5,6 +5,7 @@
 #include "collection/CollectionExtension.h"
 #include "program/ProgramSettings.h"
 #include "program/RecentFiles.h"
+#include "program/UserFolders.h"
 #include "program/UiServices.h"
 #include "mainwindow/FileActionsView.h"
 
@@ -92,11 +93,16 @@ void FileActions::newCollection()
     m_imagesToDelete.clear();
 }
 
+QString FileActions::documentsFolder() const
+{
+    return UserFolders::existingFolder(m_settings.documentsFolder);
+}
+
 void FileActions::open()
 {
     if (!promptToSave())
         return;
-    const auto chosen = m_ui.openFileName(QStringLiteral("Open"), m_settings.documentsFolder, fileFilter());
+    const auto chosen = m_ui.openFileName(QStringLiteral("Open"), documentsFolder(), fileFilter());
     if (chosen) {
         const QString path = withCollectionExtension(*chosen);
         StatusRestorer status(m_view, kOpening);
@@ -154,7 +160,7 @@ void FileActions::save()
         if (saveTo(m_currentFile, kSaving, false))
             addRecent(m_currentFile);
     } else {
-        const auto chosen = m_ui.saveFileName(QStringLiteral("Save"), m_settings.documentsFolder, fileFilter());
+        const auto chosen = m_ui.saveFileName(QStringLiteral("Save"), documentsFolder(), fileFilter());
         if (chosen) {
             const QString target = withCollectionExtension(*chosen);
             BusyGuard busy(m_ui);
@@ -170,7 +176,7 @@ void FileActions::save()
 
 void FileActions::saveAs()
 {
-    const auto chosen = m_ui.saveFileName(QStringLiteral("Save As"), m_settings.documentsFolder, fileFilter());
+    const auto chosen = m_ui.saveFileName(QStringLiteral("Save As"), documentsFolder(), fileFilter());
     if (chosen) {
         BusyGuard busy(m_ui);
         const QString target = withCollectionExtension(*chosen);

@@ -86,6 +86,9 @@ private:
     bool saveTo(const QString& target, const QString& statusText, bool askReadOnly);
     void afterSuccessfulSave(const QString& target);
     void applyUpgradedFlag();
+    // The folder the Open and Save dialogs start in: the documents folder of the options when it
+    // exists, else one that does.
+    QString documentsFolder() const;
     // After a successful open: the open state, the current file and the tree. False when the tree
     // cannot be read: the collection is closed and refused with the damaged-file message.
     bool showOpened(const QString& path);

@@ -119,6 +119,12 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& co
             m_tree->setExpandWhileDragging(m_settings.folderExpand);
             m_tree->setGroupFolders(m_settings.folderGroup);
         });
+        // Thumbnail size and quality and the movie-database addresses: the shown page is rebuilt with
+        // them at once.
+        connect(&dialog, &OptionsDialog::imagePanelRelayoutRequested, this, [this] {
+            m_details->setProgramSettings(m_settings);
+            m_details->refresh();
+        });
         dialog.exec();
     });
     connectDvdActions();
@@ -349,6 +355,15 @@ void MainWindow::connectDetails()
     m_details->setProgramSettings(m_settings);
     m_details->setImagesDir(m_paths.imagesDir());
     m_details->applyLayout(m_layout);
+    // The summary sentences count what the tree shows, locked folders hidden or not.
+    m_details->setCountProvider([this](const QString& kind, int id) -> std::optional<DetailsMarkup::Counts> {
+        const std::optional<TreeNodeKind> nodeKind = TreeNodeData::kindFromName(kind);
+        const TreeNode* node = nodeKind ? m_tree->findNode(*nodeKind, id) : nullptr;
+        if (!node)
+            return std::nullopt;
+        const TreeNodeCounts c = node->countBelow();
+        return DetailsMarkup::Counts{c.dvds, c.boxSets, c.folders};
+    });
     connect(m_details, &DetailsView::layoutChanged, this, [this] { m_details->storeLayout(m_layout); });
     connect(m_details, &DetailsView::purchaseTextChanged, this,
             [this](const QString& text) { setStatusPanelText(2, text); });
@@ -402,7 +417,14 @@ void MainWindow::connectTree()
     m_tree->setExpandWhileDragging(m_settings.folderExpand);
     connect(m_tree, &CollectionTree::nodeSelected, this, &MainWindow::nodeSelected);
     connect(m_tree, &CollectionTree::contextMenuRequested, this, &MainWindow::showTreeMenu);
-    connect(m_tree, &CollectionTree::itemMoved, this, [this] { m_fileActions->setModified(true); });
+    connect(m_tree, &CollectionTree::itemMoved, this, [this](const TreeNodeData& node) {
+        m_fileActions->setModified(true);
+        // A move to My Wishlist deletes the item's loan: when its page is shown it is built again,
+        // and with it the loan actions. (Selecting the moved node keeps a DVD's page as it was.)
+        if (m_details->displayedId() == node.itemId && m_details->displayedKind() == node.kindText()
+            && !m_details->refresh())
+            m_ui.message(MessageKind::Error, TreeSelection::corruptText(node.kind));
+    });
     connect(m_tree, &CollectionTree::editRequested, m_actions->get(ActionId::Edit), &QAction::trigger);
     m_tree->addAction(m_actions->get(ActionId::Delete)); // its key works in the tree only
     using Roots = CollectionTree::Roots;

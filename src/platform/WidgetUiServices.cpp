@@ -1,6 +1,7 @@
 #include "platform/WidgetUiServices.h"
 
 #include "platform/PasswordDialog.h"
+#include "program/UserFolders.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -14,6 +15,17 @@
 namespace shelfwise {
 
 namespace {
+
+// The path a file dialog is given: an existing folder, ending in a separator so that no part of it is
+// taken for a file name, or an existing file to suggest.
+QString dialogPath(const QString& startDir)
+{
+    const FileDialogStart start = FileDialogStart::from(startDir);
+    const QString folder = QDir(start.folder).absolutePath();
+    if (start.fileName.isEmpty())
+        return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return QDir(folder).filePath(start.fileName);
+}
 
 QMessageBox::StandardButtons standardButtons(MessageButtons buttons)
 {
@@ -88,7 +100,7 @@ QString WidgetUiServices::qtFilter(const QString& filter)
 std::optional<QString> WidgetUiServices::openFileName(const QString& caption, const QString& startDir,
                                                       const QString& filter)
 {
-    const QString file = QFileDialog::getOpenFileName(m_parent, caption, startDir, qtFilter(filter));
+    const QString file = QFileDialog::getOpenFileName(m_parent, caption, dialogPath(startDir), qtFilter(filter));
     if (file.isEmpty())
         return std::nullopt;
     return file;
@@ -97,7 +109,7 @@ std::optional<QString> WidgetUiServices::openFileName(const QString& caption, co
 std::optional<QString> WidgetUiServices::saveFileName(const QString& caption, const QString& startDir,
                                                       const QString& filter)
 {
-    const QString file = QFileDialog::getSaveFileName(m_parent, caption, startDir, qtFilter(filter));
+    const QString file = QFileDialog::getSaveFileName(m_parent, caption, dialogPath(startDir), qtFilter(filter));
     if (file.isEmpty())
         return std::nullopt;
     return file;
@@ -105,7 +117,7 @@ std::optional<QString> WidgetUiServices::saveFileName(const QString& caption, co
 
 std::optional<QString> WidgetUiServices::chooseFolder(const QString& caption, const QString& startDir)
 {
-    const QString folder = QFileDialog::getExistingDirectory(m_parent, caption, startDir);
+    const QString folder = QFileDialog::getExistingDirectory(m_parent, caption, UserFolders::existingFolder(startDir));
     if (folder.isEmpty())
         return std::nullopt;
     return folder;

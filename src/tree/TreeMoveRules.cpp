@@ -59,6 +59,16 @@ bool TreeMoveRules::acceptsDrop(const TreeNode& dragged, const TreeNode& target)
     return !(draggedContainer && target.data.kind == TreeNodeKind::Box);
 }
 
+namespace {
+
+// A name from the collection as menu text: a single "&" would mark the next letter as the shortcut.
+QString menuText(QString name)
+{
+    return name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
 std::vector<MoveMenuEntry> TreeMoveRules::folderMenu(const TreeNode& top)
 {
     std::vector<MoveMenuEntry> out;
@@ -72,7 +82,7 @@ std::vector<MoveMenuEntry> TreeMoveRules::folderMenu(const TreeNode& top)
             return true;
         QStringList names;
         for (const TreeNode* p = &n; p && p->data.kind == TreeNodeKind::Folder; p = p->parent())
-            names.prepend(p->data.caption);
+            names.prepend(menuText(p->data.caption));
         out.push_back({names.join(QStringLiteral(" > ")), n.data.imageIndex, n.data.itemId, false});
         return true;
     });
@@ -93,7 +103,7 @@ std::vector<MoveMenuEntry> TreeMoveRules::boxSetMenu(const TreeNode& top)
     std::vector<MoveMenuEntry> out;
     out.reserve(boxes.size());
     for (const TreeNode* b : boxes)
-        out.push_back({b->data.caption, b->data.imageIndex, b->data.itemId, false});
+        out.push_back({menuText(b->data.caption), b->data.imageIndex, b->data.itemId, false});
     return out;
 }
 

@@ -28,7 +28,7 @@ class CollectionData;
 class UiServices;
 
 struct MoveMenuEntry {
-    QString caption;
+    QString caption; // menu text: an "&" of a name is doubled
     int imageIndex = 0;
     int tag = 0;            // the target's ItemID
     bool separator = false; // a separator line (no caption, no tag)

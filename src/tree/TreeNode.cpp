@@ -100,6 +100,25 @@ bool TreeNode::walk(const std::function<bool(const TreeNode&)>& visit) const
     return true;
 }
 
+TreeNodeCounts TreeNode::countBelow() const
+{
+    TreeNodeCounts counts;
+    walk([&](const TreeNode& n) {
+        if (&n == this)
+            return true;
+        switch (n.data.kind) {
+        case TreeNodeKind::Dvd: ++counts.dvds; break;
+        case TreeNodeKind::Box: ++counts.boxSets; break;
+        case TreeNodeKind::Folder: ++counts.folders; break;
+        case TreeNodeKind::MyCollection:
+        case TreeNodeKind::MyWishlist:
+        case TreeNodeKind::Disc: break;
+        }
+        return true;
+    });
+    return counts;
+}
+
 TreeNode* TreeNode::find(TreeNodeKind kind, int itemId)
 {
     if (m_parent && data.kind == kind && data.itemId == itemId)

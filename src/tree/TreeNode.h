@@ -11,6 +11,14 @@
 
 namespace shelfwise {
 
+// The DVD, box-set and folder nodes below a node, as the summary sentences count them.
+struct TreeNodeCounts {
+    int dvds = 0;
+    int boxSets = 0;
+    int folders = 0;
+    bool operator==(const TreeNodeCounts&) const = default;
+};
+
 class TreeNode {
 public:
     TreeNode() = default;
@@ -53,6 +61,9 @@ public:
     bool walk(const std::function<bool(const TreeNode&)>& visit) const;
     // The first node of the subtree in pre-order with that kind and id, or null.
     TreeNode* find(TreeNodeKind kind, int itemId);
+    // The DVD, box-set and folder nodes anywhere below this node (discs and the node itself not
+    // counted): what the tree shows, so folders it leaves out are not counted.
+    TreeNodeCounts countBelow() const;
 
 private:
     void renumber(std::size_t from = 0);

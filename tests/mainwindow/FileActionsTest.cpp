@@ -5,6 +5,7 @@
 #include "collection/WorkingCopyLock.h"
 #include "program/ProgramSettings.h"
 #include "program/RecentFiles.h"
+#include "program/UserFolders.h"
 #include "mainwindow/FileActions.h"
 #include "mainwindow/FileActionsView.h"
 #include "storage/Error.h"
@@ -110,6 +111,34 @@ private slots:
         QVERIFY(f.recent.files().isEmpty());
         QCOMPARE(f.ui.busyDepth, 0);
         QVERIFY(f.ui.messages.isEmpty());
+    }
+
+    // Open, Save and Save As start in the documents folder of the options when it exists and in one
+    // that exists when it does not, so the dialog never takes the folder's name for a file name.
+    void fileDialogsStartInAFolderThatExists_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("documents folder exists") << true;
+        QTest::newRow("documents folder missing") << false;
+    }
+    void fileDialogsStartInAFolderThatExists()
+    {
+        QFETCH(bool, exists);
+        Fixture f;
+        const QString documents = f.file("Documents");
+        if (exists)
+            QVERIFY(QDir().mkpath(documents));
+        f.settings.documentsFolder = documents;
+        f.actions.open();
+        f.actions.newCollection();
+        f.actions.save();
+        f.actions.saveAs();
+        QCOMPARE(f.ui.fileDialogStarts.size(), 3);
+        for (const QString& start : f.ui.fileDialogStarts) {
+            QVERIFY2(QFileInfo(start).isDir(), qPrintable(start));
+            QCOMPARE(start == documents, exists);
+            QVERIFY(FileDialogStart::from(start).fileName.isEmpty());
+        }
     }
 
     void saveAsCloseAndReopenFromTheRecentList()

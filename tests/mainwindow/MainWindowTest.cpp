@@ -7,7 +7,10 @@
 #include "mainwindow/MainWindow.h"
 #include "images/ImageViewer.h"
 #include "details/DetailsView.h"
+#include "widgets/ImageView.h"
 #include "mainwindow/WizardLauncher.h"
+#include "mainwindow/OptionsDialog.h"
+#include "program/ProgramSettings.h"
 #include "program/IniFile.h"
 #include "collection/CollectionData.h"
 #include "collection/WorkingCopyLock.h"
@@ -16,6 +19,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QCheckBox>
 #include <QMap>
 #include <QPushButton>
 #include <QStatusBar>
@@ -396,6 +402,203 @@ private slots:
         QCOMPARE(node->data.imageIndex, TreeImages::dvdImage(2));
         QVERIFY(window.fileActions().modified());
         QVERIFY(ui.messages.isEmpty());
+        window.fileActions().setModified(false);
+        QVERIFY(window.close());
+    }
+
+    // OK in Program Options applies the thumbnail size and quality and the movie-database addresses
+    // to the shown page at once, without a restart.
+    void programOptionsApplyToTheDetailsAtOnce()
+    {
+        const QuietProfile profile;
+        const AppPaths& paths = profile.paths;
+        test::ScriptedUi ui;
+        const QString file = profile.filePath(QStringLiteral("c.swl"));
+        QVERIFY(saveNewCollection(paths, ui, file, [](CollectionData& maker) {
+            maker.ttDVD.append();
+            maker.ttDVD.setValue("TITLE", tome::Value::text("Alien"));
+            maker.ttDVD.setValue("FOLDER_ID", tome::Value::integer(0));
+            maker.ttDVD.post();
+        }));
+        CollectionData data(ui);
+        MainWindow window(paths, ui, data, file);
+        window.resize(900, 720);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.openStartupFile();
+        QVERIFY(ui.messages.isEmpty());
+        data.ttDVD.first();
+        const int id = static_cast<int>(data.ttDVD.fieldByName("DVD_ID").asInt());
+        TreeNode* node = window.tree().findNode(TreeNodeKind::Dvd, id);
+        QVERIFY(node);
+        window.tree().selectNode(node);
+        QCOMPARE(window.details().displayedId(), id);
+        QCOMPARE(window.details().thumbnailSize(), int(ProgramSettings::ThumbnailMedium));
+        const int mediumHeight = window.details().imageView(0)->height();
+        auto pageText = [&window] {
+            QString all;
+            for (const DetailsGrid* grid : {&window.details().page().details, &window.details().page().additional})
+                for (const auto& row : grid->rows)
+                    for (const DetailsCell& cell : row)
+                        all += cell.markup;
+            return all;
+        };
+        QVERIFY(!pageText().contains(QStringLiteral("films.test")));
+
+        QTimer::singleShot(0, &window, [] {
+            auto* dialog = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->findChild<QRadioButton*>(QStringLiteral("SizeLarge"))->setChecked(true);
+            dialog->findChild<QCheckBox*>(QStringLiteral("HighThumbnails"))->setChecked(false);
+            dialog->findChild<QLineEdit*>(QStringLiteral("IMDBTitleSearch"))
+                ->setText(QStringLiteral("http://films.test/find?q="));
+            dialog->accept();
+        });
+        window.actions().get(ActionId::ProgramOptions)->trigger();
+        QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.texts().join(QLatin1Char('\n'))));
+
+        QCOMPARE(window.details().thumbnailSize(), int(ProgramSettings::ThumbnailLarge));
+        QVERIFY(!window.details().highThumbnails());
+        QCOMPARE(window.details().options().searchUrl, QStringLiteral("http://films.test/find?q="));
+        QVERIFY(window.details().imageView(0)->height() > mediumHeight);
+        QVERIFY2(pageText().contains(QStringLiteral("http://films.test/find?q=Alien")), qPrintable(pageText()));
+        QCOMPARE(window.details().displayedId(), id);
+        QVERIFY(window.close());
+    }
+
+    // The summary sentences count what the tree shows: locked folders (and all inside them) only
+    // while "Show Locked Folders" has them shown, with or without a collection password.
+    void summaryCountsFollowTheLockedFoldersShown_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("show");
+        QTest::addColumn<QString>("collection");
+        const QString hidden = QStringLiteral("2 DVDs, 0 box sets and 1 folder.");
+        const QString shown = QStringLiteral("6 DVDs, 1 box set and 3 folders.");
+        QTest::newRow("locked hidden") << QStringLiteral("s3cret") << false << hidden;
+        QTest::newRow("locked shown") << QStringLiteral("s3cret") << true << shown;
+        QTest::newRow("no password, hidden") << QString() << false << hidden;
+        QTest::newRow("no password, shown") << QString() << true << shown;
+    }
+    void summaryCountsFollowTheLockedFoldersShown()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, show);
+        QFETCH(QString, collection);
+        const QuietProfile profile;
+        const AppPaths& paths = profile.paths;
+        test::ScriptedUi ui;
+        const QString file = profile.filePath(QStringLiteral("c.swl"));
+        QVERIFY(saveNewCollection(paths, ui, file, [&password](CollectionData& maker) {
+            auto folder = [&maker](const char* name, int parent, int level, bool locked, bool box = false) {
+                maker.ttFolder.append();
+                maker.ttFolder.setValue("NAME", tome::Value::text(name));
+                maker.ttFolder.setValue("PARENT_ID", tome::Value::integer(parent));
+                maker.ttFolder.setValue("LEVEL", tome::Value::integer(level));
+                maker.ttFolder.setValue("LOCKED", tome::Value::boolean(locked));
+                maker.ttFolder.setValue("BOX", tome::Value::boolean(box));
+                maker.ttFolder.post();
+                return static_cast<int>(maker.ttFolder.fieldByName("FOLDER_ID").asInt());
+            };
+            auto dvd = [&maker](const char* title, int folderId) {
+                maker.ttDVD.append();
+                maker.ttDVD.setValue("TITLE", tome::Value::text(title));
+                maker.ttDVD.setValue("FOLDER_ID", tome::Value::integer(folderId));
+                maker.ttDVD.post();
+            };
+            const int films = folder("Films", 0, 1, false);
+            const int vault = folder("Vault", 0, 1, true);
+            const int inner = folder("Inner", vault, 2, false);
+            const int box = folder("Box", vault, 2, false, true);
+            dvd("Top", 0);
+            dvd("A", films);
+            dvd("B", vault);
+            dvd("C", vault);
+            dvd("D", inner);
+            dvd("E", box);
+            maker.writeSecurityRecord({password, QString(), true, false});
+        }));
+        CollectionData data(ui);
+        MainWindow window(paths, ui, data, file);
+        window.openStartupFile();
+        QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.texts().join(QLatin1Char('\n'))));
+        if (show) {
+            ui.passwordAnswers.enqueue(password);
+            window.actions().get(ActionId::ShowLockedFolders)->trigger();
+            QVERIFY(window.tree().lockedFoldersShown());
+        }
+        QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(window.tree().currentNode(), window.tree().treeModel().myCollection());
+        const QStringList rows = window.details().page().infoRows;
+        QVERIFY2(rows.join(QString()).contains(QStringLiteral("Your collection contains ") + collection),
+                 qPrintable(rows.join(QLatin1Char('\n'))));
+        window.fileActions().setModified(false);
+        QVERIFY(window.close());
+    }
+
+    // Moving the selected item changes its page at once: dragged onto My Wishlist a lent DVD or box
+    // set loses its loan, so the header no longer says it is on loan and Check In is disabled.
+    void movingTheSelectedItemRefreshesItsPageAndActions_data()
+    {
+        QTest::addColumn<bool>("box");
+        QTest::newRow("DVD") << false;
+        QTest::newRow("box set") << true;
+    }
+    void movingTheSelectedItemRefreshesItsPageAndActions()
+    {
+        QFETCH(bool, box);
+        const QuietProfile profile;
+        const AppPaths& paths = profile.paths;
+        test::ScriptedUi ui;
+        const QString file = profile.filePath(QStringLiteral("c.swl"));
+        QVERIFY(saveNewCollection(paths, ui, file, [box](CollectionData& maker) {
+            qint64 dvdId = -1;
+            qint64 boxId = -1;
+            if (box) {
+                maker.ttFolder.append();
+                maker.ttFolder.setValue("NAME", tome::Value::text("Trilogy"));
+                maker.ttFolder.setValue("PARENT_ID", tome::Value::integer(0));
+                maker.ttFolder.setValue("LEVEL", tome::Value::integer(1));
+                maker.ttFolder.setValue("BOX", tome::Value::boolean(true));
+                maker.ttFolder.post();
+                boxId = maker.ttFolder.fieldByName("FOLDER_ID").asInt();
+            } else {
+                maker.ttDVD.append();
+                maker.ttDVD.setValue("TITLE", tome::Value::text("Alien"));
+                maker.ttDVD.setValue("FOLDER_ID", tome::Value::integer(0));
+                maker.ttDVD.post();
+                dvdId = maker.ttDVD.fieldByName("DVD_ID").asInt();
+            }
+            maker.ttLoan.append();
+            maker.ttLoan.setValue("DVD_ID", tome::Value::integer(dvdId));
+            maker.ttLoan.setValue("FOLDER_ID", tome::Value::integer(boxId));
+            maker.ttLoan.setValue("LOAN_NAME", tome::Value::text("Sam"));
+            maker.ttLoan.post();
+        }));
+        CollectionData data(ui);
+        MainWindow window(paths, ui, data, file);
+        window.openStartupFile();
+        QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.texts().join(QLatin1Char('\n'))));
+        TreeNode* node = window.tree().treeModel().myCollection()->child(0);
+        QVERIFY(node);
+        QCOMPARE(node->data.kind, box ? TreeNodeKind::Box : TreeNodeKind::Dvd);
+        window.tree().selectNode(node);
+        QAction* checkIn = window.actions().get(ActionId::LoanCheckIn);
+        QVERIFY2(window.details().headerMarkup().contains(QStringLiteral("on loan")),
+                 qPrintable(window.details().headerMarkup()));
+        QVERIFY(checkIn->isEnabled());
+
+        ui.answers.enqueue(MessageResult::Yes); // the loan goes with the move to My Wishlist
+        QVERIFY(window.tree().dropNode(node, window.tree().treeModel().myWishlist()));
+        QCOMPARE(window.tree().currentNode(), node);
+        QVERIFY(node->underWishlist());
+        QCOMPARE(window.details().displayedId(), node->data.itemId);
+        QVERIFY2(!window.details().headerMarkup().contains(QStringLiteral("on loan")),
+                 qPrintable(window.details().headerMarkup()));
+        QVERIFY(!checkIn->isEnabled());
+        QVERIFY(!window.actions().get(ActionId::LoanCheckOut)->isEnabled());
+        QCOMPARE(ui.messages.size(), 1); // the question only
+        QVERIFY(window.fileActions().modified());
         window.fileActions().setModified(false);
         QVERIFY(window.close());
     }

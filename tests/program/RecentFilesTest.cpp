@@ -41,8 +41,9 @@ TEST(RecentFiles, MenuCaptions)
     RecentFiles list;
     list.add(QStringLiteral("/home/u/Films & Shows.swl"));
     list.add(QStringLiteral("/home/u/dvd/Mine.swl"));
-    EXPECT_EQ(list.menuCaptions(),
-              (QStringList{QStringLiteral("&1 Mine.swl"), QStringLiteral("&2 Films && Shows.swl")}));
+    list.add(QStringLiteral("/home/u/A & B/Cult & Midnight & More.swl"));
+    EXPECT_EQ(list.menuCaptions(), (QStringList{QStringLiteral("&1 Cult && Midnight && More.swl"),
+                                                QStringLiteral("&2 Mine.swl"), QStringLiteral("&3 Films && Shows.swl")}));
 }
 
 TEST(RecentFiles, FileRoundTrip)

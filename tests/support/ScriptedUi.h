@@ -23,6 +23,7 @@ public:
     QQueue<std::optional<QString>> fileAnswers; // next answers to the file dialogs; cancel by default
     QQueue<std::optional<QString>> passwordAnswers;
     QQueue<std::optional<QString>> folderAnswers; // next answers to chooseFolder(); cancel by default
+    QStringList fileDialogStarts; // the start folder each file dialog was given
     QStringList helpTopics;
     QStringList urls;
     int busyDepth = 0;
@@ -36,12 +37,14 @@ public:
         return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageResult::Ok
                                                                                     : MessageResult::No;
     }
-    std::optional<QString> openFileName(const QString&, const QString&, const QString&) override
+    std::optional<QString> openFileName(const QString&, const QString& startDir, const QString&) override
     {
+        fileDialogStarts << startDir;
         return fileAnswers.isEmpty() ? std::nullopt : fileAnswers.dequeue();
     }
-    std::optional<QString> saveFileName(const QString&, const QString&, const QString&) override
+    std::optional<QString> saveFileName(const QString&, const QString& startDir, const QString&) override
     {
+        fileDialogStarts << startDir;
         return fileAnswers.isEmpty() ? std::nullopt : fileAnswers.dequeue();
     }
     std::optional<QString> chooseFolder(const QString&, const QString&) override

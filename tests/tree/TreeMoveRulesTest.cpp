@@ -126,6 +126,26 @@ private slots:
         QCOMPARE(TreeMoveRules::folderMenuTarget(*f.tree, f.trilogy), nullptr);   // a box set is no folder
     }
 
+    // Names are menu texts in the move submenus: "Cult & Midnight" must not show as "Cult _Midnight".
+    void menuTextsDoubleAmpersands()
+    {
+        TreeTestCollection c;
+        QVERIFY(c.ok);
+        const int cult = c.folder(QStringLiteral("Cult & Midnight"), 0, 1);
+        const int inner = c.folder(QStringLiteral("R&B"), cult, 2);
+        const int box = c.folder(QStringLiteral("Rock & Roll"), 0, 1, true);
+        const auto tree = TreeBuilder(c.data).build();
+        QStringList folders;
+        for (const MoveMenuEntry& e : TreeMoveRules::folderMenu(*tree))
+            if (e.tag == cult || e.tag == inner)
+                folders << e.caption;
+        QCOMPARE(folders, (QStringList{QStringLiteral("Cult && Midnight"), QStringLiteral("Cult && Midnight > R&&B")}));
+        const auto boxes = TreeMoveRules::boxSetMenu(*tree);
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QCOMPARE(boxes[0].tag, box);
+        QCOMPARE(boxes[0].caption, QStringLiteral("Rock && Roll"));
+    }
+
     void boxSetMenuOrder()
     {
         TreeTestCollection c;
