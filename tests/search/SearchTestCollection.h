@@ -20,7 +20,7 @@ struct TestDvd {
     QString genre{};
     QString notes{};
     QStringList discFormats = {QStringLiteral("PAL")};   // one disc row per entry
-    QStringList discAudio;                               // the audio tracks of the same disc rows
+    QStringList discAudio{};                             // the audio tracks of the same disc rows
     std::optional<QString> store{};                      // a purchase row when set
     QString genreLocal{};
     int folderId = 0;
