@@ -7,6 +7,7 @@
 #include "details/DetailsGridView.h"
 #include "details/DetailsMarkup.h"
 #include "details/PanelOrderDialog.h"
+#include "images/ImageDecoder.h"
 #include "widgets/CollapsiblePanel.h"
 #include "widgets/ImageView.h"
 #include "widgets/MarkupLabel.h"
@@ -603,7 +604,7 @@ void DetailsView::onImageClicked(int slot)
     }
     QImage full;
     if (!s.bytes.isEmpty())
-        full = QImage::fromData(s.bytes);
+        full = ImageDecoder::decode(s.bytes).image; // within the decoder's limits; else the thumbnail is shown
     emit imageClicked(slot, imageTitle(slot), full.isNull() ? m_imageViews[i]->image() : full, s.filePath);
 }
 
