@@ -1,36 +1,25 @@
 #include "CliCommand.h"
 
+#include "CliCollection.h"
+#include "CliRegistry.h"
 #include "CliUi.h"
 #include "PlainText.h"
 
-#include "collection/CollectionData.h"
 #include "details/DetailsBuilder.h"
 #include "search/AdvancedSearch.h"
 #include "search/BasicSearch.h"
 #include "search/SearchResultView.h"
 #include "search/SearchSections.h"
-#include "tree/TreeBuilder.h"
 #include "tree/TreeNode.h"
 
-#include <QFileInfo>
-
-#include <cstdio>
-
-#include <unistd.h>
 #include <memory>
 
 namespace shelfwise {
 
 namespace {
 
-void out(const QString& line)
-{
-    const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-    std::fputc('\n', stdout);
-}
-
-void err(const QString& line) { std::fprintf(stderr, "%s\n", line.toUtf8().constData()); }
+void out(const QString& line) { cliOut(line); }
+void err(const QString& line) { cliErr(line); }
 
 const QStringList kCommands = {QStringLiteral("ls"), QStringLiteral("show"), QStringLiteral("search")};
 
@@ -119,52 +108,6 @@ bool checkArguments(const CliArguments& a, QString& error)
     return true;
 }
 
-// The open collection and its tree, for one command.
-class OpenCollection {
-public:
-    explicit OpenCollection(CliUi& ui) : m_ui(ui), m_data(ui) { m_data.setUpgradeHandlers([] { return true; }); }
-    ~OpenCollection()
-    {
-        if (m_open)
-            m_data.closeCollectionFile();
-    }
-    OpenCollection(const OpenCollection&) = delete;
-    OpenCollection& operator=(const OpenCollection&) = delete;
-
-    bool open(const QString& file)
-    {
-        const QString path = QFileInfo(file).absoluteFilePath();
-        if (!QFileInfo(path).isFile()) {
-            err(QStringLiteral("No such collection file: ") + file);
-            return false;
-        }
-        m_open = m_data.openCollectionFile(path);
-        if (!m_open && m_ui.passwordAsked() && m_ui.passwordGiven())
-            err(QStringLiteral("The password given with --password does not open %1.").arg(file));
-        else if (!m_open && m_ui.passwordAsked())
-            err(QStringLiteral("The collection %1 is protected: give its password with --password%2.")
-                    .arg(file, isatty(STDIN_FILENO) ? QString() : QStringLiteral(" (no terminal to ask on)")));
-        else if (!m_open && !m_ui.told())
-            err(QStringLiteral("Could not open the collection ") + file);
-        return m_open;
-    }
-    CollectionData& data() { return m_data; }
-
-    // The tree as the program shows it; locked folders only when `password` unlocks them.
-    std::unique_ptr<TreeNode> tree(const std::optional<QString>& password)
-    {
-        const QString own = m_data.security().password;
-        TreeBuilder builder(m_data);
-        builder.setShowLockedFolders(password && (own.isEmpty() || *password == own));
-        return builder.build();
-    }
-
-private:
-    CliUi& m_ui;
-    CollectionData m_data;
-    bool m_open = false;
-};
-
 int listTree(const TreeNode& top)
 {
     top.walk([](const TreeNode& n) {
@@ -193,7 +136,7 @@ void printGrid(const DetailsGrid& grid)
     }
 }
 
-int showDvd(OpenCollection& c, const TreeNode& top, int dvdId)
+int showDvd(CliCollection& c, const TreeNode& top, int dvdId)
 {
     if (!const_cast<TreeNode&>(top).find(TreeNodeKind::Dvd, dvdId)) {
         err(QStringLiteral("No DVD with the id %1 in this collection (or it lies in a locked folder).").arg(dvdId));
@@ -231,7 +174,7 @@ int showDvd(OpenCollection& c, const TreeNode& top, int dvdId)
     return kCliOk;
 }
 
-int search(OpenCollection& c, const CliArguments& a)
+int search(CliCollection& c, const CliArguments& a)
 {
     if (a.advanced) {
         AdvancedSearch query(a.rule.value_or(MatchRule::Including));
@@ -253,6 +196,15 @@ int search(OpenCollection& c, const CliArguments& a)
     return kCliOk;
 }
 
+// The program help's lines for the commands that live in files of their own.
+QString registeredSummaries()
+{
+    QString lines;
+    for (const CliCommandEntry& e : CliRegistry::all())
+        lines += QStringLiteral("  %1 %2\n").arg(e.name.leftJustified(8), e.summary);
+    return lines;
+}
+
 } // namespace
 
 std::optional<CliArguments> CliCommand::parse(const QStringList& args, QString& error)
@@ -267,6 +219,13 @@ std::optional<CliArguments> CliCommand::parse(const QStringList& args, QString& 
         return a;
     }
     a.command = args.first();
+    qsizetype words = 0;
+    if (const CliCommandEntry* entry = CliRegistry::find(args, &words)) {
+        a.command = entry->name;
+        a.external = entry;
+        a.rest = args.mid(words);
+        return a;
+    }
     if (!kCommands.contains(a.command)) {
         error = QStringLiteral("unknown command '%1'").arg(a.command);
         return std::nullopt;
@@ -315,23 +274,30 @@ QString CliCommand::programHelp()
     return QStringLiteral(
         "usage: shelfwise-cli COMMAND [options] COLLECTION.swl ...\n"
         "\n"
-        "Reads a Shelfwise collection through a working copy; the collection file is never changed.\n"
+        "Reads a Shelfwise collection through a working copy; only a command that changes the\n"
+        "collection (such as an import) saves it back.\n"
         "\n"
         "Commands:\n"
         "  ls       the collection tree as indented lines\n"
         "  show     the details of one DVD\n"
         "  search   the DVDs a basic or advanced search finds\n"
+        "%1"
         "\n"
         "Options of every command:\n"
         "  --password TEXT  the collection's password; without it a protected collection asks for it\n"
         "                   on a terminal. It also shows the folders the password locks.\n"
         "  --help           this text, or a command's own\n"
         "\n"
-        "Exit status: 0 done, 1 the collection could not be read, 2 a usage error.\n");
+        "Exit status: 0 done, 1 the collection could not be read, 2 a usage error.\n")
+        .arg(registeredSummaries());
 }
 
 std::optional<QString> CliCommand::commandHelp(const QString& command)
 {
+    for (const CliCommandEntry& e : CliRegistry::all()) {
+        if (e.name == command)
+            return e.help;
+    }
     if (command == QLatin1String("ls"))
         return QStringLiteral(
             "usage: shelfwise-cli ls [--password TEXT] COLLECTION.swl\n"
@@ -364,12 +330,14 @@ std::optional<QString> CliCommand::commandHelp(const QString& command)
 
 int CliCommand::run(const CliArguments& a)
 {
+    if (a.external)
+        return a.external->run(a.rest);
     if (a.help) {
         out(a.command.isEmpty() ? programHelp() : commandHelp(a.command).value_or(programHelp()));
         return kCliOk;
     }
     CliUi ui(a.password);
-    OpenCollection c(ui);
+    CliCollection c(ui);
     if (!c.open(a.positional.first()))
         return kCliFailed;
     try {

@@ -1,6 +1,6 @@
 // CliCommand: one run of shelfwise-cli -- the parsed command line, the collection opened through the
-// program's collection layer (a working copy beside the file, locked while open, removed at the end;
-// the user's file is only read), and the three commands.
+// program's collection layer (CliCollection), the three reading commands, and the dispatch to the
+// commands of CliRegistry.
 #pragma once
 
 #include "search/EntryMatcher.h"
@@ -14,8 +14,12 @@
 
 namespace shelfwise {
 
+struct CliCommandEntry;
+
 struct CliArguments {
     QString command;
+    const CliCommandEntry* external = nullptr;   // a command of CliRegistry, run with `rest`
+    QStringList rest;
     QStringList positional;
     std::optional<QString> password;
     bool help = false;
