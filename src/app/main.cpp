@@ -3,6 +3,7 @@
 #include "collection/CollectionData.h"
 #include "collection/picklists/PickListStore.h"
 #include "program/IniFile.h"
+#include "app/SingleInstance.h"
 #include "app/SplashPicture.h"
 #include "app/TerminationSignals.h"
 #include "mainwindow/FileActions.h"
@@ -54,6 +55,14 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    // One window per profile: a file opened again from the desktop goes to the window already running.
+    const QStringList files = parser.positionalArguments();
+    const QString commandLineFile = files.isEmpty() ? QString() : files.first();
+    shelfwise::SingleInstance instance(paths.dataDir());
+    if (instance.forward(commandLineFile))
+        return 0;
+    instance.listen();
+
     // The splash shows while the long-lived objects are made.
     QSplashScreen splash(shelfwise::splashPicture(QApplication::applicationVersion()), Qt::FramelessWindowHint);
     splash.show();
@@ -71,8 +80,7 @@ int main(int argc, char* argv[])
     shelfwise::PickListStore pickLists(paths, ui);
     pickLists.open();
     shelfwise::CollectionData data(ui, keys);
-    const QStringList files = parser.positionalArguments();
-    shelfwise::MainWindow window(paths, ui, data, files.isEmpty() ? QString() : files.first());
+    shelfwise::MainWindow window(paths, ui, data, commandLineFile);
     ui.setParentWindow(&window);
     window.setPickLists(&pickLists);
     QObject::connect(&termination, &shelfwise::TerminationSignals::terminationRequested, &window,
@@ -86,6 +94,8 @@ int main(int argc, char* argv[])
         if (!goOn)
             manager.cancel();
     });
+    QObject::connect(&instance, &shelfwise::SingleInstance::activationRequested, &window,
+                     &shelfwise::MainWindow::activateFromAnotherStart);
     window.openStartupFile();
     window.show();
     splash.finish(&window);

@@ -39,6 +39,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -843,6 +844,31 @@ void MainWindow::closeForTermination()
     }
     m_fileActions->closeForTermination();
     close();
+}
+
+void MainWindow::activateFromAnotherStart(const QString& file)
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    if (!file.isEmpty())
+        askToOpenForwarded(file);
+}
+
+void MainWindow::askToOpenForwarded(const QString& file)
+{
+    if (m_collectionOpen && QFileInfo(file) == QFileInfo(currentFile()))
+        return;
+    // Long work or an open dialog is not interrupted: the question waits until they have ended.
+    if (m_ui.isBusy() || QApplication::activeModalWidget() || QApplication::activePopupWidget() || !m_shownOnce) {
+        QTimer::singleShot(200, this, [this, file] { askToOpenForwarded(file); });
+        return;
+    }
+    if (m_ui.message(MessageKind::Confirmation, openForwardedText(QDir::toNativeSeparators(file)),
+                     MessageButtons::YesNo)
+        == MessageResult::Yes)
+        m_fileActions->openRecent(file);
 }
 
 void MainWindow::showEvent(QShowEvent* event)

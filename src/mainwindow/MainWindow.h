@@ -93,6 +93,15 @@ public:
     // closeForTermination), once long work has ended and any open dialog or menu has been closed.
     void closeForTermination();
 
+    // Another start of the program handed over `file` (empty: it only asked for the window): the
+    // window comes forward and, once no dialog or long work is in the way, asks whether to open the
+    // file here. The file already open is not asked about.
+    void activateFromAnotherStart(const QString& file);
+    static QString openForwardedText(const QString& file)
+    {
+        return QStringLiteral("Open the collection \"%1\" in this window?").arg(file);
+    }
+
     void setNoCollectionState();
     void setCollectionOpenState(bool lockedFoldersProtected);
 
@@ -101,6 +110,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void askToOpenForwarded(const QString& file);
     void buildMenus();
     void buildToolBars();
     void buildStatusBar();

@@ -355,6 +355,65 @@ private slots:
         QVERIFY(!window.collectionOpen());
     }
 
+    // A file double-clicked while the program runs comes to this window: asked about, opened on Yes,
+    // left alone on No; the file already open is not asked about again.
+    void aFileFromAnotherStartIsOfferedHere()
+    {
+        const QuietProfile profile;
+        const AppPaths& paths = profile.paths;
+        test::ScriptedUi ui;
+        const QString first = profile.filePath(QStringLiteral("first.swl"));
+        const QString second = profile.filePath(QStringLiteral("second.swl"));
+        QVERIFY(saveNewCollection(paths, ui, first));
+        QVERIFY(saveNewCollection(paths, ui, second));
+        CollectionData data(ui);
+        MainWindow window(paths, ui, data, first);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.openStartupFile();
+        ui.messages.clear();
+
+        window.activateFromAnotherStart(first);
+        QVERIFY(ui.messages.isEmpty());
+
+        ui.answers.enqueue(MessageResult::No);
+        window.activateFromAnotherStart(second);
+        QCOMPARE(ui.texts(), QStringList{MainWindow::openForwardedText(second)});
+        QCOMPARE(window.currentFile(), first);
+
+        ui.messages.clear();
+        ui.answers.enqueue(MessageResult::Yes);
+        window.activateFromAnotherStart(second);
+        QCOMPARE(ui.texts(), QStringList{MainWindow::openForwardedText(second)});
+        QCOMPARE(window.currentFile(), second);
+        QVERIFY(window.close());
+    }
+
+    // While a dialog is open the question waits for it to close.
+    void aFileFromAnotherStartWaitsForAnOpenDialog()
+    {
+        const QuietProfile profile;
+        const AppPaths& paths = profile.paths;
+        test::ScriptedUi ui;
+        const QString file = profile.filePath(QStringLiteral("c.swl"));
+        QVERIFY(saveNewCollection(paths, ui, file));
+        CollectionData data(ui);
+        MainWindow window(paths, ui, data);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ui.answers.enqueue(MessageResult::Yes);
+        QDialog dialog(&window);
+        QTimer::singleShot(0, &window, [&] {
+            window.activateFromAnotherStart(file);
+            QTest::qWait(400);
+            QVERIFY(ui.messages.isEmpty());
+            dialog.reject();
+        });
+        dialog.exec();
+        QTRY_COMPARE(window.currentFile(), file);
+        QVERIFY(window.close());
+    }
+
     void openingShowsTheTreeAndTheSummary()
     {
         const QuietProfile profile;
