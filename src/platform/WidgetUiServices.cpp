@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -164,12 +165,21 @@ void WidgetUiServices::keepResponsive()
 void WidgetUiServices::showHelp(const QString& topic)
 {
     const QString page = QDir(m_helpDir).filePath(topic + QStringLiteral(".html"));
-    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    if (!QFileInfo(page).isFile())
+        message(MessageKind::Warning, helpMissingText(QDir::toNativeSeparators(page)), MessageButtons::Ok);
+    else if (!open(QUrl::fromLocalFile(page)))
+        message(MessageKind::Warning, helpFailedText(QDir::toNativeSeparators(page)), MessageButtons::Ok);
 }
 
 void WidgetUiServices::openUrl(const QString& url)
 {
-    QDesktopServices::openUrl(QUrl(url));
+    if (!open(QUrl(url)))
+        message(MessageKind::Warning, urlFailedText(url), MessageButtons::Ok);
+}
+
+bool WidgetUiServices::open(const QUrl& url) const
+{
+    return m_opener ? m_opener(url) : QDesktopServices::openUrl(url);
 }
 
 } // namespace shelfwise

@@ -4,9 +4,12 @@
 #include "program/UiServices.h"
 
 #include <QElapsedTimer>
+#include <QUrl>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 namespace shelfwise {
 
@@ -32,6 +35,27 @@ public:
     void showHelp(const QString& topic) override;
     void openUrl(const QString& url) override;
 
+    // Opens a URL in the desktop's program for it; the default asks the desktop (QDesktopServices).
+    // Tests put a double here.
+    using UrlOpener = std::function<bool(const QUrl&)>;
+    void setUrlOpener(UrlOpener opener) { m_opener = std::move(opener); }
+
+    // What the user is told when a help page or a web address cannot be opened.
+    static QString helpFailedText(const QString& page)
+    {
+        return QStringLiteral("The help page %1 could not be opened.\r\nCheck that a web browser is set up "
+                              "as the desktop's default.").arg(page);
+    }
+    static QString helpMissingText(const QString& page)
+    {
+        return QStringLiteral("The help page %1 is missing; Shelfwise may not be installed completely.").arg(page);
+    }
+    static QString urlFailedText(const QString& url)
+    {
+        return QStringLiteral("The address %1 could not be opened.\r\nCheck that a program for it (a web "
+                              "browser, an e-mail program) is set up as the desktop's default.").arg(url);
+    }
+
     // "Shelfwise files (*.swl)|*.SWL" -> "Shelfwise files (*.swl *.SWL)"; the native dialog lists both cases.
     static QString qtFilter(const QString& filter);
 
@@ -40,6 +64,9 @@ private:
     QString m_helpDir;
     int m_busyDepth = 0;
     QElapsedTimer m_sinceEvents;
+    UrlOpener m_opener;
+
+    bool open(const QUrl& url) const;
 };
 
 } // namespace shelfwise
