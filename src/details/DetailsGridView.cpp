@@ -27,6 +27,7 @@ DetailsGridView::DetailsGridView(int columns, QWidget* parent) : QTableWidget(pa
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_delegate = new MarkupDelegate(this);
     m_delegate->setWordWrap(true);
+    m_delegate->setTopAligned(true);
     setItemDelegate(m_delegate);
     connect(m_delegate, &MarkupDelegate::anchorClicked, this,
             [this](const QString& href, const QModelIndex&) { emit anchorClicked(href); });
@@ -72,23 +73,30 @@ void DetailsGridView::setRows(const QStringList& rows)
     setGrid(g);
 }
 
-void DetailsGridView::relayout(int width)
+int DetailsGridView::naturalLabelWidth() const
+{
+    if (m_columns != 4)
+        return 0;
+    int label = 0;
+    for (int c : {0, 2}) {
+        for (int r = 0; r < rowCount(); ++r) {
+            if (columnSpan(r, c) > 1)
+                continue;
+            if (const QTableWidgetItem* it = item(r, c))
+                label = std::max(label, sizeHintForIndex(indexFromItem(it)).width());
+        }
+    }
+    return label;
+}
+
+void DetailsGridView::relayout(int width, int labelWidth)
 {
     if (width <= 0)
         width = std::max(this->width(), 100);
     if (m_columns == 4) {
-        // Labels: each sized to its contents, then both to the wider of the two; the value columns
-        // share what remains.
-        int label = 0;
-        for (int c : {0, 2}) {
-            for (int r = 0; r < rowCount(); ++r) {
-                if (columnSpan(r, c) > 1)
-                    continue;
-                if (const QTableWidgetItem* it = item(r, c))
-                    label = std::max(label, sizeHintForIndex(indexFromItem(it)).width());
-            }
-        }
-        label = std::max(label, 20);
+        // Both label columns as wide as the widest label (or the width the page gives every grid, so
+        // the panels line up); the value columns share what remains.
+        const int label = std::max({labelWidth, naturalLabelWidth(), 20});
         setColumnWidth(0, label);
         setColumnWidth(2, label);
         const int value = static_cast<int>(std::lround((width - 2.0 * label) / 2.0));

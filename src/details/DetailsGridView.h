@@ -29,7 +29,10 @@ public:
 
     // Lays the columns out for `width` and sizes the rows to their contents; the view's fixed height
     // becomes the sum of the row heights.
-    void relayout(int width);
+    // Column widths for `width`; label columns at least `labelWidth` wide.
+    void relayout(int width, int labelWidth = 0);
+    // The width the widest label of this grid needs (0 for a grid without label columns).
+    int naturalLabelWidth() const;
     int contentHeight() const;
 
     QString anchorAt(const QPoint& viewportPos) const;

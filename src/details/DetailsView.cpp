@@ -63,6 +63,8 @@ DetailsView::DetailsView(UiServices& ui, QWidget* parent) : QWidget(parent), m_u
     m_scroll->setObjectName(QStringLiteral("sbDetails"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The scroll bar's room is always kept, so the page does not shift sideways when it appears.
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_loading = new QLabel(QStringLiteral("Loading details..."), stackHost);
     m_loading->setAlignment(Qt::AlignCenter);
@@ -163,6 +165,7 @@ void DetailsView::buildPanels()
         label->setAlignment(Qt::AlignCenter);
         auto* view = new ImageView(m_imageArea);
         view->setObjectName(QStringLiteral("ieImage%1").arg(i + 1));
+        view->setPlaceholderText(QStringLiteral("No picture"));
         connect(view, &ImageView::clicked, this, [this, i] { onImageClicked(i + 1); });
         m_imageLabels[static_cast<size_t>(i)] = label;
         m_imageViews[static_cast<size_t>(i)] = view;
@@ -539,10 +542,14 @@ void DetailsView::layoutImagePanel()
     const int top = labelHeight + 4;
     const int contentHeight = std::max(top + 24, panelHeight - CollapsiblePanel::kCaptionHeight);
     const int viewHeight = std::max(16, contentHeight - top - 8);
+    // A box set has two slots: only those show, at the width four would have.
+    const size_t shownSlots = m_page.imageSlots > 0 ? static_cast<size_t>(m_page.imageSlots) : m_imageViews.size();
     int left = 8;
     for (size_t i = 0; i < m_imageViews.size(); ++i) {
         m_imageLabels[i]->setGeometry(left, 2, viewWidth, labelHeight);
         m_imageViews[i]->setGeometry(left, top, viewWidth, viewHeight);
+        m_imageLabels[i]->setVisible(i < shownSlots);
+        m_imageViews[i]->setVisible(i < shownSlots);
         left += viewWidth + 4;
     }
     m_imageArea->setFixedHeight(top + viewHeight + 8);
@@ -556,8 +563,14 @@ void DetailsView::relayout()
     const int width = m_scroll->viewport()->width();
     if (m_infoPanel->isVisible() || m_page.kind == DetailsPage::Kind::Information)
         m_infoGrid->relayout(width);
+    // One label column width across the panels shown, so their values line up.
+    int label = 0;
+    for (const DetailsGridView* g : {m_mainGrid, m_discGrid, m_castGrid, m_additionalGrid}) {
+        if (g->rowCount() > 0)
+            label = std::max(label, g->naturalLabelWidth());
+    }
     for (DetailsGridView* g : {m_mainGrid, m_discGrid, m_castGrid, m_additionalGrid})
-        g->relayout(width);
+        g->relayout(width, label);
     layoutImagePanel();
     updateThumbnails();
     // Heights changed: settle the panels' layouts now, so the page never shows a stale height.

@@ -83,6 +83,8 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& co
 {
     BusyGuard busy(m_ui);
     setObjectName(QStringLiteral("frmMain"));
+    // Below this the tree, the details' two columns and the toolbars no longer fit.
+    setMinimumSize(640, 420);
     buildCentralArea();
     buildMenus();
     buildToolBars();

@@ -30,8 +30,13 @@ void ImageView::paintEvent(QPaintEvent*)
     frame.state |= QStyle::State_Sunken;
     frame.lineWidth = 1;
     style()->drawPrimitive(QStyle::PE_Frame, &frame, &p, this);
-    if (m_image.isNull())
+    if (m_image.isNull()) {
+        if (!m_placeholder.isEmpty()) {
+            p.setPen(palette().color(QPalette::PlaceholderText));
+            p.drawText(imageRect(), Qt::AlignCenter | Qt::TextWordWrap, m_placeholder);
+        }
         return;
+    }
     const QRect area = imageRect();
     const QSize fitted = m_image.size().scaled(area.size(), Qt::KeepAspectRatio);
     const QRect target(area.left() + (area.width() - fitted.width()) / 2,

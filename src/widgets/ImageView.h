@@ -1,8 +1,9 @@
 // Shows one picture fitted into the view, keeping its proportions, centred, over a sunken frame.
-// A null picture shows the empty frame. A left click on an enabled view is reported.
+// A null picture shows the empty frame, with the placeholder text (if any) in a quiet colour. A left click on an enabled view is reported.
 #pragma once
 
 #include <QImage>
+#include <QString>
 #include <QWidget>
 
 namespace shelfwise {
@@ -18,6 +19,12 @@ public:
     void clear() { setImage({}); }
     bool hasImage() const { return !m_image.isNull(); }
 
+    void setPlaceholderText(const QString& text)
+    {
+        m_placeholder = text;
+        update();
+    }
+
     // The area the picture is drawn into (inside the frame).
     QRect imageRect() const;
 
@@ -32,6 +39,7 @@ protected:
 
 private:
     QImage m_image;
+    QString m_placeholder;
 };
 
 } // namespace shelfwise

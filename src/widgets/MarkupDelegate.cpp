@@ -31,8 +31,8 @@ void MarkupDelegate::layout(QTextDocument& doc, const QStyleOptionViewItem& opti
 
 QPointF MarkupDelegate::textOrigin(const QTextDocument& doc, const QStyleOptionViewItem& option) const
 {
-    // Vertically centred when the text fits the cell, else from the top.
-    const qreal spare = option.rect.height() - doc.size().height();
+    // Vertically centred when the text fits the cell (unless top-aligned), else from the top.
+    const qreal spare = m_topAligned ? 0 : option.rect.height() - doc.size().height();
     return QPointF(option.rect.left() + kPadding, option.rect.top() + std::max<qreal>(0, std::floor(spare / 2)));
 }
 

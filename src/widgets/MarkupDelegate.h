@@ -19,6 +19,9 @@ public:
     void setImages(const QList<QPixmap>& images) { m_images = images; }
     // Off by default: each cell keeps its lines.
     void setWordWrap(bool on) { m_wordWrap = on; }
+    // Text starts at the top of its cell instead of being centred in it (label and value grids,
+    // where a label belongs beside the first line of a long list).
+    void setTopAligned(bool on) { m_topAligned = on; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -40,6 +43,7 @@ private:
 
     QList<QPixmap> m_images;
     bool m_wordWrap = false;
+    bool m_topAligned = false;
 };
 
 } // namespace shelfwise

@@ -242,12 +242,18 @@ void DetailsViewTest::dvdWithFourDiscs()
     auto* main = view->grid(DetailPanel::Main);
     QCOMPARE(main->height(), main->contentHeight());
     QCOMPARE(main->columnWidth(0), main->columnWidth(2));
+    // The panels' label columns line up, each as wide as the widest label of the page.
+    for (DetailPanel other : {DetailPanel::Disc, DetailPanel::Cast, DetailPanel::Additional})
+        QCOMPARE(view->grid(other)->columnWidth(0), main->columnWidth(0));
+    QVERIFY(main->columnWidth(0) >= view->grid(DetailPanel::Additional)->naturalLabelWidth());
 
     // Images: the blob, the file in the Images folder; a missing file and undecodable bytes are empty.
     QVERIFY(view->imageView(0)->hasImage() && view->imageView(0)->isEnabled());
     QVERIFY(view->imageView(1)->hasImage() && view->imageView(1)->isEnabled());
     QVERIFY(!view->imageView(2)->hasImage() && !view->imageView(2)->isEnabled());
     QVERIFY(!view->imageView(3)->hasImage() && !view->imageView(3)->isEnabled());
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(view->imageView(i)->isVisible());
     shot(*view, "dvd-four-discs");
 
     // Disc 3 through its button; the cast grid follows.
@@ -287,6 +293,9 @@ void DetailsViewTest::boxSetAndFolder()
     QVERIFY(!view->imageLabel(2)->isVisible() && !view->imageLabel(3)->isVisible());
     QVERIFY(view->imageView(0)->hasImage());
     QVERIFY(!view->imageView(2)->isEnabled() && !view->imageView(3)->isEnabled());
+    // Only the box set's two slots show; the DVDs' other two do not stand empty beside them.
+    QVERIFY(view->imageView(1)->isVisible());
+    QVERIFY(!view->imageView(2)->isVisible() && !view->imageView(3)->isVisible());
     QCOMPARE(view->purchaseText(), QStringLiteral("Contains purchase information"));
     QCOMPARE(view->grid(DetailPanel::Main)->item(3, 1)->text(), QStringLiteral("3 DVDs"));
     shot(*view, "box-set");
