@@ -6,6 +6,8 @@
 #include "tree/TreeBuilder.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -216,23 +218,49 @@ void CollectionTree::currentChanged(const QModelIndex& current, const QModelInde
 void CollectionTree::contextMenuEvent(QContextMenuEvent* event)
 {
     // Right click selects.
-    const QModelIndex i = event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : currentIndex();
+    const bool byMouse = event->reason() == QContextMenuEvent::Mouse;
+    const QModelIndex i = byMouse ? indexAt(event->pos()) : currentIndex();
     if (!i.isValid())
         return;
     if (i != currentIndex())
         setCurrentIndex(i);
-    emit contextMenuRequested(m_model.node(i)->data, event->globalPos());
+    // From the keyboard the menu opens beside the current node, wherever the mouse is.
+    const QPoint at = byMouse ? event->globalPos() : viewport()->mapToGlobal(visualRect(i).center());
+    emit contextMenuRequested(m_model.node(i)->data, at);
     event->accept();
 }
 
 void CollectionTree::keyPressEvent(QKeyEvent* event)
 {
+    // Shift+F10 opens the pop-up menu, as the Menu key does.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier && currentIndex().isValid()) {
+        const QPoint at = visualRect(currentIndex()).center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+        contextMenuEvent(&menu);
+        event->accept();
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
         emit editRequested();
         event->accept();
         return;
     }
     QTreeView::keyPressEvent(event);
+}
+
+bool CollectionTree::viewportEvent(QEvent* event)
+{
+    // A caption cut short by the tree's width shows whole in a tooltip; one that fits shows none.
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex i = indexAt(help->pos());
+        if (i.isValid() && visualRect(i).left() + sizeHintForIndex(i).width() > viewport()->width())
+            QToolTip::showText(help->globalPos(), i.data(Qt::DisplayRole).toString(), viewport(), visualRect(i));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTreeView::viewportEvent(event);
 }
 
 void CollectionTree::mouseDoubleClickEvent(QMouseEvent* event)

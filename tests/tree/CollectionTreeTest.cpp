@@ -13,6 +13,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QtTest>
 
 namespace shelfwise {
@@ -109,6 +111,49 @@ private slots:
         tree.setGroupFolders(false);
         QCOMPARE(captions(m, mc),
                  (QStringList{"Anthology", "The Big Sleep", "Casablanca", "Classics Box", "Films", "Series"}));
+    }
+
+    // The keyboard reaches the pop-up menu (Shift+F10 and the Menu key, beside the current node), and
+    // a caption cut short by a narrow tree shows whole in a tooltip.
+    void keyboardMenuAndTooltips()
+    {
+        Sample s;
+        QVERIFY(s.c.ok);
+        CollectionTree tree(s.c.data, s.c.ui);
+        tree.buildCollectionTree(false);
+        tree.resize(120, 300);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        QSignalSpy menu(&tree, &CollectionTree::contextMenuRequested);
+        QTest::keyClick(&tree, Qt::Key_Down);
+        const QString current = tree.currentNode()->data.caption;
+        QTest::keyClick(&tree, Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(menu.count(), 1);
+        QCOMPARE(menu.at(0).at(0).value<TreeNodeData>().caption, current);
+        const QPoint beside = tree.viewport()->mapToGlobal(tree.visualRect(tree.currentIndex()).center());
+        QCOMPARE(menu.at(0).at(1).toPoint(), beside);
+        QTest::keyClick(&tree, Qt::Key_F10);
+        QCOMPARE(menu.count(), 1);
+
+        const QModelIndex mc = tree.treeModel().index(0, 0);
+        QModelIndex longest;
+        for (int r = 0; r < tree.treeModel().rowCount(mc); ++r) {
+            const QModelIndex i = tree.treeModel().index(r, 0, mc);
+            if (i.data().toString() == QStringLiteral("The Big Sleep"))
+                longest = i;
+        }
+        QVERIFY(longest.isValid());
+        const QPoint at = tree.visualRect(longest).center();
+        QHelpEvent narrow(QEvent::ToolTip, at, tree.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree.viewport(), &narrow);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("The Big Sleep"));
+        tree.resize(600, 300);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        const QPoint wideAt = tree.visualRect(longest).center();
+        QHelpEvent wide(QEvent::ToolTip, wideAt, tree.viewport()->mapToGlobal(wideAt));
+        QApplication::sendEvent(tree.viewport(), &wide);
+        QVERIFY(!QToolTip::isVisible());
     }
 
     void dropAndMenuMoves()
