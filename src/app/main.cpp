@@ -50,6 +50,7 @@ int main(int argc, char* argv[])
     parser.process(app);
 
     const shelfwise::AppPaths paths(parser.value(profileOption));
+    paths.redirectQtSettings();
     if (!paths.ensureWritableDirs()) {
         QTextStream(stderr) << "Shelfwise cannot create its folders under " << paths.dataDir() << '\n';
         return 1;

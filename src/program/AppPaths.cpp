@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSettings>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -30,6 +31,7 @@ AppPaths::AppPaths(const QString& profileDir)
         const QString dir = QDir(profileDir).absolutePath();
         m_configDir = dir;
         m_dataDir = dir;
+        m_profile = true;
     } else {
         // GenericConfigLocation/GenericDataLocation are ~/.config and ~/.local/share.
         m_configDir = standardFolder(QStandardPaths::GenericConfigLocation);
@@ -58,6 +60,14 @@ QString AppPaths::imagesDir() const { return m_dataDir + QStringLiteral("/Images
 QString AppPaths::datalistFile() const { return m_dataDir + QStringLiteral("/Datalist/dataitem.lst"); }
 QString AppPaths::templatesDir() const { return m_shareDir + QStringLiteral("/HTemplate"); }
 QString AppPaths::helpDir() const { return m_shareDir + QStringLiteral("/help"); }
+
+void AppPaths::redirectQtSettings() const
+{
+    if (!m_profile)
+        return;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_configDir);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_configDir);
+}
 
 bool AppPaths::ensureWritableDirs() const
 {

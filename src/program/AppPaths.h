@@ -27,6 +27,10 @@ public:
     // Run-time loaded modules: `<prefix>/lib/shelfwise`.
     QString moduleDir() const { return m_moduleDir; }
 
+    // With a profile folder, Qt's own per-user settings (the file dialogs' state, written to
+    // QtProject.conf) go there too; without one they stay where Qt puts them.
+    void redirectQtSettings() const;
+
     QString optionsIni() const;
     QString uiIni() const;
     QString mruIni() const;
@@ -46,6 +50,7 @@ private:
     QString m_dataDir;
     QString m_shareDir;
     QString m_moduleDir;
+    bool m_profile = false;
 };
 
 } // namespace shelfwise

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 
 namespace shelfwise {
@@ -26,6 +27,20 @@ TEST(AppPaths, ProfileFolderHoldsEveryWrittenFile)
     EXPECT_EQ(QFileInfo(paths.uiIni()).fileName(), QStringLiteral("ui.ini"));
     EXPECT_EQ(QFileInfo(paths.mruIni()).fileName(), QStringLiteral("mru.ini"));
     EXPECT_TRUE(paths.datalistFile().endsWith(QStringLiteral("/Datalist/dataitem.lst")));
+}
+
+// Qt's own settings (the file dialogs write their state to QtProject.conf) follow a profile too.
+TEST(AppPaths, QtsOwnSettingsFollowTheProfile)
+{
+    QTemporaryDir profile;
+    ASSERT_TRUE(profile.isValid());
+    const QString root = QDir(profile.path()).absolutePath();
+    const QString before = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+    AppPaths().redirectQtSettings();
+    EXPECT_EQ(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName(), before);
+
+    AppPaths(root).redirectQtSettings();
+    EXPECT_EQ(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName(), root + QStringLiteral("/QtProject.conf"));
 }
 
 TEST(AppPaths, WithoutProfileFollowsTheUserFolders)
