@@ -44,9 +44,10 @@ grep -qx 'MYWISH -1 My Wishlist' <<<"$tree" || fail "ls lists My Wishlist at the
 grep -qE '^  (FOLDER|BOX|DVD) [0-9]+ ' <<<"$tree" || fail "children are indented two spaces"
 grep -qE '^ +DISC [0-9]+ ' <<<"$tree" || fail "discs of multi-disc DVDs are listed"
 grep -q 'Café Lumière' <<<"$tree" || fail "captions are UTF-8"
-# Locked folders show only when the password unlocks them (this collection has none to give).
-unlocked=$("$cli" ls "$dir/plain.swl" --password anything) || fail "ls --password"
+# Locked folders show only when their password unlocks them (the sample's is "sample").
+unlocked=$("$cli" ls "$dir/plain.swl" --password sample) || fail "ls --password"
 [ "$(grep -c ' FOLDER ' <<<"$unlocked")" -gt "$(grep -c ' FOLDER ' <<<"$tree")" ] || fail "locked folders hidden by default"
+[ "$("$cli" ls "$dir/plain.swl" --password wrong)" = "$tree" ] || fail "a wrong password leaves them hidden"
 
 # search: exactly the DVDs of the tree whose title holds the text in any letter case, in tree order.
 dvds=$(sed -nE 's/^ *DVD ([0-9]+) (.*)$/\1\t\2/p' <<<"$tree")

@@ -5,7 +5,7 @@
 // The collection is built in a working copy beside OUT and saved to OUT like any collection; the
 // same N and S always give the same rows. With --images every DVD gets a JPEG front cover and about
 // half a back cover, stored inside the file. With --password the file and its locked folders are
-// protected by that password.
+// protected by that password; without it, locked folders are protected by the password "sample".
 #include "ConsoleUi.h"
 #include "CoverPainter.h"
 
@@ -20,6 +20,10 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+
+namespace {
+const QString kFolderPassword = QStringLiteral("sample");
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -68,8 +72,15 @@ int main(int argc, char* argv[])
             generator.setCoverMaker(&shelfwise::CoverPainter::paint);
         generator.setProgress([](int written) { std::fprintf(stderr, "\r%d DVDs", written); });
         counts = generator.fill(data);
-        if (parser.isSet(passwordOption))
+        if (parser.isSet(passwordOption)) {
             data.writeSecurityRecord({parser.value(passwordOption), QString(), true, true});
+        } else if (counts.lockedFolders > 0) {
+            // Locked folders without a password could never be shown; they get one (the file itself
+            // opens without it), and its hint says what it is.
+            data.writeSecurityRecord({kFolderPassword, QStringLiteral("It is ") + kFolderPassword, true, false});
+            std::fprintf(stderr, "\nThe locked folders open with the password \"%s\".",
+                         qPrintable(kFolderPassword));
+        }
         std::fprintf(stderr, "\n");
     } catch (const tome::Error& e) {
         std::fprintf(stderr, "\n%s\n", e.what());
