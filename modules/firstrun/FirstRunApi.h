@@ -10,6 +10,10 @@
 
 #define SHELFWISE_FIRSTRUN_ENTRY "LoadWizard"
 
+// The parent widget's dynamic property naming the folder the wizard offers for the new collection
+// file (a QString); without it the wizard offers the user's documents folder.
+#define SHELFWISE_FIRSTRUN_FOLDER_PROPERTY "shelfwiseWizardFolder"
+
 // The default wizard key: a GUID text in braces, 38 characters.
 #define SHELFWISE_FIRSTRUN_DEFAULT_KEY "{6F1C2A9E-4B7D-4E21-9C3A-5D8E0B7F1A24}"
 

@@ -88,13 +88,13 @@ private:
 
 } // namespace
 
-FirstRunWizard::FirstRunWizard(QWidget* parent) : QWizard(parent)
+FirstRunWizard::FirstRunWizard(QWidget* parent, const QString& folder) : QWizard(parent)
 {
     setWindowTitle(tr("Welcome to Shelfwise"));
     setWizardStyle(QWizard::ModernStyle);
     setOption(QWizard::NoBackButtonOnStartPage);
     addPage(welcomePage());
-    addPage(filePage());
+    addPage(filePage(folder));
     addPage(securityPage());
     addPage(optionsPage());
     addPage(finishPage());
@@ -114,18 +114,18 @@ QWizardPage* FirstRunWizard::welcomePage()
         page));
     layout->addStretch();
     m_dontShowAgain = new QCheckBox(tr("&Do not show this wizard when Shelfwise starts"), page);
-    m_dontShowAgain->setChecked(true);
+    m_dontShowAgain->setChecked(false);
     layout->addWidget(m_dontShowAgain);
     return page;
 }
 
-QWizardPage* FirstRunWizard::filePage()
+QWizardPage* FirstRunWizard::filePage(const QString& folder)
 {
     m_fileName = new QLineEdit(this);
     auto* page = new FilePage(m_fileName);
     page->setTitle(tr("Your collection file"));
     page->setSubTitle(tr("Where should Shelfwise keep your new collection?"));
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString documents = folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : folder;
     if (documents.isEmpty() || !QDir(documents).exists())
         documents = QDir::homePath();
     m_fileName->setText(QDir(documents).filePath(QStringLiteral("My DVDs.swl")));
@@ -158,7 +158,7 @@ QWizardPage* FirstRunWizard::securityPage()
     m_confirm = new QLineEdit(this);
     m_confirm->setEchoMode(QLineEdit::Password);
     m_hint = new QLineEdit(this);
-    m_protectFolders = new QCheckBox(tr("Allow me to create password &protected folders"), this);
+    m_protectFolders = new QCheckBox(tr("Allow me to create password protected f&olders"), this);
     m_protectFile = new QCheckBox(tr("Ask for the password when the &file is opened"), this);
 
     auto* page = new SecurityPage(m_security, m_password, m_confirm);
@@ -175,11 +175,15 @@ QWizardPage* FirstRunWizard::securityPage()
     layout->addWidget(m_protectFile);
     layout->addStretch();
 
-    auto follow = [this](bool on) {
+    // The fields and their labels grey out together while no password is asked for.
+    auto follow = [this, form](bool on) {
         for (QWidget* w : {static_cast<QWidget*>(m_password), static_cast<QWidget*>(m_confirm),
                            static_cast<QWidget*>(m_hint), static_cast<QWidget*>(m_protectFolders),
-                           static_cast<QWidget*>(m_protectFile)})
+                           static_cast<QWidget*>(m_protectFile)}) {
             w->setEnabled(on);
+            if (QWidget* label = form->labelForField(w))
+                label->setEnabled(on);
+        }
     };
     connect(m_security, &QCheckBox::toggled, this, follow);
     follow(false);
@@ -214,10 +218,40 @@ QWizardPage* FirstRunWizard::finishPage()
     page->setTitle(tr("Ready"));
     page->setSubTitle(tr("Click Finish to create your collection."));
     auto* layout = new QVBoxLayout(page);
+    m_summary = wrappedLabel(QString(), page);
+    m_summary->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_summary);
+    layout->addSpacing(12);
+    connect(this, &QWizard::currentIdChanged, this, [this, page](int id) {
+        if (QWizard::page(id) == page)
+            m_summary->setText(summary());
+    });
     layout->addWidget(wrappedLabel(tr("You can run this wizard again at any time from Tools > Startup Wizard."),
                                    page));
     layout->addStretch();
     return page;
+}
+
+QString FirstRunWizard::summary() const
+{
+    const WizardAnswers a = answers();
+    QStringList lines;
+    lines << tr("New collection: %1").arg(QDir::toNativeSeparators(a.fileName));
+    if (!a.security) {
+        lines << tr("No password.");
+    } else {
+        QStringList guards;
+        if (a.protectFolders)
+            guards << tr("locked folders");
+        if (a.protectFile)
+            guards << tr("opening the file");
+        lines << (guards.isEmpty() ? tr("A password, not yet asked for anywhere.")
+                                   : tr("A password, asked for: %1.").arg(guards.join(tr(" and "))));
+    }
+    lines << (a.autoLoad ? tr("Loaded automatically when Shelfwise starts.")
+                         : tr("Not loaded automatically when Shelfwise starts."));
+    lines << tr("Titles starting with The and A re-ordered: %1.").arg(m_rename->currentText().toLower());
+    return lines.join(QLatin1Char('\n'));
 }
 
 WizardAnswers FirstRunWizard::answers() const

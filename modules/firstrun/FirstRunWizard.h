@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace shelfwise::firstrun {
@@ -26,7 +27,11 @@ class FirstRunWizard : public QWizard {
     Q_OBJECT
 
 public:
-    explicit FirstRunWizard(QWidget* parent = nullptr);
+    // `folder`: where the new file is offered (empty: the user's documents folder).
+    explicit FirstRunWizard(QWidget* parent = nullptr, const QString& folder = {});
+
+    // The Ready page's account of the choices made.
+    QString summary() const;
 
     WizardAnswers answers() const;
 
@@ -35,7 +40,7 @@ public:
 
 private:
     QWizardPage* welcomePage();
-    QWizardPage* filePage();
+    QWizardPage* filePage(const QString& folder);
     QWizardPage* securityPage();
     QWizardPage* optionsPage();
     QWizardPage* finishPage();
@@ -50,6 +55,7 @@ private:
     QCheckBox* m_autoLoad = nullptr;
     QComboBox* m_rename = nullptr;
     QCheckBox* m_dontShowAgain = nullptr;
+    QLabel* m_summary = nullptr;
 };
 
 } // namespace shelfwise::firstrun

@@ -28,7 +28,9 @@ extern "C" Q_DECL_EXPORT int LoadWizard(void* parentWidget, const char* wizardKe
     if (!wizardKey || std::strcmp(wizardKey, SHELFWISE_FIRSTRUN_DEFAULT_KEY) != 0 || !resultFile)
         return -1;
 
-    FirstRunWizard wizard(static_cast<QWidget*>(parentWidget));
+    auto* parent = static_cast<QWidget*>(parentWidget);
+    const QString folder = parent ? parent->property(SHELFWISE_FIRSTRUN_FOLDER_PROPERTY).toString() : QString();
+    FirstRunWizard wizard(parent, folder);
     const bool finished = wizard.exec() == QDialog::Accepted;
     const auto answers = wizard.answers();
     QByteArray text = finished ? QByteArrayLiteral("FINISH") : QByteArrayLiteral("CANCEL");

@@ -97,9 +97,11 @@ int main(int argc, char* argv[])
     });
     QObject::connect(&instance, &shelfwise::SingleInstance::activationRequested, &window,
                      &shelfwise::MainWindow::activateFromAnotherStart);
-    window.openStartupFile();
+    // The window shows before the start-up collection opens, so a password or missing-file question
+    // comes up over it rather than over the splash.
     window.show();
     splash.finish(&window);
+    window.openStartupFile();
     // A termination signal that came during start-up may have closed the window already.
     if (!window.isVisible())
         return 0;

@@ -545,6 +545,10 @@ void MainWindow::runWizard()
     const IniFile keys = IniFile::load(m_paths.optionsIni());
     const QString key = keys.readString(QStringLiteral("Keys"), QStringLiteral("WizardKey"),
                                         QStringLiteral(SHELFWISE_FIRSTRUN_DEFAULT_KEY));
+    // The folder the wizard offers for the new file: the profile's when one is given, else the
+    // documents folder of the program options.
+    setProperty(SHELFWISE_FIRSTRUN_FOLDER_PROPERTY, m_paths.hasProfile() ? m_paths.dataDir()
+                                                            : UserFolders::existingFolder(m_settings.documentsFolder));
     const auto outcome = m_wizard->launch(this, key, m_paths.wizardResult());
     if (outcome.status == WizardLauncher::Status::ModuleMissing) {
         m_ui.message(MessageKind::Error,
@@ -620,6 +624,8 @@ bool MainWindow::runWizardSteps()
         } catch (const tome::Error&) {
             return fail();
         }
+        // Folders the new password protects can be locked and shown at once.
+        setCollectionOpenState(m_data.security().protectFolders && !m_data.security().password.isEmpty());
     }
     if (!m_data.saveCollectionFile(path))
         return fail();

@@ -30,6 +30,8 @@ public:
     // With a profile folder, Qt's own per-user settings (the file dialogs' state, written to
     // QtProject.conf) go there too; without one they stay where Qt puts them.
     void redirectQtSettings() const;
+    // Whether a profile folder replaces the per-user folders.
+    bool hasProfile() const { return m_profile; }
 
     QString optionsIni() const;
     QString uiIni() const;

@@ -304,6 +304,8 @@ private slots:
         QVERIFY(!window.fileActions().modified());
         QCOMPARE(data.security().password, QStringLiteral("s3cret"));
         QVERIFY(data.security().protectFolders);
+        // The password protects folders: Show Locked Folders is offered at once, not after a reopen.
+        QVERIFY(window.actions().get(ActionId::ShowLockedFolders)->isVisible());
         QCOMPARE(window.recentFiles().files().first(), collection);
         QVERIFY(!QFile::exists(paths.wizardResult()));
         const IniFile options = IniFile::load(paths.optionsIni());
