@@ -1,8 +1,11 @@
 #include "details/DetailsGridView.h"
 
 #include "widgets/MarkupDelegate.h"
+#include "widgets/MarkupParser.h"
 
 #include <QHeaderView>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -18,7 +21,8 @@ DetailsGridView::DetailsGridView(int columns, QWidget* parent) : QTableWidget(pa
     setShowGrid(false);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::NoFocus);   // TabFocus while the grid holds links
+    setTabKeyNavigation(false);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -38,6 +42,8 @@ void DetailsGridView::setImages(const QList<QPixmap>& images) { m_delegate->setI
 void DetailsGridView::setGrid(const DetailsGrid& grid)
 {
     m_grid = grid;
+    m_links.clear();
+    m_focused = -1;
     clearSpans();
     clearContents();
     setRowCount(static_cast<int>(grid.rows.size()));
@@ -56,12 +62,22 @@ void DetailsGridView::setGrid(const DetailsGrid& grid)
             if (m_columns == 4 && (c == 0 || c == 2) && cell.span < m_columns)
                 item->setForeground(grey);
             setItem(r, c, item);
+            // The cell's links as the markup parser reads them (entities decoded, as a click gives them).
+            QString last;
+            for (const MarkupBlock& block : MarkupParser::parse(cell.markup)) {
+                for (const MarkupRun& run : block.runs) {
+                    if (!run.style.href.isEmpty() && run.style.href != last)
+                        m_links.append({r, c, run.style.href});
+                    last = run.style.href;
+                }
+            }
             const int span = std::clamp(cell.span, 1, m_columns - c);
             if (span > 1)
                 setSpan(r, c, 1, span);
             c += span;
         }
     }
+    setFocusPolicy(m_links.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
     relayout(viewport()->width() > 0 ? width() : 0);
 }
 
@@ -127,6 +143,50 @@ QString DetailsGridView::anchorAt(const QPoint& viewportPos) const
     initViewItemOption(&option);
     option.rect = visualRect(index);
     return m_delegate->anchorAt(option, index, viewportPos);
+}
+
+QString DetailsGridView::focusedLink() const
+{
+    return hasFocus() && m_focused >= 0 && m_focused < m_links.size() ? m_links.at(m_focused).href : QString();
+}
+
+void DetailsGridView::focusLink(qsizetype index)
+{
+    m_focused = index;
+    const Link& link = m_links.at(index);
+    setCurrentCell(link.row, link.column);   // the style draws the focus frame round the cell
+    viewport()->update();
+}
+
+void DetailsGridView::focusInEvent(QFocusEvent* event)
+{
+    QTableWidget::focusInEvent(event);
+    if (m_links.isEmpty())
+        return;
+    focusLink(event->reason() == Qt::BacktabFocusReason ? m_links.size() - 1 : 0);
+}
+
+bool DetailsGridView::focusNextPrevChild(bool next)
+{
+    if (hasFocus() && m_focused >= 0) {
+        const qsizetype to = m_focused + (next ? 1 : -1);
+        if (to >= 0 && to < m_links.size()) {
+            focusLink(to);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void DetailsGridView::keyPressEvent(QKeyEvent* event)
+{
+    const bool follow = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (follow && !focusedLink().isEmpty()) {
+        emit anchorClicked(focusedLink());
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 void DetailsGridView::mouseMoveEvent(QMouseEvent* event)

@@ -1,6 +1,8 @@
 // One grid of the details display: rows of markup cells (DetailsGrid) in a table without headers,
 // lines, selection or scroll bars, as high as its rows. Columns 0 and 2 are labels drawn in the
-// grey-text colour. Trailing line breaks of a cell are not shown. Anchor clicks are reported with their href; the pointer is a hand over a link.
+// grey-text colour. Trailing line breaks of a cell are not shown. Anchor clicks are reported with their
+// href; the pointer is a hand over a link. A grid with links takes the focus from Tab: Tab and
+// Shift+Tab step through its links (then on to the next control), Enter or Space follows one.
 #pragma once
 
 #include "details/DetailsGrid.h"
@@ -36,6 +38,8 @@ public:
     int contentHeight() const;
 
     QString anchorAt(const QPoint& viewportPos) const;
+    // The link the keyboard is on (empty when the grid has no focus or no links).
+    QString focusedLink() const;
 
 signals:
     void anchorClicked(const QString& href);
@@ -43,11 +47,23 @@ signals:
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    struct Link {
+        int row = 0;
+        int column = 0;
+        QString href;
+    };
+    void focusLink(qsizetype index);
+
     int m_columns;
     DetailsGrid m_grid;
     MarkupDelegate* m_delegate = nullptr;
+    QList<Link> m_links;       // in reading order
+    qsizetype m_focused = -1;  // index into m_links
 };
 
 } // namespace shelfwise

@@ -140,7 +140,7 @@ void DetailsView::buildPanels()
         auto* b = new QPushButton(m_discBar);
         b->setObjectName(QStringLiteral("btnDisc%1").arg(i + 1));
         b->setCheckable(true);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);   // reached with Tab; a click leaves the focus where it was
         b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         b->setProperty("discId", -1);
         b->hide();

@@ -34,7 +34,8 @@ CollapsiblePanel::CollapsiblePanel(const QString& caption, QWidget* parent) : QW
     m_button = new QToolButton(m_bar);
     m_button->setAutoRaise(true);
     m_button->setFixedSize(kCaptionHeight - 2, kCaptionHeight - 2);
-    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setFocusPolicy(Qt::TabFocus);
+    m_button->setAccessibleName(QStringLiteral("Collapse or expand"));
     barLayout->addWidget(m_button);
     connect(m_button, &QToolButton::clicked, this, [this] { setCollapsed(!m_collapsed); });
     m_bar->installEventFilter(this);

@@ -71,6 +71,7 @@ private slots:
     void linksOpenOnlyWebAndMail_data();
     void linksOpenOnlyWebAndMail();
     void missingImageInFileMode();
+    void keyboardReachesLinksAndButtons();
     void thumbnailsDecodedOnceAtDisplaySize();
     void gridsFitTheVisibleWidth_data();
     void gridsFitTheVisibleWidth();
@@ -379,6 +380,35 @@ void DetailsViewTest::linksOpenOnlyWebAndMail()
     QCOMPARE(c->ui.urls, opened ? QStringList{href} : QStringList{});
     // The stored javascript link is no anchor at all.
     QVERIFY(!view->grid(DetailPanel::Main)->item(4, 3)->text().contains(QStringLiteral("href=\"javascript")));
+}
+
+// Tab reaches the links of a grid one by one, Enter follows the one it is on, and the disc and
+// collapse buttons take the focus from Tab (not from a click).
+void DetailsViewTest::keyboardReachesLinksAndButtons()
+{
+    fillSample();
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QVERIFY(view->showItem(QStringLiteral("DVD"), dvdId));
+    DetailsGridView* main = view->grid(DetailPanel::Main);
+    QCOMPARE(main->focusPolicy(), Qt::TabFocus);
+    main->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(main->hasFocus());
+    QCOMPARE(main->focusedLink(), QStringLiteral("https://alien.example/"));
+    QTest::keyClick(main, Qt::Key_Tab);
+    QCOMPARE(main->focusedLink(), QStringLiteral("https://www.imdb.com/Title?0078748"));
+    QTest::keyClick(main, Qt::Key_Return);
+    QCOMPARE(c->ui.urls, QStringList{QStringLiteral("https://www.imdb.com/Title?0078748")});
+    QTest::keyClick(main, Qt::Key_Backtab);
+    QCOMPARE(main->focusedLink(), QStringLiteral("https://alien.example/"));
+    QTest::keyClick(main, Qt::Key_Tab);
+    QTest::keyClick(main, Qt::Key_Tab);
+    QVERIFY(!main->hasFocus());
+    // A grid without links is passed over.
+    QCOMPARE(view->grid(DetailPanel::Cast)->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(view->discButton(0)->focusPolicy(), Qt::TabFocus);
+    for (const QToolButton* b : view->panel(DetailPanel::Main)->findChildren<QToolButton*>())
+        QCOMPARE(b->focusPolicy(), Qt::TabFocus);
 }
 
 void DetailsViewTest::missingImageInFileMode()

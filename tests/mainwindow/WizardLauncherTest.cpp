@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileInfo>
+#include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -42,14 +44,22 @@ private slots:
     {
         QTemporaryDir dir;
         const QString resultFile = dir.filePath(QStringLiteral("wizard.run"));
-        QTimer::singleShot(0, [] {
-            if (auto* wizard = qobject_cast<QWizard*>(QApplication::activeModalWidget()))
+        // The window names the folder the new file is offered in.
+        QWidget window;
+        window.setProperty(SHELFWISE_FIRSTRUN_FOLDER_PROPERTY, dir.path());
+        QString offered;
+        QTimer::singleShot(0, [&offered] {
+            if (auto* wizard = qobject_cast<QWizard*>(QApplication::activeModalWidget())) {
+                const auto edits = wizard->findChildren<QLineEdit*>();
+                offered = edits.isEmpty() ? QString() : edits.first()->text();
                 wizard->reject();
+            }
         });
         WizardLauncher launcher(QStringLiteral(SHELFWISE_BUILD_MODULE_DIR));
-        const auto outcome = launcher.launch(nullptr, QStringLiteral(SHELFWISE_FIRSTRUN_DEFAULT_KEY), resultFile);
+        const auto outcome = launcher.launch(&window, QStringLiteral(SHELFWISE_FIRSTRUN_DEFAULT_KEY), resultFile);
         QCOMPARE(outcome.status, WizardLauncher::Status::Ran);
-        QCOMPARE(outcome.result, QStringLiteral("CANCEL|NOSHOW"));
+        QCOMPARE(offered, QDir(dir.path()).filePath(QStringLiteral("My DVDs.swl")));
+        QCOMPARE(outcome.result, QStringLiteral("CANCEL|SHOW"));
         QVERIFY(!QFileInfo::exists(resultFile));
     }
 
@@ -62,6 +72,8 @@ private slots:
             auto* wizard = qobject_cast<QWizard*>(QApplication::activeModalWidget());
             if (!wizard)
                 return;
+            for (QCheckBox* box : wizard->currentPage()->findChildren<QCheckBox*>())
+                box->setChecked(true);   // "Do not show this wizard when Shelfwise starts"
             wizard->next(); // welcome -> file
             const auto edits = wizard->currentPage()->findChildren<QLineEdit*>();
             if (!edits.isEmpty())
