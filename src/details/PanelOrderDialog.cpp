@@ -1,4 +1,5 @@
 #include "details/PanelOrderDialog.h"
+#include "widgets/HelpKey.h"
 
 #include "program/MainWindowLayout.h"
 #include "program/UiServices.h"
@@ -40,6 +41,7 @@ PanelOrderDialog::PanelOrderDialog(UiServices& ui, const QStringList& order, QWi
     help->setTextFormat(Qt::RichText);
     help->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(help, &QLabel::linkActivated, this, [this] { m_ui.showHelp(helpTopic()); });
+    installHelpKey(this, m_ui, helpTopic());
     bottom->addWidget(help);
     bottom->addStretch(1);
     m_default = new QPushButton(QStringLiteral("Default order"), this);

@@ -1,4 +1,5 @@
 #include "mainwindow/OptionsDialog.h"
+#include "widgets/HelpKey.h"
 
 #include "program/AppPaths.h"
 #include "collection/CollectionExtension.h"
@@ -96,6 +97,7 @@ OptionsDialog::OptionsDialog(const AppPaths& paths, ProgramSettings& settings, U
 
     auto* help = named(new MarkupLabel(QStringLiteral("<A href=\"help\">Need help?</A>")), "helpLink");
     connect(help, &MarkupLabel::anchorClicked, this, [this] { m_ui.showHelp(kHelpTopic); });
+    installHelpKey(this, m_ui, kHelpTopic);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));

@@ -3,7 +3,9 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
+#include <QShortcut>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -34,6 +36,9 @@ PasswordDialog::PasswordDialog(const UiServices::PasswordRequest& request, UiSer
     auto* help = new QLabel(QStringLiteral("<a href=\"help\">Need help?</a>"), this);
     help->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(help, &QLabel::linkActivated, this, [this] { m_ui.showHelp(QStringLiteral("Security")); });
+    auto* helpKey = new QShortcut(QKeySequence::HelpContents, this);
+    helpKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(helpKey, &QShortcut::activated, this, [this] { m_ui.showHelp(QStringLiteral("Security")); });
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);

@@ -1,4 +1,5 @@
 #include "widgets/FieldPromptDialog.h"
+#include "widgets/HelpKey.h"
 
 #include "program/UiServices.h"
 #include "widgets/MarkupLabel.h"
@@ -39,6 +40,7 @@ FieldPromptDialog::FieldPromptDialog(const QString& markup, UiServices& ui, QWid
     help->setTextFormat(Qt::RichText);
     help->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(help, &QLabel::linkActivated, this, [&ui] { ui.showHelp(QStringLiteral("General_DataFields")); });
+    installHelpKey(this, ui, QStringLiteral("General_DataFields"));
     bottom->addWidget(help);
     bottom->addStretch(1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

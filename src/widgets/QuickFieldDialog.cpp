@@ -1,4 +1,5 @@
 #include "widgets/QuickFieldDialog.h"
+#include "widgets/HelpKey.h"
 
 #include "collection/picklists/PickListDefs.h"
 #include "collection/picklists/PickListPrompts.h"
@@ -44,6 +45,7 @@ QuickFieldDialog::QuickFieldDialog(int listNumber, QStringList controlEntries, U
     help->setTextFormat(Qt::RichText);
     help->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(help, &QLabel::linkActivated, this, [this] { m_ui.showHelp(QStringLiteral("General_DataFields")); });
+    installHelpKey(this, m_ui, QStringLiteral("General_DataFields"));
     bottom->addWidget(help);
     bottom->addStretch(1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

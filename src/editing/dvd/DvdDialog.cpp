@@ -1,4 +1,5 @@
 #include "editing/dvd/DvdDialog.h"
+#include "widgets/HelpKey.h"
 
 #include "editing/dvd/DvdAdditionalPage.h"
 #include "editing/dvd/DvdBuffer.h"
@@ -48,6 +49,7 @@ DvdDialog::DvdDialog(DvdBuffer& buffer, CastCrewList::Clipboard& clipboard, UiSe
         m_readOnly->setText(*buffer.readOnlyReason());
     auto* help = new QLabel(QStringLiteral("<a href=\"help\">Need help?</a>"), this);
     connect(help, &QLabel::linkActivated, this, [this] { m_ui.showHelp(QStringLiteral("General_DVD_Overview")); });
+    installHelpKey(this, m_ui, QStringLiteral("General_DVD_Overview"));
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(!buffer.readOnly());
     connect(m_buttons, &QDialogButtonBox::accepted, this, &DvdDialog::accept);

@@ -1,4 +1,5 @@
 #include "editing/dvd/QuickCastCrewDialog.h"
+#include "widgets/HelpKey.h"
 
 #include "program/UiServices.h"
 
@@ -43,6 +44,7 @@ QuickCastCrewDialog::QuickCastCrewDialog(Mode mode, int discPosition, UiServices
     }
     auto* help = new QLabel(QStringLiteral("<a href=\"help\">Need help?</a>"), this);
     connect(help, &QLabel::linkActivated, this, [this] { m_ui.showHelp(QStringLiteral("DVDAddCastCrew")); });
+    installHelpKey(this, m_ui, QStringLiteral("DVDAddCastCrew"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QuickCastCrewDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
