@@ -5,6 +5,9 @@
 
 #include "DvdTestCollection.h"
 #include "collection/CollectionSettingsStore.h"
+#include "collection/picklists/PickListStore.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -382,6 +385,31 @@ TEST_F(DvdBufferTest, CurrenciesThatAreGoneAreReported)
     EXPECT_FALSE(b->currentRate(dollars + 100));
     EXPECT_EQ(DvdBuffer::missingCurrencyText(),
               "An error has occurred. Please verify this currency exists in the file currency options.");
+}
+
+// An entry added to a global list in the dialog reaches the user's pick lists only when the DVD is
+// written: Cancel leaves the store as it was, OK appends it once (an entry the list holds by then,
+// in any letter case, is not appended twice).
+TEST_F(DvdBufferTest, NewGlobalEntriesReachTheStoreOnlyWhenTheDvdIsWritten)
+{
+    const QString file = QDir(c.dir.path()).filePath(QStringLiteral("picks.lst"));
+    PickListStore::create(file, {{QStringLiteral("Genre"), QStringLiteral("Drama")}});
+    PickListStore store(file, QString(), c.ui);
+    ASSERT_TRUE(store.open());
+    const auto added = [&](const QString& genre, bool ok) {
+        DvdBuffer b(*c.data, c.ui, &store);
+        b.startNew();
+        b.title = QStringLiteral("With a new genre");
+        b.list(QStringLiteral("Genre")).addEntry(genre, PickMark::NewGlobal);
+        return !ok || b.write(0);
+    };
+    ASSERT_TRUE(added(QStringLiteral("Film Noir"), false));   // cancelled
+    EXPECT_EQ(store.texts(QStringLiteral("Genre")), QStringList{QStringLiteral("Drama")});
+    ASSERT_TRUE(added(QStringLiteral("Film Noir"), true)) << c.ui.texts().join("\n").toStdString();
+    EXPECT_EQ(store.texts(QStringLiteral("Genre")), (QStringList{QStringLiteral("Drama"), QStringLiteral("Film Noir")}));
+    ASSERT_TRUE(added(QStringLiteral("film noir"), true));
+    EXPECT_EQ(store.texts(QStringLiteral("Genre")), (QStringList{QStringLiteral("Drama"), QStringLiteral("Film Noir")}));
+    EXPECT_TRUE(c.orphans().isEmpty());
 }
 
 } // namespace
