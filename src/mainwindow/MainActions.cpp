@@ -116,6 +116,21 @@ QAction* MainActions::make(ActionId id, const QString& caption, const QString& h
     return action;
 }
 
+void MainActions::setNotBuilt(ActionId id)
+{
+    QAction* action = get(id);
+    m_notBuilt[static_cast<std::size_t>(id)] = true;
+    action->setEnabled(false);
+    action->setToolTip(notBuiltHint());
+    action->setStatusTip(notBuiltHint());
+    connect(action, &QAction::changed, action, [action] {
+        if (action->isEnabled())
+            action->setEnabled(false);
+    });
+}
+
+bool MainActions::isNotBuilt(ActionId id) const { return m_notBuilt[static_cast<std::size_t>(id)]; }
+
 const std::vector<ActionId>& MainActions::collectionActions()
 {
     static const std::vector<ActionId> ids = {

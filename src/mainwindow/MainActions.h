@@ -47,6 +47,12 @@ public:
     // actions wait for a selection in the tree).
     static const std::vector<ActionId>& openCollectionActions();
 
+    // A command whose window is not part of this version: it stays disabled in every state (a rule
+    // that enables it is undone at once) and its tooltip says why, so no enabled command does nothing.
+    void setNotBuilt(ActionId id);
+    bool isNotBuilt(ActionId id) const;
+    static QString notBuiltHint() { return QStringLiteral("Not available in this version yet"); }
+
     // No collection: collection actions off, "Show Locked Folders..." hidden.
     void applyNoCollectionState();
     // A collection was opened or created. `lockedFoldersProtected` shows "Show Locked Folders...".
@@ -56,6 +62,7 @@ private:
     QAction* make(ActionId id, const QString& caption, const QString& hint = {});
 
     std::array<QAction*, static_cast<std::size_t>(ActionId::Count)> m_actions{};
+    std::array<bool, static_cast<std::size_t>(ActionId::Count)> m_notBuilt{};
 };
 
 } // namespace shelfwise

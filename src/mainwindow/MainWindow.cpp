@@ -89,6 +89,8 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& co
     buildMenus();
     buildToolBars();
     buildStatusBar();
+    for (ActionId id : commandsNotBuilt())
+        m_actions->setNotBuilt(id);
 
     const IniFile uiIni = IniFile::load(m_paths.uiIni());
     const QString toolbarState = uiIni.readString(kToolbarSection, QStringLiteral("State"));
@@ -379,18 +381,20 @@ void MainWindow::connectDetails()
     connect(m_details, &DetailsView::imageClicked, this,
             [this](int slot, const QString&, const QImage& shown, const QString&) { openImageViewer(slot, shown); });
     connect(m_details, &DetailsView::anchorClicked, this, [this](const QString& href) {
-        if (href == QLatin1String("new"))
-            m_actions->get(ActionId::FileNew)->trigger();
-        else if (href == QLatin1String("open"))
-            m_actions->get(ActionId::FileOpen)->trigger();
-        else if (href == QLatin1String("newdvd"))
-            m_actions->get(ActionId::MovieNew)->trigger();
-        else if (href == QLatin1String("newboxset"))
-            m_actions->get(ActionId::BoxsetNew)->trigger();
-        else if (href == QLatin1String("newfolder"))
-            m_actions->get(ActionId::FolderNew)->trigger();
-        else if (href == QLatin1String("import"))
-            m_actions->get(ActionId::FileImportExport)->trigger();
+        static const std::vector<std::pair<QLatin1String, ActionId>> links = {
+            {QLatin1String("new"), ActionId::FileNew},         {QLatin1String("open"), ActionId::FileOpen},
+            {QLatin1String("newdvd"), ActionId::MovieNew},     {QLatin1String("newboxset"), ActionId::BoxsetNew},
+            {QLatin1String("newfolder"), ActionId::FolderNew}, {QLatin1String("import"), ActionId::FileImportExport},
+        };
+        for (const auto& [name, id] : links) {
+            if (href != name)
+                continue;
+            // A page link to a command of a later version says so instead of doing nothing.
+            if (m_actions->isNotBuilt(id))
+                m_ui.message(MessageKind::Information, MainActions::notBuiltHint() + QLatin1Char('.'));
+            else
+                m_actions->get(id)->trigger();
+        }
     });
 }
 
@@ -852,6 +856,17 @@ void MainWindow::closeForTermination()
     }
     m_fileActions->closeForTermination();
     close();
+}
+
+const std::vector<ActionId>& MainWindow::commandsNotBuilt()
+{
+    static const std::vector<ActionId> ids = {
+        ActionId::FolderNew,       ActionId::BoxsetNew,       ActionId::Delete,       ActionId::ConvertToBoxset,
+        ActionId::UploadData,      ActionId::FileSettings,    ActionId::LoanCheckOut, ActionId::LoanCheckIn,
+        ActionId::LoanManager,     ActionId::PurchaseManager, ActionId::FieldEditor,  ActionId::FileImportExport,
+        ActionId::FilePrint,
+    };
+    return ids;
 }
 
 void MainWindow::activateFromAnotherStart(const QString& file)

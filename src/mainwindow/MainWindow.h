@@ -7,6 +7,7 @@
 #include "program/ProgramSettings.h"
 #include "program/RecentFiles.h"
 #include "mainwindow/FileActionsView.h"
+#include "mainwindow/MainActions.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -92,6 +93,9 @@ public:
     // The desktop or the system is ending the program: closes without a question (FileActions::
     // closeForTermination), once long work has ended and any open dialog or menu has been closed.
     void closeForTermination();
+
+    // The commands whose windows this version does not have yet: disabled with a tooltip saying so.
+    static const std::vector<ActionId>& commandsNotBuilt();
 
     // Another start of the program handed over `file` (empty: it only asked for the window): the
     // window comes forward and, once no dialog or long work is in the way, asks whether to open the

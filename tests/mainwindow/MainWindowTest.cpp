@@ -154,13 +154,13 @@ private slots:
             QVERIFY(!actions.get(id)->isEnabled());
         for (ActionId id : {ActionId::FileNew, ActionId::FileOpen, ActionId::FileExit, ActionId::Find,
                             ActionId::ProgramOptions, ActionId::StartupWizard, ActionId::FieldEditor})
-            QVERIFY(actions.get(id)->isEnabled());
+            QVERIFY(actions.get(id)->isEnabled() || actions.isNotBuilt(id));
         QVERIFY(!actions.get(ActionId::ShowLockedFolders)->isVisible());
 
         // Open: Save waits for a change and the item actions for a selection.
         window.setCollectionOpenState(true);
         for (ActionId id : MainActions::openCollectionActions())
-            QVERIFY(actions.get(id)->isEnabled());
+            QVERIFY(actions.get(id)->isEnabled() || actions.isNotBuilt(id));
         for (ActionId id : {ActionId::FileSave, ActionId::Edit, ActionId::Delete, ActionId::CreateCopy,
                             ActionId::LoanCheckIn, ActionId::LoanCheckOut, ActionId::UploadData})
             QVERIFY(!actions.get(id)->isEnabled());
@@ -355,6 +355,45 @@ private slots:
             QVERIFY(window.startupFile().isEmpty());
         }
         QVERIFY(!window.collectionOpen());
+    }
+
+    // A command whose window this version lacks is never enabled, whatever is selected, and says why;
+    // a page link to it says so too instead of doing nothing.
+    void commandsNotBuiltStayDisabledAndSaySo()
+    {
+        const QuietProfile profile;
+        const AppPaths& paths = profile.paths;
+        test::ScriptedUi ui;
+        const QString file = profile.filePath(QStringLiteral("c.swl"));
+        QVERIFY(saveNewCollection(paths, ui, file, [](CollectionData& maker) {
+            maker.ttDVD.append();
+            maker.ttDVD.setValue("TITLE", tome::Value::text("Alien"));
+            maker.ttDVD.setValue("FOLDER_ID", tome::Value::integer(0));
+            maker.ttDVD.post();
+        }));
+        CollectionData data(ui);
+        MainWindow window(paths, ui, data, file);
+        window.openStartupFile();
+        const auto check = [&](const char* where) {
+            for (ActionId id : MainWindow::commandsNotBuilt()) {
+                QAction* a = window.actions().get(id);
+                QVERIFY2(!a->isEnabled(), qPrintable(a->text() + QStringLiteral(" enabled ") + QLatin1String(where)));
+                QCOMPARE(a->toolTip(), MainActions::notBuiltHint());
+            }
+        };
+        check("after opening");
+        CollectionTree& tree = window.tree();
+        tree.selectNode(tree.treeModel().myWishlist());
+        check("on My Wishlist");
+        data.ttDVD.first();
+        tree.selectNode(tree.findNode(TreeNodeKind::Dvd, static_cast<int>(data.ttDVD.fieldByName("DVD_ID").asInt())));
+        check("on a DVD");
+        ui.messages.clear();
+        if (window.actions().isNotBuilt(ActionId::FileImportExport)) {
+            emit window.details().anchorClicked(QStringLiteral("import"));
+            QCOMPARE(ui.texts(), QStringList{MainActions::notBuiltHint() + QLatin1Char('.')});
+        }
+        QVERIFY(window.close());
     }
 
     // A file double-clicked while the program runs comes to this window: asked about, opened on Yes,
@@ -647,7 +686,7 @@ private slots:
         QAction* checkIn = window.actions().get(ActionId::LoanCheckIn);
         QVERIFY2(window.details().headerMarkup().contains(QStringLiteral("on loan")),
                  qPrintable(window.details().headerMarkup()));
-        QVERIFY(checkIn->isEnabled());
+        QVERIFY(checkIn->isEnabled() || window.actions().isNotBuilt(ActionId::LoanCheckIn));
 
         ui.answers.enqueue(MessageResult::Yes); // the loan goes with the move to My Wishlist
         QVERIFY(window.tree().dropNode(node, window.tree().treeModel().myWishlist()));
@@ -822,7 +861,7 @@ private slots:
         window.tree().setFocus();
         QTRY_VERIFY(window.tree().hasFocus());
         QTest::keyClick(&window.tree(), Qt::Key_Delete);
-        QCOMPARE(deletes.count(), 1);
+        QCOMPARE(deletes.count(), window.actions().isNotBuilt(ActionId::Delete) ? 0 : 1);
         QTest::keyClick(&window.tree(), Qt::Key_Return);
         QCOMPARE(edits.count(), 1);
         QVERIFY(window.close());
