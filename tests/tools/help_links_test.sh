@@ -41,6 +41,25 @@ for page in "${pages[@]}"; do
     done < <(refs "$page")
 done
 
+# The dialogs open their page by name (F1 and "Need help?"), so these names must stay.
+topics=(index Security General_Options General_CustomiseDisplay General_DataFields General_DVD_Overview
+        DVDAddCastCrew General_DVD_Online General_Box_Overview General_Folders_Add General_Folders_Edit
+        General_Print Advanced_FieldEditor_Overview Advanced_FieldEditor_Add Advanced_FieldEditor_Editing
+        Advanced_FieldEditor_Convert Advanced_Settings_Security Advanced_Settings_Images
+        Advanced_Settings_Currencies Advanced_Settings_CustomData Advanced_ImpExp_Overview
+        Advanced_LoanMan_Overview Advanced_LoanMan_Out Advanced_LoanMan_Print Advanced_PurMan_Overview
+        Advanced_PurMan_Work_Add Advanced_PurMan_Work_Edit Advanced_PurMan_Print)
+# Names written literally where the program opens help, when the sources lie beside the pages.
+src="$dir/../../src"
+if [ -d "$src" ]; then
+    while IFS= read -r name; do topics+=("$name"); done < <(
+        grep -rhoE '(showHelp|installHelpKey)\([^;]*QStringLiteral\("[A-Za-z0-9_]+"\)' "$src" \
+            | sed -E 's/.*QStringLiteral\("([A-Za-z0-9_]+)"\)$/\1/' | sort -u)
+fi
+for topic in "${topics[@]}"; do
+    [ -f "$topic.html" ] || fail "help topic '$topic' has no page $topic.html"
+done
+
 # Every page can be reached from the contents, following links between pages.
 declare -A seen=([index.html]=1)
 queue=(index.html)
