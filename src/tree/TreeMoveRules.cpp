@@ -132,7 +132,13 @@ MoveResult TreeMoveRules::moveToFolder(const TreeNode& node, const TreeNode& tar
         m_ui.message(MessageKind::Error, ownSubtreeText());
         return MoveResult::Refused;
     }
-    return moveRows(node, target, false);
+    // Into My Wishlist from My Collection as a drop goes: asked, and the loans go (an item on the wish
+    // list is not on loan).
+    const bool toWishlist = !node.underWishlist() && target.underWishlist();
+    if (toWishlist
+        && m_ui.message(MessageKind::Confirmation, wishlistQuestion(), MessageButtons::YesNo) != MessageResult::Yes)
+        return MoveResult::Cancelled;
+    return moveRows(node, target, toWishlist);
 }
 
 MoveResult TreeMoveRules::moveToBoxSet(const TreeNode& node, const TreeNode& target)

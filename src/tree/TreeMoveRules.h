@@ -8,8 +8,8 @@
 //   - a DVD: FOLDER_ID of its TABLE_DVD row = the target's ItemID;
 //   - a folder or box set: PARENT_ID of its TABLE_FOLDER row = the target's ItemID, and LEVEL of it
 //     and of every folder and box set inside it = its new depth (roots are depth 0);
-//   - a drop from My Collection into My Wishlist (after the question) also deletes the loan rows of
-//     every DVD and box set that moved.
+//   - a move from My Collection into My Wishlist, by drop or by the folder menu (after the question),
+//     also deletes the loan rows of every DVD and box set that moved.
 // "Inside" is read from the tables (PARENT_ID and FOLDER_ID), not from the visible tree, so rows the
 // tree does not show (hidden locked folders, DVDs outside a search result) move with their folder.
 // Rows are found by the node's ItemID, never taken from whatever row happens to be current; after
@@ -64,7 +64,8 @@ public:
     static TreeNode* folderMenuTarget(TreeNode& top, int tag);
     static TreeNode* boxSetMenuTarget(TreeNode& top, int tag);
 
-    // "&Move to folder..." for a folder, box set or DVD. No question, no loan or purchase change.
+    // "&Move to folder..." for a folder, box set or DVD. Into My Wishlist it asks and drops the loans
+    // as a drop does; purchases stay.
     MoveResult moveToFolder(const TreeNode& node, const TreeNode& target);
     // "Move to box &set..." for a DVD.
     MoveResult moveToBoxSet(const TreeNode& node, const TreeNode& target);

@@ -253,13 +253,20 @@ private slots:
     {
         Fixture f;
         TreeMoveRules rules(f.c.data, f.c.ui);
-        // A folder into My Wishlist by menu: no question, loans untouched.
+        // A folder into My Wishlist by menu is asked about as a drop is: No leaves it where it was,
+        // Yes moves it and its DVDs' loans go (no item on the wish list is on loan).
+        f.c.ui.answers.enqueue(MessageResult::No);
+        QCOMPARE(rules.moveToFolder(*f.node(QStringLiteral("Films")), *f.node(QStringLiteral("My Wishlist"))),
+                 MoveResult::Cancelled);
+        QCOMPARE(f.c.ui.texts(), QStringList{TreeMoveRules::wishlistQuestion()});
+        QCOMPARE(f.loans("DVD_ID", f.ghost), 1);
+        f.c.ui.answers.enqueue(MessageResult::Yes);
         QCOMPARE(rules.moveToFolder(*f.node(QStringLiteral("Films")), *f.node(QStringLiteral("My Wishlist"))),
                  MoveResult::Moved);
-        QVERIFY(f.c.ui.messages.isEmpty());
         QCOMPARE(f.parentOf(f.films), -1);
         QCOMPARE(f.level(f.inner), 3);
-        QCOMPARE(f.loans("DVD_ID", f.ghost), 1);
+        QCOMPARE(f.loans("DVD_ID", f.ghost), 0);
+        f.c.ui.messages.clear();
         // A DVD into a box set.
         QCOMPARE(rules.moveToBoxSet(*f.node(QStringLiteral("Top")), *f.node(QStringLiteral("Trilogy"))),
                  MoveResult::Moved);
@@ -302,8 +309,9 @@ private slots:
         f.c.data.ttFolder.fieldByName("PARENT_ID").setInt(f.inner);
         f.c.data.ttFolder.post();
         TreeMoveRules rules(f.c.data, f.c.ui);
+        f.c.ui.answers.enqueue(MessageResult::Yes);   // into My Wishlist: asked first
         QCOMPARE(rules.moveToFolder(*f.node(QStringLiteral("Films")), *wish), MoveResult::Refused);
-        QCOMPARE(f.c.ui.texts(), QStringList{TreeMoveRules::ownSubtreeText()});
+        QCOMPARE(f.c.ui.texts(), (QStringList{TreeMoveRules::wishlistQuestion(), TreeMoveRules::ownSubtreeText()}));
         QCOMPARE(f.parentOf(f.films), 0);
     }
 
@@ -327,8 +335,9 @@ private slots:
                          tome::Value::integer(n->data.itemId)));
         t.deleteRecord();
         TreeMoveRules rules(f.c.data, f.c.ui);
+        f.c.ui.answers.enqueue(MessageResult::Yes);   // into My Wishlist: asked first
         QCOMPARE(rules.moveToFolder(*n, *f.node(QStringLiteral("Wish"))), MoveResult::Failed);
-        QCOMPARE(f.c.ui.texts(), QStringList{message});
+        QCOMPARE(f.c.ui.texts(), (QStringList{TreeMoveRules::wishlistQuestion(), message}));
     }
 };
 
