@@ -104,6 +104,7 @@ CsvTable CsvReader::parse(const QString& text, QChar delimiter)
         if (line.endsWith(u'\r'))
             line.chop(1);
         table.rows.push_back(splitLine(line, delimiter));
+        table.lines.push_back(static_cast<int>(table.lines.size()) + 1);
         table.columnCount = std::max(table.columnCount, static_cast<int>(table.rows.back().size()));
         start = next;
     }

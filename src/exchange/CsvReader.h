@@ -33,7 +33,17 @@ namespace shelfwise {
 
 struct CsvTable {
     std::vector<QStringList> rows;
+    std::vector<int> lines;   // the file's line of each row, from 1
     int columnCount = 0;
+
+    // The file's line of `row` (its position + 1 when the table was made by hand).
+    int lineOf(std::size_t row) const { return row < lines.size() ? lines[row] : static_cast<int>(row) + 1; }
+    void removeRow(std::size_t row)
+    {
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(row));
+        if (row < lines.size())
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(row));
+    }
 
     // The cell of `row` and `column`; empty past the end of a short row.
     QString cell(std::size_t row, int column) const
