@@ -20,6 +20,8 @@
 #include "images/ImageViewer.h"
 #include "images/ItemImages.h"
 #include "collection/picklists/PickListStore.h"
+#include "exchange/CsvWizardActions.h"
+#include "exchange/ExchangeWizard.h"
 #include "search/SearchPanel.h"
 #include "mainwindow/TreeActionState.h"
 #include "tree/TreeColourRules.h"
@@ -111,6 +113,7 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& co
     connect(m_actions->get(ActionId::FileSaveAs), &QAction::triggered, this, [this] { m_fileActions->saveAs(); });
     connect(m_actions->get(ActionId::FileClose), &QAction::triggered, this, [this] { m_fileActions->close(); });
 
+    connect(m_actions->get(ActionId::FileImportExport), &QAction::triggered, this, [this] { runImportExport(false); });
     connect(m_actions->get(ActionId::FileExit), &QAction::triggered, this, &QWidget::close);
     connect(m_actions->get(ActionId::StartupWizard), &QAction::triggered, this, &MainWindow::runWizard);
     connect(m_actions->get(ActionId::ProgramOptions), &QAction::triggered, this, [this] {
@@ -241,6 +244,7 @@ void MainWindow::setSaveEnabled(bool enabled)
 
 void MainWindow::setPickLists(PickListStore* store)
 {
+    m_pickLists = store;
     m_dvdActions->setPickLists(store);
     m_search->setPickListTexts([store](const QString& list) { return store ? store->texts(list) : QStringList(); });
     m_search->fillSections();
@@ -387,8 +391,49 @@ void MainWindow::connectDetails()
         else if (href == QLatin1String("newfolder"))
             m_actions->get(ActionId::FolderNew)->trigger();
         else if (href == QLatin1String("import"))
-            m_actions->get(ActionId::FileImportExport)->trigger();
+            runImportExport(true);
     });
+}
+
+void MainWindow::runImportExport(bool startWithImport)
+{
+    if (!m_collectionOpen || !m_fileActions->promptToSave())
+        return;
+    // "Currently selected folder": the focused node's nearest folder or root.
+    int selected = 0;
+    for (const TreeNode* n = m_tree->currentNode(); n; n = n->parent()) {
+        if (n->data.kind == TreeNodeKind::Folder || n->data.kind == TreeNodeKind::MyCollection
+            || n->data.kind == TreeNodeKind::MyWishlist) {
+            selected = n->data.itemId;
+            break;
+        }
+    }
+    CsvWizardContext context{m_data, m_ui, m_paths.uiIni(), m_settings.documentsFolder, m_paths.imagesDir(), selected};
+    context.regions = m_pickLists ? m_pickLists->texts(QStringLiteral("Region")) : QStringList();
+    context.reorder = m_settings.reorder;
+    context.reorderAlways = m_settings.reorderType == ProgramSettings::reorderAlwaysText();
+    context.showLockedFolders = m_tree->lockedFoldersShown();
+    CsvWizardActions csv(context);
+    ExchangeWizard wizard(m_ui, this);
+    csv.install(wizard);
+    if (startWithImport)
+        wizard.startWith(ExchangeWizard::kCsvImport);
+    wizard.exec();
+    const std::optional<CsvImportResult>& imported = csv.importResult();
+    if (!imported)
+        return;
+    m_fileActions->imagesAdded().append(imported->addedImageFiles);
+    m_fileActions->setModified(true);
+    setStatusPanelText(0, QString());
+    BusyGuard busy(m_ui);
+    try {
+        m_tree->buildCollectionTree(m_tree->lockedFoldersShown(), [this](int, int) { m_ui.keepResponsive(); });
+    } catch (const std::exception& e) {
+        m_ui.message(MessageKind::Error, QString::fromUtf8(e.what()));
+    }
+    if (const TreeNode* root = m_tree->findNode(TreeNodeKind::MyCollection, 0))
+        m_tree->selectNode(root);
+    m_details->refresh();
 }
 
 void MainWindow::openImageViewer(int slot, const QImage& shown)
