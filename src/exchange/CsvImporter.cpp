@@ -621,11 +621,44 @@ CsvImportResult CsvImporter::run(const CsvTable& table, const CsvImportOptions& 
     CsvImportResult result;
     ImportRun run(m_data, m_ui, options, result);
     run.prepareDestination();
+    // The rows are written in batches of kBatchRows: the engine keeps them in memory and writes each
+    // table out once per batch.
+    const std::array<tome::Table*, 7> tables = {&m_data.ttDVD,      &m_data.ttDisc, &m_data.ttCastCrew, &m_data.ttPurchase,
+                                                &m_data.ttFolder,   &m_data.ttLoan, &m_data.ttCustom};
+    const auto endBatches = [&] {
+        std::exception_ptr first;
+        for (tome::Table* t : tables) {
+            try {
+                if (t->inBatch())
+                    t->endBatch();
+            } catch (...) {
+                if (!first)
+                    first = std::current_exception();
+            }
+        }
+        if (first)
+            std::rethrow_exception(first);
+    };
     const int total = static_cast<int>(table.rows.size());
-    for (int i = 0; i < total; ++i) {
-        run.importRow(table, static_cast<std::size_t>(i));
-        if (progress)
-            progress(i + 1, total);
+    try {
+        for (int i = 0; i < total; ++i) {
+            if (i % kBatchRows == 0) {
+                endBatches();
+                for (tome::Table* t : tables)
+                    t->beginBatch();
+            }
+            run.importRow(table, static_cast<std::size_t>(i));
+            if (progress)
+                progress(i + 1, total);
+        }
+        endBatches();
+    } catch (...) {
+        try {
+            endBatches();
+        } catch (...) {
+            // The first failure is the one to report.
+        }
+        throw;
     }
     return result;
 }

@@ -97,6 +97,9 @@ public:
     // Called after each row: rows done and their total.
     using Progress = std::function<void(int done, int total)>;
 
+    // Rows written between two writes of the tables to the file.
+    static constexpr int kBatchRows = 500;
+
     CsvImporter(CollectionData& data, UiServices& ui) : m_data(data), m_ui(ui) {}
 
     // Imports every row of `table`. Engine errors are raised to the caller; rows imported before
