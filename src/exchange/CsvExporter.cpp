@@ -1,6 +1,7 @@
 #include "exchange/CsvExporter.h"
 
 #include "collection/CollectionData.h"
+#include "collection/TextCodec.h"
 #include "collection/rows/CastCrewRow.h"
 #include "collection/rows/CurrencyRow.h"
 #include "collection/rows/DiscRow.h"
@@ -20,6 +21,20 @@ namespace shelfwise {
 namespace {
 
 QString yesNo(bool value) { return value ? QStringLiteral("Yes") : QStringLiteral("No"); }
+
+// Reads the fields of a long walk by position, each resolved once (TableRow::fieldIndex).
+class FieldReader {
+public:
+    explicit FieldReader(tome::Table& table) : m_table(table) {}
+    int at(const char* field) const { return TableRow::fieldIndex(m_table, field); }
+    QString text(int index) const { return TextCodec::decode(m_table.field(index).bytes()); }
+    int integer(int index) const { return static_cast<int>(m_table.field(index).asInt()); }
+    bool flag(int index) const { return m_table.field(index).asBool(); }
+    double real(int index) const { return m_table.field(index).asDouble(); }
+
+private:
+    tome::Table& m_table;
+};
 
 // A cursor of its own over one table of the collection.
 std::unique_ptr<tome::Table> ownCursor(CollectionData& data, const tome::Table& shared)
@@ -210,37 +225,50 @@ void readDiscs(CollectionData& data, ExportData& out)
 {
     QHash<int, std::pair<QStringList, QStringList>> people;   // by DISC_ID: cast, crew
     auto p = ownCursor(data, data.ttCastCrew);
-    const CastCrewRow person(*p);
+    const FieldReader person(*p);
+    const int personDisc = person.at(CastCrewRow::kDiscId), personCrew = person.at(CastCrewRow::kCrew),
+              personName = person.at(CastCrewRow::kName), personRole = person.at(CastCrewRow::kRole);
     for (p->first(); !p->eof(); p->next()) {
-        auto& lists = people[person.discId()];
-        (person.crew() == 0 ? lists.first : lists.second) << castEntry(person.name(), person.role());
+        auto& lists = people[person.integer(personDisc)];
+        (person.integer(personCrew) == 0 ? lists.first : lists.second)
+            << castEntry(person.text(personName), person.text(personRole));
     }
     auto t = ownCursor(data, data.ttDisc);
-    const DiscRow row(*t);
+    const FieldReader r(*t);
+    using D = DiscRow;
+    const int id = r.at(D::kDiscId), dvd = r.at(D::kDvdId), name = r.at(D::kName), sortName = r.at(D::kSortName),
+              layers = r.at(D::kDiscLayers), flipper = r.at(D::kFlipper), format = r.at(D::kFormat),
+              runtime = r.at(D::kRuntime), year = r.at(D::kYear), audio = r.at(D::kAudioTracks),
+              audioLocal = r.at(D::kAudioTracksLocal), subtitles = r.at(D::kSubtitles),
+              subtitlesLocal = r.at(D::kSubtitlesLocal), aspect = r.at(D::kAspectRatio),
+              aspectLocal = r.at(D::kAspectRatioLocal), anamorphic = r.at(D::kAspectAnamorphic),
+              fullFrame = r.at(D::kAspectFullFrame), autoPanScan = r.at(D::kAspectAutoPanScan),
+              panScan = r.at(D::kAspectPanScan), features = r.at(D::kStandardFeatures),
+              featuresLocal = r.at(D::kStandardFeaturesLocal), notes = r.at(D::kFeatureNotes);
     for (t->first(); !t->eof(); t->next()) {
         DiscCells d;
-        d.name = CsvValues::exportText(row.name());
-        d.sortName = CsvValues::exportText(row.sortName());
-        d.layers = CsvValues::exportText(row.discLayers());
-        d.flipper = yesNo(row.flipper());
-        d.format = CsvValues::exportText(row.format());
-        d.runtime = CsvValues::exportText(row.runtime());
-        d.year = CsvValues::exportText(row.year());
-        d.audio = CsvValues::exportPair(row.audioTracks(), row.audioTracksLocal());
-        d.subtitles = CsvValues::exportPair(row.subtitles(), row.subtitlesLocal());
-        d.aspect = CsvValues::exportPair(row.aspectRatio(), row.aspectRatioLocal());
-        d.anamorphic = yesNo(row.aspectAnamorphic());
-        d.fullFrame = yesNo(row.aspectFullFrame());
-        d.autoPanScan = yesNo(row.aspectAutoPanScan());
-        d.panScan = yesNo(row.aspectPanScan());
-        d.features = CsvValues::exportPair(row.standardFeatures(), row.standardFeaturesLocal());
-        d.notes = CsvValues::exportText(row.featureNotes());
-        const auto it = people.constFind(row.discId());
+        d.name = CsvValues::exportText(r.text(name));
+        d.sortName = CsvValues::exportText(r.text(sortName));
+        d.layers = CsvValues::exportText(r.text(layers));
+        d.flipper = yesNo(r.flag(flipper));
+        d.format = CsvValues::exportText(r.text(format));
+        d.runtime = CsvValues::exportText(r.text(runtime));
+        d.year = CsvValues::exportText(r.text(year));
+        d.audio = CsvValues::exportPair(r.text(audio), r.text(audioLocal));
+        d.subtitles = CsvValues::exportPair(r.text(subtitles), r.text(subtitlesLocal));
+        d.aspect = CsvValues::exportPair(r.text(aspect), r.text(aspectLocal));
+        d.anamorphic = yesNo(r.flag(anamorphic));
+        d.fullFrame = yesNo(r.flag(fullFrame));
+        d.autoPanScan = yesNo(r.flag(autoPanScan));
+        d.panScan = yesNo(r.flag(panScan));
+        d.features = CsvValues::exportPair(r.text(features), r.text(featuresLocal));
+        d.notes = CsvValues::exportText(r.text(notes));
+        const auto it = people.constFind(r.integer(id));
         if (it != people.cend()) {
             d.cast = it->first;
             d.crew = it->second;
         }
-        out.discs[row.dvdId()].push_back(std::move(d));
+        out.discs[r.integer(dvd)].push_back(std::move(d));
     }
 }
 
@@ -408,8 +436,9 @@ std::vector<CsvRecord> CsvExporter::records(const CsvExportOptions& options, con
         data.push_back(dvdRecord(all.dvds[static_cast<std::size_t>(i)], options.fields, blocks));
     }
     std::stable_sort(data.begin(), data.end(), [](const CsvRecord& a, const CsvRecord& b) {
-        const QString x = a.cells.value(0);
-        const QString y = b.cells.value(0);
+        static const QString none;
+        const QString& x = a.cells.isEmpty() ? none : a.cells.front();
+        const QString& y = b.cells.isEmpty() ? none : b.cells.front();
         const int c = x.compare(y, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : x.compare(y, Qt::CaseSensitive) < 0;
     });

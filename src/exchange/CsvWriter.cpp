@@ -11,17 +11,25 @@ QString CsvWriter::field(QString cell, bool alwaysQuoted) const
         cell.prepend(u'\'');
     if (cell.isEmpty())
         return QStringLiteral("\"\"");
-    const bool quote = alwaysQuoted || cell.contains(m_delimiter) || cell.contains(u'"') || cell.contains(u'\r')
-                       || cell.contains(u'\n');
-    if (!quote)
+    bool quote = alwaysQuoted;
+    bool quotes = false;
+    for (const QChar c : std::as_const(cell)) {
+        if (c == u'"')
+            quotes = true;
+        else if (c == m_delimiter || c == u'\r' || c == u'\n')
+            quote = true;
+    }
+    if (!quote && !quotes)
         return cell;
-    cell.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    if (quotes)
+        cell.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return u'"' + cell + u'"';
 }
 
 QString CsvWriter::line(const CsvRecord& record) const
 {
     QString out;
+    out.reserve(256);
     for (qsizetype i = 0; i < record.cells.size(); ++i) {
         if (i > 0)
             out += m_delimiter;
