@@ -20,6 +20,8 @@
 #include "images/ImageViewer.h"
 #include "images/ItemImages.h"
 #include "collection/picklists/PickListStore.h"
+#include "exchange/CsvWizardActions.h"
+#include "exchange/ExchangeWizard.h"
 #include "search/SearchPanel.h"
 #include "mainwindow/TreeActionState.h"
 #include "tree/TreeColourRules.h"
@@ -116,6 +118,7 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& co
     connect(m_actions->get(ActionId::FileSaveAs), &QAction::triggered, this, [this] { m_fileActions->saveAs(); });
     connect(m_actions->get(ActionId::FileClose), &QAction::triggered, this, [this] { m_fileActions->close(); });
 
+    connect(m_actions->get(ActionId::FileImportExport), &QAction::triggered, this, [this] { runImportExport(false); });
     connect(m_actions->get(ActionId::FileExit), &QAction::triggered, this, &QWidget::close);
     connect(m_actions->get(ActionId::StartupWizard), &QAction::triggered, this, &MainWindow::runWizard);
     connect(m_actions->get(ActionId::ProgramOptions), &QAction::triggered, this, [this] {
@@ -246,6 +249,7 @@ void MainWindow::setSaveEnabled(bool enabled)
 
 void MainWindow::setPickLists(PickListStore* store)
 {
+    m_pickLists = store;
     m_dvdActions->setPickLists(store);
     m_search->setPickListTexts([store](const QString& list) { return store ? store->texts(list) : QStringList(); });
     m_search->fillSections();
@@ -381,10 +385,14 @@ void MainWindow::connectDetails()
     connect(m_details, &DetailsView::imageClicked, this,
             [this](int slot, const QString&, const QImage& shown, const QString&) { openImageViewer(slot, shown); });
     connect(m_details, &DetailsView::anchorClicked, this, [this](const QString& href) {
+        if (href == QLatin1String("import")) {
+            runImportExport(true);
+            return;
+        }
         static const std::vector<std::pair<QLatin1String, ActionId>> links = {
             {QLatin1String("new"), ActionId::FileNew},         {QLatin1String("open"), ActionId::FileOpen},
             {QLatin1String("newdvd"), ActionId::MovieNew},     {QLatin1String("newboxset"), ActionId::BoxsetNew},
-            {QLatin1String("newfolder"), ActionId::FolderNew}, {QLatin1String("import"), ActionId::FileImportExport},
+            {QLatin1String("newfolder"), ActionId::FolderNew},
         };
         for (const auto& [name, id] : links) {
             if (href != name)
@@ -396,6 +404,47 @@ void MainWindow::connectDetails()
                 m_actions->get(id)->trigger();
         }
     });
+}
+
+void MainWindow::runImportExport(bool startWithImport)
+{
+    if (!m_collectionOpen || !m_fileActions->promptToSave())
+        return;
+    // "Currently selected folder": the focused node's nearest folder or root.
+    int selected = 0;
+    for (const TreeNode* n = m_tree->currentNode(); n; n = n->parent()) {
+        if (n->data.kind == TreeNodeKind::Folder || n->data.kind == TreeNodeKind::MyCollection
+            || n->data.kind == TreeNodeKind::MyWishlist) {
+            selected = n->data.itemId;
+            break;
+        }
+    }
+    CsvWizardContext context{m_data, m_ui, m_paths.uiIni(), m_settings.documentsFolder, m_paths.imagesDir(), selected};
+    context.regions = m_pickLists ? m_pickLists->texts(QStringLiteral("Region")) : QStringList();
+    context.reorder = m_settings.reorder;
+    context.reorderAlways = m_settings.reorderType == ProgramSettings::reorderAlwaysText();
+    context.showLockedFolders = m_tree->lockedFoldersShown();
+    CsvWizardActions csv(context);
+    ExchangeWizard wizard(m_ui, this);
+    csv.install(wizard);
+    if (startWithImport)
+        wizard.startWith(ExchangeWizard::kCsvImport);
+    wizard.exec();
+    const std::optional<CsvImportResult>& imported = csv.importResult();
+    if (!imported)
+        return;
+    m_fileActions->imagesAdded().append(imported->addedImageFiles);
+    m_fileActions->setModified(true);
+    setStatusPanelText(0, QString());
+    BusyGuard busy(m_ui);
+    try {
+        m_tree->buildCollectionTree(m_tree->lockedFoldersShown(), [this](int, int) { m_ui.keepResponsive(); });
+    } catch (const std::exception& e) {
+        m_ui.message(MessageKind::Error, QString::fromUtf8(e.what()));
+    }
+    if (const TreeNode* root = m_tree->findNode(TreeNodeKind::MyCollection, 0))
+        m_tree->selectNode(root);
+    m_details->refresh();
 }
 
 void MainWindow::openImageViewer(int slot, const QImage& shown)
@@ -863,8 +912,7 @@ const std::vector<ActionId>& MainWindow::commandsNotBuilt()
     static const std::vector<ActionId> ids = {
         ActionId::FolderNew,       ActionId::BoxsetNew,       ActionId::Delete,       ActionId::ConvertToBoxset,
         ActionId::UploadData,      ActionId::FileSettings,    ActionId::LoanCheckOut, ActionId::LoanCheckIn,
-        ActionId::LoanManager,     ActionId::PurchaseManager, ActionId::FieldEditor,  ActionId::FileImportExport,
-        ActionId::FilePrint,
+        ActionId::LoanManager,     ActionId::PurchaseManager, ActionId::FieldEditor,  ActionId::FilePrint,
     };
     return ids;
 }

@@ -82,6 +82,8 @@ public:
     void setWizardLauncher(std::unique_ptr<WizardLauncher> launcher);
     // The "Startup Wizard..." action; also run once after the first show when `Run`/`RunWizard` is on.
     void runWizard();
+    // The Import and Export wizard; with `startWithImport` it opens on the CSV import's first page.
+    void runImportExport(bool startWithImport);
 
     // "Change colour": writes GLYPH_ID of the focused DVD, folder or box set and repaints its node.
     void changeColour(int glyphId);
@@ -166,6 +168,7 @@ private:
     QAction* m_recentSeparator = nullptr;
     QList<QAction*> m_recentActions;
     bool m_collectionOpen = false;
+    PickListStore* m_pickLists = nullptr;
     bool m_modified = false;
     bool m_shownOnce = false;
     QString m_startupFile;

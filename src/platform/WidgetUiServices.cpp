@@ -35,6 +35,8 @@ QMessageBox::StandardButtons standardButtons(MessageButtons buttons)
     case MessageButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
     case MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
     case MessageButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageButtons::YesNoAll:
+        return QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll;
     }
     return QMessageBox::Ok;
 }
@@ -72,7 +74,11 @@ MessageResult WidgetUiServices::message(MessageKind kind, const QString& text, M
     case QMessageBox::Yes: return MessageResult::Yes;
     case QMessageBox::No: return MessageResult::No;
     case QMessageBox::Cancel: return MessageResult::Cancel;
-    default: return buttons == MessageButtons::YesNo ? MessageResult::No : MessageResult::Ok;
+    case QMessageBox::YesToAll: return MessageResult::YesToAll;
+    case QMessageBox::NoToAll: return MessageResult::NoToAll;
+    default:
+        return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoAll ? MessageResult::No
+                                                                                     : MessageResult::Ok;
     }
 }
 

@@ -14,9 +14,10 @@ namespace shelfwise {
 
 enum class MessageKind { Warning, Error, Information, Confirmation };
 
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoAll: Yes, Yes to All, No, No to All (a question asked once per item of a long run).
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoAll };
 
-enum class MessageResult { Ok, Cancel, Yes, No };
+enum class MessageResult { Ok, Cancel, Yes, No, YesToAll, NoToAll };
 
 class UiServices {
 public:

@@ -389,8 +389,8 @@ private slots:
         tree.selectNode(tree.findNode(TreeNodeKind::Dvd, static_cast<int>(data.ttDVD.fieldByName("DVD_ID").asInt())));
         check("on a DVD");
         ui.messages.clear();
-        if (window.actions().isNotBuilt(ActionId::FileImportExport)) {
-            emit window.details().anchorClicked(QStringLiteral("import"));
+        if (window.actions().isNotBuilt(ActionId::FolderNew)) {
+            emit window.details().anchorClicked(QStringLiteral("newfolder"));
             QCOMPARE(ui.texts(), QStringList{MainActions::notBuiltHint() + QLatin1Char('.')});
         }
         QVERIFY(window.close());

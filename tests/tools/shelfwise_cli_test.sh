@@ -90,4 +90,28 @@ all=$(sed -nE 's/^ *DVD ([0-9]+) (.*)$/\1\t\2/p' <<<"$unlocked" | grep -i $'\t.*
 # Nothing written: the files as they were, no working copy left behind.
 [ "$(sha256sum "$dir/plain.swl" "$dir/secret.swl")" = "$before" ] || fail "the collection files changed"
 [ -z "$(find "$dir" -name '*.$sw')" ] || fail "a working copy was left behind"
+# CSV: export, import into a copy (saved through the program's save), export again.
+export XDG_DATA_HOME="$dir/data" XDG_CONFIG_HOME="$dir/config"
+for c in "import csv" "export csv"; do
+    "$cli" $c --help | grep -q "^usage: shelfwise-cli $c" || fail "help of $c"
+done
+usage export csv "$dir/plain.swl" "$dir/x.csv" --fields "Title|Nonsense"
+usage export csv "$dir/plain.swl" "$dir/x.csv" --include nowhere
+usage import csv "$dir/plain.swl" "$dir/x.csv"
+usage import csv "$dir/plain.swl" "$dir/x.csv" --map "0:Titel"
+usage import csv "$dir/plain.swl" "$dir/x.csv" --map "0:Title" --if-exists maybe
+"$cli" export csv "$dir/plain.swl" "$dir/all.csv" --fields "Title|Genre|Disc Name" || fail "export csv"
+[ "$(head -c 18 "$dir/all.csv")" = "Title,Genre,Disc 1" ] || fail "export csv header"
+[ "$(tr -cd '\r' <"$dir/all.csv" | wc -c)" = "$(wc -l <"$dir/all.csv")" ] || fail "export csv lines end in CR LF"
+"$cli" export csv "$dir/plain.swl" "$dir/wish.csv" --fields Title --include wishlist --delimiter tab || fail "export wish list"
+cp "$dir/plain.swl" "$dir/copy.swl"
+printf 'Title,Genre,Review\r\nNew One,Crime%%Drama,abc\r\nNew Two,War,8\r\n' >"$dir/in.csv"
+out=$("$cli" import csv "$dir/copy.swl" "$dir/in.csv" --map "0:Title|1:Genre|2:Review (x/10)" --skip-first-row \
+      --into wishlist 2>"$dir/err") || fail "import csv: $(cat "$dir/err")"
+grep -q '2 DVDs and 0 box sets imported' <<<"$out" || fail "import csv summary: $out"
+grep -q "Row 2, column 3 (Review (x/10)): 'abc'" "$dir/err" || fail "import csv warning log: $(cat "$dir/err")"
+"$cli" export csv "$dir/copy.swl" "$dir/wish2.csv" --fields Title --include wishlist --delimiter tab || fail "export the copy"
+[ "$(grep -c . "$dir/wish2.csv")" = "$(( $(grep -c . "$dir/wish.csv") + 2 ))" ] || fail "the import was saved on the wish list"
+"$cli" import csv "$dir/copy.swl" "$dir/in.csv" --map "0:Title" --skip-first-row --if-exists skip </dev/null \
+    | grep -q '0 DVDs and 0 box sets imported, 2 rows skipped' || fail "import csv --if-exists skip"
 echo "shelfwise-cli behaves"

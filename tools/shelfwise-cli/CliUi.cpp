@@ -45,6 +45,7 @@ MessageResult CliUi::message(MessageKind, const QString& text, MessageButtons bu
     case MessageButtons::Ok:
         return MessageResult::Ok;
     case MessageButtons::YesNo:
+    case MessageButtons::YesNoAll:
         return MessageResult::No;
     case MessageButtons::OkCancel:
     case MessageButtons::YesNoCancel:

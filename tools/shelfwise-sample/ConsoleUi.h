@@ -20,6 +20,7 @@ public:
         case MessageButtons::YesNoCancel:
             return MessageResult::Cancel;
         case MessageButtons::YesNo:
+        case MessageButtons::YesNoAll:
             return MessageResult::No;
         }
         return MessageResult::Cancel;

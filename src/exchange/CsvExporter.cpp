@@ -1,0 +1,468 @@
+#include "exchange/CsvExporter.h"
+
+#include "collection/CollectionData.h"
+#include "collection/TextCodec.h"
+#include "collection/rows/CastCrewRow.h"
+#include "collection/rows/CurrencyRow.h"
+#include "collection/rows/DiscRow.h"
+#include "collection/rows/DvdRow.h"
+#include "collection/rows/FolderRow.h"
+#include "collection/rows/LoanRow.h"
+#include "collection/rows/PurchaseRow.h"
+#include "exchange/CsvValues.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <memory>
+
+namespace shelfwise {
+
+namespace {
+
+QString yesNo(bool value) { return value ? QStringLiteral("Yes") : QStringLiteral("No"); }
+
+// Reads the fields of a long walk by position, each resolved once (TableRow::fieldIndex).
+class FieldReader {
+public:
+    explicit FieldReader(tome::Table& table) : m_table(table) {}
+    int at(const char* field) const { return TableRow::fieldIndex(m_table, field); }
+    QString text(int index) const { return TextCodec::decode(m_table.field(index).bytes()); }
+    int integer(int index) const { return static_cast<int>(m_table.field(index).asInt()); }
+    bool flag(int index) const { return m_table.field(index).asBool(); }
+    double real(int index) const { return m_table.field(index).asDouble(); }
+
+private:
+    tome::Table& m_table;
+};
+
+// A cursor of its own over one table of the collection.
+std::unique_ptr<tome::Table> ownCursor(CollectionData& data, const tome::Table& shared)
+{
+    auto table = std::make_unique<tome::Table>(&data);
+    table->setDatabaseName(shared.databaseName());
+    table->setTableName(shared.tableName());
+    table->open();
+    return table;
+}
+
+struct DiscCells {
+    QString name, sortName, layers, flipper, format, runtime, year, audio, subtitles, aspect, anamorphic,
+        fullFrame, autoPanScan, panScan, features, notes;
+    QStringList cast, crew;
+};
+
+struct PurchaseCells {
+    QString store, price, currency, rate, type, ordered, shipped, received, oop, notes;
+};
+
+struct LoanCells {
+    QString name, date, notes;
+};
+
+struct DvdCells {
+    int id = 0;
+    int folderId = 0;
+    int storedDiscs = 0;
+    QString title, sortName, edition, released, genre, barcode, rating, caseName, description, studio,
+        distributor, region, country, url, awards, easterEggs, review, additionalNotes, rrpPrice, rrpCurrency,
+        rrpRate;
+    const std::vector<DiscCells>* discs = nullptr;
+    const PurchaseCells* purchase = nullptr;
+    const LoanCells* loan = nullptr;
+    int blocks = 0;   // the disc blocks this DVD fills
+};
+
+struct Column {
+    CsvField field;
+    QString header;
+    bool quoted;
+    std::function<QString(const DvdCells&)> value;
+};
+
+struct DiscColumn {
+    CsvField field;
+    QString suffix;
+    std::function<QString(const DiscCells&)> value;
+};
+
+const std::vector<Column>& leadingColumns()
+{
+    using F = CsvField;
+    static const std::vector<Column> columns = {
+        {F::Title, QStringLiteral("Title"), false, [](const DvdCells& d) { return d.title; }},
+        {F::SortName, QStringLiteral("Sort Name"), false, [](const DvdCells& d) { return d.sortName; }},
+        {F::Edition, QStringLiteral("Edition"), false, [](const DvdCells& d) { return d.edition; }},
+        {F::DvdReleased, QStringLiteral("DVD Released"), true, [](const DvdCells& d) { return d.released; }},
+        {F::NumberOfDiscs, QStringLiteral("Number of Discs"), true,
+         [](const DvdCells& d) { return QString::number(d.storedDiscs); }},
+        {F::Genre, QStringLiteral("Genre"), false, [](const DvdCells& d) { return d.genre; }},
+        {F::Barcode, QStringLiteral("Barcode"), true, [](const DvdCells& d) { return d.barcode; }},
+        {F::Rating, QStringLiteral("Rating"), false, [](const DvdCells& d) { return d.rating; }},
+        {F::Case, QStringLiteral("Case"), false, [](const DvdCells& d) { return d.caseName; }},
+        {F::Description, QStringLiteral("Description"), false, [](const DvdCells& d) { return d.description; }},
+        {F::Studio, QStringLiteral("Studio"), false, [](const DvdCells& d) { return d.studio; }},
+        {F::Distributor, QStringLiteral("Distributor"), false, [](const DvdCells& d) { return d.distributor; }},
+        {F::Region, QStringLiteral("Region"), false, [](const DvdCells& d) { return d.region; }},
+        {F::RegionCountry, QStringLiteral("Region Country"), false, [](const DvdCells& d) { return d.country; }},
+        {F::WebLinks, QStringLiteral("Web Links"), false, [](const DvdCells& d) { return d.url; }},
+        {F::Awards, QStringLiteral("Awards"), false, [](const DvdCells& d) { return d.awards; }},
+        {F::EasterEggs, QStringLiteral("Easter Eggs"), false, [](const DvdCells& d) { return d.easterEggs; }},
+        {F::MyReview, QStringLiteral("My Review"), false, [](const DvdCells& d) { return d.review; }},
+        {F::AdditionalNotes, QStringLiteral("Additional Notes"), false,
+         [](const DvdCells& d) { return d.additionalNotes; }},
+        {F::NumberOfDiscs, QStringLiteral("Number of Discs"), false,
+         [](const DvdCells& d) { return QString::number(d.discs ? d.discs->size() : 0); }},
+    };
+    return columns;
+}
+
+const std::vector<Column>& trailingColumns()
+{
+    using F = CsvField;
+    const auto p = [](QString PurchaseCells::*member) {
+        return [member](const DvdCells& d) { return d.purchase ? d.purchase->*member : QString(); };
+    };
+    const auto l = [](QString LoanCells::*member) {
+        return [member](const DvdCells& d) { return d.loan ? d.loan->*member : QString(); };
+    };
+    static const std::vector<Column> columns = {
+        {F::RrpPrice, QStringLiteral("Rec Retail Price"), false, [](const DvdCells& d) { return d.rrpPrice; }},
+        {F::RrpCurrency, QStringLiteral("Rec Retail Currency"), false, [](const DvdCells& d) { return d.rrpCurrency; }},
+        {F::RrpExchange, QStringLiteral("Rec Retail Exchange"), false, [](const DvdCells& d) { return d.rrpRate; }},
+        {F::StorePurchased, QStringLiteral("Store Purchased"), false, p(&PurchaseCells::store)},
+        {F::PricePaid, QStringLiteral("Price Paid"), false, p(&PurchaseCells::price)},
+        {F::PricePaidCurrency, QStringLiteral("Price Paid Currency"), false, p(&PurchaseCells::currency)},
+        {F::PricePaidExchange, QStringLiteral("Price Paid Exchange"), false, p(&PurchaseCells::rate)},
+        {F::PurchaseType, QStringLiteral("Purchase Type"), false, p(&PurchaseCells::type)},
+        {F::DateOrdered, QStringLiteral("Date Ordered"), false, p(&PurchaseCells::ordered)},
+        {F::DateShipped, QStringLiteral("Date Shipped"), false, p(&PurchaseCells::shipped)},
+        {F::DateReceived, QStringLiteral("Date Received"), false, p(&PurchaseCells::received)},
+        {F::Oop, QStringLiteral("OOP"), false, p(&PurchaseCells::oop)},
+        {F::PurchaseNotes, QStringLiteral("Purchase Notes"), false, p(&PurchaseCells::notes)},
+        {F::LoanedTo, QStringLiteral("Loaned To"), false, l(&LoanCells::name)},
+        {F::LoanDate, QStringLiteral("Loan Date"), false, l(&LoanCells::date)},
+        {F::LoanNotes, QStringLiteral("Loan Notes"), false, l(&LoanCells::notes)},
+    };
+    return columns;
+}
+
+const std::vector<DiscColumn>& discColumns()
+{
+    using F = CsvField;
+    const auto m = [](QString DiscCells::*member) { return [member](const DiscCells& d) { return d.*member; }; };
+    static const std::vector<DiscColumn> columns = {
+        {F::DiscName, QStringLiteral(" Name"), m(&DiscCells::name)},
+        {F::DiscSortName, QStringLiteral(" Sort Name"), m(&DiscCells::sortName)},
+        {F::Layers, QStringLiteral(" Layers"), m(&DiscCells::layers)},
+        {F::Flipper, QStringLiteral(" Flipper"), m(&DiscCells::flipper)},
+        {F::Format, QStringLiteral(" Format"), m(&DiscCells::format)},
+        {F::Runtime, QStringLiteral(" Runtime (mins)"), m(&DiscCells::runtime)},
+        {F::MovieReleased, QStringLiteral(" Movie Released"), m(&DiscCells::year)},
+        {F::Audio, QStringLiteral(" Audio"), m(&DiscCells::audio)},
+        {F::Subtitles, QStringLiteral(" Subtitles"), m(&DiscCells::subtitles)},
+        {F::Aspect, QStringLiteral(" Aspect Ratio"), m(&DiscCells::aspect)},
+        {F::Anamorphic, QStringLiteral(" Anamorphic"), m(&DiscCells::anamorphic)},
+        {F::FullFrame, QStringLiteral(" Full Frame"), m(&DiscCells::fullFrame)},
+        {F::AutoPanScan, QStringLiteral(" Auto PanScan"), m(&DiscCells::autoPanScan)},
+        {F::PanScan, QStringLiteral(" PanScan"), m(&DiscCells::panScan)},
+        {F::Features, QStringLiteral(" Features"), m(&DiscCells::features)},
+        {F::Notes, QStringLiteral(" Notes"), m(&DiscCells::notes)},
+        {F::Cast, QStringLiteral(" Cast"), [](const DiscCells& d) { return d.cast.join(QStringLiteral(", ")); }},
+        {F::Crew, QStringLiteral(" Crew"), [](const DiscCells& d) { return d.crew.join(QStringLiteral(", ")); }},
+    };
+    return columns;
+}
+
+QString castEntry(const QString& name, const QString& role)
+{
+    if (!name.isEmpty() && !role.isEmpty())
+        return name + QStringLiteral(" - ") + role;
+    return name.isEmpty() ? role : name;
+}
+
+// Everything the export reads, each table walked once with a cursor of its own.
+struct ExportData {
+    struct Folder {
+        int parent = 0;
+        bool locked = false;
+    };
+    QHash<int, Folder> folders;
+    QHash<int, QString> currencies;
+    QHash<int, std::vector<DiscCells>> discs;   // by DVD_ID, in table order
+    QHash<int, PurchaseCells> purchases;        // the first of each DVD
+    QHash<int, LoanCells> loans;
+    std::vector<DvdCells> dvds;
+
+    // The root (0 or -1) above a container and whether a locked folder lies on the way.
+    std::pair<int, bool> rootOf(int container) const
+    {
+        bool locked = false;
+        for (qsizetype steps = 0; container > 0 && steps <= folders.size(); ++steps) {
+            const auto it = folders.constFind(container);
+            if (it == folders.cend())
+                return {0, locked};
+            locked = locked || it->locked;
+            container = it->parent;
+        }
+        return {container < 0 ? -1 : 0, locked};
+    }
+};
+
+void readFolders(CollectionData& data, ExportData& out)
+{
+    auto t = ownCursor(data, data.ttFolder);
+    const FolderRow row(*t);
+    for (t->first(); !t->eof(); t->next())
+        out.folders.insert(row.folderId(), {row.parentId(), row.locked()});
+    auto c = ownCursor(data, data.ttCurrency);
+    const CurrencyRow currency(*c);
+    for (c->first(); !c->eof(); c->next())
+        out.currencies.insert(currency.currencyId(), currency.notation());
+}
+
+void readDiscs(CollectionData& data, ExportData& out)
+{
+    QHash<int, std::pair<QStringList, QStringList>> people;   // by DISC_ID: cast, crew
+    auto p = ownCursor(data, data.ttCastCrew);
+    const FieldReader person(*p);
+    const int personDisc = person.at(CastCrewRow::kDiscId), personCrew = person.at(CastCrewRow::kCrew),
+              personName = person.at(CastCrewRow::kName), personRole = person.at(CastCrewRow::kRole);
+    for (p->first(); !p->eof(); p->next()) {
+        auto& lists = people[person.integer(personDisc)];
+        (person.integer(personCrew) == 0 ? lists.first : lists.second)
+            << castEntry(person.text(personName), person.text(personRole));
+    }
+    auto t = ownCursor(data, data.ttDisc);
+    const FieldReader r(*t);
+    using D = DiscRow;
+    const int id = r.at(D::kDiscId), dvd = r.at(D::kDvdId), name = r.at(D::kName), sortName = r.at(D::kSortName),
+              layers = r.at(D::kDiscLayers), flipper = r.at(D::kFlipper), format = r.at(D::kFormat),
+              runtime = r.at(D::kRuntime), year = r.at(D::kYear), audio = r.at(D::kAudioTracks),
+              audioLocal = r.at(D::kAudioTracksLocal), subtitles = r.at(D::kSubtitles),
+              subtitlesLocal = r.at(D::kSubtitlesLocal), aspect = r.at(D::kAspectRatio),
+              aspectLocal = r.at(D::kAspectRatioLocal), anamorphic = r.at(D::kAspectAnamorphic),
+              fullFrame = r.at(D::kAspectFullFrame), autoPanScan = r.at(D::kAspectAutoPanScan),
+              panScan = r.at(D::kAspectPanScan), features = r.at(D::kStandardFeatures),
+              featuresLocal = r.at(D::kStandardFeaturesLocal), notes = r.at(D::kFeatureNotes);
+    for (t->first(); !t->eof(); t->next()) {
+        DiscCells d;
+        d.name = CsvValues::exportText(r.text(name));
+        d.sortName = CsvValues::exportText(r.text(sortName));
+        d.layers = CsvValues::exportText(r.text(layers));
+        d.flipper = yesNo(r.flag(flipper));
+        d.format = CsvValues::exportText(r.text(format));
+        d.runtime = CsvValues::exportText(r.text(runtime));
+        d.year = CsvValues::exportText(r.text(year));
+        d.audio = CsvValues::exportPair(r.text(audio), r.text(audioLocal));
+        d.subtitles = CsvValues::exportPair(r.text(subtitles), r.text(subtitlesLocal));
+        d.aspect = CsvValues::exportPair(r.text(aspect), r.text(aspectLocal));
+        d.anamorphic = yesNo(r.flag(anamorphic));
+        d.fullFrame = yesNo(r.flag(fullFrame));
+        d.autoPanScan = yesNo(r.flag(autoPanScan));
+        d.panScan = yesNo(r.flag(panScan));
+        d.features = CsvValues::exportPair(r.text(features), r.text(featuresLocal));
+        d.notes = CsvValues::exportText(r.text(notes));
+        const auto it = people.constFind(r.integer(id));
+        if (it != people.cend()) {
+            d.cast = it->first;
+            d.crew = it->second;
+        }
+        out.discs[r.integer(dvd)].push_back(std::move(d));
+    }
+}
+
+void readPurchasesAndLoans(CollectionData& data, ExportData& out, const QLocale& locale)
+{
+    auto t = ownCursor(data, data.ttPurchase);
+    const PurchaseRow row(*t);
+    for (t->first(); !t->eof(); t->next()) {
+        const int dvd = row.dvdId();
+        if (dvd < 0 || out.purchases.contains(dvd))
+            continue;
+        PurchaseCells p;
+        p.store = CsvValues::exportPair(row.storePurchased(), row.storePurchasedLocal());
+        p.price = CsvValues::decimalText(row.purchasePrice(), locale);
+        p.currency = out.currencies.value(row.purchaseCurrency());
+        p.rate = CsvValues::decimalText(row.purchaseRate(), locale);
+        p.type = CsvValues::exportPair(row.purchaseType(), row.purchaseTypeLocal());
+        p.ordered = row.orderDateSelect() ? CsvValues::dateText(row.orderDate(), locale) : QString();
+        p.shipped = row.shipDateSelect() ? CsvValues::dateText(row.shipDate(), locale) : QString();
+        p.received = row.receiveDateSelect() ? CsvValues::dateText(row.receiveDate(), locale) : QString();
+        p.oop = yesNo(row.oop());
+        p.notes = CsvValues::exportText(row.purchaseNotes());
+        out.purchases.insert(dvd, p);
+    }
+    auto l = ownCursor(data, data.ttLoan);
+    const LoanRow loan(*l);
+    for (l->first(); !l->eof(); l->next()) {
+        const int dvd = loan.dvdId();
+        if (dvd < 0 || out.loans.contains(dvd))
+            continue;
+        out.loans.insert(dvd, {CsvValues::exportText(loan.loanName()), CsvValues::dateText(loan.loanDate(), locale),
+                               CsvValues::exportText(loan.loanNotes())});
+    }
+}
+
+bool exported(const ExportData& all, int folderId, const CsvExportOptions& options)
+{
+    const auto [root, locked] = all.rootOf(folderId);
+    if (locked && !options.showLockedFolders)
+        return false;
+    switch (options.include) {
+    case CsvExportOptions::Include::Collection: return root == 0;
+    case CsvExportOptions::Include::Wishlist: return root == -1;
+    case CsvExportOptions::Include::Both: return true;
+    }
+    return true;
+}
+
+void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& options,
+              const CsvExporter::Progress& progress)
+{
+    auto t = ownCursor(data, data.ttDVD);
+    const DvdRow row(*t);
+    const QLocale& locale = options.locale;
+    const int total = t->recordCount();
+    int done = 0;
+    for (t->first(); !t->eof(); t->next(), ++done) {
+        if (progress && done % 256 == 0)
+            progress(CsvExporter::Phase::Reading, done, total);
+        const int folderId = row.folderId();
+        if (!exported(out, folderId, options))
+            continue;
+        DvdCells d;
+        d.id = row.dvdId();
+        d.folderId = folderId;
+        d.storedDiscs = row.discNumber();
+        d.title = CsvValues::exportText(row.title());
+        d.sortName = CsvValues::exportText(row.sortName());
+        d.edition = CsvValues::exportPair(row.edition(), row.editionLocal());
+        d.released = CsvValues::exportText(row.releaseDate());
+        d.genre = CsvValues::exportPair(row.genre(), row.genreLocal());
+        d.barcode = CsvValues::exportText(row.barcode());
+        d.rating = CsvValues::exportPair(row.rating(), row.ratingLocal());
+        d.caseName = CsvValues::exportPair(row.caseName(), row.caseLocal());
+        d.description = CsvValues::exportText(row.generalNotes());
+        d.studio = CsvValues::exportPair(row.studio(), row.studioLocal());
+        d.distributor = CsvValues::exportPair(row.distributor(), row.distributorLocal());
+        d.region = CsvValues::exportText(row.region());
+        d.country = CsvValues::exportPair(row.country(), row.countryLocal());
+        d.url = CsvValues::exportText(row.url());
+        d.awards = CsvValues::exportText(row.awards());
+        d.easterEggs = CsvValues::exportText(row.easterEggs());
+        const double review = row.review();
+        d.review = review >= 0 && review <= 10 ? CsvValues::decimalText(review, locale) : QString();
+        d.additionalNotes = CsvValues::exportText(row.additionalNotes());
+        d.rrpPrice = CsvValues::decimalText(row.rrpPrice(), locale);
+        d.rrpCurrency = out.currencies.value(row.rrpCurrency());
+        d.rrpRate = CsvValues::decimalText(row.rrpRate(), locale);
+        out.dvds.push_back(std::move(d));
+    }
+}
+
+// Points each DVD at its discs, purchase and loan and gives it its disc-block count; returns D.
+int linkDvds(ExportData& all)
+{
+    int blocks = 0;
+    for (DvdCells& d : all.dvds) {
+        const auto discs = all.discs.constFind(d.id);
+        d.discs = discs == all.discs.cend() ? nullptr : &*discs;
+        const int rows = d.discs ? static_cast<int>(d.discs->size()) : 0;
+        const bool plausible = d.storedDiscs >= 0 && d.storedDiscs <= CsvExporter::kMaxStoredDiscs;
+        d.blocks = plausible ? d.storedDiscs : rows;
+        blocks = std::max(blocks, d.blocks);
+        const auto p = all.purchases.constFind(d.id);
+        d.purchase = p == all.purchases.cend() ? nullptr : &*p;
+        const auto l = all.loans.constFind(d.id);
+        d.loan = l == all.loans.cend() ? nullptr : &*l;
+    }
+    return blocks;
+}
+
+CsvRecord headerRecord(const CsvFieldSet& fields, int blocks)
+{
+    CsvRecord r;
+    for (const Column& c : leadingColumns())
+        if (fields.has(c.field))
+            r.add(c.header);
+    for (int k = 1; k <= blocks; ++k)
+        for (const DiscColumn& c : discColumns())
+            if (fields.has(c.field))
+                r.add(QStringLiteral("Disc ") + QString::number(k) + c.suffix);
+    for (const Column& c : trailingColumns())
+        if (fields.has(c.field))
+            r.add(c.header);
+    return r;
+}
+
+CsvRecord dvdRecord(const DvdCells& d, const CsvFieldSet& fields, int blocks)
+{
+    CsvRecord r;
+    for (const Column& c : leadingColumns())
+        if (fields.has(c.field))
+            r.add(c.value(d), c.quoted);
+    static const DiscCells emptyDisc{};
+    for (int k = 0; k < blocks; ++k) {
+        const bool filled = k < d.blocks && d.discs && k < static_cast<int>(d.discs->size());
+        const DiscCells& disc = filled ? d.discs->at(static_cast<std::size_t>(k)) : emptyDisc;
+        for (const DiscColumn& c : discColumns())
+            if (fields.has(c.field))
+                r.add(filled ? c.value(disc) : QString());
+    }
+    for (const Column& c : trailingColumns())
+        if (fields.has(c.field))
+            r.add(c.value(d), c.quoted);
+    return r;
+}
+
+} // namespace
+
+std::vector<CsvRecord> CsvExporter::records(const CsvExportOptions& options, const Progress& progress)
+{
+    ExportData all;
+    readFolders(m_data, all);
+    readDiscs(m_data, all);
+    readPurchasesAndLoans(m_data, all, options.locale);
+    readDvds(m_data, all, options, progress);
+    const int blocks = linkDvds(all);
+
+    std::vector<CsvRecord> data;
+    data.reserve(all.dvds.size());
+    const int total = static_cast<int>(all.dvds.size());
+    for (int i = 0; i < total; ++i) {
+        if (progress && i % 256 == 0)
+            progress(Phase::Building, i, total);
+        data.push_back(dvdRecord(all.dvds[static_cast<std::size_t>(i)], options.fields, blocks));
+    }
+    std::stable_sort(data.begin(), data.end(), [](const CsvRecord& a, const CsvRecord& b) {
+        static const QString none;
+        const QString& x = a.cells.isEmpty() ? none : a.cells.front();
+        const QString& y = b.cells.isEmpty() ? none : b.cells.front();
+        const int c = x.compare(y, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : x.compare(y, Qt::CaseSensitive) < 0;
+    });
+    std::vector<CsvRecord> out;
+    out.reserve(data.size() + 1);
+    out.push_back(headerRecord(options.fields, blocks));
+    std::move(data.begin(), data.end(), std::back_inserter(out));
+    return out;
+}
+
+bool CsvExporter::write(const QString& path, const CsvExportOptions& options, QString& error, const Progress& progress)
+{
+    const std::vector<CsvRecord> all = records(options, progress);
+    if (progress)
+        progress(Phase::Writing, 0, 1);
+    const bool ok = CsvWriter(options.delimiter, options.protectFormulas).write(path, all, error);
+    if (progress)
+        progress(Phase::Writing, 1, 1);
+    return ok;
+}
+
+QString CsvExporter::cannotCreateText(const QString& path)
+{
+    return QStringLiteral("Cannot Create file ") + path;
+}
+
+} // namespace shelfwise

@@ -1,0 +1,54 @@
+// CsvWriter: turns records into the bytes of a delimited text file and writes them safely.
+//
+// File format: one record per line, every line ending in CR LF; fields separated by the delimiter.
+// A field holding the delimiter or a double quote is enclosed in double quotes with each quote
+// doubled; a field marked "always quoted" is enclosed whatever it holds; an empty field is written
+// as two double quotes. The text is UTF-8 without a byte-order mark.
+//
+// Sound forms chosen here:
+//   - With protectFormulas a cell beginning with "=", "+", "-" or "@" gets a leading "'", so a
+//     spreadsheet shows it as text instead of running it. Off by default: the import reads files
+//     back exactly as they were written.
+//   - A field holding a line break is quoted too (the export removes line breaks, but the writer
+//     never relies on its callers for a well-formed file).
+//   - write() goes through QSaveFile: the file appears complete or not at all, and an old file at
+//     the target stays as it was when anything fails (a full disk, a read-only folder).
+#pragma once
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace shelfwise {
+
+struct CsvRecord {
+    QStringList cells;
+    std::vector<bool> alwaysQuoted;   // per cell; missing entries count as false
+
+    void add(const QString& cell, bool quoted = false)
+    {
+        cells.append(cell);
+        alwaysQuoted.push_back(quoted);
+    }
+};
+
+class CsvWriter {
+public:
+    CsvWriter(QChar delimiter, bool protectFormulas) : m_delimiter(delimiter), m_protect(protectFormulas) {}
+
+    QString field(QString cell, bool alwaysQuoted) const;
+    QString line(const CsvRecord& record) const;   // without its line break
+    QByteArray bytes(const std::vector<CsvRecord>& records) const;
+
+    // Writes `records` to `path` in one piece; false with the system's reason in `error`.
+    bool write(const QString& path, const std::vector<CsvRecord>& records, QString& error) const;
+
+private:
+    QChar m_delimiter;
+    bool m_protect;
+};
+
+} // namespace shelfwise

@@ -1,0 +1,237 @@
+// The CSV export: column layout with aligned disc blocks, quoting, sorting, locked folders, the
+// wish-list choice, formula protection and the safe write. Golden files are compared byte for byte;
+// SHELFWISE_UPDATE_GOLDEN=1 rewrites them.
+#include "CsvTestCollection.h"
+
+#include "exchange/CsvExporter.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace shelfwise {
+namespace {
+
+using test::CsvTestCollection;
+using test::TestDisc;
+using test::TestDvd;
+
+const QLocale kUk(QLocale::English, QLocale::UnitedKingdom);
+
+QString golden(const char* name)
+{
+    return QStringLiteral(SHELFWISE_TEST_DATA "/exchange/") + QString::fromLatin1(name);
+}
+
+void expectGolden(const QString& written, const char* name)
+{
+    const QByteArray bytes = CsvTestCollection::fileBytes(written);
+    if (qEnvironmentVariableIsSet("SHELFWISE_UPDATE_GOLDEN")) {
+        QDir().mkpath(QFileInfo(golden(name)).path());
+        QFile out(golden(name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    const QByteArray expected = CsvTestCollection::fileBytes(golden(name));
+    ASSERT_FALSE(expected.isEmpty()) << "missing golden " << name;
+    EXPECT_EQ(bytes, expected) << bytes.toStdString();
+}
+
+CsvExportOptions ukOptions()
+{
+    CsvExportOptions o;
+    o.locale = kUk;
+    return o;
+}
+
+// Three DVDs in view: one with three discs, one with a single disc and no purchase or loan, one on
+// the wish list; one more in a locked folder; a title with quotes and one with a formula-like start.
+void seedShelf(CsvTestCollection& c)
+{
+    const int pounds = c.addCurrency(QStringLiteral("GBP"), 1.0);
+    const int locked = c.addFolder(QStringLiteral("Private"), 0, true);
+    const int inner = c.addFolder(QStringLiteral("Inner"), locked, false, false, 2);
+    TestDvd alien{.title = QStringLiteral("Alien"),
+                  .edition = QStringLiteral("Director's Cut"),
+                  .editionLocal = QStringLiteral("Boxed"),
+                  .genre = QStringLiteral("Horror|Science Fiction"),
+                  .description = QStringLiteral("In space\r\nno one can hear"),
+                  .barcode = QStringLiteral("5039036"),
+                  .releaseDate = QStringLiteral("2003"),
+                  .review = 9,
+                  .rrp = 19.99,
+                  .rrpCurrency = pounds};
+    alien.discs = {TestDisc{.name = QStringLiteral("Film"), .layers = QStringLiteral("DVD-9 (SS/DL)"),
+                            .audio = QStringLiteral("English|French"), .runtime = QStringLiteral("117"),
+                            .anamorphic = true,
+                            .cast = {QStringLiteral("Sigourney Weaver|Ripley"), QStringLiteral("Tom Skerritt|")},
+                            .crew = {QStringLiteral("Ridley Scott|Director")}},
+                   TestDisc{.name = QStringLiteral("Extras"), .format = QStringLiteral("NTSC")},
+                   TestDisc{.name = QStringLiteral("Soundtrack"), .format = QStringLiteral("CD Audio"), .flipper = true}};
+    alien.purchase = test::TestPurchase{.store = QStringLiteral("HMV"), .price = 12.5, .currency = pounds,
+                                        .rate = 1, .received = QDate(2004, 3, 1), .notes = QStringLiteral("gift")};
+    alien.loan = test::TestLoan{.name = QStringLiteral("Sam"), .date = QDate(2024, 2, 29), .notes = QStringLiteral("back soon")};
+    c.add(alien);
+    c.add(TestDvd{.title = QStringLiteral("Brazil"), .review = 12});
+    c.add(TestDvd{.title = QStringLiteral("Say \"Hi\""), .folderId = -1, .genre = QStringLiteral("|Comedy|")});
+    c.add(TestDvd{.title = QStringLiteral("Hidden"), .folderId = inner});
+    c.add(TestDvd{.title = QStringLiteral("=1+1"), .description = QStringLiteral("@home")});
+}
+
+TEST(CsvExporter, WritesTheShelfWithAlignedDiscBlocks)
+{
+    CsvTestCollection c;
+    ASSERT_TRUE(c.ok);
+    seedShelf(c);
+    QString error;
+    const QString out = c.path(QStringLiteral("all.csv"));
+    ASSERT_TRUE(CsvExporter(c.data).write(out, ukOptions(), error)) << error.toStdString();
+    expectGolden(out, "export-all-fields.csv");
+}
+
+TEST(CsvExporter, SelectedFieldsWithTabsAndLockedFoldersShown)
+{
+    CsvTestCollection c;
+    ASSERT_TRUE(c.ok);
+    seedShelf(c);
+    CsvExportOptions o = ukOptions();
+    o.fields = CsvFieldSet::none();
+    for (CsvField f : {CsvField::Title, CsvField::Genre, CsvField::NumberOfDiscs, CsvField::Format, CsvField::Cast,
+                       CsvField::PricePaid, CsvField::LoanedTo})
+        o.fields.set(f);
+    o.delimiter = u'\t';
+    o.showLockedFolders = true;
+    QString error;
+    const QString out = c.path(QStringLiteral("some.csv"));
+    ASSERT_TRUE(CsvExporter(c.data).write(out, o, error));
+    expectGolden(out, "export-some-fields-tab.csv");
+}
+
+TEST(CsvExporter, AnEmptyCollectionWritesTheHeaderWithoutDiscBlocks)
+{
+    CsvTestCollection c;
+    ASSERT_TRUE(c.ok);
+    CsvExportOptions o = ukOptions();
+    o.fields = CsvFieldSet::none();
+    o.fields.set(CsvField::Title);
+    o.fields.set(CsvField::DiscName);
+    o.fields.set(CsvField::LoanNotes);
+    const std::vector<CsvRecord> records = CsvExporter(c.data).records(o);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].cells, (QStringList{"Title", "Loan Notes"}));
+}
+
+TEST(CsvExporter, ABogusDiscNumberUsesTheRealDiscRows)
+{
+    CsvTestCollection c;
+    ASSERT_TRUE(c.ok);
+    c.add(TestDvd{.title = QStringLiteral("Damaged"), .discs = {TestDisc{.name = QStringLiteral("A")},
+                                                                 TestDisc{.name = QStringLiteral("B")}},
+                  .storedDiscs = 5000});
+    c.add(TestDvd{.title = QStringLiteral("Fine")});
+    CsvExportOptions o = ukOptions();
+    o.fields = CsvFieldSet::none();
+    o.fields.set(CsvField::Title);
+    o.fields.set(CsvField::NumberOfDiscs);
+    o.fields.set(CsvField::DiscName);
+    const std::vector<CsvRecord> records = CsvExporter(c.data).records(o);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].cells,
+              (QStringList{"Title", "Number of Discs", "Number of Discs", "Disc 1 Name", "Disc 2 Name"}));
+    EXPECT_EQ(records[1].cells, (QStringList{"Damaged", "5000", "2", "A", "B"}));
+    EXPECT_EQ(records[2].cells, (QStringList{"Fine", "1", "1", "", ""}));
+}
+
+TEST(CsvExporter, IncludeChoosesCollectionOrWishList)
+{
+    CsvTestCollection c;
+    ASSERT_TRUE(c.ok);
+    const int wishFolder = c.addFolder(QStringLiteral("Someday"), -1);
+    c.add(TestDvd{.title = QStringLiteral("Owned")});
+    c.add(TestDvd{.title = QStringLiteral("Wanted"), .folderId = -1});
+    c.add(TestDvd{.title = QStringLiteral("Wanted too"), .folderId = wishFolder});
+    CsvExportOptions o = ukOptions();
+    o.fields = CsvFieldSet::none();
+    o.fields.set(CsvField::Title);
+    const auto titles = [&](CsvExportOptions::Include include) {
+        o.include = include;
+        QStringList out;
+        for (const CsvRecord& r : CsvExporter(c.data).records(o))
+            out << r.cells.value(0);
+        return out;
+    };
+    EXPECT_EQ(titles(CsvExportOptions::Include::Collection), (QStringList{"Title", "Owned"}));
+    EXPECT_EQ(titles(CsvExportOptions::Include::Wishlist), (QStringList{"Title", "Wanted", "Wanted too"}));
+    EXPECT_EQ(titles(CsvExportOptions::Include::Both), (QStringList{"Title", "Owned", "Wanted", "Wanted too"}));
+}
+
+struct QuoteCase {
+    const char* name;
+    QString cell;
+    bool always;
+    bool protect;
+    QString written;
+};
+
+class CsvWriterField : public ::testing::TestWithParam<QuoteCase> {};
+
+TEST_P(CsvWriterField, QuotesAsTheFileFormatSays)
+{
+    const QuoteCase& q = GetParam();
+    EXPECT_EQ(CsvWriter(u',', q.protect).field(q.cell, q.always), q.written) << q.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, CsvWriterField,
+    ::testing::Values(QuoteCase{"plain", QStringLiteral("Alien"), false, false, QStringLiteral("Alien")},
+                      QuoteCase{"empty", QString(), false, false, QStringLiteral("\"\"")},
+                      QuoteCase{"delimiter", QStringLiteral("a, b"), false, false, QStringLiteral("\"a, b\"")},
+                      QuoteCase{"quotesDoubled", QStringLiteral("say \"x\""), false, false,
+                                QStringLiteral("\"say \"\"x\"\"\"")},
+                      QuoteCase{"always", QStringLiteral("2003"), true, false, QStringLiteral("\"2003\"")},
+                      QuoteCase{"formulaKeptByDefault", QStringLiteral("=SUM(A1)"), false, false,
+                                QStringLiteral("=SUM(A1)")},
+                      QuoteCase{"formulaProtected", QStringLiteral("=SUM(A1)"), false, true,
+                                QStringLiteral("'=SUM(A1)")},
+                      QuoteCase{"plusProtected", QStringLiteral("+1"), false, true, QStringLiteral("'+1")},
+                      QuoteCase{"minusProtected", QStringLiteral("-1"), false, true, QStringLiteral("'-1")},
+                      QuoteCase{"atProtectedAndQuoted", QStringLiteral("@a,b"), false, true,
+                                QStringLiteral("\"'@a,b\"")},
+                      QuoteCase{"innerEqualsUntouched", QStringLiteral("a=b"), false, true, QStringLiteral("a=b")}),
+    [](const ::testing::TestParamInfo<QuoteCase>& info) { return std::string(info.param.name); });
+
+TEST(CsvExporter, AFailedWriteLeavesTheOldFileAsItWas)
+{
+    CsvTestCollection c;
+    ASSERT_TRUE(c.ok);
+    c.add(TestDvd{.title = QStringLiteral("New")});
+    QString error;
+    // The target's folder is a file: nothing can be created there.
+    const QString notAFolder = c.path(QStringLiteral("plain-file"));
+    QFile(notAFolder).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(CsvExporter(c.data).write(notAFolder + QStringLiteral("/out.csv"), ukOptions(), error));
+    EXPECT_FALSE(error.isEmpty());
+
+    if (geteuid() == 0)
+        GTEST_SKIP() << "a read-only folder binds no one running as root";
+    const QString folder = c.path(QStringLiteral("ro"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/out.csv");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old contents\r\n");
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(CsvExporter(c.data).write(target, ukOptions(), error));
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(CsvTestCollection::fileBytes(target), QByteArray("old contents\r\n"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"out.csv"});
+}
+
+} // namespace
+} // namespace shelfwise
