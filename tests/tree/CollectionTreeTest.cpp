@@ -7,6 +7,7 @@
 
 #include "program/ScrambleText.h"
 #include "tree/CollectionTree.h"
+#include "tree/TreeMoveRules.h"
 #include "tree/TreeImages.h"
 #include "collection/CollectionSchema.h"
 #include "storage/FilterBuilder.h"
@@ -183,10 +184,11 @@ private slots:
         QVERIFY(tree.moveCurrentToBoxSet(s.trilogy));
         QCOMPARE(top->parent()->data.itemId, s.trilogy);
         tree.selectNode(tree.findNode(TreeNodeKind::Box, s.trilogy));
+        s.c.ui.answers.enqueue(MessageResult::Yes);   // into the wish list: asked, as a drop is
         QVERIFY(tree.moveCurrentToFolder(s.wish));
         QCOMPARE(tree.findNode(TreeNodeKind::Box, s.trilogy)->parent()->data.itemId, s.wish);
         QCOMPARE(moved.count(), 3);
-        QVERIFY(s.c.ui.messages.isEmpty());
+        QCOMPARE(s.c.ui.texts(), QStringList{TreeMoveRules::wishlistQuestion()});
         // The menu lists follow the tree.
         const auto entries = tree.folderMenuEntries();
         QCOMPARE(entries.back().caption, QStringLiteral("Birthday"));
