@@ -1,0 +1,63 @@
+// ReportCanvas: what a report band measures and paints with.
+//
+// Bands are laid out in the pixels of a layout device (its resolution, e.g. the printer's or the PDF
+// writer's) and measured with QFontMetricsF on that device. Painting goes to any painter whose
+// transform maps layout pixels onto its device -- 1:1 for the printer and the PDF, a zoom for the
+// preview -- and the fonts are sized so text comes out as it was measured.
+//
+// Texts are drawn as plain text: no mnemonics ("&" prints once), no markup. A line that does not fit
+// its width is elided with "…", never cut in the middle of a glyph.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+class QPaintDevice;
+
+namespace shelfwise {
+
+class ReportCanvas {
+public:
+    // Measuring only (painter null), or painting with `painter`.
+    ReportCanvas(const QPaintDevice& layoutDevice, QPainter* painter);
+
+    QPainter* painter() const { return m_painter; }
+    // Layout pixels of a length in points.
+    qreal pt(qreal points) const { return points * m_dpi / 72.0; }
+    qreal dpi() const { return m_dpi; }
+
+    QFont font(qreal points, bool bold = false) const;
+    QFontMetricsF metrics(qreal points, bool bold = false) const;
+    qreal lineHeight(qreal points = kBody, bool bold = false) const;
+    // The height of `text` wrapped to `width`, at least `minLines` lines.
+    qreal wrappedHeight(const QString& text, qreal width, int minLines, qreal points = kBody) const;
+
+    // One line, elided to the rect's width, vertically centred.
+    void line(const QRectF& rect, const QString& text, Qt::Alignment align = Qt::AlignLeft, qreal points = kBody,
+              bool bold = false);
+    // Text wrapped at words (and at "\n" / "\r\n"), top-aligned, clipped to the rect.
+    void wrapped(const QRectF& rect, const QString& text, qreal points = kBody, Qt::Alignment align = Qt::AlignLeft);
+    void frame(const QRectF& rect, qreal widthPoints = 0.75, const QColor& colour = Qt::black);
+    void fill(const QRectF& rect, const QColor& colour);
+    // A small box, ticked when `ticked`, followed by its label.
+    qreal checkBox(const QPointF& topLeft, const QString& label, bool ticked);
+
+    // The page being painted, 1-based, and the page count.
+    int page = 1;
+    int pages = 1;
+
+    static constexpr qreal kBody = 9.0;
+    static constexpr qreal kTitle = 14.0;
+
+private:
+    const QPaintDevice& m_layout;
+    QPainter* m_painter;
+    qreal m_dpi;
+    qreal m_fontScale = 1.0;   // layout resolution / the painter device's resolution
+};
+
+} // namespace shelfwise
