@@ -3,6 +3,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QTextLayout>
+#include <QTextOption>
 
 namespace shelfwise {
 
@@ -15,20 +17,36 @@ ReportCanvas::ReportCanvas(const QPaintDevice& layoutDevice, QPainter* painter)
 
 QFont ReportCanvas::font(qreal points, bool bold) const
 {
+    return metricsFont(points * m_fontScale, bold);
+}
+
+QFont ReportCanvas::metricsFont(qreal points, bool bold)
+{
     QFont f(QStringLiteral("Sans Serif"));
     f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(points * m_fontScale);
+    f.setPointSizeF(points);
     f.setBold(bold);
     return f;
 }
 
 QFontMetricsF ReportCanvas::metrics(qreal points, bool bold) const
 {
-    QFont f(QStringLiteral("Sans Serif"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return QFontMetricsF(f, &m_layout);
+    return QFontMetricsF(metricsFont(points, bold), &m_layout);
+}
+
+QString ReportCanvas::plainText(const QString& text)
+{
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    plain.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return plain;
+}
+
+QTextOption ReportCanvas::wrapOption()
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
 }
 
 qreal ReportCanvas::lineHeight(qreal points, bool bold) const
@@ -38,12 +56,19 @@ qreal ReportCanvas::lineHeight(qreal points, bool bold) const
 
 qreal ReportCanvas::wrappedHeight(const QString& text, qreal width, int minLines, qreal points) const
 {
-    QString plain = text;
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const QFontMetricsF fm = metrics(points);
-    const qreal h = plain.isEmpty() ? 0.0
-                                    : fm.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap | Qt::TextWrapAnywhere,
-                                                      plain).height();
+    qreal h = 0;
+    // Each paragraph wraps at words, and inside a word only when the word alone is too wide.
+    for (const QString& paragraph : plainText(text).split(QChar::LineSeparator)) {
+        QTextLayout layout(paragraph, metricsFont(points), &m_layout);
+        layout.setTextOption(wrapOption());
+        layout.beginLayout();
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+            l.setLineWidth(width);
+            h += fm.height();
+        }
+        layout.endLayout();
+    }
     return std::max(h, minLines * fm.height());
 }
 
@@ -61,13 +86,13 @@ void ReportCanvas::wrapped(const QRectF& rect, const QString& text, qreal points
 {
     if (!m_painter)
         return;
-    QString plain = text;
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_painter->save();
     m_painter->setClipRect(rect, Qt::IntersectClip);
     m_painter->setFont(font(points));
     m_painter->setPen(Qt::black);
-    m_painter->drawText(rect, static_cast<int>(align | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere), plain);
+    QTextOption option = wrapOption();
+    option.setAlignment(align | Qt::AlignTop);
+    m_painter->drawText(rect, plainText(text), option);
     m_painter->restore();
 }
 

@@ -16,6 +16,7 @@
 #include <QString>
 
 class QPainter;
+class QTextOption;
 class QPaintDevice;
 
 namespace shelfwise {
@@ -54,6 +55,11 @@ public:
     static constexpr qreal kTitle = 14.0;
 
 private:
+    static QFont metricsFont(qreal points, bool bold = false);
+    // Line breaks ("\r\n", "\n") as the line separator text layout breaks at.
+    static QString plainText(const QString& text);
+    static QTextOption wrapOption();
+
     const QPaintDevice& m_layout;
     QPainter* m_painter;
     qreal m_dpi;

@@ -27,8 +27,9 @@ bool ReportEngine::paginate(const Progress& progress)
     std::vector<Page> pages(1);
     pages.back().title = m_report.visible(ReportBand::ReportTitle);
     qreal y = m_titleHeight + m_headerHeight;
-    const auto place = [&](Item item) {
-        if (y + item.height > bottom && !pages.back().items.empty()) {
+    // `keep`: the height of what must follow the band on the same page (a master's first detail).
+    const auto place = [&](Item item, qreal keep = 0) {
+        if (y + item.height + keep > bottom && !pages.back().items.empty()) {
             pages.emplace_back();
             y = m_headerHeight;
         }
@@ -37,10 +38,19 @@ bool ReportEngine::paginate(const Progress& progress)
     };
     const int records = m_report.recordCount();
     for (int r = 0; r < records; ++r) {
-        place({ReportBand::Master, r, -1, heightOf(ReportBand::Master, r)});
         const int details = m_report.detailCount(r);
+        std::vector<qreal> detailHeights(static_cast<std::size_t>(details));
         for (int d = 0; d < details; ++d)
-            place({ReportBand::Detail, r, d, heightOf(ReportBand::Detail, r, d)});
+            detailHeights[static_cast<std::size_t>(d)] = heightOf(ReportBand::Detail, r, d);
+        const qreal masterHeight = heightOf(ReportBand::Master, r);
+        // A master starts a page of its own rather than end one without its first detail, unless
+        // the two would not fit one page anyway.
+        const qreal keep = details > 0 && masterHeight + detailHeights.front() <= bottom - m_headerHeight
+                               ? detailHeights.front()
+                               : 0.0;
+        place({ReportBand::Master, r, -1, masterHeight}, keep);
+        for (int d = 0; d < details; ++d)
+            place({ReportBand::Detail, r, d, detailHeights[static_cast<std::size_t>(d)]});
         if (progress && !progress(r + 1, records))
             return false;
     }
