@@ -33,6 +33,7 @@
 #include "mainwindow/OptionsDialog.h"
 #include "mainwindow/UpgradeNoticeDialog.h"
 #include "mainwindow/WizardLauncher.h"
+#include "reports/PrintDialog.h"
 #include "widgets/LoadingPanel.h"
 #include "widgets/MarkupLabel.h"
 
@@ -111,6 +112,7 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& co
     connect(m_actions->get(ActionId::FileSaveAs), &QAction::triggered, this, [this] { m_fileActions->saveAs(); });
     connect(m_actions->get(ActionId::FileClose), &QAction::triggered, this, [this] { m_fileActions->close(); });
 
+    connect(m_actions->get(ActionId::FilePrint), &QAction::triggered, this, &MainWindow::printReports);
     connect(m_actions->get(ActionId::FileExit), &QAction::triggered, this, &QWidget::close);
     connect(m_actions->get(ActionId::StartupWizard), &QAction::triggered, this, &MainWindow::runWizard);
     connect(m_actions->get(ActionId::ProgramOptions), &QAction::triggered, this, [this] {
@@ -129,6 +131,21 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& co
     });
     connectDvdActions();
     connectHelpActions();
+}
+
+void MainWindow::printReports()
+{
+    if (!m_collectionOpen)
+        return;
+    // Reports read through cursors of their own: the shared cursors stay on the focused item.
+    PrintDialog dialog(PrintDialog::Mode::Collection, m_data, m_ui, this);
+    dialog.setUiIni(m_paths.uiIni());
+    dialog.setCollectionPath(m_fileActions->currentFile());
+    dialog.setShowLocked(m_tree->lockedFoldersShown());
+    if (m_printRunner)
+        m_printRunner(dialog);
+    else
+        dialog.exec();
 }
 
 void MainWindow::connectDvdActions()
