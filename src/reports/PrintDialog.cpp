@@ -23,8 +23,8 @@
 
 namespace shelfwise {
 
-PrintDialog::PrintDialog(Mode mode, CollectionData& data, UiServices& ui, QWidget* parent)
-    : QDialog(parent), m_mode(mode), m_data(data), m_ui(ui)
+PrintDialog::PrintDialog(Mode mode, CollectionData& collection, UiServices& ui, QWidget* parent)
+    : QDialog(parent), m_mode(mode), m_data(collection), m_ui(ui)
 {
     setWindowTitle(caption(mode));
     auto* layout = new QVBoxLayout(this);

@@ -35,7 +35,7 @@ public:
     // Shows the preview window; the default runs it modally. Tests replace it.
     using PreviewRunner = std::function<void(PrintPreviewWindow& window)>;
 
-    PrintDialog(Mode mode, CollectionData& data, UiServices& ui, QWidget* parent = nullptr);
+    PrintDialog(Mode mode, CollectionData& collection, UiServices& ui, QWidget* parent = nullptr);
 
     // The opener's caption and default title of each mode ("Print DVD listing", "My DVD Collection").
     static QString caption(Mode mode);
