@@ -59,7 +59,6 @@ void PreviewCanvas::paintEvent(QPaintEvent* event)
     if (!event->rect().intersects(sheet.toAlignedRect()))
         return;
     ++m_paints;
-    painter.setClipRect(sheet);
     painter.translate(sheet.topLeft());
     painter.scale(scale(), scale());
     m_pages.paintPage(painter, m_page);

@@ -3,6 +3,7 @@
 #include "collection/CollectionData.h"
 #include "collection/CollectionSettingsStore.h"
 #include "collection/Money.h"
+#include "collection/TextCodec.h"
 #include "collection/rows/CurrencyRow.h"
 #include "collection/rows/DiscRow.h"
 #include "collection/rows/DvdRow.h"
@@ -35,6 +36,31 @@ QDate dateOfDay(std::int32_t day)
 {
     return day > 0 ? QDate(1, 1, 1).addDays(day - 1) : QDate();
 }
+
+// Reads the current record of a cursor by field position, each field's position looked up once
+// (a walk over thousands of rows would otherwise look every field up by name on every row).
+class Fields {
+public:
+    explicit Fields(tome::Table& table) : m_table(table) {}
+
+    QString text(const char* field) { return TextCodec::decode(m_table.field(at(field)).bytes()); }
+    int integer(const char* field) { return static_cast<int>(m_table.field(at(field)).asInt()); }
+    bool flag(const char* field) { return m_table.field(at(field)).asBool(); }
+
+private:
+    int at(const char* field)
+    {
+        for (const auto& [name, index] : m_known)
+            if (name == field)
+                return index;
+        const int index = TableRow::fieldIndex(m_table, field);
+        m_known.emplace_back(field, index);
+        return index;
+    }
+
+    tome::Table& m_table;
+    std::vector<std::pair<const char*, int>> m_known;
+};
 
 struct FolderInfo {
     int parent = 0;
@@ -122,16 +148,18 @@ void Walk::readFolders()
 {
     const auto table = open(m_data.ttFolder);
     const FolderRow row(*table);
+    Fields fields(*table);
     for (table->first(); !table->eof(); table->next()) {
         FolderInfo f;
-        f.parent = row.parentId();
-        f.level = row.level();
-        f.locked = row.locked();
-        f.box = row.box();
-        f.name = row.name();
-        f.sortName = row.sortName();
-        f.rrp = CollectionSettingsStore::price(row);
-        const int id = row.folderId();
+        f.parent = fields.integer(FolderRow::kParentId);
+        f.level = fields.integer(FolderRow::kLevel);
+        f.locked = fields.flag(FolderRow::kLocked);
+        f.box = fields.flag(FolderRow::kBox);
+        f.name = fields.text(FolderRow::kName);
+        f.sortName = fields.text(FolderRow::kSortName);
+        if (f.box)
+            f.rrp = CollectionSettingsStore::price(row);
+        const int id = fields.integer(FolderRow::kFolderId);
         if (f.box && !m_folders.contains(id))
             m_boxOrder.push_back(id);
         m_folders.insert(id, std::move(f));
@@ -142,24 +170,30 @@ void Walk::readFolders()
 void Walk::readDiscs()
 {
     const auto table = open(m_data.ttDisc);
-    const DiscRow row(*table);
+    Fields row(*table);
+    const bool full = m_request.kind == ReportKind::Detailed;
+    const auto list = [&](const char* values, const char* local) {
+        return ReportText::listText(row.text(values), row.text(local));
+    };
     for (table->first(); !table->eof(); table->next()) {
         QStringList cells(DiscCount);
-        cells[DiscName] = row.name();
-        cells[DiscReleased] = row.year();
-        cells[DiscLayers] = row.discLayers();
-        cells[DiscFormat] = row.format();
-        cells[DiscRuntime] = row.runtime();
-        cells[DiscFeatures] = ReportText::listText(row.standardFeatures(), row.standardFeaturesLocal());
-        cells[DiscAudio] = ReportText::listText(row.audioTracks(), row.audioTracksLocal());
-        cells[DiscAspect] = ReportText::listText(row.aspectRatio(), row.aspectRatioLocal());
-        cells[DiscSubtitles] = ReportText::listText(row.subtitles(), row.subtitlesLocal());
-        cells[DiscAnamorphic] = boolText(row.aspectAnamorphic());
-        cells[DiscAutoPanScan] = boolText(row.aspectAutoPanScan());
-        cells[DiscPanScan] = boolText(row.aspectPanScan());
-        cells[DiscFullFrame] = boolText(row.aspectFullFrame());
-        cells[DiscFlipper] = boolText(row.flipper());
-        m_discs[row.dvdId()].push_back(std::move(cells));
+        cells[DiscFormat] = row.text(DiscRow::kFormat);
+        cells[DiscRuntime] = row.text(DiscRow::kRuntime);
+        if (full) {
+            cells[DiscName] = row.text(DiscRow::kName);
+            cells[DiscReleased] = row.text(DiscRow::kYear);
+            cells[DiscLayers] = row.text(DiscRow::kDiscLayers);
+            cells[DiscFeatures] = list(DiscRow::kStandardFeatures, DiscRow::kStandardFeaturesLocal);
+            cells[DiscAudio] = list(DiscRow::kAudioTracks, DiscRow::kAudioTracksLocal);
+            cells[DiscAspect] = list(DiscRow::kAspectRatio, DiscRow::kAspectRatioLocal);
+            cells[DiscSubtitles] = list(DiscRow::kSubtitles, DiscRow::kSubtitlesLocal);
+            cells[DiscAnamorphic] = boolText(row.flag(DiscRow::kAspectAnamorphic));
+            cells[DiscAutoPanScan] = boolText(row.flag(DiscRow::kAspectAutoPanScan));
+            cells[DiscPanScan] = boolText(row.flag(DiscRow::kAspectPanScan));
+            cells[DiscFullFrame] = boolText(row.flag(DiscRow::kAspectFullFrame));
+            cells[DiscFlipper] = boolText(row.flag(DiscRow::kFlipper));
+        }
+        m_discs[row.integer(DiscRow::kDvdId)].push_back(std::move(cells));
         step();
     }
 }
@@ -236,19 +270,19 @@ void Walk::collectionReport(std::vector<ReportRecord>& out)
 {
     const ReportKind kind = m_request.kind;
     const auto table = open(m_data.ttDVD);
-    const DvdRow row(*table);
+    Fields row(*table);
     for (table->first(); !table->eof(); table->next()) {
-        const bool wish = inWishlist(row.folderId());
+        const bool wish = inWishlist(row.integer(DvdRow::kFolderId));
         const bool taken = m_request.include == ReportInclude::Both
                            || (m_request.include == ReportInclude::Collection && !wish)
                            || (m_request.include == ReportInclude::Wishlist && wish);
         if (taken) {
             ReportRecord r;
-            const QString title = row.title();
-            const QString edition = ReportText::edition(row.edition(), row.editionLocal());
-            const QString sortKey = ReportText::sortKey(row.sortName(), title);
-            const QString region = ReportText::regionText(row.region());
-            const int discs = row.discNumber();
+            const QString title = row.text(DvdRow::kTitle);
+            const QString edition = ReportText::edition(row.text(DvdRow::kEdition), row.text(DvdRow::kEditionLocal));
+            const QString sortKey = ReportText::sortKey(row.text(DvdRow::kSortName), title);
+            const QString region = ReportText::regionText(row.text(DvdRow::kRegion));
+            const int discs = row.integer(DvdRow::kDiscNumber);
             if (kind == ReportKind::Titles) {
                 r.cells = QStringList(TitlesCount);
                 r.cells[TitlesTitle] = edition.isEmpty() ? title : title + QStringLiteral(" (") + edition + u')';
@@ -258,7 +292,7 @@ void Walk::collectionReport(std::vector<ReportRecord>& out)
             } else if (kind == ReportKind::Mini) {
                 QStringList runtimes;
                 QStringList formats;
-                for (const QStringList& d : m_discs.value(row.dvdId())) {
+                for (const QStringList& d : m_discs.value(row.integer(DvdRow::kDvdId))) {
                     runtimes << d.at(DiscRuntime);
                     formats << d.at(DiscFormat);
                 }
@@ -266,27 +300,27 @@ void Walk::collectionReport(std::vector<ReportRecord>& out)
                 r.cells[MiniTitle] = title;
                 r.cells[MiniEdition] = edition;
                 r.cells[MiniDiscs] = QString::number(discs) + (discs == 1 ? QStringLiteral(" disc") : QStringLiteral(" discs"));
-                r.cells[MiniRating] = QStringLiteral("Rated: ") + row.rating();
+                r.cells[MiniRating] = QStringLiteral("Rated: ") + row.text(DvdRow::kRating);
                 r.cells[MiniRuntime] = QStringLiteral("Runtime: ") + ReportText::discValues(runtimes);
                 r.cells[MiniFormat] = QStringLiteral("Format: ") + ReportText::discValues(formats);
                 r.cells[MiniRegion] = QStringLiteral("Region: ") + region;
-                r.cells[MiniBarcode] = QStringLiteral("Barcode: ") + row.barcode();
+                r.cells[MiniBarcode] = QStringLiteral("Barcode: ") + row.text(DvdRow::kBarcode);
                 r.cells[MiniSortKey] = sortKey;
             } else {
-                const int id = row.dvdId();
-                const QString distributor = row.distributor();
+                const int id = row.integer(DvdRow::kDvdId);
+                const QString distributor = row.text(DvdRow::kDistributor);
                 r.cells = QStringList(FullCount);
                 r.cells[FullDvdId] = QString::number(id);
                 r.cells[FullTitle] = title;
                 r.cells[FullEdition] = edition;
-                r.cells[FullCase] = row.caseName();
-                r.cells[FullRating] = row.rating();
+                r.cells[FullCase] = row.text(DvdRow::kCase);
+                r.cells[FullRating] = row.text(DvdRow::kRating);
                 r.cells[FullRegion] = region;
-                r.cells[FullBarcode] = row.barcode();
-                r.cells[FullReleased] = row.releaseDate();
-                r.cells[FullDistributor] = distributor.isEmpty() ? row.distributorLocal() : distributor;
-                r.cells[FullStudio] = ReportText::lastPair(ReportText::listText(row.studio(), row.studioLocal()), 3);
-                r.cells[FullGenre] = ReportText::lastPair(ReportText::listText(row.genre(), row.genreLocal()), 2);
+                r.cells[FullBarcode] = row.text(DvdRow::kBarcode);
+                r.cells[FullReleased] = row.text(DvdRow::kReleaseDate);
+                r.cells[FullDistributor] = distributor.isEmpty() ? row.text(DvdRow::kDistributorLocal) : distributor;
+                r.cells[FullStudio] = ReportText::lastPair(ReportText::listText(row.text(DvdRow::kStudio), row.text(DvdRow::kStudioLocal)), 3);
+                r.cells[FullGenre] = ReportText::lastPair(ReportText::listText(row.text(DvdRow::kGenre), row.text(DvdRow::kGenreLocal)), 2);
                 r.cells[FullSortKey] = sortKey;
                 r.discs = m_discs.value(id);
             }

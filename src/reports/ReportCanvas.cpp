@@ -13,11 +13,39 @@ ReportCanvas::ReportCanvas(const QPaintDevice& layoutDevice, QPainter* painter)
 {
     if (painter && painter->device() && painter->device()->logicalDpiY() > 0)
         m_fontScale = m_dpi / painter->device()->logicalDpiY();
+    if (painter)
+        painter->setPen(Qt::black);
+}
+
+const ReportCanvas::Fonts& ReportCanvas::fonts(qreal points, bool bold) const
+{
+    for (const Fonts& f : m_fonts)
+        if (f.points == points && f.bold == bold)
+            return f;
+    const QFont measured = metricsFont(points, bold);
+    const QFontMetricsF fm(measured, &m_layout);
+    m_fonts.push_back({points, bold, measured, metricsFont(points * m_fontScale, bold), fm, fm.maxWidth(), fm.height()});
+    return m_fonts.back();
 }
 
 QFont ReportCanvas::font(qreal points, bool bold) const
 {
-    return metricsFont(points * m_fontScale, bold);
+    return fonts(points, bold).paint;
+}
+
+void ReportCanvas::usePaintFont(qreal points, bool bold)
+{
+    if (m_paintFont != &fonts(points, bold)) {
+        m_paintFont = &fonts(points, bold);
+        m_painter->setFont(m_paintFont->paint);
+    }
+}
+
+bool ReportCanvas::fitsOneLine(const QString& text, qreal width, qreal points, bool bold) const
+{
+    const Fonts& f = fonts(points, bold);
+    // Most texts are short: no character is wider than the font's widest, so no shaping is needed.
+    return text.size() * f.maxWidth <= width || f.metrics.horizontalAdvance(text) <= width;
 }
 
 QFont ReportCanvas::metricsFont(qreal points, bool bold)
@@ -31,7 +59,7 @@ QFont ReportCanvas::metricsFont(qreal points, bool bold)
 
 QFontMetricsF ReportCanvas::metrics(qreal points, bool bold) const
 {
-    return QFontMetricsF(metricsFont(points, bold), &m_layout);
+    return fonts(points, bold).metrics;
 }
 
 QString ReportCanvas::plainText(const QString& text)
@@ -51,41 +79,60 @@ QTextOption ReportCanvas::wrapOption()
 
 qreal ReportCanvas::lineHeight(qreal points, bool bold) const
 {
-    return metrics(points, bold).height();
+    return fonts(points, bold).height;
 }
 
 qreal ReportCanvas::wrappedHeight(const QString& text, qreal width, int minLines, qreal points) const
 {
-    const QFontMetricsF fm = metrics(points);
+    const Fonts& f = fonts(points, false);
+    const qreal least = minLines * f.height;
+    if (text.isEmpty())
+        return std::max(f.height, least);
+    // The same lists (audio tracks, subtitles) come back disc after disc: each is measured once.
+    const WrapKey key{text, width, points};
+    if (const auto known = m_wrapped.constFind(key); known != m_wrapped.cend())
+        return std::max(*known, least);
+    if (!text.contains(QLatin1Char('\n')) && fitsOneLine(text, width, points)) {
+        m_wrapped.insert(key, f.height);
+        return std::max(f.height, least);
+    }
     qreal h = 0;
     // Each paragraph wraps at words, and inside a word only when the word alone is too wide.
     for (const QString& paragraph : plainText(text).split(QChar::LineSeparator)) {
-        QTextLayout layout(paragraph, metricsFont(points), &m_layout);
+        QTextLayout layout(paragraph, f.measured, &m_layout);
         layout.setTextOption(wrapOption());
         layout.beginLayout();
         for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
             l.setLineWidth(width);
-            h += fm.height();
+            h += f.height;
         }
         layout.endLayout();
     }
-    return std::max(h, minLines * fm.height());
+    m_wrapped.insert(key, h);
+    return std::max(h, least);
 }
 
 void ReportCanvas::line(const QRectF& rect, const QString& text, Qt::Alignment align, qreal points, bool bold)
 {
     if (!m_painter)
         return;
-    const QString elided = metrics(points, bold).elidedText(text, Qt::ElideRight, rect.width());
-    m_painter->setFont(font(points, bold));
-    m_painter->setPen(Qt::black);
+    if (text.isEmpty())
+        return;
+    const QString elided = fitsOneLine(text, rect.width(), points, bold)
+                               ? text
+                               : metrics(points, bold).elidedText(text, Qt::ElideRight, rect.width());
+    usePaintFont(points, bold);
     m_painter->drawText(rect, static_cast<int>(align | Qt::AlignVCenter | Qt::TextSingleLine), elided);
 }
 
 void ReportCanvas::wrapped(const QRectF& rect, const QString& text, qreal points, Qt::Alignment align)
 {
-    if (!m_painter)
+    if (!m_painter || text.isEmpty())
         return;
+    if (!text.contains(QLatin1Char('\n')) && fitsOneLine(text, rect.width(), points)) {
+        line(QRectF(rect.left(), rect.top(), rect.width(), lineHeight(points)), text, align, points);
+        return;
+    }
     m_painter->save();
     m_painter->setClipRect(rect, Qt::IntersectClip);
     m_painter->setFont(font(points));
@@ -94,6 +141,7 @@ void ReportCanvas::wrapped(const QRectF& rect, const QString& text, qreal points
     option.setAlignment(align | Qt::AlignTop);
     m_painter->drawText(rect, plainText(text), option);
     m_painter->restore();
+    m_paintFont = nullptr;
 }
 
 void ReportCanvas::frame(const QRectF& rect, qreal widthPoints, const QColor& colour)

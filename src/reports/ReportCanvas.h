@@ -12,8 +12,11 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QRectF>
 #include <QString>
+
+#include <deque>
 
 class QPainter;
 class QTextOption;
@@ -55,6 +58,20 @@ public:
     static constexpr qreal kTitle = 14.0;
 
 private:
+    // A font as measured on the layout device and as painted, with its metrics.
+    struct Fonts {
+        qreal points = 0;
+        bool bold = false;
+        QFont measured{};
+        QFont paint{};
+        QFontMetricsF metrics;
+        qreal maxWidth = 0;
+        qreal height = 0;
+    };
+    const Fonts& fonts(qreal points, bool bold) const;
+    // Sets the painter's font unless it is set already.
+    void usePaintFont(qreal points, bool bold);
+    bool fitsOneLine(const QString& text, qreal width, qreal points, bool bold = false) const;
     static QFont metricsFont(qreal points, bool bold = false);
     // Line breaks ("\r\n", "\n") as the line separator text layout breaks at.
     static QString plainText(const QString& text);
@@ -64,6 +81,16 @@ private:
     QPainter* m_painter;
     qreal m_dpi;
     qreal m_fontScale = 1.0;   // layout resolution / the painter device's resolution
+    struct WrapKey {
+        QString text;
+        qreal width = 0;
+        qreal points = 0;
+        friend bool operator==(const WrapKey&, const WrapKey&) = default;
+        friend size_t qHash(const WrapKey& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.width, k.points); }
+    };
+    mutable QHash<WrapKey, qreal> m_wrapped;   // the wrapped heights measured so far
+    mutable std::deque<Fonts> m_fonts;   // deque: the entries stay where they are
+    const Fonts* m_paintFont = nullptr;  // the font last set on the painter
 };
 
 } // namespace shelfwise

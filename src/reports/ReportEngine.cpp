@@ -65,10 +65,10 @@ void ReportEngine::paintPage(QPainter& painter, int pageIndex) const
     if (pageIndex < 0 || pageIndex >= pageCount())
         return;
     const Page& page = m_pages.at(static_cast<std::size_t>(pageIndex));
+    painter.save();
     ReportCanvas canvas(m_layout, &painter);
     canvas.page = pageIndex + 1;
     canvas.pages = pageCount();
-    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const qreal left = m_paintRect.left();
@@ -77,10 +77,10 @@ void ReportEngine::paintPage(QPainter& painter, int pageIndex) const
     qreal y = m_paintRect.top();
     const auto band = [&](ReportBand kind, qreal height, int record = -1, int detail = -1) {
         const QRectF rect(left, y, width, std::min(height, bottom - y));
-        painter.save();
+        // Clipped to its band (the font and pen the canvas set stay).
         painter.setClipRect(rect.adjusted(-canvas.pt(1), -canvas.pt(1), canvas.pt(1), canvas.pt(1)));
         m_report.paint(kind, canvas, QRectF(left, y, width, height), record, detail);
-        painter.restore();
+        painter.setClipping(false);
         y += height;
     };
     if (page.title)

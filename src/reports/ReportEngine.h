@@ -41,7 +41,8 @@ public:
     const QRectF& paintRect() const { return m_paintRect; }
     const QPaintDevice& layoutDevice() const { return m_layout; }
 
-    // Paints page `pageIndex` (0-based). The painter's transform maps layout pixels onto its device.
+    // Paints page `pageIndex` (0-based). The painter's transform maps layout pixels onto its device;
+    // each band is clipped to itself, and the painter is left without a clip.
     void paintPage(QPainter& painter, int pageIndex) const;
 
 private:
