@@ -1,5 +1,6 @@
 #include "reports/ReportCanvas.h"
 
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
@@ -8,8 +9,8 @@
 
 namespace shelfwise {
 
-ReportCanvas::ReportCanvas(const QPaintDevice& layoutDevice, QPainter* painter)
-    : m_layout(layoutDevice), m_painter(painter), m_dpi(layoutDevice.logicalDpiY())
+ReportCanvas::ReportCanvas(const QPaintDevice& layoutDevice, QPainter* painter, TextCache* cache)
+    : m_layout(layoutDevice), m_painter(painter), m_cache(cache), m_dpi(layoutDevice.logicalDpiY())
 {
     if (painter && painter->device() && painter->device()->logicalDpiY() > 0)
         m_fontScale = m_dpi / painter->device()->logicalDpiY();
@@ -33,13 +34,6 @@ QFont ReportCanvas::font(qreal points, bool bold) const
     return fonts(points, bold).paint;
 }
 
-void ReportCanvas::usePaintFont(qreal points, bool bold)
-{
-    if (m_paintFont != &fonts(points, bold)) {
-        m_paintFont = &fonts(points, bold);
-        m_painter->setFont(m_paintFont->paint);
-    }
-}
 
 bool ReportCanvas::fitsOneLine(const QString& text, qreal width, qreal points, bool bold) const
 {
@@ -114,15 +108,43 @@ qreal ReportCanvas::wrappedHeight(const QString& text, qreal width, int minLines
 
 void ReportCanvas::line(const QRectF& rect, const QString& text, Qt::Alignment align, qreal points, bool bold)
 {
-    if (!m_painter)
+    if (!m_painter || text.isEmpty())
         return;
-    if (text.isEmpty())
-        return;
-    const QString elided = fitsOneLine(text, rect.width(), points, bold)
-                               ? text
-                               : metrics(points, bold).elidedText(text, Qt::ElideRight, rect.width());
-    usePaintFont(points, bold);
-    m_painter->drawText(rect, static_cast<int>(align | Qt::AlignVCenter | Qt::TextSingleLine), elided);
+    const ShapedLine& shaped = shapedLine(text, rect.width(), points, bold);
+    qreal x = rect.left();
+    if (align & Qt::AlignRight)
+        x = rect.right() - shaped.width;
+    else if (align & Qt::AlignHCenter)
+        x = rect.left() + (rect.width() - shaped.width) / 2;
+    const QPointF origin(x, rect.top() + (rect.height() - shaped.height) / 2);
+    for (const QGlyphRun& run : shaped.runs)
+        m_painter->drawGlyphRun(origin, run);
+}
+
+const ReportCanvas::ShapedLine& ReportCanvas::shapedLine(const QString& text, qreal width, qreal points, bool bold)
+{
+    // Reports print the same texts over and over (labels, formats, layers, lists): each is shaped
+    // once per font and width, and drawn from its glyphs after that.
+    TextCache& cache = m_cache ? *m_cache : m_ownCache;
+    const TextKey key{text, width, points * m_fontScale, bold};
+    if (const auto known = cache.lines.find(key); known != cache.lines.end())
+        return known->second;
+    if (cache.lines.size() >= TextCache::kMaxLines)
+        cache.lines.clear();
+    const Fonts& f = fonts(points, bold);
+    const QString shown = fitsOneLine(text, width, points, bold) ? text
+                                                                  : f.metrics.elidedText(text, Qt::ElideRight, width);
+    QTextLayout layout(shown, f.paint, m_painter->device());
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    ShapedLine shaped;
+    shaped.runs = layout.glyphRuns();
+    shaped.width = line.naturalTextWidth();
+    shaped.height = line.height();
+    return cache.lines.insert_or_assign(key, std::move(shaped)).first->second;
 }
 
 void ReportCanvas::wrapped(const QRectF& rect, const QString& text, qreal points, Qt::Alignment align)
@@ -133,15 +155,45 @@ void ReportCanvas::wrapped(const QRectF& rect, const QString& text, qreal points
         line(QRectF(rect.left(), rect.top(), rect.width(), lineHeight(points)), text, align, points);
         return;
     }
-    m_painter->save();
-    m_painter->setClipRect(rect, Qt::IntersectClip);
-    m_painter->setFont(font(points));
-    m_painter->setPen(Qt::black);
-    QTextOption option = wrapOption();
-    option.setAlignment(align | Qt::AlignTop);
-    m_painter->drawText(rect, plainText(text), option);
-    m_painter->restore();
-    m_paintFont = nullptr;
+    const ShapedLine& block = shapedBlock(text, rect.width(), points);
+    const bool clip = block.height > rect.height();
+    if (clip) {
+        m_painter->save();
+        m_painter->setClipRect(rect, Qt::IntersectClip);
+    }
+    for (const QGlyphRun& run : block.runs)
+        m_painter->drawGlyphRun(rect.topLeft(), run);
+    if (clip)
+        m_painter->restore();
+}
+
+const ReportCanvas::ShapedLine& ReportCanvas::shapedBlock(const QString& text, qreal width, qreal points)
+{
+    TextCache& cache = m_cache ? *m_cache : m_ownCache;
+    // Blocks and lines share the cache; a negative width marks a block.
+    const TextKey key{text, -width, points * m_fontScale, false};
+    if (const auto known = cache.lines.find(key); known != cache.lines.end())
+        return known->second;
+    if (cache.lines.size() >= TextCache::kMaxLines)
+        cache.lines.clear();
+    const Fonts& f = fonts(points, false);
+    ShapedLine shaped;
+    qreal y = 0;
+    for (const QString& paragraph : plainText(text).split(QChar::LineSeparator)) {
+        QTextLayout layout(paragraph, f.paint, m_painter->device());
+        layout.setTextOption(wrapOption());
+        layout.beginLayout();
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+            l.setLineWidth(width);
+            l.setPosition(QPointF(0, y));
+            y += f.height;
+        }
+        layout.endLayout();
+        shaped.runs += layout.glyphRuns();
+        shaped.width = std::max(shaped.width, width);
+    }
+    shaped.height = y;
+    return cache.lines.insert_or_assign(key, std::move(shaped)).first->second;
 }
 
 void ReportCanvas::frame(const QRectF& rect, qreal widthPoints, const QColor& colour)

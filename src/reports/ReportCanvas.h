@@ -12,11 +12,14 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QList>
 #include <QHash>
 #include <QRectF>
 #include <QString>
 
 #include <deque>
+#include <unordered_map>
 
 class QPainter;
 class QTextOption;
@@ -25,9 +28,32 @@ class QPaintDevice;
 namespace shelfwise {
 
 class ReportCanvas {
+    struct TextKey {
+        QString text;
+        qreal width = 0;
+        qreal points = 0;   // of the painted font
+        bool bold = false;
+        friend bool operator==(const TextKey&, const TextKey&) = default;
+    };
+    struct TextKeyHash {
+        size_t operator()(const TextKey& k) const { return qHashMulti(0, k.text, k.width, k.points, k.bold); }
+    };
+    struct ShapedLine {
+        QList<QGlyphRun> runs{};
+        qreal width = 0;
+        qreal height = 0;
+    };
+
 public:
-    // Measuring only (painter null), or painting with `painter`.
-    ReportCanvas(const QPaintDevice& layoutDevice, QPainter* painter);
+    // The lines shaped so far, kept from page to page by whoever paints them (ReportEngine).
+    struct TextCache {
+        static constexpr std::size_t kMaxLines = 50'000;
+        std::unordered_map<TextKey, ShapedLine, TextKeyHash> lines{};
+    };
+
+    // Measuring only (painter null), or painting with `painter`; `cache` keeps shaped lines for the
+    // next pages (null: this canvas keeps its own).
+    ReportCanvas(const QPaintDevice& layoutDevice, QPainter* painter, TextCache* cache = nullptr);
 
     QPainter* painter() const { return m_painter; }
     // Layout pixels of a length in points.
@@ -69,8 +95,9 @@ private:
         qreal height = 0;
     };
     const Fonts& fonts(qreal points, bool bold) const;
-    // Sets the painter's font unless it is set already.
-    void usePaintFont(qreal points, bool bold);
+    const ShapedLine& shapedLine(const QString& text, qreal width, qreal points, bool bold);
+    // Text wrapped to `width`, its lines one line height apart.
+    const ShapedLine& shapedBlock(const QString& text, qreal width, qreal points);
     bool fitsOneLine(const QString& text, qreal width, qreal points, bool bold = false) const;
     static QFont metricsFont(qreal points, bool bold = false);
     // Line breaks ("\r\n", "\n") as the line separator text layout breaks at.
@@ -79,6 +106,8 @@ private:
 
     const QPaintDevice& m_layout;
     QPainter* m_painter;
+    TextCache* m_cache;
+    TextCache m_ownCache;
     qreal m_dpi;
     qreal m_fontScale = 1.0;   // layout resolution / the painter device's resolution
     struct WrapKey {
@@ -90,7 +119,6 @@ private:
     };
     mutable QHash<WrapKey, qreal> m_wrapped;   // the wrapped heights measured so far
     mutable std::deque<Fonts> m_fonts;   // deque: the entries stay where they are
-    const Fonts* m_paintFont = nullptr;  // the font last set on the painter
 };
 
 } // namespace shelfwise

@@ -66,7 +66,7 @@ void ReportEngine::paintPage(QPainter& painter, int pageIndex) const
         return;
     const Page& page = m_pages.at(static_cast<std::size_t>(pageIndex));
     painter.save();
-    ReportCanvas canvas(m_layout, &painter);
+    ReportCanvas canvas(m_layout, &painter, &m_textCache);
     canvas.page = pageIndex + 1;
     canvas.pages = pageCount();
     painter.setRenderHint(QPainter::Antialiasing);

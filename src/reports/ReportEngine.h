@@ -14,6 +14,7 @@
 //     making pages that never end.
 #pragma once
 
+#include "reports/ReportCanvas.h"
 #include "reports/ReportTemplate.h"
 
 #include <QRectF>
@@ -64,6 +65,7 @@ private:
     qreal m_headerHeight = 0;
     qreal m_footerHeight = 0;
     std::vector<Page> m_pages;
+    mutable ReportCanvas::TextCache m_textCache;
 };
 
 } // namespace shelfwise
