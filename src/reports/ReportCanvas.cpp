@@ -76,6 +76,19 @@ qreal ReportCanvas::lineHeight(qreal points, bool bold) const
     return fonts(points, bold).height;
 }
 
+qreal ReportCanvas::advance(const QString& text, qreal points, bool bold)
+{
+    TextCache& cache = m_cache ? *m_cache : m_ownCache;
+    const TextKey key{text, 0, points, bold};
+    if (const auto known = cache.advances.find(key); known != cache.advances.end())
+        return known->second;
+    if (cache.advances.size() >= TextCache::kMaxLines)
+        cache.advances.clear();
+    const qreal width = fonts(points, bold).metrics.horizontalAdvance(text);
+    cache.advances.emplace(key, width);
+    return width;
+}
+
 qreal ReportCanvas::wrappedHeight(const QString& text, qreal width, int minLines, qreal points) const
 {
     const Fonts& f = fonts(points, false);
@@ -220,7 +233,7 @@ qreal ReportCanvas::checkBox(const QPointF& topLeft, const QString& label, bool 
     const qreal h = lineHeight();
     const qreal side = h * 0.7;
     const QRectF box(topLeft.x(), topLeft.y() + (h - side) / 2, side, side);
-    const qreal labelWidth = metrics(kBody).horizontalAdvance(label);
+    const qreal labelWidth = advance(label);
     if (m_painter) {
         frame(box, 0.5);
         if (ticked) {

@@ -49,6 +49,7 @@ public:
     struct TextCache {
         static constexpr std::size_t kMaxLines = 50'000;
         std::unordered_map<TextKey, ShapedLine, TextKeyHash> lines{};
+        std::unordered_map<TextKey, qreal, TextKeyHash> advances{};   // measured on the layout device
     };
 
     // Measuring only (painter null), or painting with `painter`; `cache` keeps shaped lines for the
@@ -63,6 +64,8 @@ public:
     QFont font(qreal points, bool bold = false) const;
     QFontMetricsF metrics(qreal points, bool bold = false) const;
     qreal lineHeight(qreal points = kBody, bool bold = false) const;
+    // The width of one line of `text` (labels: measured once, kept with the shaped lines).
+    qreal advance(const QString& text, qreal points = kBody, bool bold = false);
     // The height of `text` wrapped to `width`, at least `minLines` lines.
     qreal wrappedHeight(const QString& text, qreal width, int minLines, qreal points = kBody) const;
 

@@ -85,6 +85,18 @@ void ReportTemplate::paintPageFooter(ReportCanvas& canvas, const QRectF& rect) c
                 QStringLiteral("Page %1 of %2").arg(canvas.page).arg(canvas.pages), Qt::AlignRight);
 }
 
+qreal ReportTemplate::pad(const ReportCanvas& canvas) { return canvas.pt(3); }
+
+qreal ReportTemplate::labelled(ReportCanvas& canvas, qreal x, qreal y, qreal width, const QString& label,
+                               const QString& value)
+{
+    const qreal h = canvas.lineHeight();
+    const qreal labelWidth = canvas.advance(label, ReportCanvas::kBody, true) + canvas.pt(3);
+    canvas.line(QRectF(x, y, labelWidth, h), label, Qt::AlignLeft, ReportCanvas::kBody, true);
+    canvas.line(QRectF(x + labelWidth, y, std::max<qreal>(0, width - labelWidth), h), value);
+    return x + width;
+}
+
 qreal ReportTemplate::headingHeight(const ReportCanvas& canvas)
 {
     return canvas.lineHeight(ReportCanvas::kBody, true) + canvas.pt(6) + canvas.pt(3);
@@ -108,6 +120,23 @@ void ReportTemplate::paintHeadings(ReportCanvas& canvas, const QRectF& rect, con
     for (std::size_t i = 0; i < stops.size(); ++i)
         canvas.line(column(canvas, bar, stops, i), headings.at(static_cast<qsizetype>(i)), aligns.at(i),
                     ReportCanvas::kBody, true);
+}
+
+} // namespace shelfwise
+
+namespace shelfwise {
+
+std::unique_ptr<ReportTemplate> makeReportTemplate(const ReportData& data)
+{
+    switch (data.request.kind) {
+    case ReportKind::Titles: return makeTitlesTemplate(data);
+    case ReportKind::Mini: return makeMiniTemplate(data);
+    case ReportKind::Detailed: return makeDetailedTemplate(data);
+    case ReportKind::Loans: return makeLoanTemplate(data);
+    case ReportKind::Value: return makePurchaseTemplate(data, false);
+    case ReportKind::ValueAndRrp: return makePurchaseTemplate(data, true);
+    }
+    return makeTitlesTemplate(data);
 }
 
 } // namespace shelfwise

@@ -62,6 +62,12 @@ protected:
     static void paintHeadings(ReportCanvas& canvas, const QRectF& rect, const QStringList& headings,
                               const std::vector<qreal>& stops, const std::vector<Qt::Alignment>& aligns);
     static qreal headingHeight(const ReportCanvas& canvas);
+    // The padding above and below a row's text.
+    static qreal pad(const ReportCanvas& canvas);
+    // A label in bold followed by its value, from `x` on, in `width`; returns where the next pair
+    // may start.
+    static qreal labelled(ReportCanvas& canvas, qreal x, qreal y, qreal width, const QString& label,
+                          const QString& value);
     // The rect of column `i` inside `rect` (padded on both sides).
     static QRectF column(const ReportCanvas& canvas, const QRectF& rect, const std::vector<qreal>& stops,
                          std::size_t i);
@@ -75,6 +81,14 @@ private:
     const ReportData& m_data;
 };
 
+// The template of the data's report kind.
 std::unique_ptr<ReportTemplate> makeReportTemplate(const ReportData& data);
+
+// One per template file.
+std::unique_ptr<ReportTemplate> makeTitlesTemplate(const ReportData& data);
+std::unique_ptr<ReportTemplate> makeMiniTemplate(const ReportData& data);
+std::unique_ptr<ReportTemplate> makeDetailedTemplate(const ReportData& data);
+std::unique_ptr<ReportTemplate> makeLoanTemplate(const ReportData& data);
+std::unique_ptr<ReportTemplate> makePurchaseTemplate(const ReportData& data, bool rrp);
 
 } // namespace shelfwise
