@@ -166,8 +166,10 @@ void PrintPreviewWindow::saveAsPdf()
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
     const BusyGuard busy(m_ui);
+    ReportProgress progress(this, QStringLiteral("Save as PDF"));
     QString error;
-    if (!m_pages.writePdf(path, &error))
+    // A cancelled write removes the unfinished file and says nothing.
+    if (!m_pages.writePdf(path, &error, progress.phase(QStringLiteral("Writing the pages..."))) && !progress.cancelled())
         m_ui.message(MessageKind::Error, error);
 }
 

@@ -100,7 +100,12 @@ bool ReportPages::writePdf(const QString& path, QString* error, const Progress& 
             return false;
         }
     }
-    return painter.end();
+    if (!painter.end()) {
+        if (error)
+            *error = QStringLiteral("Could not write the file %1.").arg(QFileInfo(path).absoluteFilePath());
+        return false;
+    }
+    return true;
 }
 
 bool ReportPages::print(QPrinter& printer, const Progress& progress) const

@@ -178,6 +178,18 @@ private slots:
         QCOMPARE(m_ui.busyDepth, 0);
     }
 
+    void saveAsPdfSaysWhenTheFileCannotBeWritten()
+    {
+        m_ui.messages.clear();
+        m_ui.fileAnswers.enqueue(QDir(m_dir.path()).filePath(QStringLiteral("no/such/folder/x.pdf")));
+        PrintPreviewWindow window(*m_pages, m_ui, iniPath());
+        window.action(QStringLiteral("Save as PDF..."))->trigger();
+        QCOMPARE(m_ui.messages.size(), 1);
+        QCOMPARE(m_ui.messages.first().kind, MessageKind::Error);
+        QVERIFY(m_ui.messages.first().text.contains(QStringLiteral("no/such/folder/x.pdf")));
+        m_ui.messages.clear();
+    }
+
     // Print lays the report out again for the printer and prints the chosen page range.
     void printPrintsThePageRange()
     {
