@@ -101,10 +101,10 @@ TEST(ReportBuilder, PurchaseListsNameBoxSetDvdsTakeTheFirstPurchaseAndHideLocked
     const int twice = c.addDvd({.title = QStringLiteral("Twice"), .sortName = QStringLiteral("b")});
     c.addDvd({.title = QStringLiteral("Hidden"), .folderId = locked});
     c.addDvd({.title = QStringLiteral("Wished"), .folderId = -1});
-    c.addPurchase(inBox, -1, QStringLiteral("Shop"), {.amount = 10});
-    c.addPurchase(twice, -1, QStringLiteral("First"), {.amount = 2.5});
-    c.addPurchase(twice, -1, QStringLiteral("Second"), {.amount = 100});
-    c.addPurchase(-1, box, QStringLiteral("Box shop"), {.amount = 30});
+    c.addPurchase(inBox, -1, QStringLiteral("Shop"), price(10));
+    c.addPurchase(twice, -1, QStringLiteral("First"), price(2.5));
+    c.addPurchase(twice, -1, QStringLiteral("Second"), price(100));
+    c.addPurchase(-1, box, QStringLiteral("Box shop"), price(30));
 
     const ReportData report = c.build(ReportKind::Value);
     EXPECT_EQ(column(report, PurchaseTitle),
@@ -129,10 +129,10 @@ TEST(ReportBuilder, ForeignPricesShowTheLocalEquivalentAndARateOfZeroNeverDivide
          {.name = QStringLiteral("Euro"), .notation = QStringLiteral("EUR"), .symbol = QStringLiteral("€"), .rate = 2}},
         0);
     const int euro = ids.at(1);
-    const int a = c.addDvd({.title = QStringLiteral("A"), .rrp = {.amount = 8, .currency = euro, .rate = 2}});
+    const int a = c.addDvd({.title = QStringLiteral("A"), .rrp = price(8, euro, 2)});
     const int b = c.addDvd({.title = QStringLiteral("B")});
-    c.addPurchase(a, -1, QStringLiteral("Shop"), {.amount = 10, .currency = euro, .rate = 2});
-    c.addPurchase(b, -1, QStringLiteral("Shop"), {.amount = 7, .currency = euro, .rate = 0});
+    c.addPurchase(a, -1, QStringLiteral("Shop"), price(10, euro, 2));
+    c.addPurchase(b, -1, QStringLiteral("Shop"), price(7, euro, 0));
 
     const ReportData report = c.build(ReportKind::ValueAndRrp);
     ASSERT_EQ(report.records.size(), 2u);

@@ -51,8 +51,9 @@ TEST_F(SampleReports, EveryPageOfEveryReportSaysPageNOfM)
                 << reportName(kind).toStdString() << " page " << i + 1;
         // The title box is on the first page only.
         EXPECT_TRUE(pages.first().contains(QStringLiteral("Total DVDs: ")));
-        if (pages.size() > 1)
+        if (pages.size() > 1) {
             EXPECT_FALSE(pages.at(1).contains(QStringLiteral("Total DVDs: ")));
+        }
     }
 }
 
@@ -130,7 +131,7 @@ TEST(ReportPdf, APriceInTwoCurrenciesGetsARowTallEnoughForBothLines)
         0);
     const int a = c.addDvd({.title = QStringLiteral("Alpha")});
     c.addDvd({.title = QStringLiteral("Beta")});
-    c.addPurchase(a, -1, QStringLiteral("Shop"), {.amount = 10, .currency = ids.at(1), .rate = 2});
+    c.addPurchase(a, -1, QStringLiteral("Shop"), price(10, ids.at(1), 2));
     const QStringList lines = renderedText(c.build(ReportKind::Value), c.dir.path()).split(QLatin1Char('\n'));
     const auto lineOf = [&](const QString& needle) {
         for (qsizetype i = 0; i < lines.size(); ++i)

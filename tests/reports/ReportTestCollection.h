@@ -23,6 +23,16 @@
 
 namespace shelfwise::test {
 
+// A price of `amount` in `currency` (-1: local) at `rate`.
+inline Price price(double amount, int currency = -1, std::optional<double> rate = std::nullopt)
+{
+    Price p;
+    p.amount = amount;
+    p.currency = currency;
+    p.rate = rate;
+    return p;
+}
+
 struct ReportDvd {
     QString title{};
     QString sortName{};
