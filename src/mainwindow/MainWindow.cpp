@@ -35,6 +35,7 @@
 #include "mainwindow/OptionsDialog.h"
 #include "mainwindow/UpgradeNoticeDialog.h"
 #include "mainwindow/WizardLauncher.h"
+#include "reports/PrintDialog.h"
 #include "widgets/LoadingPanel.h"
 #include "widgets/MarkupLabel.h"
 
@@ -119,6 +120,7 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& co
     connect(m_actions->get(ActionId::FileClose), &QAction::triggered, this, [this] { m_fileActions->close(); });
 
     connect(m_actions->get(ActionId::FileImportExport), &QAction::triggered, this, [this] { runImportExport(false); });
+    connect(m_actions->get(ActionId::FilePrint), &QAction::triggered, this, &MainWindow::printReports);
     connect(m_actions->get(ActionId::FileExit), &QAction::triggered, this, &QWidget::close);
     connect(m_actions->get(ActionId::StartupWizard), &QAction::triggered, this, &MainWindow::runWizard);
     connect(m_actions->get(ActionId::ProgramOptions), &QAction::triggered, this, [this] {
@@ -137,6 +139,21 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& co
     });
     connectDvdActions();
     connectHelpActions();
+}
+
+void MainWindow::printReports()
+{
+    if (!m_collectionOpen)
+        return;
+    // Reports read through cursors of their own: the shared cursors stay on the focused item.
+    PrintDialog dialog(PrintDialog::Mode::Collection, m_data, m_ui, this);
+    dialog.setUiIni(m_paths.uiIni());
+    dialog.setCollectionPath(m_fileActions->currentFile());
+    dialog.setShowLocked(m_tree->lockedFoldersShown());
+    if (m_printRunner)
+        m_printRunner(dialog);
+    else
+        dialog.exec();
 }
 
 void MainWindow::connectDvdActions()
@@ -912,7 +929,7 @@ const std::vector<ActionId>& MainWindow::commandsNotBuilt()
     static const std::vector<ActionId> ids = {
         ActionId::FolderNew,       ActionId::BoxsetNew,       ActionId::Delete,       ActionId::ConvertToBoxset,
         ActionId::UploadData,      ActionId::FileSettings,    ActionId::LoanCheckOut, ActionId::LoanCheckIn,
-        ActionId::LoanManager,     ActionId::PurchaseManager, ActionId::FieldEditor,  ActionId::FilePrint,
+        ActionId::LoanManager,     ActionId::PurchaseManager, ActionId::FieldEditor,
     };
     return ids;
 }

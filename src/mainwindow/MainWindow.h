@@ -13,6 +13,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct TreeNodeData;
 class FileActions;
 class MainActions;
 class MarkupLabel;
+class PrintDialog;
 class SearchPanel;
 class TreeNode;
 class UiServices;
@@ -77,6 +79,9 @@ public:
     void openStartupFile();
     // The collection chosen at start (command line or automatic load), still to be opened.
     QString startupFile() const { return m_startupFile; }
+
+    // Runs the print dialog of "&Print..."; the default shows it modally. Tests drive it.
+    void setPrintDialogRunner(std::function<void(PrintDialog&)> runner) { m_printRunner = std::move(runner); }
 
     // Tests replace the module loader with a double.
     void setWizardLauncher(std::unique_ptr<WizardLauncher> launcher);
@@ -130,6 +135,7 @@ private:
     // Selects `node`, showing its page also when it was selected already.
     void focusNode(TreeNode* node);
     void connectDvdActions();
+    void printReports();
     void nodeSelected(const TreeNodeData& node);
     void showTreeMenu(const TreeNodeData& node, const QPoint& globalPos);
     void loadSettings(const QString& commandLineFile);
@@ -175,6 +181,7 @@ private:
     CollectionData& m_data;
     std::unique_ptr<FileActions> m_fileActions;
     std::unique_ptr<DvdEditActions> m_dvdActions;
+    std::function<void(PrintDialog&)> m_printRunner;
     ProgramSettings m_settings;
     MainWindowLayout m_layout;
     RecentFiles m_recent;

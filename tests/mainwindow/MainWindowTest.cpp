@@ -14,10 +14,14 @@
 #include "program/IniFile.h"
 #include "collection/CollectionData.h"
 #include "collection/WorkingCopyLock.h"
+#include "collection/rows/DvdRow.h"
+#include "reports/PrintDialog.h"
+#include "reports/PrintPreviewWindow.h"
 #include "support/ScriptedUi.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QDialog>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -472,6 +476,47 @@ private slots:
         const auto* loading = window.findChild<QWidget*>(QStringLiteral("pnlLoading"));
         QVERIFY(loading && !loading->isVisible());
         QCOMPARE(ui.busyDepth, 0);
+        QVERIFY(window.close());
+    }
+
+    // "&Print..." opens the print dialog of the collection reports on the open file, and its preview
+    // leaves the tree's focused DVD row where it was.
+    void printOpensTheCollectionReportDialog()
+    {
+        const QuietProfile profile;
+        const AppPaths& paths = profile.paths;
+        test::ScriptedUi ui;
+        const QString file = profile.filePath(QStringLiteral("p.swl"));
+        QVERIFY(saveNewCollection(paths, ui, file, [](CollectionData& d) {
+            for (const char* title : {"One & Two", "Three"}) {
+                DvdRow row(d.ttDVD);
+                d.ttDVD.append();
+                row.setFolderId(0);
+                row.setTitle(QString::fromUtf8(title));
+                d.ttDVD.post();
+            }
+        }));
+        CollectionData data(ui);
+        MainWindow window(paths, ui, data, file);
+        int shown = 0;
+        window.setPrintDialogRunner([&](PrintDialog& dialog) {
+            ++shown;
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Print DVD listing"));
+            QCOMPARE(dialog.request().collectionPath, QFileInfo(file).absoluteFilePath());
+            data.ttDVD.last();
+            const int row = data.ttDVD.recNo();
+            int previews = 0;
+            dialog.setPreviewRunner([&](PrintPreviewWindow&) { ++previews; });
+            QVERIFY(dialog.preview());
+            QCOMPARE(previews, 1);
+            QCOMPARE(data.ttDVD.recNo(), row);
+        });
+        window.actions().get(ActionId::FilePrint)->trigger();
+        QCOMPARE(shown, 0);   // no collection open: nothing to print
+        window.openStartupFile();
+        window.actions().get(ActionId::FilePrint)->trigger();
+        QCOMPARE(shown, 1);
+        QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.texts().join(QLatin1Char('\n'))));
         QVERIFY(window.close());
     }
 

@@ -87,6 +87,28 @@ all=$(sed -nE 's/^ *DVD ([0-9]+) (.*)$/\1\t\2/p' <<<"$unlocked" | grep -i $'\t.*
 [ "$(grep -c . <<<"$all")" -gt "$(grep -c . <<<"$expected")" ] || fail "the locked folders hold matches"
 [ "$("$cli" search "$dir/secret.swl" --password=s3cret 'of the')" = "$all" ] || fail "search a protected file"
 
+# print: every report to PDF through the report engine; usage errors; "Page 1 of N" and the options.
+"$cli" print --help | grep -q '^usage: shelfwise-cli print' || fail "help of print"
+usage print "$dir/plain.swl" --report titles
+usage print "$dir/plain.swl" --report nosuch --pdf "$dir/x.pdf"
+usage print "$dir/plain.swl" --report titles --include attic --pdf "$dir/x.pdf"
+usage print --report titles --pdf "$dir/x.pdf"
+for r in titles mini detailed loans value rrp; do
+    "$cli" print "$dir/plain.swl" --report "$r" --pdf "$dir/$r.pdf" 2>"$dir/err" || fail "print $r: $(cat "$dir/err")"
+    n=$(pdfinfo "$dir/$r.pdf" | sed -nE 's/^Pages: +([0-9]+)$/\1/p')
+    [ -n "$n" ] && [ "$n" -ge 1 ] || fail "print $r wrote no pages"
+    [ "$(pdftotext -layout "$dir/$r.pdf" - | grep -c "Page [0-9]* of $n")" = "$n" ] || fail "print $r: Page N of $n on every page"
+done
+pdftotext -layout "$dir/titles.pdf" - | grep -q 'Total DVDs: 40' || fail "the count line of the titles"
+pdftotext -layout "$dir/value.pdf" - | grep -q "Total value of all purchased DVD's" || fail "the purchase total"
+"$cli" print "$dir/plain.swl" --report titles --title 'Films & more' --no-footer --pdf "$dir/t.pdf" || fail "print --title"
+pdftotext -layout "$dir/t.pdf" - | grep -q 'Films & more' || fail "the title prints with one ampersand"
+pdftotext -layout "$dir/t.pdf" - | grep -q 'Page 1 of' && fail "--no-footer leaves out the page numbers"
+"$cli" print "$dir/plain.swl" --report mini --no-header --pdf "$dir/t.pdf" || fail "print --no-header"
+pdftotext -layout "$dir/t.pdf" - | grep -q 'Total DVDs' && fail "--no-header leaves out the title box"
+err=$("$cli" print "$dir/plain.swl" --report titles --pdf "$dir/no/such/x.pdf" 2>&1 >/dev/null); status=$?
+[ $status = 1 ] && grep -q 'no/such/x.pdf' <<<"$err" || fail "an unwritable PDF is an error: $status $err"
+
 # Nothing written: the files as they were, no working copy left behind.
 [ "$(sha256sum "$dir/plain.swl" "$dir/secret.swl")" = "$before" ] || fail "the collection files changed"
 [ -z "$(find "$dir" -name '*.$sw')" ] || fail "a working copy was left behind"

@@ -1,0 +1,127 @@
+// ReportCanvas: what a report band measures and paints with.
+//
+// Bands are laid out in the pixels of a layout device (its resolution, e.g. the printer's or the PDF
+// writer's) and measured with QFontMetricsF on that device. Painting goes to any painter whose
+// transform maps layout pixels onto its device -- 1:1 for the printer and the PDF, a zoom for the
+// preview -- and the fonts are sized so text comes out as it was measured.
+//
+// Texts are drawn as plain text: no mnemonics ("&" prints once), no markup. A line that does not fit
+// its width is elided with "…", never cut in the middle of a glyph.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QList>
+#include <QHash>
+#include <QRectF>
+#include <QString>
+
+#include <deque>
+#include <unordered_map>
+
+class QPainter;
+class QTextOption;
+class QPaintDevice;
+
+namespace shelfwise {
+
+class ReportCanvas {
+    struct TextKey {
+        QString text;
+        qreal width = 0;
+        qreal points = 0;   // of the painted font
+        bool bold = false;
+        friend bool operator==(const TextKey&, const TextKey&) = default;
+    };
+    struct TextKeyHash {
+        size_t operator()(const TextKey& k) const { return qHashMulti(0, k.text, k.width, k.points, k.bold); }
+    };
+    struct ShapedLine {
+        QList<QGlyphRun> runs{};
+        qreal width = 0;
+        qreal height = 0;
+    };
+
+public:
+    // The lines shaped so far, kept from page to page by whoever paints them (ReportEngine).
+    struct TextCache {
+        static constexpr std::size_t kMaxLines = 50'000;
+        std::unordered_map<TextKey, ShapedLine, TextKeyHash> lines{};
+        std::unordered_map<TextKey, qreal, TextKeyHash> advances{};   // measured on the layout device
+    };
+
+    // Measuring only (painter null), or painting with `painter`; `cache` keeps shaped lines for the
+    // next pages (null: this canvas keeps its own).
+    ReportCanvas(const QPaintDevice& layoutDevice, QPainter* painter, TextCache* cache = nullptr);
+
+    QPainter* painter() const { return m_painter; }
+    // Layout pixels of a length in points.
+    qreal pt(qreal points) const { return points * m_dpi / 72.0; }
+    qreal dpi() const { return m_dpi; }
+
+    QFont font(qreal points, bool bold = false) const;
+    QFontMetricsF metrics(qreal points, bool bold = false) const;
+    qreal lineHeight(qreal points = kBody, bool bold = false) const;
+    // The width of one line of `text` (labels: measured once, kept with the shaped lines).
+    qreal advance(const QString& text, qreal points = kBody, bool bold = false);
+    // The height of `text` wrapped to `width`, at least `minLines` lines.
+    qreal wrappedHeight(const QString& text, qreal width, int minLines, qreal points = kBody) const;
+
+    // One line, elided to the rect's width, vertically centred.
+    void line(const QRectF& rect, const QString& text, Qt::Alignment align = Qt::AlignLeft, qreal points = kBody,
+              bool bold = false);
+    // Text wrapped at words (and at "\n" / "\r\n"), top-aligned, clipped to the rect.
+    void wrapped(const QRectF& rect, const QString& text, qreal points = kBody, Qt::Alignment align = Qt::AlignLeft);
+    void frame(const QRectF& rect, qreal widthPoints = 0.75, const QColor& colour = Qt::black);
+    void fill(const QRectF& rect, const QColor& colour);
+    // A small box, ticked when `ticked`, followed by its label.
+    qreal checkBox(const QPointF& topLeft, const QString& label, bool ticked);
+
+    // The page being painted, 1-based, and the page count.
+    int page = 1;
+    int pages = 1;
+
+    static constexpr qreal kBody = 9.0;
+    static constexpr qreal kTitle = 14.0;
+
+private:
+    // A font as measured on the layout device and as painted, with its metrics.
+    struct Fonts {
+        qreal points = 0;
+        bool bold = false;
+        QFont measured{};
+        QFont paint{};
+        QFontMetricsF metrics;
+        qreal maxWidth = 0;
+        qreal height = 0;
+    };
+    const Fonts& fonts(qreal points, bool bold) const;
+    const ShapedLine& shapedLine(const QString& text, qreal width, qreal points, bool bold);
+    // Text wrapped to `width`, its lines one line height apart.
+    const ShapedLine& shapedBlock(const QString& text, qreal width, qreal points);
+    bool fitsOneLine(const QString& text, qreal width, qreal points, bool bold = false) const;
+    static QFont metricsFont(qreal points, bool bold = false);
+    // Line breaks ("\r\n", "\n") as the line separator text layout breaks at.
+    static QString plainText(const QString& text);
+    static QTextOption wrapOption();
+
+    const QPaintDevice& m_layout;
+    QPainter* m_painter;
+    TextCache* m_cache;
+    TextCache m_ownCache;
+    qreal m_dpi;
+    qreal m_fontScale = 1.0;   // layout resolution / the painter device's resolution
+    struct WrapKey {
+        QString text;
+        qreal width = 0;
+        qreal points = 0;
+        friend bool operator==(const WrapKey&, const WrapKey&) = default;
+        friend size_t qHash(const WrapKey& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.width, k.points); }
+    };
+    mutable QHash<WrapKey, qreal> m_wrapped;   // the wrapped heights measured so far
+    mutable std::deque<Fonts> m_fonts;   // deque: the entries stay where they are
+};
+
+} // namespace shelfwise
