@@ -28,6 +28,7 @@
 #include "tree/TreeNode.h"
 #include "tree/TreeSelection.h"
 #include "mainwindow/DvdEditActions.h"
+#include "mainwindow/FolderEditActions.h"
 #include "mainwindow/FileActions.h"
 #include "mainwindow/MainActions.h"
 #include "mainwindow/OptionsDialog.h"
@@ -128,6 +129,7 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& co
         dialog.exec();
     });
     connectDvdActions();
+    connectFolderActions();
     connectHelpActions();
 }
 
@@ -151,6 +153,25 @@ void MainWindow::connectDvdActions()
         const TreeNode* node = m_tree->currentNode();
         if (node && (node->data.kind == TreeNodeKind::Dvd || node->data.kind == TreeNodeKind::Disc))
             run(DvdEditMode::Edit);
+    });
+}
+
+void MainWindow::connectFolderActions()
+{
+    m_folderActions = std::make_unique<FolderEditActions>(m_data, m_ui, *m_tree, *m_details, *m_fileActions, this);
+    m_folderActions->setStatusText([this](const QString& text) { setStatusPanelText(0, text); });
+    connect(m_actions->get(ActionId::FolderNew), &QAction::triggered, this, [this] {
+        if (m_collectionOpen)
+            m_folderActions->newFolder();
+    });
+    connect(m_actions->get(ActionId::Edit), &QAction::triggered, this, [this] {
+        const TreeNode* node = m_tree->currentNode();
+        if (m_collectionOpen && node && node->data.kind == TreeNodeKind::Folder)
+            m_folderActions->editFolder();
+    });
+    connect(m_actions->get(ActionId::Delete), &QAction::triggered, this, [this] {
+        if (m_collectionOpen)
+            m_folderActions->deleteItem();
     });
 }
 
@@ -527,8 +548,8 @@ void MainWindow::nodeSelected(const TreeNodeData& node)
     if (!TreeSelection::locateRows(m_data, m_ui, &node))
         return;
     TreeActionState::apply(*m_actions, node.kind);
-    // Edit works on DVDs and discs; the folder and box set dialogs are not built yet.
-    if (node.kind == TreeNodeKind::Folder || node.kind == TreeNodeKind::Box)
+    // Edit works on DVDs, discs and folders; the box set dialog is not built yet.
+    if (node.kind == TreeNodeKind::Box)
         m_actions->get(ActionId::Edit)->setEnabled(false);
     // The row was found just now, so a page that cannot be built is a row the engine cannot read.
     if (!m_details->showItem(node.kindText(), node.itemId))

@@ -25,6 +25,7 @@ class AppPaths;
 class CollectionData;
 class CollectionTree;
 class DvdEditActions;
+class FolderEditActions;
 class PickListStore;
 class DetailsView;
 class LoadingPanel;
@@ -68,6 +69,7 @@ public:
     QString currentFile() const;
     FileActions& fileActions() const { return *m_fileActions; }
     DvdEditActions& dvdActions() const { return *m_dvdActions; }
+    FolderEditActions& folderActions() const { return *m_folderActions; }
     // The global pick lists the DVD dialog and the search's sections offer (none: the lists stay
     // empty).
     void setPickLists(PickListStore* store);
@@ -114,6 +116,7 @@ private:
     // Selects `node`, showing its page also when it was selected already.
     void focusNode(TreeNode* node);
     void connectDvdActions();
+    void connectFolderActions();
     void nodeSelected(const TreeNodeData& node);
     void showTreeMenu(const TreeNodeData& node, const QPoint& globalPos);
     void loadSettings(const QString& commandLineFile);
@@ -158,6 +161,7 @@ private:
     CollectionData& m_data;
     std::unique_ptr<FileActions> m_fileActions;
     std::unique_ptr<DvdEditActions> m_dvdActions;
+    std::unique_ptr<FolderEditActions> m_folderActions;
     ProgramSettings m_settings;
     MainWindowLayout m_layout;
     RecentFiles m_recent;

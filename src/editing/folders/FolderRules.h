@@ -99,6 +99,8 @@ public:
     // Removal). Engine errors are raised, the journal holding what was done.
     void removeRows(RowJournal& journal, const Plan& plan);
     Outcome deleteDvd(int dvdId);
+    // Carries out a plan made by planDvd() or planFolder() (NotFound for an empty plan).
+    Outcome deletePlanned(const Plan& plan) { return carryOut(plan); }
     // A folder or a box set with everything in it.
     Outcome deleteFolder(int folderId);
 
