@@ -392,6 +392,39 @@ bool FolderRules::convertFolder(int folderId, const FillRow& fill, const AfterRo
     return true;
 }
 
+std::optional<int> FolderRules::createBoxSet(int parentId, const FillRow& fill, const AfterRow& after, QString* error)
+{
+    int level = 1;
+    try {
+        level = levelIn(parentId);
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromStdString(e.what());
+        return std::nullopt;
+    }
+    Unfiltered unfiltered(m_data);
+    RowJournal journal;
+    try {
+        FolderRow row(m_data.ttFolder);
+        const int folderId = journal.insert(m_data.ttFolder, FolderRow::kFolderId, [&] {
+            row.setLocked(false);
+            row.setBox(true);
+            if (fill)
+                fill(row);
+            row.setLevel(level);
+            row.setParentId(parentId);
+        });
+        if (after)
+            after(journal, folderId);
+        return folderId;
+    } catch (const std::exception& e) {
+        journal.rollback();
+        if (error)
+            *error = QString::fromStdString(e.what());
+        return std::nullopt;
+    }
+}
+
 std::optional<int> FolderRules::convertDvd(int dvdId, const FillRow& fill, const AfterRow& after, QString* error,
                                            QStringList* imageFiles)
 {

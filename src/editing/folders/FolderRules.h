@@ -111,6 +111,9 @@ public:
     using FillRow = std::function<void(FolderRow& row)>;
     using AfterRow = std::function<void(RowJournal& journal, int folderId)>;
     bool convertFolder(int folderId, const FillRow& fill, const AfterRow& after, QString* error = nullptr);
+    // A new box set in container `parentId`, all or nothing; its FOLDER_ID, nothing (with `error`).
+    std::optional<int> createBoxSet(int parentId, const FillRow& fill, const AfterRow& after,
+                                    QString* error = nullptr);
     // DVD `dvdId` becomes a new box set in the DVD's container, and the DVD is deleted with
     // everything it owns; all or nothing. The new FOLDER_ID, nothing (with `error`) on failure.
     // `imageFiles` receives the DVD's image files to queue.
