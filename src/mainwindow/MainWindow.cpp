@@ -29,6 +29,7 @@
 #include "tree/TreeSelection.h"
 #include "mainwindow/DvdEditActions.h"
 #include "mainwindow/FolderEditActions.h"
+#include "mainwindow/BoxSetEditActions.h"
 #include "mainwindow/FileActions.h"
 #include "mainwindow/MainActions.h"
 #include "mainwindow/OptionsDialog.h"
@@ -164,10 +165,30 @@ void MainWindow::connectFolderActions()
         if (m_collectionOpen)
             m_folderActions->newFolder();
     });
+    m_boxSetActions = std::make_unique<BoxSetEditActions>(m_data, m_ui, *m_tree, *m_details, *m_fileActions, this);
+    m_boxSetActions->setUiIni(m_paths.uiIni());
+    m_boxSetActions->setReselect([this](const TreeNodeData& node) { nodeSelected(node); });
+    connect(m_actions->get(ActionId::BoxsetNew), &QAction::triggered, this, [this] {
+        if (m_collectionOpen)
+            m_boxSetActions->newBoxSet();
+    });
     connect(m_actions->get(ActionId::Edit), &QAction::triggered, this, [this] {
         const TreeNode* node = m_tree->currentNode();
-        if (m_collectionOpen && node && node->data.kind == TreeNodeKind::Folder)
+        if (!m_collectionOpen || !node)
+            return;
+        if (node->data.kind == TreeNodeKind::Folder)
             m_folderActions->editFolder();
+        else if (node->data.kind == TreeNodeKind::Box)
+            m_boxSetActions->editBoxSet();
+    });
+    connect(m_actions->get(ActionId::ConvertToBoxset), &QAction::triggered, this, [this] {
+        const TreeNode* node = m_tree->currentNode();
+        if (!m_collectionOpen || !node)
+            return;
+        if (node->data.kind == TreeNodeKind::Folder)
+            m_boxSetActions->convertFolder();
+        else if (node->data.kind == TreeNodeKind::Dvd)
+            m_boxSetActions->convertDvd();
     });
     connect(m_actions->get(ActionId::Delete), &QAction::triggered, this, [this] {
         if (m_collectionOpen)
@@ -263,6 +284,7 @@ void MainWindow::setSaveEnabled(bool enabled)
 void MainWindow::setPickLists(PickListStore* store)
 {
     m_dvdActions->setPickLists(store);
+    m_boxSetActions->setPickLists(store);
     m_search->setPickListTexts([store](const QString& list) { return store ? store->texts(list) : QStringList(); });
     m_search->fillSections();
 }
@@ -493,7 +515,13 @@ void MainWindow::showTreeMenu(const TreeNodeData& node, const QPoint& globalPos)
     menu.addSeparator();
     add(visible.edit, ActionId::Edit);
     add(visible.createCopy, ActionId::CreateCopy);
-    add(visible.convertFolder || visible.convertDvd, ActionId::ConvertToBoxset);
+    add(visible.convertFolder, ActionId::ConvertToBoxset);
+    // On a DVD the pop-up offers the conversion itself (the menu's action is a folder's); never for
+    // a DVD inside a box set.
+    if (visible.convertDvd && BoxSetEditActions::canConvertDvd(m_tree->currentNode())) {
+        QAction* convert = menu.addAction(m_actions->get(ActionId::ConvertToBoxset)->text());
+        connect(convert, &QAction::triggered, this, [this] { m_boxSetActions->convertDvd(); });
+    }
     add(visible.deleteItem, ActionId::Delete);
     menu.addSeparator();
     auto addMoveMenu = [&](const QString& caption, const std::vector<MoveMenuEntry>& entries, bool toBoxSet) {
@@ -548,9 +576,6 @@ void MainWindow::nodeSelected(const TreeNodeData& node)
     if (!TreeSelection::locateRows(m_data, m_ui, &node))
         return;
     TreeActionState::apply(*m_actions, node.kind);
-    // Edit works on DVDs, discs and folders; the box set dialog is not built yet.
-    if (node.kind == TreeNodeKind::Box)
-        m_actions->get(ActionId::Edit)->setEnabled(false);
     // The row was found just now, so a page that cannot be built is a row the engine cannot read.
     if (!m_details->showItem(node.kindText(), node.itemId))
         m_ui.message(MessageKind::Error, TreeSelection::corruptText(node.kind));

@@ -26,6 +26,7 @@ class CollectionData;
 class CollectionTree;
 class DvdEditActions;
 class FolderEditActions;
+class BoxSetEditActions;
 class PickListStore;
 class DetailsView;
 class LoadingPanel;
@@ -70,6 +71,7 @@ public:
     FileActions& fileActions() const { return *m_fileActions; }
     DvdEditActions& dvdActions() const { return *m_dvdActions; }
     FolderEditActions& folderActions() const { return *m_folderActions; }
+    BoxSetEditActions& boxSetActions() const { return *m_boxSetActions; }
     // The global pick lists the DVD dialog and the search's sections offer (none: the lists stay
     // empty).
     void setPickLists(PickListStore* store);
@@ -162,6 +164,7 @@ private:
     std::unique_ptr<FileActions> m_fileActions;
     std::unique_ptr<DvdEditActions> m_dvdActions;
     std::unique_ptr<FolderEditActions> m_folderActions;
+    std::unique_ptr<BoxSetEditActions> m_boxSetActions;
     ProgramSettings m_settings;
     MainWindowLayout m_layout;
     RecentFiles m_recent;
