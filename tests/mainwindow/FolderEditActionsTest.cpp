@@ -1,7 +1,11 @@
 // New Folder, Edit on a folder and Delete from the main window: the folder dialog for the focused
 // node, the delete questions with their exact texts, the password for hidden locked contents, a node
-// whose row is gone, and the tree changed in place with the focus where the user expects it.
+// whose row is gone, and the tree changed in place with the focus where the user expects it. Then the
+// box set actions: new, edit, a folder or a DVD converted.
 #include "mainwindow/FolderEditActions.h"
+
+#include "editing/folders/BoxSetDialog.h"
+#include "mainwindow/BoxSetEditActions.h"
 
 #include "collection/CollectionData.h"
 #include "collection/rows/CastCrewRow.h"
@@ -32,15 +36,16 @@ class FolderEditActionsTest : public QObject {
     Q_OBJECT
 
     // My Collection: DVD "Top"; folder "Outer" with DVDs "A" and "B" and box set "Box" holding DVD
-    // "C" of two discs; a locked folder "Secret" inside "Outer" with DVD "Hidden".
+    // "C" of two discs; a locked folder "Secret" inside "Outer" with DVD "Hidden"; folder "Plain" with
+    // DVD "P".
     struct Fixture {
         QTemporaryDir dir;
         AppPaths paths{dir.path()};
         test::ScriptedUi ui;
         std::unique_ptr<CollectionData> data;
         std::unique_ptr<MainWindow> window;
-        int outer = 0, box = 0, secret = 0;
-        int top = 0, a = 0, b = 0, c = 0, hidden = 0;
+        int outer = 0, box = 0, secret = 0, plain = 0;
+        int top = 0, a = 0, b = 0, c = 0, hidden = 0, p = 0;
 
         explicit Fixture(const QString& password = QString())
         {
@@ -63,6 +68,8 @@ class FolderEditActionsTest : public QObject {
                 b = dvd(maker, outer, "B", 1);
                 c = dvd(maker, box, "C", 2);
                 hidden = dvd(maker, secret, "Hidden", 1);
+                plain = folder(maker, 0, "Plain", false, false);
+                p = dvd(maker, plain, "P", 1);
                 maker.saveCollectionFile(file);
                 maker.closeCollectionFile();
             }
@@ -129,6 +136,15 @@ class FolderEditActionsTest : public QObject {
             data->ttDVD.setFiltered(false);
             return data->ttDVD.locate(DvdRow::kDvdId, tome::Value::integer(id));
         }
+        // Runs the box set dialog by `drive`, then presses OK.
+        void driveBoxSetWith(const std::function<void(BoxSetDialog&)>& drive)
+        {
+            window->boxSetActions().setDialogRunner([drive](BoxSetDialog& dialog) {
+                drive(dialog);
+                dialog.accept();
+                return dialog.result() == QDialog::Accepted;
+            });
+        }
         // Runs the folder dialog by `drive`, then presses OK.
         void driveWith(const std::function<void(FolderDialog&)>& drive)
         {
@@ -193,7 +209,7 @@ private slots:
         QVERIFY(stayedOpen);
         QCOMPARE(f.ui.texts(), QStringList(QStringLiteral("You must enter a folder name.")));
         QCOMPARE(f.ui.messages[0].kind, MessageKind::Information);
-        QCOMPARE(f.rows(f.data->ttFolder), 4);
+        QCOMPARE(f.rows(f.data->ttFolder), 5);
     }
 
     void editFolderShowsAndWritesItsValues()
@@ -238,8 +254,8 @@ private slots:
         f.action(ActionId::Delete)->trigger();
         QVERIFY(!f.hasDvd(f.b));
         QVERIFY(!f.node(TreeNodeKind::Dvd, f.b));
-        QCOMPARE(f.rows(f.data->ttDisc), 5);
-        QCOMPARE(f.rows(f.data->ttCastCrew), 5);
+        QCOMPARE(f.rows(f.data->ttDisc), 6);
+        QCOMPARE(f.rows(f.data->ttCastCrew), 6);
         QCOMPARE(f.tree().currentNode(), before);   // "A" sorts just before "B"
         QVERIFY(f.window->fileActions().modified());
     }
@@ -256,7 +272,7 @@ private slots:
         QCOMPARE(f.ui.texts(), QStringList(QStringLiteral("Are you sure you want to delete this DVD?")));
         QVERIFY(!f.hasDvd(f.c));
         QVERIFY(!f.node(TreeNodeKind::Dvd, f.c));
-        QCOMPARE(f.rows(f.data->ttDisc), 4);
+        QCOMPARE(f.rows(f.data->ttDisc), 5);
         // It was the box set's only DVD: the focus goes to the box set.
         QCOMPARE(f.tree().currentNode(), f.node(TreeNodeKind::Box, f.box));
     }
@@ -313,9 +329,9 @@ private slots:
             QVERIFY(!f.hasFolder(id));
         for (const int id : {f.a, f.b, f.c, f.hidden})
             QVERIFY(!f.hasDvd(id));
-        QVERIFY(f.hasDvd(f.top));
-        QCOMPARE(f.rows(f.data->ttDisc), 1);
-        QCOMPARE(f.rows(f.data->ttCastCrew), 1);
+        QVERIFY(f.hasDvd(f.top) && f.hasDvd(f.p));
+        QCOMPARE(f.rows(f.data->ttDisc), 2);
+        QCOMPARE(f.rows(f.data->ttCastCrew), 2);
         QCOMPARE(f.tree().currentNode(), f.tree().treeModel().myCollection());
     }
 
@@ -335,6 +351,100 @@ private slots:
         QCOMPARE(f.ui.texts(), QStringList(QStringLiteral("Can't read disc information, this entry may be corrupt.")));
         QVERIFY(!f.node(TreeNodeKind::Dvd, f.b));
         QCOMPARE(f.rows(f.data->ttDisc), discs);
+    }
+
+    void convertingAFolderThatHoldsFoldersIsRefused()
+    {
+        Fixture f;
+        f.focus(TreeNodeKind::Folder, f.outer);
+        bool opened = false;
+        f.driveBoxSetWith([&](BoxSetDialog&) { opened = true; });
+        QVERIFY(f.action(ActionId::ConvertToBoxset)->isEnabled());
+        f.action(ActionId::ConvertToBoxset)->trigger();
+        QVERIFY(!opened);
+        QCOMPARE(f.ui.texts(), QStringList(QStringLiteral("This folder contains other folders and/or box-sets. You "
+                                                          "will have to move or delete them before converting.")));
+        QCOMPARE(f.ui.messages[0].kind, MessageKind::Error);
+        QVERIFY(f.hasFolder(f.outer));
+        QVERIFY(!FolderRow(f.data->ttFolder).box());
+    }
+
+    // The folder's own node becomes the box set's, with the box set's actions at once.
+    void aFolderBecomesABoxSetInPlace()
+    {
+        Fixture f;
+        f.focus(TreeNodeKind::Folder, f.plain);
+        TreeNode* node = f.node(TreeNodeKind::Folder, f.plain);
+        QString caption;
+        f.driveBoxSetWith([&](BoxSetDialog& d) { caption = d.windowTitle(); });
+        f.action(ActionId::ConvertToBoxset)->trigger();
+        QVERIFY2(f.ui.messages.isEmpty(), qPrintable(f.ui.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(caption, QStringLiteral("Convert Folder to Box Set..."));
+        QCOMPARE(f.node(TreeNodeKind::Box, f.plain), node);
+        QCOMPARE(node->data.imageIndex, TreeImages::boxImage(0));
+        QCOMPARE(node->childCount(), 1);
+        QVERIFY(f.hasFolder(f.plain));
+        QVERIFY(FolderRow(f.data->ttFolder).box());
+        QVERIFY2(!f.action(ActionId::FolderNew)->isEnabled(), "a box set holds no folders");
+        QVERIFY(!f.action(ActionId::ConvertToBoxset)->isEnabled());
+        QVERIFY(f.window->fileActions().modified());
+    }
+
+    // The DVD's node gives way to the new box set's, which takes the focus; a DVD inside a box set is
+    // not converted.
+    void aDvdBecomesABoxSetWhereItStood()
+    {
+        Fixture f;
+        QVERIFY(!BoxSetEditActions::canConvertDvd(f.node(TreeNodeKind::Dvd, f.c)));
+        QVERIFY(BoxSetEditActions::canConvertDvd(f.node(TreeNodeKind::Dvd, f.a)));
+        f.focus(TreeNodeKind::Dvd, f.a);
+        QString caption;
+        f.driveBoxSetWith([&](BoxSetDialog& d) { caption = d.windowTitle(); });
+        QVERIFY(f.window->boxSetActions().convertDvd());
+        QCOMPARE(caption, QStringLiteral("Convert DVD to Box Set..."));
+        QVERIFY(!f.node(TreeNodeKind::Dvd, f.a));
+        QVERIFY(!f.hasDvd(f.a));
+        TreeNode* box = f.tree().currentNode();
+        QCOMPARE(box->data.kind, TreeNodeKind::Box);
+        QCOMPARE(box->data.caption, QStringLiteral("A"));
+        QCOMPARE(box->parent(), f.node(TreeNodeKind::Folder, f.outer));
+        QVERIFY(f.hasFolder(box->data.itemId));
+        QCOMPARE(FolderRow(f.data->ttFolder).parentId(), f.outer);
+
+        f.focus(TreeNodeKind::Dvd, f.c);
+        QVERIFY(!f.window->boxSetActions().convertDvd());
+        QVERIFY(f.hasDvd(f.c));
+    }
+
+    void newAndEditedBoxSetsKeepTheTreeInStep()
+    {
+        Fixture f;
+        TreeNode* wish = f.tree().treeModel().myWishlist();
+        f.tree().selectNode(wish);
+        f.driveBoxSetWith([](BoxSetDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("txtName"))->setText(QStringLiteral("Wanted set"));
+        });
+        QVERIFY(f.action(ActionId::BoxsetNew)->isEnabled());
+        f.action(ActionId::BoxsetNew)->trigger();
+        QVERIFY2(f.ui.messages.isEmpty(), qPrintable(f.ui.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(wish->childCount(), 1);
+        TreeNode* added = wish->child(0);
+        QCOMPARE(added->data.kind, TreeNodeKind::Box);
+        QCOMPARE(added->data.caption, QStringLiteral("Wanted set"));
+        QVERIFY(f.hasFolder(added->data.itemId));
+        QCOMPARE(FolderRow(f.data->ttFolder).parentId(), -1);
+
+        f.tree().selectNode(added);
+        QVERIFY(f.action(ActionId::Edit)->isEnabled());
+        QString shown;
+        f.driveBoxSetWith([&](BoxSetDialog& d) {
+            auto* name = d.findChild<QLineEdit*>(QStringLiteral("txtName"));
+            shown = name->text();
+            name->setText(QStringLiteral("Renamed set"));
+        });
+        f.action(ActionId::Edit)->trigger();
+        QCOMPARE(shown, QStringLiteral("Wanted set"));
+        QCOMPARE(added->data.caption, QStringLiteral("Renamed set"));
     }
 };
 
