@@ -208,12 +208,65 @@ void FolderRules::queueImage(const QString& name, Plan& plan) const
         plan.imageFiles << trimmed;
 }
 
+tome::Table& FolderRules::shared(Table table)
+{
+    switch (table) {
+    case Table::Folder: return m_data.ttFolder;
+    case Table::Dvd: return m_data.ttDVD;
+    case Table::Disc: return m_data.ttDisc;
+    case Table::CastCrew: return m_data.ttCastCrew;
+    case Table::Purchase: return m_data.ttPurchase;
+    case Table::Loan: return m_data.ttLoan;
+    case Table::Custom: return m_data.ttCustom;
+    }
+    return m_data.ttFolder;
+}
+
+const char* FolderRules::keyOf(Table table)
+{
+    switch (table) {
+    case Table::Folder: return FolderRow::kFolderId;
+    case Table::Dvd: return DvdRow::kDvdId;
+    case Table::Disc: return DiscRow::kDiscId;
+    case Table::CastCrew: return CastCrewRow::kCastCrewId;
+    case Table::Purchase: return PurchaseRow::kPurchaseId;
+    case Table::Loan: return LoanRow::kLoanId;
+    case Table::Custom: return CustomRow::kCustomId;
+    }
+    return FolderRow::kFolderId;
+}
+
+std::vector<int>& FolderRules::listOf(Plan& plan, Table table)
+{
+    switch (table) {
+    case Table::Folder: return plan.folders;
+    case Table::Dvd: return plan.dvds;
+    case Table::Disc: return plan.discs;
+    case Table::CastCrew: return plan.castCrew;
+    case Table::Purchase: return plan.purchases;
+    case Table::Loan: return plan.loans;
+    case Table::Custom: return plan.customs;
+    }
+    return plan.folders;
+}
+
+void FolderRules::planGroup(Cursor& cursor, Table table, const char* ownerField, int owner, Plan& plan)
+{
+    Group group{table, ownerField, owner, {}};
+    cursor.collect(ownerField, owner, keyOf(table), group.ids);
+    if (group.ids.empty())
+        return;
+    std::vector<int>& flat = listOf(plan, table);
+    flat.insert(flat.end(), group.ids.begin(), group.ids.end());
+    plan.groups.push_back(std::move(group));
+}
+
 void FolderRules::planOwnRows(Cursor& purchases, Cursor& loans, Cursor& customs, const char* purchaseKey,
                               const char* loanKey, const char* customKey, int id, Plan& plan)
 {
-    purchases.collect(purchaseKey, id, PurchaseRow::kPurchaseId, plan.purchases);
-    loans.collect(loanKey, id, LoanRow::kLoanId, plan.loans);
-    customs.collect(customKey, id, CustomRow::kCustomId, plan.customs);
+    planGroup(purchases, Table::Purchase, purchaseKey, id, plan);
+    planGroup(loans, Table::Loan, loanKey, id, plan);
+    planGroup(customs, Table::Custom, customKey, id, plan);
 }
 
 void FolderRules::planDvdRows(Cursor& discs, Cursor& people, Cursor& purchases, Cursor& loans, Cursor& customs,
@@ -222,7 +275,6 @@ void FolderRules::planDvdRows(Cursor& discs, Cursor& people, Cursor& purchases, 
     dvds.filterOn(DvdRow::kDvdId, dvdId);
     if (dvds.table().eof())
         return;
-    plan.dvds.push_back(dvdId);
     const DvdRow dvd(dvds.table());
     for (std::size_t slot = 0; slot < DvdRow::kImageData.size(); ++slot)
         queueImage(dvd.imageData(slot), plan);
@@ -230,11 +282,12 @@ void FolderRules::planDvdRows(Cursor& discs, Cursor& people, Cursor& purchases, 
     std::vector<int> discIds;
     discs.collect(DiscRow::kDvdId, dvdId, DiscRow::kDiscId, discIds);
     for (const int discId : discIds) {
-        people.collect(CastCrewRow::kDiscId, discId, CastCrewRow::kCastCrewId, plan.castCrew);
-        customs.collect(CustomRow::kDiscId, discId, CustomRow::kCustomId, plan.customs);
+        planGroup(people, Table::CastCrew, CastCrewRow::kDiscId, discId, plan);
+        planGroup(customs, Table::Custom, CustomRow::kDiscId, discId, plan);
     }
-    plan.discs.insert(plan.discs.end(), discIds.begin(), discIds.end());
+    planGroup(discs, Table::Disc, DiscRow::kDvdId, dvdId, plan);
     planOwnRows(purchases, loans, customs, PurchaseRow::kDvdId, LoanRow::kDvdId, CustomRow::kDvdId, dvdId, plan);
+    planGroup(dvds, Table::Dvd, DvdRow::kDvdId, dvdId, plan);
 }
 
 FolderRules::Plan FolderRules::planDvd(int dvdId)
@@ -299,6 +352,7 @@ FolderRules::Plan FolderRules::planFolder(int folderId)
         for (const QString& name : f.images)
             queueImage(name, plan);
         plan.folders.push_back(f.id);
+        plan.groups.push_back({Table::Folder, FolderRow::kFolderId, f.id, {f.id}});
     }
     return plan;
 }
@@ -307,19 +361,32 @@ FolderRules::Plan FolderRules::planFolder(int folderId)
 
 void FolderRules::removeRows(RowJournal& journal, const Plan& plan)
 {
-    // Rows that refer to others go first: cast and crew and custom rows before their discs, the
-    // discs, purchases and loans before their DVDs, DVDs before their folders.
-    const auto removeAll = [&journal](tome::Table& table, const char* key, const std::vector<int>& ids) {
-        for (const int id : ids)
-            journal.remove(table, key, id);
-    };
-    removeAll(m_data.ttCastCrew, CastCrewRow::kCastCrewId, plan.castCrew);
-    removeAll(m_data.ttCustom, CustomRow::kCustomId, plan.customs);
-    removeAll(m_data.ttDisc, DiscRow::kDiscId, plan.discs);
-    removeAll(m_data.ttPurchase, PurchaseRow::kPurchaseId, plan.purchases);
-    removeAll(m_data.ttLoan, LoanRow::kLoanId, plan.loans);
-    removeAll(m_data.ttDVD, DvdRow::kDvdId, plan.dvds);
-    removeAll(m_data.ttFolder, FolderRow::kFolderId, plan.folders);
+    // Each group through its table's shared cursor showing only the group's owner, so a removal
+    // touches a view of a few rows; the callers' guards put the cursors' own filters back.
+    for (const Group& group : plan.groups) {
+        tome::Table& table = shared(group.table);
+        table.setFiltered(false);
+        table.setFilter(tome::FilterBuilder().intEquals(group.ownerField, group.owner).text());
+        table.setFiltered(true);
+        for (const int id : group.ids)
+            journal.remove(table, keyOf(group.table), id);
+    }
+}
+
+// Shows every shared cursor's whole table again (an undo must find and put back any row).
+void FolderRules::showWholeTables()
+{
+    for (const Table t : {Table::Folder, Table::Dvd, Table::Disc, Table::CastCrew, Table::Purchase, Table::Loan,
+                          Table::Custom}) {
+        tome::Table& table = shared(t);
+        try {
+            if (table.state() != tome::Table::State::Browse)
+                table.cancel();
+            table.setFiltered(false);
+        } catch (...) {
+            // The undo reports what it cannot put back.
+        }
+    }
 }
 
 FolderRules::Outcome FolderRules::carryOut(const Plan& plan)
@@ -332,6 +399,7 @@ FolderRules::Outcome FolderRules::carryOut(const Plan& plan)
     try {
         removeRows(journal, plan);
     } catch (const std::exception& e) {
+        showWholeTables();
         const bool restored = journal.rollback();
         outcome.result = restored ? Result::Failed : Result::FailedPartly;
         const QString text = QString::fromStdString(e.what());
@@ -461,6 +529,7 @@ std::optional<int> FolderRules::convertDvd(int dvdId, const FillRow& fill, const
             after(journal, folderId);
         removeRows(journal, plan);
     } catch (const std::exception& e) {
+        showWholeTables();
         journal.rollback();
         if (error)
             *error = QString::fromStdString(e.what());

@@ -32,6 +32,10 @@
 #include <set>
 #include <vector>
 
+namespace tome {
+class Table;
+}
+
 namespace shelfwise {
 
 class CollectionData;
@@ -48,8 +52,21 @@ public:
         int glyph = 0;
     };
 
+    // The item tables a delete touches.
+    enum class Table { Folder, Dvd, Disc, CastCrew, Purchase, Loan, Custom };
+    // Rows of one table that share an owner (the integer `ownerField` equal to `owner`), removed
+    // together through a cursor that shows only that owner's rows: removing a row from a view of the
+    // whole table costs in proportion to the table.
+    struct Group {
+        Table table = Table::Folder;
+        const char* ownerField = nullptr;
+        int owner = 0;
+        std::vector<int> ids{};
+    };
+
     // What one delete removes, by table and key.
     struct Plan {
+        std::vector<Group> groups{};    // in removal order: rows before the rows they refer to
         std::vector<int> folders{};     // FOLDER_IDs, contents before their containers
         std::vector<int> dvds{};        // DVD_IDs
         std::vector<int> discs{};       // DISC_IDs
@@ -136,6 +153,12 @@ private:
                      int dvdId, Plan& plan);
     void planOwnRows(Cursor& purchases, Cursor& loans, Cursor& customs, const char* purchaseKey, const char* loanKey,
                      const char* customKey, int id, Plan& plan);
+    // Adds the rows of `table` whose `ownerField` is `owner` to the plan (a group and the flat list).
+    void planGroup(Cursor& cursor, Table table, const char* ownerField, int owner, Plan& plan);
+    tome::Table& shared(Table table);
+    void showWholeTables();
+    static const char* keyOf(Table table);
+    static std::vector<int>& listOf(Plan& plan, Table table);
     void queueImage(const QString& name, Plan& plan) const;
     Outcome carryOut(const Plan& plan);
 
