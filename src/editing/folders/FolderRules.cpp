@@ -23,6 +23,18 @@
 
 namespace shelfwise {
 
+namespace {
+
+// Filters `table` to the rows whose integer `field` is `value` (answered from the engine's hashes).
+void showOnly(tome::Table& table, const char* field, int value)
+{
+    table.setFilter(tome::FilterBuilder().intEquals(field, value).text());
+    if (!table.filtered())
+        table.setFiltered(true);
+}
+
+} // namespace
+
 // A cursor of our own on one of the collection's tables, for reading the rows a delete plans.
 class FolderRules::Cursor {
 public:
@@ -35,12 +47,11 @@ public:
 
     tome::Table& table() { return m_table; }
 
-    // Shows the rows whose integer `field` is `value`.
+    // Shows the rows whose integer `field` is `value`. The filter text is replaced while the cursor
+    // stays filtered: showing the whole table in between would copy its whole order each time.
     void filterOn(const char* field, int value)
     {
-        m_table.setFiltered(false);
-        m_table.setFilter(tome::FilterBuilder().intEquals(field, value).text());
-        m_table.setFiltered(true);
+        showOnly(m_table, field, value);
         m_table.first();
     }
 
@@ -365,9 +376,7 @@ void FolderRules::removeRows(RowJournal& journal, const Plan& plan)
     // touches a view of a few rows; the callers' guards put the cursors' own filters back.
     for (const Group& group : plan.groups) {
         tome::Table& table = shared(group.table);
-        table.setFiltered(false);
-        table.setFilter(tome::FilterBuilder().intEquals(group.ownerField, group.owner).text());
-        table.setFiltered(true);
+        showOnly(table, group.ownerField, group.owner);
         for (const int id : group.ids)
             journal.remove(table, keyOf(group.table), id);
     }
