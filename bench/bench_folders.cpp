@@ -10,6 +10,7 @@
 //   ours     FolderRules::deleteFolder: the rows planned from the tables through cursors of its own,
 //            then removed through the undo journal; the folder and its contents are written again
 //            off the clock before each repetition.
+//   plan     the planning step of ours alone (reported, not in the ratio).
 //   SQLite   BEGIN; one DELETE per table over the ids below the folder (cast and crew and custom rows
 //            of its DVDs' discs, the discs, purchases, loans and custom rows of its DVDs and of
 //            itself, the DVDs, the folder); COMMIT. The rows are put back off the clock.
@@ -293,6 +294,18 @@ void BM_Ours(benchmark::State& state)
     state.counters["rows"] = kRowsDeleted;
 }
 
+// The planning step alone (what the delete reads before it writes), for telling the two steps apart.
+void BM_OursPlan(benchmark::State& state)
+{
+    Sample& s = *g_sample;
+    for (auto _ : state) {
+        FolderRules rules(s.data);
+        const FolderRules::Plan plan = rules.planFolder(s.folderId);
+        if (plan.rowCount() != kRowsDeleted)
+            bench::fail(state, "folders_plan_ours: planned " + std::to_string(plan.rowCount()) + " rows");
+    }
+}
+
 void BM_Sqlite(benchmark::State& state)
 {
     Sample& s = *g_sample;
@@ -333,6 +346,11 @@ int main(int argc, char** argv)
     makeSample();
     const int sqliteFolder = g_sample->folderId;   // the SQLite copy keeps the first folder's ids
     benchmark::RegisterBenchmark("folders_delete_ours", BM_Ours)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(7)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("folders_plan_ours", BM_OursPlan)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
         ->Repetitions(7)
