@@ -43,6 +43,7 @@ std::array<QIcon, 4> BoxSetEditActions::boxColours() const
 
 bool BoxSetEditActions::runDialog(BoxSetBuffer& buffer, int parentId)
 {
+    buffer.setImageStore(&m_files.imageStore());
     BoxSetDialog dialog(buffer, m_ui, parentId, boxColours(), m_window);
     auto* page = new BoxSetImagesPage(buffer, m_ui, m_files.imageStore(),
                                       PendingImageFiles{m_files.imagesAdded(), m_files.imagesToDelete()});

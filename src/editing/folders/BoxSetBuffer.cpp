@@ -372,7 +372,7 @@ void BoxSetBuffer::writeCustom(RowJournal& journal, int folderId)
 
 bool BoxSetBuffer::write(int parentId)
 {
-    FolderRules rules(m_data);
+    FolderRules rules(m_data, m_imageStore);
     const auto fill = [this](FolderRow& row) { fillRow(row); };
     const auto after = [this](RowJournal& journal, int folderId) {
         writePurchase(journal, folderId);

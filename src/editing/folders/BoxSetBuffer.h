@@ -33,6 +33,7 @@ namespace shelfwise {
 
 class CollectionData;
 class FolderRow;
+class ImageStore;
 class ItemImages;
 class PickListStore;
 class RowJournal;
@@ -78,6 +79,9 @@ public:
     // DVD's (ConvertDvd); false otherwise.
     bool readImages(const std::function<void(const ItemImages&)>& read);
     void setImageWriter(ImageWriter* writer) { m_imageWriter = writer; }
+    // Images/ of a collection that keeps its images as files: a converted DVD's files are queued
+    // for removal from there (imageFilesToDelete()).
+    void setImageStore(const ImageStore* store) { m_imageStore = store; }
 
     std::optional<DvdBuffer::Problem> validate();
     static QString emptyTitleText() { return QStringLiteral("You must enter the title of this boxset."); }
@@ -109,6 +113,7 @@ private:
     bool m_purchaseHidden = false;
     QStringList m_imageFiles;
     ImageWriter* m_imageWriter = nullptr;
+    const ImageStore* m_imageStore = nullptr;
 };
 
 } // namespace shelfwise

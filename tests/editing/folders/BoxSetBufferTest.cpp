@@ -8,6 +8,7 @@
 #include "collection/rows/FolderRow.h"
 #include "collection/rows/PurchaseRow.h"
 #include "editing/folders/FolderTestCollection.h"
+#include "images/ImageStore.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,22 @@ TEST_F(BoxSetBufferTest, ADvdBecomesABoxSetWithItsValues)
     EXPECT_EQ(c.count(c.data->ttDVD), 0);
     EXPECT_EQ(c.count(c.data->ttDisc), 0);
     EXPECT_TRUE(c.orphans().isEmpty()) << c.orphans().join(", ").toStdString();
+}
+
+// In file mode the converted DVD's image files are handed back for removal at the next save (the
+// box set stores its pictures as files of its own).
+TEST_F(BoxSetBufferTest, AConvertedDvdsImageFilesAreQueued)
+{
+    c.setImageFiles();
+    const int dvd = c.seedDvd(0, "Pictured", 1, 0, {c.image("front.jpg"), c.image("back.jpg")});
+    const ImageStore images(c.imagesDir());
+    BoxSetBuffer b(*c.data, c.ui, store.get());
+    b.setImageStore(&images);
+    ASSERT_TRUE(b.loadDvd(dvd, [](const QString&) { return false; }));
+    ASSERT_TRUE(b.write(0));
+    QStringList queued = b.imageFilesToDelete();
+    queued.sort();
+    EXPECT_EQ(queued, QStringList({"back.jpg", "front.jpg"}));
 }
 
 } // namespace
