@@ -2,8 +2,8 @@
 // folder, a DVD dropped into it, the folder converted into a box set, the box set deleted, Save, the
 // file opened again -- and the saved file passes `tomedb check` (SHELFWISE_TOMEDB names the tool).
 //
-// Runs off screen under ctest; on a real X server it runs as it is:
-//   xvfb-run -a env QT_QPA_PLATFORM=xcb SHELFWISE_TOMEDB=build/test/bin/tomedb \
+// Runs off screen under ctest; on a real X server it runs as it is (one command line):
+//   xvfb-run -a env QT_QPA_PLATFORM=xcb SHELFWISE_TOMEDB=build/test/bin/tomedb
 //       build/test/tests/tst_FolderWalkthroughTest
 #include "collection/CollectionData.h"
 #include "collection/rows/DiscRow.h"

@@ -184,7 +184,7 @@ TEST_P(BoxSetConversionTest, AFolderBecomesABoxSetInPlace)
 INSTANTIATE_TEST_SUITE_P(Roots, BoxSetConversionTest,
                          ::testing::Values(FolderConversion{"MyCollection", 0, false, 1},
                                            FolderConversion{"MyWishlist", -1, true, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // The DVD's values come across by the conversion rule: the plain column's first value, asked about
 // when the list lacks it (No gives "<none>", Yes adds it to the global list at once); the DVD's own

@@ -230,7 +230,7 @@ TEST_P(FolderRulesFaultTest, AFailedWriteAtAnyStepLeavesTheItemWhole)
 
 INSTANTIATE_TEST_SUITE_P(Deletes, FolderRulesFaultTest,
                          ::testing::Values(FailingDelete{"Dvd", false}, FailingDelete{"Folder", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(FolderRulesTest, CreatesAndEditsFoldersAtTheirLevel)
 {
