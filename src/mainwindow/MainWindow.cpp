@@ -30,6 +30,8 @@
 #include "tree/TreeNode.h"
 #include "tree/TreeSelection.h"
 #include "mainwindow/DvdEditActions.h"
+#include "mainwindow/FolderEditActions.h"
+#include "mainwindow/BoxSetEditActions.h"
 #include "mainwindow/FileActions.h"
 #include "mainwindow/MainActions.h"
 #include "mainwindow/OptionsDialog.h"
@@ -138,6 +140,7 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& co
         dialog.exec();
     });
     connectDvdActions();
+    connectFolderActions();
     connectHelpActions();
 }
 
@@ -176,6 +179,45 @@ void MainWindow::connectDvdActions()
         const TreeNode* node = m_tree->currentNode();
         if (node && (node->data.kind == TreeNodeKind::Dvd || node->data.kind == TreeNodeKind::Disc))
             run(DvdEditMode::Edit);
+    });
+}
+
+void MainWindow::connectFolderActions()
+{
+    m_folderActions = std::make_unique<FolderEditActions>(m_data, m_ui, *m_tree, *m_details, *m_fileActions, this);
+    m_folderActions->setStatusText([this](const QString& text) { setStatusPanelText(0, text); });
+    connect(m_actions->get(ActionId::FolderNew), &QAction::triggered, this, [this] {
+        if (m_collectionOpen)
+            m_folderActions->newFolder();
+    });
+    m_boxSetActions = std::make_unique<BoxSetEditActions>(m_data, m_ui, *m_tree, *m_details, *m_fileActions, this);
+    m_boxSetActions->setUiIni(m_paths.uiIni());
+    m_boxSetActions->setReselect([this](const TreeNodeData& node) { nodeSelected(node); });
+    connect(m_actions->get(ActionId::BoxsetNew), &QAction::triggered, this, [this] {
+        if (m_collectionOpen)
+            m_boxSetActions->newBoxSet();
+    });
+    connect(m_actions->get(ActionId::Edit), &QAction::triggered, this, [this] {
+        const TreeNode* node = m_tree->currentNode();
+        if (!m_collectionOpen || !node)
+            return;
+        if (node->data.kind == TreeNodeKind::Folder)
+            m_folderActions->editFolder();
+        else if (node->data.kind == TreeNodeKind::Box)
+            m_boxSetActions->editBoxSet();
+    });
+    connect(m_actions->get(ActionId::ConvertToBoxset), &QAction::triggered, this, [this] {
+        const TreeNode* node = m_tree->currentNode();
+        if (!m_collectionOpen || !node)
+            return;
+        if (node->data.kind == TreeNodeKind::Folder)
+            m_boxSetActions->convertFolder();
+        else if (node->data.kind == TreeNodeKind::Dvd)
+            m_boxSetActions->convertDvd();
+    });
+    connect(m_actions->get(ActionId::Delete), &QAction::triggered, this, [this] {
+        if (m_collectionOpen)
+            m_folderActions->deleteItem();
     });
 }
 
@@ -268,6 +310,7 @@ void MainWindow::setPickLists(PickListStore* store)
 {
     m_pickLists = store;
     m_dvdActions->setPickLists(store);
+    m_boxSetActions->setPickLists(store);
     m_search->setPickListTexts([store](const QString& list) { return store ? store->texts(list) : QStringList(); });
     m_search->fillSections();
 }
@@ -545,7 +588,13 @@ void MainWindow::showTreeMenu(const TreeNodeData& node, const QPoint& globalPos)
     menu.addSeparator();
     add(visible.edit, ActionId::Edit);
     add(visible.createCopy, ActionId::CreateCopy);
-    add(visible.convertFolder || visible.convertDvd, ActionId::ConvertToBoxset);
+    add(visible.convertFolder, ActionId::ConvertToBoxset);
+    // On a DVD the pop-up offers the conversion itself (the menu's action is a folder's); never for
+    // a DVD inside a box set.
+    if (visible.convertDvd && BoxSetEditActions::canConvertDvd(m_tree->currentNode())) {
+        QAction* convert = menu.addAction(m_actions->get(ActionId::ConvertToBoxset)->text());
+        connect(convert, &QAction::triggered, this, [this] { m_boxSetActions->convertDvd(); });
+    }
     add(visible.deleteItem, ActionId::Delete);
     menu.addSeparator();
     auto addMoveMenu = [&](const QString& caption, const std::vector<MoveMenuEntry>& entries, bool toBoxSet) {
@@ -600,9 +649,6 @@ void MainWindow::nodeSelected(const TreeNodeData& node)
     if (!TreeSelection::locateRows(m_data, m_ui, &node))
         return;
     TreeActionState::apply(*m_actions, node.kind);
-    // Edit works on DVDs and discs; the folder and box set dialogs are not built yet.
-    if (node.kind == TreeNodeKind::Folder || node.kind == TreeNodeKind::Box)
-        m_actions->get(ActionId::Edit)->setEnabled(false);
     // The row was found just now, so a page that cannot be built is a row the engine cannot read.
     if (!m_details->showItem(node.kindText(), node.itemId))
         m_ui.message(MessageKind::Error, TreeSelection::corruptText(node.kind));
@@ -927,9 +973,8 @@ void MainWindow::closeForTermination()
 const std::vector<ActionId>& MainWindow::commandsNotBuilt()
 {
     static const std::vector<ActionId> ids = {
-        ActionId::FolderNew,       ActionId::BoxsetNew,       ActionId::Delete,       ActionId::ConvertToBoxset,
-        ActionId::UploadData,      ActionId::FileSettings,    ActionId::LoanCheckOut, ActionId::LoanCheckIn,
-        ActionId::LoanManager,     ActionId::PurchaseManager, ActionId::FieldEditor,
+        ActionId::UploadData,  ActionId::FileSettings,    ActionId::LoanCheckOut, ActionId::LoanCheckIn,
+        ActionId::LoanManager, ActionId::PurchaseManager, ActionId::FieldEditor,
     };
     return ids;
 }

@@ -27,6 +27,8 @@ class AppPaths;
 class CollectionData;
 class CollectionTree;
 class DvdEditActions;
+class FolderEditActions;
+class BoxSetEditActions;
 class PickListStore;
 class DetailsView;
 class LoadingPanel;
@@ -71,6 +73,8 @@ public:
     QString currentFile() const;
     FileActions& fileActions() const { return *m_fileActions; }
     DvdEditActions& dvdActions() const { return *m_dvdActions; }
+    FolderEditActions& folderActions() const { return *m_folderActions; }
+    BoxSetEditActions& boxSetActions() const { return *m_boxSetActions; }
     // The global pick lists the DVD dialog and the search's sections offer (none: the lists stay
     // empty).
     void setPickLists(PickListStore* store);
@@ -136,6 +140,7 @@ private:
     void focusNode(TreeNode* node);
     void connectDvdActions();
     void printReports();
+    void connectFolderActions();
     void nodeSelected(const TreeNodeData& node);
     void showTreeMenu(const TreeNodeData& node, const QPoint& globalPos);
     void loadSettings(const QString& commandLineFile);
@@ -182,6 +187,8 @@ private:
     std::unique_ptr<FileActions> m_fileActions;
     std::unique_ptr<DvdEditActions> m_dvdActions;
     std::function<void(PrintDialog&)> m_printRunner;
+    std::unique_ptr<FolderEditActions> m_folderActions;
+    std::unique_ptr<BoxSetEditActions> m_boxSetActions;
     ProgramSettings m_settings;
     MainWindowLayout m_layout;
     RecentFiles m_recent;

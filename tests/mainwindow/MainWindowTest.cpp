@@ -393,10 +393,11 @@ private slots:
         tree.selectNode(tree.findNode(TreeNodeKind::Dvd, static_cast<int>(data.ttDVD.fieldByName("DVD_ID").asInt())));
         check("on a DVD");
         ui.messages.clear();
-        if (window.actions().isNotBuilt(ActionId::FolderNew)) {
-            emit window.details().anchorClicked(QStringLiteral("newfolder"));
-            QCOMPARE(ui.texts(), QStringList{MainActions::notBuiltHint() + QLatin1Char('.')});
-        }
+        // A page link whose command is not built says so (shown here with one marked so for the test).
+        window.actions().setNotBuilt(ActionId::FolderNew);
+        QVERIFY(!window.actions().get(ActionId::FolderNew)->isEnabled());
+        emit window.details().anchorClicked(QStringLiteral("newfolder"));
+        QCOMPARE(ui.texts(), QStringList{MainActions::notBuiltHint() + QLatin1Char('.')});
         QVERIFY(window.close());
     }
 

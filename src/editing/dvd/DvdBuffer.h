@@ -144,6 +144,9 @@ public:
     // not in the collection (missingCurrencyText()).
     std::optional<double> currentRate(int currencyId) const;
     static QString missingCurrencyText();
+    // A stored price as the dialog shows it: the stored currency when it still exists, else the
+    // local one; the stored rate unless it is 0 or the local currency's, else the current rate.
+    PriceField priceFrom(bool nullCurrency, int currency, double rate, double amount) const;
 
     // Engine day numbers (0001-01-01 is day 1) and dates.
     static std::int32_t dayOf(const QDate& date);
@@ -206,7 +209,6 @@ private:
     void loadDiscPeople(DiscBuffer& disc);
     void loadPurchase(const MissingValuePrompt& prompt);
     void loadCustom();
-    PriceField priceFrom(bool nullCurrency, int currency, double rate, double amount) const;
     std::int32_t today() const;
 
     void writeDvdRow(DvdRow& row, const QString& storedTitle, int discs, std::optional<int> folder);
