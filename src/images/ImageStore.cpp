@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QUuid>
+
+#include <unistd.h>
 
 namespace shelfwise {
 
@@ -107,6 +110,28 @@ std::optional<QString> ImageStore::writeNewFile(const QImage& image) const
             return name;
         file.remove();
         return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> ImageStore::writeNewFileBytes(const QByteArray& bytes) const
+{
+    if (bytes.isEmpty() || !QDir().mkpath(m_imagesDir))
+        return std::nullopt;
+    QTemporaryFile temporary(QDir(m_imagesDir).filePath(QStringLiteral(".img_XXXXXX.part")));
+    if (!temporary.open())
+        return std::nullopt;
+    const bool written = temporary.write(bytes) == bytes.size() && temporary.flush()
+                         && ::fsync(temporary.handle()) == 0;
+    if (!written)
+        return std::nullopt;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const QString name = unusedName();
+        // rename() never replaces a file that exists, so another instance's file is never overwritten.
+        if (temporary.rename(QDir(m_imagesDir).filePath(name))) {
+            temporary.setAutoRemove(false);
+            return name;
+        }
     }
     return std::nullopt;
 }

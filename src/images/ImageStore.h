@@ -69,6 +69,10 @@ public:
     // Writes `image` as JPEG quality 90 to a new file in Images/ (made when missing); its name, or
     // nothing when it could not be written.
     std::optional<QString> writeNewFile(const QImage& image) const;
+    // Writes picture bytes as they are to a new file in Images/: first under a hidden temporary
+    // name, flushed and synced, then renamed to a new program name, so a file of that name is
+    // always whole. Its name, or nothing when it could not be written (nothing is left behind).
+    std::optional<QString> writeNewFileBytes(const QByteArray& bytes) const;
 
     // --- slots ---
     struct SlotImage {
