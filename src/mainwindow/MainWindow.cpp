@@ -27,6 +27,7 @@
 #include "tree/TreeMoveRules.h"
 #include "tree/TreeNode.h"
 #include "tree/TreeSelection.h"
+#include "mainwindow/CollectionToolsActions.h"
 #include "mainwindow/DvdEditActions.h"
 #include "mainwindow/FileActions.h"
 #include "mainwindow/MainActions.h"
@@ -128,7 +129,20 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& co
         dialog.exec();
     });
     connectDvdActions();
+    connectCollectionTools();
     connectHelpActions();
+}
+
+void MainWindow::connectCollectionTools()
+{
+    m_collectionTools = std::make_unique<CollectionToolsActions>(CollectionToolsActions::Parts{
+        m_data, m_ui, *m_tree, *m_details, *m_search, *m_fileActions, *m_actions, this});
+    connect(m_actions->get(ActionId::FieldEditor), &QAction::triggered, this,
+            [this] { m_collectionTools->runFieldEditor(m_collectionOpen); });
+    connect(m_actions->get(ActionId::FileSettings), &QAction::triggered, this, [this] {
+        if (m_collectionOpen)
+            m_collectionTools->runSettings();
+    });
 }
 
 void MainWindow::connectDvdActions()
@@ -242,6 +256,7 @@ void MainWindow::setSaveEnabled(bool enabled)
 void MainWindow::setPickLists(PickListStore* store)
 {
     m_dvdActions->setPickLists(store);
+    m_collectionTools->setPickLists(store);
     m_search->setPickListTexts([store](const QString& list) { return store ? store->texts(list) : QStringList(); });
     m_search->fillSections();
 }

@@ -23,6 +23,7 @@ namespace shelfwise {
 
 class AppPaths;
 class CollectionData;
+class CollectionToolsActions;
 class CollectionTree;
 class DvdEditActions;
 class PickListStore;
@@ -68,6 +69,7 @@ public:
     QString currentFile() const;
     FileActions& fileActions() const { return *m_fileActions; }
     DvdEditActions& dvdActions() const { return *m_dvdActions; }
+    CollectionToolsActions& collectionTools() const { return *m_collectionTools; }
     // The global pick lists the DVD dialog and the search's sections offer (none: the lists stay
     // empty).
     void setPickLists(PickListStore* store);
@@ -114,6 +116,7 @@ private:
     // Selects `node`, showing its page also when it was selected already.
     void focusNode(TreeNode* node);
     void connectDvdActions();
+    void connectCollectionTools();
     void nodeSelected(const TreeNodeData& node);
     void showTreeMenu(const TreeNodeData& node, const QPoint& globalPos);
     void loadSettings(const QString& commandLineFile);
@@ -158,6 +161,7 @@ private:
     CollectionData& m_data;
     std::unique_ptr<FileActions> m_fileActions;
     std::unique_ptr<DvdEditActions> m_dvdActions;
+    std::unique_ptr<CollectionToolsActions> m_collectionTools;
     ProgramSettings m_settings;
     MainWindowLayout m_layout;
     RecentFiles m_recent;
