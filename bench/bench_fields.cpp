@@ -96,23 +96,38 @@ struct Sample {
 
 Sample* g_sample = nullptr;
 
-// Gives the first kWithEntry DVDs the entry among their genres (first, middle or last in turn).
+// Gives the first kWithEntry DVDs the entry among their genres (first, middle or last in turn) and
+// takes it from the others.
 void plantEntry(CollectionData& data)
 {
     tome::Table& t = data.ttDVD;
     const int genre = t.fieldIndex(DvdRow::kGenre);
     const QString entry = QString::fromLatin1(kEntry);
-    int given = 0;
+    int row = 0;
     t.beginBatch();
-    for (t.first(); !t.eof() && given < kWithEntry; t.next(), ++given) {
+    for (t.first(); !t.eof(); t.next(), ++row) {
         QStringList values = MultiValueText::split(TextCodec::decode(t.field(genre).bytes()));
         values.removeAll(entry);
-        values.insert(given % (values.size() + 1), entry);
+        if (row < kWithEntry)
+            values.insert(row % (values.size() + 1), entry);
         t.edit();
         t.field(genre).setString(TextCodec::encode(MultiValueText::join(values)));
         t.post();
     }
     t.endBatch();
+}
+
+// The first DVD whose genres differ between the two sides, for the message.
+void reportDifference(const std::map<int, std::string>& ours, const std::map<int, std::string>& theirs)
+{
+    for (const auto& [id, genre] : ours) {
+        const auto it = theirs.find(id);
+        if (it == theirs.end() || it->second != genre) {
+            std::fprintf(stderr, "bench_fields: DVD %d: ours '%s', SQLite '%s'\n", id, genre.c_str(),
+                         it == theirs.end() ? "(none)" : it->second.c_str());
+            return;
+        }
+    }
 }
 
 std::map<int, std::string> ourGenres(CollectionData& data)
@@ -209,8 +224,11 @@ void checkSameAnswers()
     const int ours = renameOurs();
     const int theirs = renameSqlite();
     std::printf("rename: %d rows (SQLite %d)\n", ours, theirs);
-    if (ours != kWithEntry || theirs != kWithEntry || ourGenres(g_sample->data) != sqlGenres(g_sample->sql))
+    const auto a = ourGenres(g_sample->data), b = sqlGenres(g_sample->sql);
+    if (ours != kWithEntry || theirs != kWithEntry || a != b) {
+        reportDifference(a, b);
         fail("the two sides do not leave the same genres");
+    }
     renameOurs();
     renameSqlite();
     if (ourGenres(g_sample->data) != sqlGenres(g_sample->sql))

@@ -13,6 +13,7 @@
 #include <QTemporaryFile>
 #include <QUuid>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace shelfwise {
@@ -121,9 +122,7 @@ std::optional<QString> ImageStore::writeNewFileBytes(const QByteArray& bytes) co
     QTemporaryFile temporary(QDir(m_imagesDir).filePath(QStringLiteral(".img_XXXXXX.part")));
     if (!temporary.open())
         return std::nullopt;
-    const bool written = temporary.write(bytes) == bytes.size() && temporary.flush()
-                         && ::fsync(temporary.handle()) == 0;
-    if (!written)
+    if (temporary.write(bytes) != bytes.size() || !temporary.flush())
         return std::nullopt;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const QString name = unusedName();
@@ -134,6 +133,16 @@ std::optional<QString> ImageStore::writeNewFileBytes(const QByteArray& bytes) co
         }
     }
     return std::nullopt;
+}
+
+bool ImageStore::syncImages() const
+{
+    const int fd = ::open(QFile::encodeName(m_imagesDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::syncfs(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 QString ImageStore::missingFileText(int slot)

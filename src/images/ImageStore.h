@@ -70,9 +70,12 @@ public:
     // nothing when it could not be written.
     std::optional<QString> writeNewFile(const QImage& image) const;
     // Writes picture bytes as they are to a new file in Images/: first under a hidden temporary
-    // name, flushed and synced, then renamed to a new program name, so a file of that name is
-    // always whole. Its name, or nothing when it could not be written (nothing is left behind).
+    // name, then renamed to a new program name, so a file of that name is always whole. Its name,
+    // or nothing when it could not be written (nothing is left behind). Many files are made durable
+    // at once afterwards with syncImages().
     std::optional<QString> writeNewFileBytes(const QByteArray& bytes) const;
+    // Puts everything written in Images/ on disk; false when that failed.
+    bool syncImages() const;
 
     // --- slots ---
     struct SlotImage {

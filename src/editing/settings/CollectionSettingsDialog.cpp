@@ -69,9 +69,9 @@ QString CollectionSettingsDialog::cancelledText()
     return QStringLiteral("The image conversion was cancelled; the images are stored as they were.");
 }
 
-CollectionSettingsDialog::CollectionSettingsDialog(CollectionData& data, UiServices& ui, const ImageStore& images,
+CollectionSettingsDialog::CollectionSettingsDialog(CollectionData& collection, UiServices& ui, const ImageStore& images,
                                                    PendingImageFiles pending, QWidget* parent)
-    : QDialog(parent), m_data(data), m_ui(ui), m_images(images), m_pending(pending)
+    : QDialog(parent), m_data(collection), m_ui(ui), m_images(images), m_pending(pending)
 {
     setObjectName(QStringLiteral("frmFileOptions"));
     setWindowTitle(tr("Collection Settings"));

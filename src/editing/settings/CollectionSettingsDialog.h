@@ -37,7 +37,7 @@ public:
     // Runs the currency dialog; true when it closed with OK. The default shows it modally.
     using DialogRunner = std::function<bool(QDialog& dialog)>;
 
-    CollectionSettingsDialog(CollectionData& data, UiServices& ui, const ImageStore& images, PendingImageFiles pending,
+    CollectionSettingsDialog(CollectionData& collection, UiServices& ui, const ImageStore& images, PendingImageFiles pending,
                              QWidget* parent = nullptr);
 
     void setDialogRunner(DialogRunner runner) { m_runner = std::move(runner); }

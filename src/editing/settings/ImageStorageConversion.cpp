@@ -237,6 +237,13 @@ bool ImageStorageConversion::undoCopies(int mode)
 
 void ImageStorageConversion::switchMode(int mode, Outcome& outcome)
 {
+    // The new files must be on disk before the collection stops reading the old copies.
+    if (mode == ImageStore::Files && !m_copies.empty() && !m_store.syncImages()) {
+        undoCopies(mode);
+        outcome.result = Result::Failed;
+        outcome.message = failureText(QStringLiteral("The image files could not be written to disk."));
+        return;
+    }
     CollectionSettingsStore store(m_data);
     CollectionSettings settings = store.storedSettings().value_or(CollectionSettings{});
     settings.imageSaveMode = mode;

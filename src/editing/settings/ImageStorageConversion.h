@@ -9,7 +9,8 @@
 //      collection: the file's bytes go into the blob). The mode is unchanged, so every row still
 //      reads its image from where it was. A failure or a cancel here undoes the copies made (the
 //      names or blobs added are cleared, the files written are deleted) and leaves the old mode.
-//   2. Switch: once every image was copied, the new mode is written, then the old copies are
+//   2. Switch: once every image was copied (and the new files are synced to disk), the new mode is
+//      written, then the old copies are
 //      cleared (the blobs, or the file names -- those files are scheduled for removal at the next
 //      save). A failure here is reported but loses nothing: the new mode reads the new copies.
 // After converting to files the working copy is compacted to drop the cleared blob bytes.
