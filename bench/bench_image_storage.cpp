@@ -71,9 +71,20 @@ QByteArray standInCover(const CollectionSampleGenerator::Cover& cover)
     return bytes;
 }
 
+// Answers nothing and keeps the last message, so a failure can say why.
+class QuietUi : public bench::SilentUi {
+public:
+    QString last;
+    MessageResult message(MessageKind, const QString& text, MessageButtons) override
+    {
+        last = text;
+        return MessageResult::Cancel;
+    }
+};
+
 struct Sample {
     bench::ScratchFolder folder{"bench-image-storage"};
-    bench::SilentUi ui;
+    QuietUi ui;
     std::filesystem::path file;
     std::vector<QByteArray> covers;   // the reference's bytes
 };
@@ -122,8 +133,10 @@ void BM_Ours(benchmark::State& state)
         state.PauseTiming();
         std::filesystem::remove_all(images);
         CollectionData data(s.ui);
-        if (!data.openCollectionFile(qpath(s.file)))
+        if (!data.openCollectionFile(qpath(s.file))) {
+            std::fprintf(stderr, "bench_image_storage: %s\n", s.ui.last.toStdString().c_str());
             fail("could not open the collection");
+        }
         ImageStore store(qpath(images));
         QStringList added, toDelete;
         PendingImageFiles pending{added, toDelete};

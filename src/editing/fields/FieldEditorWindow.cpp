@@ -120,7 +120,7 @@ void FieldEditorWindow::selectionChanged()
     const bool selected = selectedId() != 0;
     m_edit->setEnabled(selected);
     m_delete->setEnabled(selected);
-    m_convert->setEnabled(selected && m_treeHasItems && m_rules.collectionOpen());
+    m_convert->setEnabled(selected && m_rules.collectionOpen());
 }
 
 void FieldEditorWindow::addEntry()

@@ -1,6 +1,7 @@
 // FieldEditorWindow: the field editor -- the list names, the chosen list's entries sorted ignoring
 // case, and Add, Edit, Delete and Convert, which FieldEditorRules carries out. Edit, Delete and
-// Convert act on the selected entry; Convert also needs items in the collection tree.
+// Convert act on the selected entry; Convert needs an open collection, and says so when its tree
+// holds no DVD or box set to convert.
 #pragma once
 
 #include "editing/fields/FieldEditorRules.h"

@@ -177,3 +177,32 @@ INSTANTIATE_TEST_SUITE_P(Stops, ImageConversionStopTest,
 
 } // namespace
 } // namespace shelfwise
+
+namespace shelfwise {
+namespace {
+
+// The compaction after converting to files replaces the working copy's file: closing the collection
+// afterwards still removes it, so the next open offers no recovery.
+TEST(ImageStorageCompactionTest, ClosingAfterTheConversionRemovesTheWorkingCopy)
+{
+    SettingsTestCollection c;
+    c.data->ttDVD.append();
+    DvdRow(c.data->ttDVD).setImage(0, "front");
+    c.data->ttDVD.post();
+    const QString file = c.dir.filePath("c.swl");
+    ASSERT_TRUE(c.data->saveCollectionFile(file));
+    ASSERT_TRUE(c.data->closeCollectionFile());
+    ASSERT_TRUE(c.data->openCollectionFile(file));
+    QStringList added, toDelete;
+    PendingImageFiles pending{added, toDelete};
+    ASSERT_EQ(ImageStorageConversion(*c.data, c.images, pending).convert(ImageStore::Files).result,
+              ImageStorageConversion::Result::Converted);
+    EXPECT_TRUE(c.data->closeCollectionFile());
+    EXPECT_FALSE(QFile::exists(CollectionData::workingCopyPath(file)));
+    c.ui.messages.clear();
+    EXPECT_TRUE(c.data->openCollectionFile(file));
+    EXPECT_TRUE(c.ui.texts().isEmpty()) << c.ui.texts().join("\n").toStdString();
+}
+
+} // namespace
+} // namespace shelfwise

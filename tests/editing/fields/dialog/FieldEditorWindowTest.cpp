@@ -112,6 +112,20 @@ private slots:
         QCOMPARE(c->column(c->data->ttDVD, DvdRow::kGenreLocal), QStringList("Action"));
     }
 
+    void convertWithNothingInTheTreeSaysSo()
+    {
+        FieldEditorRules rules(c->store, c->ui, c->data.get());
+        c->store.append("Case", "Snapper");
+        FieldEditorWindow window(rules, c->ui, false);
+        window.lists()->setCurrentItem(window.lists()->findItems("Case", Qt::MatchExactly).first());
+        QVERIFY(button(window, "btnConvert")->isEnabled());
+        int opened = 0;
+        window.setDialogRunner([&](QDialog&) { return ++opened, false; });
+        window.convertEntry();
+        QCOMPARE(opened, 0);
+        QCOMPARE(c->ui.texts(), QStringList("There is nothing to convert in this file."));
+    }
+
     void convertOkNeedsAChosenEntry()
     {
         FieldConvertDialog dialog("Snapper", "Case", {{1, "Keep Case"}, {2, "Snapper"}}, c->ui);
