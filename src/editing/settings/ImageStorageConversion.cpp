@@ -275,16 +275,6 @@ void ImageStorageConversion::switchMode(int mode, Outcome& outcome)
     } catch (const std::exception& e) {
         outcome.message = cleanupText(QString::fromStdString(e.what()));
     }
-    if (toFiles) {
-        try {
-            m_data.database().compact();
-        } catch (const std::exception&) {
-            // The cleared bytes are dropped by the next save's compaction instead.
-        }
-        // The compaction renamed a new file over the working copy: the lock moves to it, so the
-        // working copy is still ours to remove when the collection closes.
-        m_data.workingCopyLock().relock();
-    }
 }
 
 ImageStorageConversion::Outcome ImageStorageConversion::convert(int mode)

@@ -13,14 +13,15 @@
 //      written, then the old copies are
 //      cleared (the blobs, or the file names -- those files are scheduled for removal at the next
 //      save). A failure here is reported but loses nothing: the new mode reads the new copies.
-// After converting to files the working copy is compacted to drop the cleared blob bytes.
-//
 // Sound forms chosen here:
 //   - Image bytes are moved as they are: no decoding and re-encoding, so no quality is lost and a
 //     picture reads back exactly as before. A file too large to be a picture (ImageDecoder's limit)
 //     is left where it is, like a missing one: its slot keeps its file name.
 //   - Files written are listed as added (PendingImageFiles), so discarding the collection's changes
 //     deletes them.
+//   - The working copy is not compacted after the blobs are cleared: saving compacts the collection
+//     into its file anyway, so the cleared bytes never reach a saved file, and the conversion does
+//     not rewrite the whole working copy a second time.
 #pragma once
 
 #include <QString>

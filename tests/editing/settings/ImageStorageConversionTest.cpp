@@ -181,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Stops, ImageConversionStopTest,
 namespace shelfwise {
 namespace {
 
-// The compaction after converting to files replaces the working copy's file: closing the collection
-// afterwards still removes it, so the next open offers no recovery.
+// Closing the collection after a conversion to files still removes its working copy (the lock on it
+// is kept), so the next open offers no recovery.
 TEST(ImageStorageCompactionTest, ClosingAfterTheConversionRemovesTheWorkingCopy)
 {
     SettingsTestCollection c;
