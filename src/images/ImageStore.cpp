@@ -10,7 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QUuid>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace shelfwise {
 
@@ -109,6 +113,36 @@ std::optional<QString> ImageStore::writeNewFile(const QImage& image) const
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<QString> ImageStore::writeNewFileBytes(const QByteArray& bytes) const
+{
+    if (bytes.isEmpty() || !QDir().mkpath(m_imagesDir))
+        return std::nullopt;
+    QTemporaryFile temporary(QDir(m_imagesDir).filePath(QStringLiteral(".img_XXXXXX.part")));
+    if (!temporary.open())
+        return std::nullopt;
+    if (temporary.write(bytes) != bytes.size() || !temporary.flush())
+        return std::nullopt;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const QString name = unusedName();
+        // rename() never replaces a file that exists, so another instance's file is never overwritten.
+        if (temporary.rename(QDir(m_imagesDir).filePath(name))) {
+            temporary.setAutoRemove(false);
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+bool ImageStore::syncImages() const
+{
+    const int fd = ::open(QFile::encodeName(m_imagesDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::syncfs(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 QString ImageStore::missingFileText(int slot)

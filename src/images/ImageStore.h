@@ -69,6 +69,13 @@ public:
     // Writes `image` as JPEG quality 90 to a new file in Images/ (made when missing); its name, or
     // nothing when it could not be written.
     std::optional<QString> writeNewFile(const QImage& image) const;
+    // Writes picture bytes as they are to a new file in Images/: first under a hidden temporary
+    // name, then renamed to a new program name, so a file of that name is always whole. Its name,
+    // or nothing when it could not be written (nothing is left behind). Many files are made durable
+    // at once afterwards with syncImages().
+    std::optional<QString> writeNewFileBytes(const QByteArray& bytes) const;
+    // Puts everything written in Images/ on disk; false when that failed.
+    bool syncImages() const;
 
     // --- slots ---
     struct SlotImage {

@@ -29,6 +29,7 @@
 #include "tree/TreeMoveRules.h"
 #include "tree/TreeNode.h"
 #include "tree/TreeSelection.h"
+#include "mainwindow/CollectionToolsActions.h"
 #include "mainwindow/DvdEditActions.h"
 #include "mainwindow/FolderEditActions.h"
 #include "mainwindow/BoxSetEditActions.h"
@@ -141,6 +142,7 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& co
     });
     connectDvdActions();
     connectFolderActions();
+    connectCollectionTools();
     connectHelpActions();
 }
 
@@ -157,6 +159,18 @@ void MainWindow::printReports()
         m_printRunner(dialog);
     else
         dialog.exec();
+}
+
+void MainWindow::connectCollectionTools()
+{
+    m_collectionTools = std::make_unique<CollectionToolsActions>(CollectionToolsActions::Parts{
+        m_data, m_ui, *m_tree, *m_details, *m_search, *m_fileActions, *m_actions, this});
+    connect(m_actions->get(ActionId::FieldEditor), &QAction::triggered, this,
+            [this] { m_collectionTools->runFieldEditor(m_collectionOpen); });
+    connect(m_actions->get(ActionId::FileSettings), &QAction::triggered, this, [this] {
+        if (m_collectionOpen)
+            m_collectionTools->runSettings();
+    });
 }
 
 void MainWindow::connectDvdActions()
@@ -311,6 +325,7 @@ void MainWindow::setPickLists(PickListStore* store)
     m_pickLists = store;
     m_dvdActions->setPickLists(store);
     m_boxSetActions->setPickLists(store);
+    m_collectionTools->setPickLists(store);
     m_search->setPickListTexts([store](const QString& list) { return store ? store->texts(list) : QStringList(); });
     m_search->fillSections();
 }
@@ -973,8 +988,8 @@ void MainWindow::closeForTermination()
 const std::vector<ActionId>& MainWindow::commandsNotBuilt()
 {
     static const std::vector<ActionId> ids = {
-        ActionId::UploadData,  ActionId::FileSettings,    ActionId::LoanCheckOut, ActionId::LoanCheckIn,
-        ActionId::LoanManager, ActionId::PurchaseManager, ActionId::FieldEditor,
+        ActionId::UploadData,  ActionId::LoanCheckOut,    ActionId::LoanCheckIn,
+        ActionId::LoanManager, ActionId::PurchaseManager,
     };
     return ids;
 }

@@ -25,6 +25,7 @@ namespace shelfwise {
 
 class AppPaths;
 class CollectionData;
+class CollectionToolsActions;
 class CollectionTree;
 class DvdEditActions;
 class FolderEditActions;
@@ -75,6 +76,7 @@ public:
     DvdEditActions& dvdActions() const { return *m_dvdActions; }
     FolderEditActions& folderActions() const { return *m_folderActions; }
     BoxSetEditActions& boxSetActions() const { return *m_boxSetActions; }
+    CollectionToolsActions& collectionTools() const { return *m_collectionTools; }
     // The global pick lists the DVD dialog and the search's sections offer (none: the lists stay
     // empty).
     void setPickLists(PickListStore* store);
@@ -141,6 +143,7 @@ private:
     void connectDvdActions();
     void printReports();
     void connectFolderActions();
+    void connectCollectionTools();
     void nodeSelected(const TreeNodeData& node);
     void showTreeMenu(const TreeNodeData& node, const QPoint& globalPos);
     void loadSettings(const QString& commandLineFile);
@@ -189,6 +192,7 @@ private:
     std::function<void(PrintDialog&)> m_printRunner;
     std::unique_ptr<FolderEditActions> m_folderActions;
     std::unique_ptr<BoxSetEditActions> m_boxSetActions;
+    std::unique_ptr<CollectionToolsActions> m_collectionTools;
     ProgramSettings m_settings;
     MainWindowLayout m_layout;
     RecentFiles m_recent;
