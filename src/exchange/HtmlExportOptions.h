@@ -22,6 +22,8 @@ struct HtmlExportOptions {
     bool frames = false;
     bool images = false;     // thumbnails
     bool showLockedFolders = false;
+    // A site without frames estimated larger than this is worth suggesting frames for.
+    qint64 largeSiteBytes = 512LL * 1024 * 1024;
 
     // "bg", "yo", "gs": the style sheets style_<code>_main.css and style_<code>_iefix.css.
     static QString styleCode(Style style);

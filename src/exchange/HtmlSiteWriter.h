@@ -56,8 +56,6 @@ public:
     // Thumbnails are this many pixels high, saved as JPEG with this quality.
     static constexpr int kThumbnailHeight = 150;
     static constexpr int kThumbnailQuality = 100;
-    // A site without frames larger than this is worth a question.
-    static constexpr qint64 kLargeSiteBytes = 512LL * 1024 * 1024;
 
     HtmlSiteWriter(CollectionData& data, HtmlExportOptions options);
     ~HtmlSiteWriter();
@@ -74,7 +72,7 @@ public:
     int itemCount() const { return int(m_index.items().size()); }
     // About how many bytes the pages will take (after prepare()).
     qint64 estimatedBytes() const;
-    bool suggestsFrames() const { return !m_options.frames && estimatedBytes() > kLargeSiteBytes; }
+    bool suggestsFrames() const { return !m_options.frames && estimatedBytes() > m_options.largeSiteBytes; }
 
     // Writes the site (after a successful prepare()).
     Result write();
