@@ -83,5 +83,8 @@ shoot "$frames/index.html" frames-phone 390 844
 # Every style sheet of the site is well-formed enough for the browser to apply: the grayscale site too.
 gray=$dir/gray
 "$cli" export html --style grayscale "$dir/s.swl" "$gray" >/dev/null || fail "export in grayscale"
-shoot "$gray/$first" gray-dvd-desktop 1280 900
+shoot "$gray/$(ls "$gray" | grep -E '^dvd_[0-9]+\.html$' | head -1)" gray-dvd-desktop 1280 900
+gbox=$(ls "$gray" | grep -E '^box_[0-9]+\.html$' | head -1)
+[ -n "$gbox" ] || fail "the grayscale site has a box set page"
+shoot "$gray/$gbox" gray-box-phone 390 844
 exit 0
