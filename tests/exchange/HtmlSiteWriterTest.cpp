@@ -5,6 +5,7 @@
 
 #include "exchange/HtmlSiteWriter.h"
 #include "images/ImageDecoder.h"
+#include "storage/FilterBuilder.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -427,6 +428,31 @@ TEST_F(HtmlSiteWriterTest, LargeSitesWithoutFramesAreEstimatedBeforeWriting)
     EXPECT_LT(estimate, total * 2);
     EXPECT_FALSE(writer.suggestsFrames());
     EXPECT_TRUE(HtmlSiteWriter::largeSiteQuestion(3LL << 30).contains(QLatin1String("GiB")));
+}
+
+} // namespace
+} // namespace shelfwise
+
+namespace shelfwise {
+namespace {
+
+// The search result view filters the program's DVD cursor; the site still holds every DVD, and the
+// program's cursors keep their filter and row.
+TEST_F(HtmlSiteWriterTest, SearchFilterNeitherHidesDvdsNorIsLost)
+{
+    const int found = c.addDvd(QStringLiteral("Found"), 0, [](DvdRow& r) { r.setFilter(1); });
+    const int other = c.addDvd(QStringLiteral("Other"));
+    tome::Table& dvds = c.data.ttDVD;
+    dvds.setFilter(tome::FilterBuilder().intEquals(DvdRow::kFilter, 1).text());
+    dvds.setFiltered(true);
+    dvds.first();
+    ASSERT_EQ(dvds.recordCount(), 1);
+
+    ASSERT_EQ(run(c.options()).outcome, Outcome::Done);
+    EXPECT_TRUE(QFile::exists(QDir(c.site()).filePath(QStringLiteral("dvd_%1.html").arg(other))));
+    EXPECT_TRUE(dvds.filtered());
+    EXPECT_EQ(dvds.recordCount(), 1);
+    EXPECT_EQ(DvdRow(dvds).dvdId(), found);
 }
 
 } // namespace
