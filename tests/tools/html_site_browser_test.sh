@@ -1,15 +1,39 @@
 #!/usr/bin/env bash
-# The exported web site in a real browser: a 300-DVD sample exported with and without frames, the
-# pages loaded by headless Chromium, every menu link and every picture of the loaded pages found
-# among the written files, and screenshots at desktop and phone widths (kept in
-# $SHELFWISE_SCREENSHOTS when set, to look at). Skipped (77) without Chromium.
+# shelfwise-cli export html as a user runs it, then the exported web site in a real browser: a
+# 300-DVD sample exported with and without frames, the pages loaded by headless Chromium, every menu
+# link and every picture of the loaded pages found among the written files, and screenshots at
+# desktop and phone widths (kept in $SHELFWISE_SCREENSHOTS when set, to look at). The browser part
+# is skipped (77) without Chromium.
 set -u
 cli=$1
 sample=$2
-browser=$(command -v chromium || command -v chromium-browser) || { echo "SKIP: no chromium"; exit 77; }
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+
+"$sample" --dvds 300 --seed 5 --images "$dir/s.swl" >/dev/null 2>&1 || fail "sample collection"
+
+# Help, usage errors (exit 2, nothing on stdout), and a missing template found before anything is written.
+"$cli" export html --help | grep -q '^usage: shelfwise-cli export html' || fail "help of export html"
+usage() {
+    local out status
+    out=$("$cli" export html "$@" 2>"$dir/err"); status=$?
+    [ $status = 2 ] && [ -z "$out" ] && [ -s "$dir/err" ] || fail "usage error expected for: $* (status $status)"
+}
+usage "$dir/s.swl"
+usage "$dir/s.swl" "$dir/out" extra
+usage --style pink "$dir/s.swl" "$dir/out"
+usage --include everything "$dir/s.swl" "$dir/out"
+usage --frames=yes "$dir/s.swl" "$dir/out"
+mkdir "$dir/empty-templates"
+if "$cli" export html --templates "$dir/empty-templates" "$dir/s.swl" "$dir/none" 2>"$dir/err" >/dev/null; then
+    fail "an export without templates succeeded"
+fi
+grep -q 'dvd.htp' "$dir/err" || fail "the message names the missing template"
+[ -z "$(ls -A "$dir/none")" ] || fail "files were written before the missing template was found"
+before=$(sha256sum "$dir/s.swl")
+
+browser=$(command -v chromium || command -v chromium-browser) || { echo "SKIP: no chromium"; exit 77; }
 shots=${SHELFWISE_SCREENSHOTS:-$dir/shots}
 mkdir -p "$shots"
 
@@ -32,8 +56,6 @@ links_resolve() { # SITE PAGE-DOM PATTERN WHAT
     done < <(grep -oE "$3" <<<"$2" | sed -E 's/^[a-z]+="//; s/"$//')
     echo $n
 }
-
-"$sample" --dvds 300 --seed 5 --images "$dir/s.swl" >/dev/null 2>&1 || fail "sample collection"
 
 # Without frames: the index and a DVD page, each with the whole menu.
 plain=$dir/plain
@@ -87,4 +109,5 @@ shoot "$gray/$(ls "$gray" | grep -E '^dvd_[0-9]+\.html$' | head -1)" gray-dvd-de
 gbox=$(ls "$gray" | grep -E '^box_[0-9]+\.html$' | head -1)
 [ -n "$gbox" ] || fail "the grayscale site has a box set page"
 shoot "$gray/$gbox" gray-box-phone 390 844
+[ "$(sha256sum "$dir/s.swl")" = "$before" ] || fail "the collection file changed"
 exit 0
