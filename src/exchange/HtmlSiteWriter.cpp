@@ -15,11 +15,16 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QLocale>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <exception>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace shelfwise {
 
@@ -113,16 +118,45 @@ QString HtmlSiteWriter::largeSiteQuestion(qint64 bytes)
 
 std::optional<QString> HtmlSiteWriter::saveFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
+    // A hidden temporary name beside the target, made exclusively; the page is renamed over the
+    // target once all of it is written and closed. No fsync: a site is written again in a moment,
+    // and syncing every page would cost a disk flush per page.
+    static std::atomic<unsigned> counter{0};
+    const QFileInfo target(path);
+    const QByteArray targetName = QFile::encodeName(path);
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temporary = QFile::encodeName(target.dir().filePath(QStringLiteral(".%1.%2-%3.part")
+                                                                .arg(target.fileName())
+                                                                .arg(::getpid())
+                                                                .arg(counter.fetch_add(1))));
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt > 100))
+            return QString::fromLocal8Bit(std::strerror(errno));
     }
-    if (!file.commit())
-        return file.errorString();
+    auto failed = [&temporary](int error) {
+        ::unlink(temporary.constData());
+        return QString::fromLocal8Bit(std::strerror(error));
+    };
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, std::size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return failed(error);
+        }
+        data += n;
+        left -= n;
+    }
+    if (::close(fd) != 0)
+        return failed(errno);
+    if (::rename(temporary.constData(), targetName.constData()) != 0)
+        return failed(errno);
     return std::nullopt;
 }
 

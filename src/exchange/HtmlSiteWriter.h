@@ -7,8 +7,9 @@
 // item index; a missing or unreadable file stops it with a message naming the file, before
 // anything is written. write() writes the pages:
 //
-//   - Each file goes to a temporary file beside its target and is renamed over it (QSaveFile), so a
-//     page is never left half written. The first file that cannot be written stops the export
+//   - Each file goes to a hidden temporary file beside its target and is renamed over it, so a page
+//     is never left half written (and not synced: the site is written again in a moment, and a
+//     flush per page would make the export crawl). The first file that cannot be written stops the export
 //     with a message naming it; the result is then Failed, never Done.
 //   - The cancel check is asked before each item page; a cancel keeps the files already written.
 //   - Without frames every page carries the whole menu, its own entry selected. The site grows
@@ -86,7 +87,8 @@ public:
     static QString noFolderText(const QString& path);
     static QString largeSiteQuestion(qint64 bytes);
 
-    // The default file writer: a temporary file beside `path`, renamed over it.
+    // The default file writer: a temporary file beside `path`, renamed over it; the system's reason
+    // when a step fails (the temporary file then removed).
     static std::optional<QString> saveFile(const QString& path, const QByteArray& bytes);
 
 private:

@@ -400,10 +400,11 @@ TEST_F(HtmlSiteWriterTest, RealWriteErrorAndMissingFolder)
     ASSERT_TRUE(QDir(c.site()).mkdir(QStringLiteral("dvd_%1.html").arg(id)));
     auto result = run(c.options());
     EXPECT_EQ(result.outcome, Outcome::Failed);
-    EXPECT_TRUE(result.message.startsWith(QStringLiteral("Could not write \"%1\"")
+    EXPECT_TRUE(result.message.startsWith(QStringLiteral("Could not write \"%1\": Is a directory")
                                               .arg(QDir::toNativeSeparators(QDir(c.site()).filePath(QStringLiteral("dvd_%1.html").arg(id))))))
         << result.message.toStdString();
-    EXPECT_EQ(c.siteFiles().filter(QStringLiteral(".tmp")).size(), 0);
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(c.site()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")), QStringList());
 
     HtmlExportOptions o = c.options();
     o.outputDir = QDir(c.dir.path()).filePath(QStringLiteral("nowhere"));
