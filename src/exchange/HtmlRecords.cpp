@@ -8,9 +8,12 @@
 #include "collection/rows/DiscRow.h"
 #include "collection/rows/DvdRow.h"
 #include "collection/rows/FolderRow.h"
+#include "collection/TextCodec.h"
 #include "images/ItemImages.h"
-#include "storage/FilterBuilder.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <vector>
 
 namespace shelfwise {
@@ -85,64 +88,76 @@ QByteArray HtmlRecords::dvdRecord(int dvdId, const std::array<bool, 4>& images)
     return out;
 }
 
-QByteArray HtmlRecords::discRecords(int dvdId)
+void HtmlRecords::preloadDiscs()
 {
     using namespace HtmlTags;
-    m_discs.setFilter(tome::FilterBuilder().intEquals(DiscRow::kDvdId, dvdId).text());
-    m_discs.setFiltered(true);
-    // The disc rows first: the cast lists move another cursor, not this one, but a filled disc
-    // needs every field of its row at once.
-    struct Disc {
-        int id;
-        std::vector<QByteArray> values;
-    };
-    std::vector<Disc> discs;
-    const DiscRow r(m_discs);
+    // The cast and crew lists of every disc, in table order: one walk of the table.
+    QHash<int, std::pair<QString, QString>> people;
+    if (m_disc.uses(DiscCast) || m_disc.uses(DiscCrew)) {
+        // Six hundred thousand rows in a large collection: the fields are read by position.
+        const int fDisc = TableRow::fieldIndex(m_cast, CastCrewRow::kDiscId);
+        const int fName = TableRow::fieldIndex(m_cast, CastCrewRow::kName);
+        const int fRole = TableRow::fieldIndex(m_cast, CastCrewRow::kRole);
+        const int fCrew = TableRow::fieldIndex(m_cast, CastCrewRow::kCrew);
+        for (m_cast.first(); !m_cast.eof(); m_cast.next()) {
+            const QString line = HtmlText::castLine(TextCodec::decode(m_cast.field(fName).bytes()),
+                                                    TextCodec::decode(m_cast.field(fRole).bytes()));
+            if (line.isEmpty())
+                continue;
+            auto& [cast, crew] = people[int(m_cast.field(fDisc).asInt())];
+            QString& list = m_cast.field(fCrew).asInt() != 0 ? crew : cast;
+            if (!list.isEmpty())
+                list += kBreak;
+            list += line;
+        }
+    }
+    // Every disc filled once, in table order, under its DVD; fields by position.
+    const int fDiscId = TableRow::fieldIndex(m_discs, DiscRow::kDiscId);
+    const int fDvdId = TableRow::fieldIndex(m_discs, DiscRow::kDvdId);
+    const char* const textFields[] = {DiscRow::kName, DiscRow::kYear, DiscRow::kDiscLayers, DiscRow::kRuntime,
+                                      DiscRow::kFormat, DiscRow::kStandardFeatures, DiscRow::kStandardFeaturesLocal,
+                                      DiscRow::kAspectRatio, DiscRow::kAspectRatioLocal, DiscRow::kAudioTracks,
+                                      DiscRow::kAudioTracksLocal, DiscRow::kSubtitles, DiscRow::kSubtitlesLocal,
+                                      DiscRow::kFeatureNotes};
+    std::vector<int> at;
+    for (const char* name : textFields)
+        at.push_back(TableRow::fieldIndex(m_discs, name));
+    std::vector<QString> f(at.size());
+    std::vector<QByteArray> v(DiscTagCount);
     for (m_discs.first(); !m_discs.eof(); m_discs.next()) {
-        std::vector<QByteArray> v(DiscTagCount);
-        v[DiscTitle] = utf8(HtmlText::escape(r.name()));
-        v[DiscReleased] = utf8(HtmlText::escape(r.year()));
-        v[DiscLayers] = utf8(HtmlText::escape(r.discLayers()));
-        const QString runtime = r.runtime().trimmed();
+        for (std::size_t i = 0; i < at.size(); ++i)
+            f[i] = TextCodec::decode(m_discs.field(at[i]).bytes());
+        std::fill(v.begin(), v.end(), QByteArray());
+        v[DiscTitle] = utf8(HtmlText::escape(f[0]));
+        v[DiscReleased] = utf8(HtmlText::escape(f[1]));
+        v[DiscLayers] = utf8(HtmlText::escape(f[2]));
+        const QString runtime = f[3].trimmed();
         if (!runtime.isEmpty())
             v[DiscRuntime] = utf8(HtmlText::escape(runtime) + QStringLiteral(" minutes"));
-        v[DiscFormat] = utf8(HtmlText::escape(r.format()));
-        v[DiscFeatures] = utf8(HtmlText::combined(r.standardFeatures(), r.standardFeaturesLocal(), kBreak));
-        v[DiscAspect] = utf8(HtmlText::combined(r.aspectRatio(), r.aspectRatioLocal(), kBreak));
-        v[DiscAudio] = utf8(HtmlText::combined(r.audioTracks(), r.audioTracksLocal(), kBreak));
-        v[DiscSubtitles] = utf8(HtmlText::combined(r.subtitles(), r.subtitlesLocal(), kComma));
-        v[DiscNotes] = utf8(HtmlText::lines(r.featureNotes()));
-        discs.push_back({r.discId(), std::move(v)});
+        v[DiscFormat] = utf8(HtmlText::escape(f[4]));
+        v[DiscFeatures] = utf8(HtmlText::combined(f[5], f[6], kBreak));
+        v[DiscAspect] = utf8(HtmlText::combined(f[7], f[8], kBreak));
+        v[DiscAudio] = utf8(HtmlText::combined(f[9], f[10], kBreak));
+        v[DiscSubtitles] = utf8(HtmlText::combined(f[11], f[12], kComma));
+        v[DiscNotes] = utf8(HtmlText::lines(f[13]));
+        const int discId = int(m_discs.field(fDiscId).asInt());
+        const auto found = people.constFind(discId);
+        if (found != people.constEnd()) {
+            v[DiscCast] = utf8(found->first);
+            v[DiscCrew] = utf8(found->second);
+        }
+        QByteArray& discs = m_discRecords[int(m_discs.field(fDvdId).asInt())];
+        discs += "\n<br />\n";
+        discs += m_disc.fill(v);
     }
-    QByteArray out;
-    for (Disc& disc : discs) {
-        if (m_disc.uses(DiscCast))
-            disc.values[DiscCast] = castList(disc.id, false);
-        if (m_disc.uses(DiscCrew))
-            disc.values[DiscCrew] = castList(disc.id, true);
-        out += "\n<br />\n";
-        out += m_disc.fill(disc.values);
-    }
-    return out;
+    m_discsLoaded = true;
 }
 
-QByteArray HtmlRecords::castList(int discId, bool crew)
+QByteArray HtmlRecords::discRecords(int dvdId)
 {
-    m_cast.setFilter(tome::FilterBuilder().intEquals(CastCrewRow::kDiscId, discId).text());
-    m_cast.setFiltered(true);
-    const CastCrewRow c(m_cast);
-    QString out;
-    for (m_cast.first(); !m_cast.eof(); m_cast.next()) {
-        if ((c.crew() != 0) != crew)
-            continue;
-        const QString line = HtmlText::castLine(c.name(), c.role());
-        if (line.isEmpty())
-            continue;
-        if (!out.isEmpty())
-            out += kBreak;
-        out += line;
-    }
-    return out.toUtf8();
+    if (!m_discsLoaded)
+        preloadDiscs();
+    return m_discRecords.value(dvdId);
 }
 
 QByteArray HtmlRecords::boxRecord(int folderId, const std::array<bool, 2>& images, const QByteArray& contains)

@@ -3,8 +3,10 @@
 //
 // It reads through cursors of its own on the collection's tables, so the program's shared cursors
 // keep their rows and filters (the search result's filter on TABLE_DVD does not hide a DVD here).
-// Every DVD and box set is found by its id and its discs and cast rows by equality filters, which
-// the engine answers from its hashes. The cursors stay on the thread that made them.
+// Every DVD and box set is found by its id. The discs with their cast and crew are read in one walk
+// of each table the first time a record is asked for, each disc filled once and kept as HTML under
+// its DVD: a site asks for nearly every disc, and two walks cost far less than a filtered lookup
+// per DVD and per disc. The cursors stay on the thread that made them.
 #pragma once
 
 #include "exchange/HtmlTemplate.h"
@@ -12,6 +14,7 @@
 #include "storage/Table.h"
 
 #include <QByteArray>
+#include <QHash>
 
 #include <array>
 
@@ -37,8 +40,9 @@ public:
     static QByteArray imageTag(const QString& prefix, int slot, int id);
 
 private:
+    // The filled disc records of a DVD, each after a "<br />" line.
     QByteArray discRecords(int dvdId);
-    QByteArray castList(int discId, bool crew);
+    void preloadDiscs();
 
     const HtmlTemplate& m_dvd;
     const HtmlTemplate& m_disc;
@@ -47,6 +51,8 @@ private:
     tome::Table m_discs;
     tome::Table m_cast;
     tome::Table m_folders;
+    QHash<int, QByteArray> m_discRecords;
+    bool m_discsLoaded = false;
 };
 
 } // namespace shelfwise
