@@ -458,3 +458,35 @@ TEST_F(HtmlSiteWriterTest, SearchFilterNeitherHidesDvdsNorIsLost)
 
 } // namespace
 } // namespace shelfwise
+
+namespace shelfwise {
+namespace {
+
+// A picture that does not decode, or whose header claims more pixels than the decoder's limit, is
+// a missing picture: no thumbnail, an empty tag, and the export goes on.
+TEST_F(HtmlSiteWriterTest, UndecodablePicturesAreMissingPictures)
+{
+    QByteArray huge = jpeg(8, 8);
+    // The JPEG's frame header (SOF0) claims 60000 x 60000 pixels.
+    const qsizetype sof = huge.indexOf(QByteArray("\xff\xc0", 2));
+    ASSERT_GT(sof, 0);
+    huge[sof + 5] = char(0xea);
+    huge[sof + 6] = char(0x60);
+    huge[sof + 7] = char(0xea);
+    huge[sof + 8] = char(0x60);
+    const int id = c.addDvd(QStringLiteral("Broken pictures"), 0, [&huge](DvdRow& r) {
+        r.setImage(0, "not a picture at all");
+        r.setImage(1, std::string_view(huge.constData(), std::size_t(huge.size())));
+    });
+    HtmlExportOptions o = c.options();
+    o.images = true;
+    const auto result = run(o);
+    ASSERT_EQ(result.outcome, Outcome::Done) << result.message.toStdString();
+    EXPECT_TRUE(c.siteFiles().filter(QStringLiteral(".jpeg")).isEmpty());
+    const QString page = c.page(QStringLiteral("dvd_%1.html").arg(id));
+    EXPECT_EQ(field(page, QStringLiteral("DVD.IMAGE1")), QString());
+    EXPECT_EQ(field(page, QStringLiteral("DVD.IMAGE2")), QString());
+}
+
+} // namespace
+} // namespace shelfwise
