@@ -1,7 +1,7 @@
 // The wizard's HTML run without its widgets: the folder check, Cancel with its question, the size
 // question for large sites without frames, and what the last page says.
 #include "HtmlTestCollection.h"
-#include "QtPrinters.h"
+#include "HtmlTestPrinters.h"
 
 #include "exchange/HtmlExportRun.h"
 

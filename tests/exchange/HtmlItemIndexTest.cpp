@@ -1,5 +1,5 @@
 // The items of the site: which are taken, in which order, and what is counted.
-#include "QtPrinters.h"
+#include "HtmlTestPrinters.h"
 
 #include "exchange/HtmlItemIndex.h"
 

@@ -1,7 +1,7 @@
 // The HTML site as written: every tag's value, escaping, the menu, frames, areas, thumbnails,
 // cancel, and the failures that must stop the export before or while it writes.
 #include "HtmlTestCollection.h"
-#include "QtPrinters.h"
+#include "HtmlTestPrinters.h"
 
 #include "exchange/HtmlSiteWriter.h"
 #include "images/ImageDecoder.h"

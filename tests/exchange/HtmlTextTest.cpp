@@ -1,5 +1,5 @@
 // Values of the site's tags: escaped texts, combined lists, notes and links.
-#include "QtPrinters.h"
+#include "HtmlTestPrinters.h"
 
 #include "exchange/HtmlText.h"
 

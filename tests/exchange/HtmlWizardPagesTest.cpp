@@ -1,7 +1,7 @@
 // The wizard's HTML pages over their options: defaults, the folder check, Browse, and the ending
 // shown after a run.
 #include "HtmlTestCollection.h"
-#include "QtPrinters.h"
+#include "HtmlTestPrinters.h"
 
 #include "exchange/HtmlContentPage.h"
 #include "exchange/HtmlExportRun.h"

@@ -1,4 +1,4 @@
-// Readable failure output for Qt strings in the exchange tests.
+// Readable failure output for Qt strings in the HTML export tests.
 #pragma once
 
 #include <QString>
