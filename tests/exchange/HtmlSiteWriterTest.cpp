@@ -431,11 +431,6 @@ TEST_F(HtmlSiteWriterTest, LargeSitesWithoutFramesAreEstimatedBeforeWriting)
     EXPECT_TRUE(HtmlSiteWriter::largeSiteQuestion(3LL << 30).contains(QLatin1String("GiB")));
 }
 
-} // namespace
-} // namespace shelfwise
-
-namespace shelfwise {
-namespace {
 
 // The search result view filters the program's DVD cursor; the site still holds every DVD, and the
 // program's cursors keep their filter and row.
@@ -456,11 +451,6 @@ TEST_F(HtmlSiteWriterTest, SearchFilterNeitherHidesDvdsNorIsLost)
     EXPECT_EQ(DvdRow(dvds).dvdId(), found);
 }
 
-} // namespace
-} // namespace shelfwise
-
-namespace shelfwise {
-namespace {
 
 // A picture that does not decode, or whose header claims more pixels than the decoder's limit, is
 // a missing picture: no thumbnail, an empty tag, and the export goes on.
