@@ -7,11 +7,14 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace shelfwise {
 
 namespace {
 
-ImageDecoder::Result readLimited(QImageReader& reader)
+// `height` > 0: decode to that height, the width in proportion to the size the header claims.
+ImageDecoder::Result readLimited(QImageReader& reader, int height = 0)
 {
     ImageDecoder::Result result;
     reader.setAllocationLimit(ImageDecoder::kAllocationLimitMiB);
@@ -25,7 +28,13 @@ ImageDecoder::Result readLimited(QImageReader& reader)
         result.outcome = ImageDecoder::Outcome::TooLarge;
         return result;
     }
+    if (height > 0 && claimed.isValid() && claimed.height() > 0) {
+        const qint64 width = (qint64(claimed.width()) * height + claimed.height() / 2) / claimed.height();
+        reader.setScaledSize(QSize(int(std::clamp<qint64>(width, 1, 1'000'000)), height));
+    }
     result.image = reader.read();
+    if (height > 0 && !result.image.isNull() && result.image.height() != height)
+        result.image = result.image.scaledToHeight(height, Qt::SmoothTransformation);
     if (!result.image.isNull()) {
         result.outcome = ImageDecoder::Outcome::Decoded;
         return result;
@@ -50,7 +59,11 @@ QImage flattened(const QImage& image)
 
 } // namespace
 
-ImageDecoder::Result ImageDecoder::decode(const QByteArray& bytes)
+ImageDecoder::Result ImageDecoder::decode(const QByteArray& bytes) { return decodeToHeight(bytes, 0); }
+
+ImageDecoder::Result ImageDecoder::decodeFile(const QString& path) { return decodeFileToHeight(path, 0); }
+
+ImageDecoder::Result ImageDecoder::decodeToHeight(const QByteArray& bytes, int height)
 {
     Result result;
     if (bytes.isEmpty())
@@ -63,10 +76,10 @@ ImageDecoder::Result ImageDecoder::decode(const QByteArray& bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return readLimited(reader);
+    return readLimited(reader, height);
 }
 
-ImageDecoder::Result ImageDecoder::decodeFile(const QString& path)
+ImageDecoder::Result ImageDecoder::decodeFileToHeight(const QString& path, int height)
 {
     Result result;
     const QFileInfo info(path);
@@ -84,10 +97,12 @@ ImageDecoder::Result ImageDecoder::decodeFile(const QString& path)
         return result;
     }
     QImageReader reader(&file);
-    return readLimited(reader);
+    return readLimited(reader, height);
 }
 
-QByteArray ImageDecoder::encodeJpeg(const QImage& image)
+QByteArray ImageDecoder::encodeJpeg(const QImage& image) { return encodeJpeg(image, kJpegQuality); }
+
+QByteArray ImageDecoder::encodeJpeg(const QImage& image, int quality)
 {
     QByteArray bytes;
     if (image.isNull())
@@ -95,7 +110,7 @@ QByteArray ImageDecoder::encodeJpeg(const QImage& image)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpg");
-    writer.setQuality(kJpegQuality);
+    writer.setQuality(quality);
     if (!writer.write(flattened(image)))
         bytes.clear();
     return bytes;

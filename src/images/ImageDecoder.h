@@ -33,9 +33,15 @@ public:
 
     static Result decode(const QByteArray& bytes);
     static Result decodeFile(const QString& path);
+    // The same under the same limits, decoded straight to `height` pixels high with the width in
+    // proportion (QImageReader::setScaledSize, so a JPEG is scaled while it is decoded). Thumbnails.
+    static Result decodeToHeight(const QByteArray& bytes, int height);
+    static Result decodeFileToHeight(const QString& path, int height);
 
     // The bytes of `image` as JPEG with quality 90 (an alpha channel is flattened onto white).
     static QByteArray encodeJpeg(const QImage& image);
+    // The bytes of `image` as JPEG with `quality` (0..100), the alpha channel flattened onto white.
+    static QByteArray encodeJpeg(const QImage& image, int quality);
 
     static constexpr int kJpegQuality = 90;
 };

@@ -26,6 +26,7 @@ done
 for f in lib/shelfwise/libfirstrun.so \
          share/shelfwise/help/index.html share/shelfwise/help/style.css \
          share/shelfwise/Datalist/dataitem.lst \
+         share/shelfwise/HTemplate/dvd.htp share/shelfwise/HTemplate/style_bg_main.css \
          share/applications/org.shelfwise.Shelfwise.desktop \
          share/metainfo/org.shelfwise.Shelfwise.metainfo.xml \
          share/mime/packages/shelfwise.xml \

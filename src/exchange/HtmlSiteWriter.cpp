@@ -1,0 +1,483 @@
+#include "exchange/HtmlSiteWriter.h"
+
+#include "exchange/HtmlRecords.h"
+#include "exchange/HtmlTags.h"
+#include "exchange/HtmlText.h"
+
+#include "collection/CollectionData.h"
+#include "collection/rows/DvdRow.h"
+#include "collection/rows/FolderRow.h"
+#include "images/ImageDecoder.h"
+#include "images/ImageStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
+#include <QLocale>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <exception>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace shelfwise {
+
+using namespace HtmlTags;
+
+struct HtmlSiteWriter::Templates {
+    HtmlTemplate dvd, disc, box;
+    HtmlTemplate nfMenu, nfIndex;
+    HtmlTemplate fMenu, fFrameset, fHeader, fDataDefault;
+    QByteArray mainCss, iefixCss;
+};
+
+// The thumbnails of one item page still being made: the item's own and, for a box set, those of
+// the DVDs it holds.
+struct HtmlSiteWriter::Pending {
+    struct Job {
+        int owner = 0; // 0: the item itself; k: the k-th DVD of a box set, from 1
+        int slot = 0;
+        QString fileName{};
+        QFuture<QByteArray> jpeg{};
+    };
+    std::vector<Job> jobs{};
+
+    void wait()
+    {
+        for (Job& job : jobs)
+            job.jpeg.waitForFinished();
+    }
+};
+
+namespace {
+
+// Decodes a picture at thumbnail size and encodes it as JPEG; empty when it does not decode. Runs
+// on a worker thread: it touches no cursor.
+QByteArray thumbnail(const QByteArray& bytes, const QString& path)
+{
+    const ImageDecoder::Result decoded =
+        bytes.isEmpty() ? ImageDecoder::decodeFileToHeight(path, HtmlSiteWriter::kThumbnailHeight)
+                        : ImageDecoder::decodeToHeight(bytes, HtmlSiteWriter::kThumbnailHeight);
+    if (!decoded.ok())
+        return {};
+    return ImageDecoder::encodeJpeg(decoded.image, HtmlSiteWriter::kThumbnailQuality);
+}
+
+QString pageName(const HtmlItem& item)
+{
+    return (item.box ? QStringLiteral("box_%1.html") : QStringLiteral("dvd_%1.html")).arg(item.id);
+}
+
+QString itemText(const HtmlItem& item)
+{
+    return HtmlText::escape(item.name) + (item.box ? QStringLiteral(" [Box Set]") : QString());
+}
+
+} // namespace
+
+HtmlSiteWriter::HtmlSiteWriter(CollectionData& data, HtmlExportOptions options)
+    : m_data(data), m_options(std::move(options)), m_templates(std::make_unique<Templates>())
+{
+}
+
+HtmlSiteWriter::~HtmlSiteWriter() = default;
+
+QString HtmlSiteWriter::missingFileText(const QString& path)
+{
+    return QStringLiteral("The template file \"%1\" is missing, so nothing was exported.").arg(QDir::toNativeSeparators(path));
+}
+
+QString HtmlSiteWriter::unreadableFileText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("The template file \"%1\" could not be read: %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString HtmlSiteWriter::writeErrorText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Could not write \"%1\": %2\r\nThe export was stopped; the site in that folder is incomplete.")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString HtmlSiteWriter::noFolderText(const QString& path)
+{
+    return QStringLiteral("The folder \"%1\" does not exist.").arg(QDir::toNativeSeparators(path));
+}
+
+QString HtmlSiteWriter::largeSiteQuestion(qint64 bytes)
+{
+    return QStringLiteral("Without frames every page carries the whole menu, so this site would take about %1 "
+                          "on disk. With frames the menu is written once.\r\n\r\nUse frames for this export?")
+        .arg(QLocale().formattedDataSize(bytes));
+}
+
+std::optional<QString> HtmlSiteWriter::saveFile(const QString& path, const QByteArray& bytes)
+{
+    // A hidden temporary name beside the target, made exclusively; the page is renamed over the
+    // target once all of it is written and closed. No fsync: a site is written again in a moment,
+    // and syncing every page would cost a disk flush per page.
+    static std::atomic<unsigned> counter{0};
+    const QFileInfo target(path);
+    const QByteArray targetName = QFile::encodeName(path);
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temporary = QFile::encodeName(target.dir().filePath(QStringLiteral(".%1.%2-%3.part")
+                                                                .arg(target.fileName())
+                                                                .arg(::getpid())
+                                                                .arg(counter.fetch_add(1))));
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt > 100))
+            return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    auto failed = [&temporary](int error) {
+        ::unlink(temporary.constData());
+        return QString::fromLocal8Bit(std::strerror(error));
+    };
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, std::size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return failed(error);
+        }
+        data += n;
+        left -= n;
+    }
+    if (::close(fd) != 0)
+        return failed(errno);
+    if (::rename(temporary.constData(), targetName.constData()) != 0)
+        return failed(errno);
+    return std::nullopt;
+}
+
+std::optional<QString> HtmlSiteWriter::prepare()
+{
+    m_prepared = false;
+    if (!QFileInfo(m_options.outputDir).isDir())
+        return noFolderText(m_options.outputDir);
+
+    const QString style = HtmlExportOptions::styleCode(m_options.style);
+    QStringList names = {QStringLiteral("dvd.htp"), QStringLiteral("disc.htp"), QStringLiteral("boxset.htp"),
+                         QStringLiteral("style_%1_main.css").arg(style), QStringLiteral("style_%1_iefix.css").arg(style)};
+    if (m_options.frames)
+        names << QStringLiteral("f_menu.htp") << QStringLiteral("f_frameset.htp") << QStringLiteral("f_header.htp")
+              << QStringLiteral("f_data_default.htp");
+    else
+        names << QStringLiteral("nf_menu.htp") << QStringLiteral("nf_index.htp");
+
+    // Every file is looked for before any is read, so the message names the first one missing.
+    const QDir dir(m_options.templatesDir);
+    for (const QString& name : names)
+        if (!QFileInfo(dir.filePath(name)).isFile())
+            return missingFileText(dir.filePath(name));
+    QHash<QString, QByteArray> bytes;
+    for (const QString& name : names) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return unreadableFileText(file.fileName(), file.errorString());
+        bytes.insert(name, file.readAll());
+    }
+
+    Templates& t = *m_templates;
+    auto make = [&bytes](const char* name, const QStringList& tags) {
+        return HtmlTemplate(QString::fromUtf8(bytes.value(QLatin1String(name))), tags);
+    };
+    t.dvd = make("dvd.htp", dvdTags());
+    t.disc = make("disc.htp", discTags());
+    t.box = make("boxset.htp", boxTags());
+    t.mainCss = bytes.value(names.at(3));
+    t.iefixCss = bytes.value(names.at(4));
+    if (m_options.frames) {
+        t.fMenu = make("f_menu.htp", siteTags());
+        t.fFrameset = make("f_frameset.htp", siteTags());
+        t.fHeader = make("f_header.htp", siteTags());
+        t.fDataDefault = make("f_data_default.htp", siteTags());
+    } else {
+        t.nfMenu = make("nf_menu.htp", siteTags());
+        t.nfIndex = make("nf_index.htp", siteTags());
+    }
+
+    try {
+        m_index = HtmlItemIndex::read(m_data, m_options.include, m_options.showLockedFolders);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    m_name = HtmlText::escape(m_options.title).toUtf8();
+    m_date = HtmlText::escape(m_options.date).toUtf8();
+
+    // The menu's option lines, once; each page selects its own line as it is written.
+    m_menuLines.clear();
+    m_lineStart.clear();
+    m_valueEnd.clear();
+    if (!m_options.frames) {
+        for (const HtmlItem& item : m_index.items()) {
+            if (!m_lineStart.empty())
+                m_menuLines += "\n";
+            m_lineStart.push_back(m_menuLines.size());
+            m_menuLines += QStringLiteral("<option value=\"%1\"").arg(pageName(item)).toUtf8();
+            m_valueEnd.push_back(m_menuLines.size());
+            m_menuLines += (QLatin1Char('>') + itemText(item) + QLatin1String("</option>")).toUtf8();
+        }
+    }
+    m_prepared = true;
+    return std::nullopt;
+}
+
+qint64 HtmlSiteWriter::estimatedBytes() const
+{
+    const Templates& t = *m_templates;
+    const qint64 items = itemCount();
+    // A record: its templates and a few hundred bytes of values.
+    const qint64 record = t.dvd.literalSize() + t.disc.literalSize() + 600;
+    if (m_options.frames)
+        return items * (t.fDataDefault.literalSize() + record + 60) + 2 * items * 90;
+    const qint64 page = t.nfIndex.literalSize() + t.nfMenu.literalSize() + m_menuLines.size() + m_name.size();
+    return (items + 1) * page + items * record;
+}
+
+QString HtmlSiteWriter::outPath(const QString& name) const { return QDir(m_options.outputDir).filePath(name); }
+
+bool HtmlSiteWriter::writeOut(const QString& name, const QByteArray& bytes, Result& result)
+{
+    const QString path = outPath(name);
+    if (const std::optional<QString> error = m_writeFile(path, bytes)) {
+        result.outcome = Outcome::Failed;
+        result.message = writeErrorText(path, *error);
+        return false;
+    }
+    return true;
+}
+
+QByteArray HtmlSiteWriter::noFramesPage(int selected, const QByteArray& record) const
+{
+    const Templates& t = *m_templates;
+    QByteArray out;
+    out.reserve(t.nfIndex.literalSize() + t.nfMenu.literalSize() + m_menuLines.size() + record.size() + 64);
+    t.nfIndex.appendFilled(out, [&](QByteArray& o, int tag) {
+        switch (tag) {
+        case CollectionName: o += m_name; break;
+        case CollectionDate: o += m_date; break;
+        case Record: o += record; break;
+        case NoFrameMenu:
+            t.nfMenu.appendFilled(o, [&](QByteArray& m, int menuTag) {
+                if (menuTag != ListItems)
+                    return;
+                if (selected < 0) {
+                    m += m_menuLines;
+                    return;
+                }
+                const qsizetype at = m_valueEnd[std::size_t(selected)];
+                m += QByteArrayView(m_menuLines).first(at);
+                m += " selected=\"selected\"";
+                m += QByteArrayView(m_menuLines).sliced(at);
+            });
+            break;
+        default: break;
+        }
+    });
+    return out;
+}
+
+QByteArray HtmlSiteWriter::framesMenu(bool wishlist) const
+{
+    QByteArray rows;
+    const std::vector<HtmlItem>& items = m_index.items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const HtmlItem& item = items[i];
+        if (item.wishlist != wishlist)
+            continue;
+        // Rows alternate by their place in the whole index.
+        rows += QStringLiteral("<tr><td class=\"%1\"><a href=\"%2\" target=\"data\">%3</a></td></tr>\n")
+                    .arg(i % 2 == 1 ? QStringLiteral("lite") : QStringLiteral("dark"), pageName(item), itemText(item))
+                    .toUtf8();
+    }
+    QByteArray links;
+    if (m_options.include == HtmlExportOptions::Include::Both)
+        links = "[ <a href=\"menu.html\">Collection</a> ] [ <a href=\"wishlistmenu.html\">Wishlist</a> ]";
+    std::vector<QByteArray> values(SiteTagCount);
+    values[ListItems] = rows;
+    values[MenuLinks] = links;
+    values[CollectionName] = m_name;
+    values[CollectionDate] = m_date;
+    return m_templates->fMenu.fill(values);
+}
+
+bool HtmlSiteWriter::writeFrameFiles(Result& result)
+{
+    using Include = HtmlExportOptions::Include;
+    const Templates& t = *m_templates;
+    if (m_options.include != Include::Wishlist && !writeOut(QStringLiteral("menu.html"), framesMenu(false), result))
+        return false;
+    if (m_options.include != Include::Collection &&
+        !writeOut(m_options.include == Include::Both ? QStringLiteral("wishlistmenu.html") : QStringLiteral("menu.html"),
+                  framesMenu(true), result))
+        return false;
+    std::vector<QByteArray> values(SiteTagCount);
+    values[CollectionName] = m_name;
+    values[CollectionDate] = m_date;
+    values[DvdCount] = QByteArray::number(m_index.dvdCount());
+    values[BoxCount] = QByteArray::number(m_index.boxCount());
+    return writeOut(QStringLiteral("index.html"), t.fFrameset.fill(values), result) &&
+           writeOut(QStringLiteral("header.html"), t.fHeader.fill(values), result) &&
+           writeOut(QStringLiteral("data_default.html"), t.fDataDefault.fill(values), result);
+}
+
+HtmlSiteWriter::Result HtmlSiteWriter::run()
+{
+    if (const std::optional<QString> error = prepare()) {
+        Result result;
+        result.outcome = Outcome::Failed;
+        result.message = *error;
+        return result;
+    }
+    return write();
+}
+
+HtmlSiteWriter::Result HtmlSiteWriter::write()
+{
+    Result result;
+    if (!m_prepared) {
+        result.outcome = Outcome::Failed;
+        result.message = QStringLiteral("The export was not prepared.");
+        return result;
+    }
+    const Templates& t = *m_templates;
+    if (!writeOut(QStringLiteral("shelfwise.css"), t.mainCss, result) ||
+        !writeOut(QStringLiteral("iewintextsizefix.css"), t.iefixCss, result))
+        return result;
+    if (m_options.frames) {
+        if (!writeFrameFiles(result))
+            return result;
+    } else if (!writeOut(QStringLiteral("index.html"), noFramesPage(-1, {}), result)) {
+        return result;
+    }
+    try {
+        writeItems(result);
+    } catch (const std::exception& e) {
+        result.outcome = Outcome::Failed;
+        result.message = QString::fromUtf8(e.what());
+    }
+    return result;
+}
+
+bool HtmlSiteWriter::writeItems(Result& result)
+{
+    const Templates& t = *m_templates;
+    HtmlRecords records(m_data, t.dvd, t.disc, t.box);
+    const ImageStore store(m_options.imagesDir);
+    const std::vector<HtmlItem>& items = m_index.items();
+    const int total = int(items.size());
+
+    // Reads the pictures of a DVD or box set (the current row of its cursor) and starts their
+    // thumbnails on the worker threads.
+    auto start = [&](Pending& pending, int owner, const QString& prefix, int id, auto row, int slotCount) {
+        for (int slot = 0; slot < slotCount; ++slot) {
+            const std::string blob = row.image(std::size_t(slot));
+            QByteArray bytes(blob.data(), qsizetype(blob.size()));
+            QString path;
+            if (bytes.isEmpty()) {
+                path = store.filePath(row.imageData(std::size_t(slot)));
+                if (path.isEmpty() || !QFileInfo(path).isFile())
+                    continue;
+            }
+            Pending::Job job;
+            job.owner = owner;
+            job.slot = slot;
+            job.fileName = QStringLiteral("%1_img%2_%3.jpeg").arg(prefix).arg(slot + 1).arg(id);
+            job.jpeg = QtConcurrent::run(&thumbnail, std::move(bytes), path);
+            pending.jobs.push_back(std::move(job));
+        }
+    };
+    auto startItem = [&](const HtmlItem& item) {
+        Pending pending;
+        if (item.box) {
+            if (records.locateBox(item.id))
+                start(pending, 0, QStringLiteral("box"), item.id, FolderRow(records.folders()), 2);
+            const std::vector<int> contents = m_index.boxContents(item.id);
+            for (std::size_t k = 0; k < contents.size(); ++k)
+                if (records.locateDvd(contents[k]))
+                    start(pending, int(k) + 1, QStringLiteral("dvd"), contents[k], DvdRow(records.dvds()), 4);
+        } else if (records.locateDvd(item.id)) {
+            start(pending, 0, QStringLiteral("dvd"), item.id, DvdRow(records.dvds()), 4);
+        }
+        return pending;
+    };
+
+    std::deque<Pending> ahead;
+    auto waitAll = [&ahead] {
+        for (Pending& p : ahead)
+            p.wait();
+    };
+    constexpr std::size_t kAhead = 24;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (m_cancel && m_cancel()) {
+            waitAll();
+            result.outcome = Outcome::Cancelled;
+            return false;
+        }
+        const HtmlItem& item = items[i];
+        Pending pending;
+        if (m_options.images) {
+            for (; next < items.size() && next <= i + kAhead; ++next)
+                ahead.push_back(startItem(items[next]));
+            pending = std::move(ahead.front());
+            ahead.pop_front();
+        }
+
+        // The thumbnails of this page, written in the order they were started.
+        std::vector<std::array<bool, 4>> written(item.box ? m_index.boxContents(item.id).size() + 1 : 1);
+        for (Pending::Job& job : pending.jobs) {
+            const QByteArray jpeg = job.jpeg.result();
+            if (jpeg.isEmpty())
+                continue;
+            if (!writeOut(job.fileName, jpeg, result)) {
+                pending.wait();
+                waitAll();
+                return false;
+            }
+            written[std::size_t(job.owner)][std::size_t(job.slot)] = true;
+        }
+
+        QByteArray record;
+        if (item.box) {
+            QByteArray contains;
+            const std::vector<int> contents = m_index.boxContents(item.id);
+            for (std::size_t k = 0; k < contents.size(); ++k) {
+                contains += "\n\n";
+                contains += records.dvdRecord(contents[k], written[k + 1]);
+            }
+            record = records.boxRecord(item.id, {written[0][0], written[0][1]}, contains);
+        } else {
+            record = records.dvdRecord(item.id, written[0]);
+        }
+        QByteArray page;
+        if (m_options.frames) {
+            std::vector<QByteArray> values(SiteTagCount);
+            values[Record] = std::move(record);
+            page = t.fDataDefault.fill(values);
+        } else {
+            page = noFramesPage(int(i), record);
+        }
+        if (!writeOut(pageName(item), page, result)) {
+            waitAll();
+            return false;
+        }
+        ++result.itemsWritten;
+        if (m_progress)
+            m_progress(int(i) + 1, total);
+    }
+    return true;
+}
+
+} // namespace shelfwise

@@ -1,0 +1,37 @@
+// HtmlText: the values of the HTML site's tags, built as HTML from the collection's texts.
+//
+// Every text taken from the collection is HTML-escaped before it is inserted, so a title holding
+// "<script>" prints that text; the only markup in a value is the one these functions add (line
+// breaks, separators, links). A web link becomes an <a href> only for http, https, ftp and mailto
+// addresses; any other item (javascript:, data:, a bare word) is printed as text.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace shelfwise {
+
+class HtmlText {
+public:
+    // & < > " ' as character references.
+    static QString escape(const QString& text);
+
+    // A pick-list value and its item-local companion as one list: both trimmed, one leading and
+    // one trailing '|' removed from each, joined with '|' when both are set; every CR and LF removed;
+    // the items escaped and joined with the HTML `separator` (empty items kept, as stored).
+    static QString combined(const QString& value, const QString& local, const QString& separator);
+    static QString combined(const QString& value, const QString& separator) { return combined(value, {}, separator); }
+
+    // A notes text escaped, each line break (CR LF, LF or CR) as "<br />".
+    static QString lines(const QString& text);
+
+    // The items of a "|"-separated URL field, each followed by "<br />": a link opening in a new
+    // tab for the schemes above, the escaped text otherwise. Empty items are skipped.
+    static QString links(const QString& urls);
+    static bool isLinkable(const QString& url);
+
+    // "NAME - ROLE", or the one that is set; empty when both are.
+    static QString castLine(const QString& name, const QString& role);
+};
+
+} // namespace shelfwise
