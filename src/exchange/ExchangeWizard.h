@@ -51,6 +51,8 @@ public:
     bool started() const { return m_started; }
     bool finishedAction() const { return m_finished; }
     bool cancelRequested() const { return m_cancelRequested; }
+    // The working page has dealt with the Cancel click (asked, and the user may have said No).
+    void clearCancelRequest() { m_cancelRequested = false; }
     ExchangeWizardPage* currentPage() const;
 
     // The buttons, for the pages' tests.

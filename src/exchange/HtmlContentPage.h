@@ -13,6 +13,8 @@ class QLineEdit;
 namespace shelfwise {
 
 class HtmlContentPage : public QWidget {
+    Q_OBJECT
+
 public:
     explicit HtmlContentPage(QWidget* parent = nullptr);
 

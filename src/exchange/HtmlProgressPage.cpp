@@ -35,6 +35,8 @@ HtmlSiteWriter::Result HtmlProgressPage::start(HtmlExportOptions& options)
     const HtmlSiteWriter::Result result = m_run.run(options, [this](int done, int total) {
         m_bar->setRange(0, total);
         m_bar->setValue(done);
+        if (m_betweenItems)
+            m_betweenItems();
     });
     m_running = false;
     showEnding(result);

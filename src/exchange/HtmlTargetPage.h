@@ -16,6 +16,8 @@ class HtmlExportRun;
 class UiServices;
 
 class HtmlTargetPage : public QWidget {
+    Q_OBJECT
+
 public:
     HtmlTargetPage(UiServices& ui, QWidget* parent = nullptr);
 

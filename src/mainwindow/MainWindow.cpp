@@ -21,6 +21,7 @@
 #include "images/ItemImages.h"
 #include "collection/picklists/PickListStore.h"
 #include "exchange/CsvWizardActions.h"
+#include "exchange/HtmlWizardActions.h"
 #include "exchange/ExchangeWizard.h"
 #include "search/SearchPanel.h"
 #include "mainwindow/TreeActionState.h"
@@ -500,8 +501,11 @@ void MainWindow::runImportExport(bool startWithImport)
     context.reorderAlways = m_settings.reorderType == ProgramSettings::reorderAlwaysText();
     context.showLockedFolders = m_tree->lockedFoldersShown();
     CsvWizardActions csv(context);
+    HtmlWizardActions html({m_data, m_ui, m_paths.templatesDir(), m_paths.imagesDir(), m_fileActions->currentFile(),
+                            m_tree->lockedFoldersShown()});
     ExchangeWizard wizard(m_ui, this);
     csv.install(wizard);
+    html.install(wizard);
     if (startWithImport)
         wizard.startWith(ExchangeWizard::kCsvImport);
     wizard.exec();
