@@ -13,12 +13,16 @@ namespace shelfwise {
 namespace {
 
 // Folds stored bytes as SearchText folds characters: a-z become A-Z, every other byte stays.
+// Without a branch per byte, so that the compiler folds many bytes at a time.
 void foldBytesInto(std::string_view bytes, std::string& out)
 {
     out.resize(bytes.size());
+    const auto* from = reinterpret_cast<const unsigned char*>(bytes.data());
+    auto* to = reinterpret_cast<unsigned char*>(out.data());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+        const unsigned char c = from[i];
+        const bool lower = static_cast<unsigned>(c - 'a') < 26u;
+        to[i] = static_cast<unsigned char>(c - (lower ? 'a' - 'A' : 0));
     }
 }
 
@@ -54,13 +58,14 @@ SearchOutcome BasicSearch::run(CollectionData& data, const SearchProgress& progr
                 field = TableRow::fieldIndex(dvds, fieldName(m_field));
             if (m_key.isEmpty())
                 return false;
-            const std::string stored = dvds.field(field).bytes();
+            // Read where the cursor holds it: the walk neither moves nor changes the row meanwhile.
+            const std::string_view stored = dvds.field(field).bytesView();
             if (!m_asciiKey.empty()) {
                 // Both ways of reading stored text (UTF-8, Windows-1252) give each ASCII byte its
                 // own character and every other byte a part of a non-ASCII one, so an ASCII key
                 // occurs in the text exactly where its bytes occur in the stored bytes.
                 foldBytesInto(stored, foldedBytes);
-                return foldedBytes.find(m_asciiKey) != std::string::npos;
+                return std::string_view(foldedBytes).find(m_asciiKey) != std::string_view::npos;
             }
             SearchText::foldInto(TextCodec::decode(stored), folded);
             return SearchText::contains(folded, m_key);

@@ -247,6 +247,16 @@ void DBFileIO::releaseCache(std::int64_t offset, std::int64_t size)
         disk->releaseCache(offset, size);
 }
 
+std::span<const std::uint8_t> DBFileIO::viewed(std::int64_t offset, std::int64_t size)
+{
+    if (!m_lock.held() || offset < 0 || size <= 0)
+        return {};
+    const std::uint8_t* view = m_medium->view();
+    if (!view || offset > m_medium->size() - size || (m_batch && m_batch->laysOver(offset, size)))
+        return {};
+    return {view + offset, static_cast<std::size_t>(size)};
+}
+
 std::unique_ptr<FileMap> DBFileIO::mapForReading()
 {
     DiskMedium* disk = m_batch ? nullptr : diskMedium();

@@ -300,6 +300,11 @@ int Table::chooseIndex(const std::string& name) const
 void Table::loadDefinitions()
 {
     m_fieldDefs = m_storage->fields();
+    m_blobFields.clear();
+    for (int f = 0; f < static_cast<int>(m_fieldDefs.size()); ++f) {
+        if (isBlobType(m_fieldDefs[sz(f)].type))
+            m_blobFields.push_back(f);
+    }
     m_indexDefs.clear();
     for (int k = 0; k < static_cast<int>(m_storage->indexes().size()); ++k) {
         IndexDef def;
@@ -742,8 +747,17 @@ void Table::next()
     if (m_eof)
         return;
     if (m_position < recordCount() - 1) {
-        if (m_position + 2 < recordCount())   // the record after the next one, on its way while this one is read
-            m_storage->prefetchRecordAt(m_view[sz(m_position + 2)].offset, m_storage->recordSize());
+        // Ahead of a walk: the image of the record three on, and in the record two on (its image
+        // asked for one step ago) the blobs read from this one -- a walk reads the same fields of
+        // every record.
+        if (m_position + 3 < recordCount())
+            m_storage->prefetchRecordAt(m_view[sz(m_position + 3)].offset, m_storage->recordSize());
+        if (m_position + 2 < recordCount() && m_hasRecord) {
+            for (int f : m_blobFields) {
+                if (sz(f) < m_pendingFields.size() && !m_pendingFields[sz(f)])
+                    m_storage->prefetchBlobAt(m_view[sz(m_position + 2)].offset, f);
+            }
+        }
         moveTo(m_position + 1);
         m_bof = false;
         m_eof = m_view.empty();

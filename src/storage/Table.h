@@ -322,6 +322,7 @@ private:
     Database* m_database = nullptr;
     std::shared_ptr<TableStorage> m_storage;
     std::vector<FieldEntry> m_fieldDefs;
+    std::vector<int> m_blobFields;   // the fields of a blob type, ascending
     std::vector<IndexDef> m_indexDefs;
     int m_activeIndex = -1;
     std::vector<OrderItem> m_view;
