@@ -187,7 +187,7 @@ void TableStorage::load()
             loadIndexTab(k);
         checkBlocksApart();
         m_loaded = true;
-        m_blobOrigin = std::make_shared<BlobOrigin>(m_name, [this](std::int64_t headerOffset, int field) { return loadBlob(headerOffset, field); });
+        m_blobOrigin = std::make_shared<BlobOrigin>(m_name, [this](std::int64_t headerOffset, int field, std::string& out) { loadBlob(headerOffset, field, out); });
         TOME_CHECK_INVARIANTS(*this);
     } catch (...) {
         drop();
@@ -601,29 +601,47 @@ Bytes TableStorage::processBlob(int field, std::string_view content)
 
 std::string TableStorage::unprocessBlob(int field, std::span<const std::uint8_t> stored)
 {
-    if (stored.empty() || (!compresses(field) && !encrypts(field)))
-        return std::string(asText(stored));
+    std::string out;
+    unprocessBlob(field, stored, out);
+    return out;
+}
+
+void TableStorage::unprocessBlob(int field, std::span<const std::uint8_t> stored, std::string& out)
+{
+    if (stored.empty() || (!compresses(field) && !encrypts(field))) {
+        out.assign(asText(stored));
+        return;
+    }
     std::lock_guard pipeline(m_file.pipelineMutex());
     Bytes bytes(stored.begin(), stored.end());
     if (encrypts(field))
         bytes = m_file.encryptMgr().decode(bytes);
     if (compresses(field))
         bytes = m_file.compressMgr().decode(bytes);
-    return std::string(asText(bytes));
+    out.assign(asText(bytes));
 }
 
 std::string TableStorage::loadBlob(std::int64_t headerOffset, int field)
 {
+    std::string out;
+    loadBlob(headerOffset, field, out);
+    return out;
+}
+
+void TableStorage::loadBlob(std::int64_t headerOffset, int field, std::string& out)
+{
     const BlobHeader h = BlobHeader::decode(readThrough(headerOffset, format::kBlobHeaderSize).data());
     if (h.storedSize < 0)
         m_file.damaged();
-    if (h.storedSize == 0)
-        return {};
+    if (h.storedSize == 0) {
+        out.clear();
+        return;
+    }
     // The stored bytes lie inside their area; readThrough makes sure the file holds them before it
     // allocates room for them.
     if (h.storedSize > h.areaSize)
         m_file.damaged();
-    return unprocessBlob(field, readThrough(h.offset, h.storedSize));
+    unprocessBlob(field, readThrough(h.offset, h.storedSize), out);
 }
 
 std::span<const std::uint8_t> TableStorage::recordImage(int list, int position)

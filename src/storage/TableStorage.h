@@ -252,8 +252,11 @@ private:
     bool encrypts(int field) const;
     bool compresses(int field) const;
     std::string loadBlob(std::int64_t headerOffset, int field);
+    // The same into `out`, in its room.
+    void loadBlob(std::int64_t headerOffset, int field, std::string& out);
     Bytes processBlob(int field, std::string_view content);
     std::string unprocessBlob(int field, std::span<const std::uint8_t> stored);
+    void unprocessBlob(int field, std::span<const std::uint8_t> stored, std::string& out);
     void verifyBlob(TableWriteLog& log, std::int64_t offset, int field, std::string_view content, Bytes stored);
 
     // Keys (flat, see IndexKeys).
