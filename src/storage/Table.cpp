@@ -211,6 +211,7 @@ void Table::close()
     m_viewMap.clear();
     m_buffer.clear();
     m_pendingFields.clear();
+    m_blobsRead.clear();
     m_hasRecord = false;
     m_fieldDefs.clear();
     m_indexDefs.clear();
@@ -300,11 +301,6 @@ int Table::chooseIndex(const std::string& name) const
 void Table::loadDefinitions()
 {
     m_fieldDefs = m_storage->fields();
-    m_blobFields.clear();
-    for (int f = 0; f < static_cast<int>(m_fieldDefs.size()); ++f) {
-        if (isBlobType(m_fieldDefs[sz(f)].type))
-            m_blobFields.push_back(f);
-    }
     m_indexDefs.clear();
     for (int k = 0; k < static_cast<int>(m_storage->indexes().size()); ++k) {
         IndexDef def;
@@ -661,6 +657,7 @@ void Table::readCurrent()
             prepareBuffer();
             m_storage->snapshotRecord(m_snapshot, 0, position);
             m_pendingFields.assign(m_buffer.size(), 1);
+            m_blobsRead.clear();
             m_hasRecord = true;
             return;
         }
@@ -752,11 +749,9 @@ void Table::next()
         // every record.
         if (m_position + 3 < recordCount())
             m_storage->prefetchRecordAt(m_view[sz(m_position + 3)].offset, m_storage->recordSize());
-        if (m_position + 2 < recordCount() && m_hasRecord) {
-            for (int f : m_blobFields) {
-                if (sz(f) < m_pendingFields.size() && !m_pendingFields[sz(f)])
-                    m_storage->prefetchBlobAt(m_view[sz(m_position + 2)].offset, f);
-            }
+        if (m_position + 2 < recordCount()) {
+            for (int f : m_blobsRead)
+                m_storage->prefetchBlobAt(m_view[sz(m_position + 2)].offset, f);
         }
         moveTo(m_position + 1);
         m_bof = false;
@@ -870,12 +865,15 @@ Value Table::fieldValue(int index) const
 const Value& Table::fieldValueRef(int index) const
 {
     static const Value null;
-    fieldDef(index);
+    constexpr std::size_t kBlobsAhead = 4;
+    const FieldEntry& def = fieldDef(index);
     if (fieldIsNull() || sz(index) >= m_buffer.size())
         return null;
     if (sz(index) < m_pendingFields.size() && m_pendingFields[sz(index)]) {
         m_storage->decodeField(m_buffer[sz(index)], m_snapshot, index);
         m_pendingFields[sz(index)] = 0;
+        if (isBlobType(def.type) && m_blobsRead.size() < kBlobsAhead)
+            m_blobsRead.push_back(index);
     }
     return m_buffer[sz(index)].value();
 }
