@@ -252,7 +252,8 @@ std::span<const std::uint8_t> DBFileIO::viewed(std::int64_t offset, std::int64_t
     if (!m_lock.held() || offset < 0 || size <= 0)
         return {};
     const std::uint8_t* view = m_medium->view();
-    if (!view || offset > m_medium->size() - size || (m_batch && m_batch->laysOver(offset, size)))
+    // In a batch the buffer knows how far the medium reaches (never past its real end).
+    if (!view || (m_batch ? m_batch->laysOver(offset, size) : offset > m_medium->size() - size))
         return {};
     return {view + offset, static_cast<std::size_t>(size)};
 }
