@@ -13,6 +13,29 @@ namespace shelfwise {
 namespace {
 
 // Folds stored bytes as SearchText folds characters: a-z become A-Z, every other byte stays.
+unsigned char foldByte(unsigned char c)
+{
+    return static_cast<unsigned char>(c - (static_cast<unsigned>(c - 'a') < 26u ? 'a' - 'A' : 0));
+}
+
+// Whether the folded bytes of `text` hold `key` (already folded, not empty), comparing in place:
+// for a short text (a title) cheaper than folding it first.
+bool holdsFolded(std::string_view text, std::string_view key)
+{
+    const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+    for (std::size_t i = 0; i + key.size() <= text.size(); ++i) {
+        if (foldByte(t[i]) != k[0])
+            continue;
+        std::size_t j = 1;
+        while (j < key.size() && foldByte(t[i + j]) == k[j])
+            ++j;
+        if (j == key.size())
+            return true;
+    }
+    return false;
+}
+
 // Without a branch per byte, so that the compiler folds many bytes at a time.
 void foldBytesInto(std::string_view bytes, std::string& out)
 {
@@ -64,6 +87,9 @@ SearchOutcome BasicSearch::run(CollectionData& data, const SearchProgress& progr
                 // Both ways of reading stored text (UTF-8, Windows-1252) give each ASCII byte its
                 // own character and every other byte a part of a non-ASCII one, so an ASCII key
                 // occurs in the text exactly where its bytes occur in the stored bytes.
+                constexpr std::size_t kShortText = 64;
+                if (stored.size() <= kShortText)
+                    return holdsFolded(stored, m_asciiKey);
                 foldBytesInto(stored, foldedBytes);
                 return std::string_view(foldedBytes).find(m_asciiKey) != std::string_view::npos;
             }
