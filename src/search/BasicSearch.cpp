@@ -6,6 +6,7 @@
 #include "storage/Table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace shelfwise {
@@ -91,7 +92,7 @@ SearchOutcome BasicSearch::run(CollectionData& data, const SearchProgress& progr
                 if (stored.size() <= kShortText)
                     return holdsFolded(stored, m_asciiKey);
                 foldBytesInto(stored, foldedBytes);
-                return std::string_view(foldedBytes).find(m_asciiKey) != std::string_view::npos;
+                return ::memmem(foldedBytes.data(), foldedBytes.size(), m_asciiKey.data(), m_asciiKey.size()) != nullptr;
             }
             SearchText::foldInto(TextCodec::decode(stored), folded);
             return SearchText::contains(folded, m_key);
