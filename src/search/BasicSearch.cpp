@@ -6,6 +6,7 @@
 #include "storage/Table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace shelfwise {
@@ -13,12 +14,39 @@ namespace shelfwise {
 namespace {
 
 // Folds stored bytes as SearchText folds characters: a-z become A-Z, every other byte stays.
+unsigned char foldByte(unsigned char c)
+{
+    return static_cast<unsigned char>(c - (static_cast<unsigned>(c - 'a') < 26u ? 'a' - 'A' : 0));
+}
+
+// Whether the folded bytes of `text` hold `key` (already folded, not empty), comparing in place:
+// for a short text (a title) cheaper than folding it first.
+bool holdsFolded(std::string_view text, std::string_view key)
+{
+    const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+    for (std::size_t i = 0; i + key.size() <= text.size(); ++i) {
+        if (foldByte(t[i]) != k[0])
+            continue;
+        std::size_t j = 1;
+        while (j < key.size() && foldByte(t[i + j]) == k[j])
+            ++j;
+        if (j == key.size())
+            return true;
+    }
+    return false;
+}
+
+// Without a branch per byte, so that the compiler folds many bytes at a time.
 void foldBytesInto(std::string_view bytes, std::string& out)
 {
     out.resize(bytes.size());
+    const auto* from = reinterpret_cast<const unsigned char*>(bytes.data());
+    auto* to = reinterpret_cast<unsigned char*>(out.data());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+        const unsigned char c = from[i];
+        const bool lower = static_cast<unsigned>(c - 'a') < 26u;
+        to[i] = static_cast<unsigned char>(c - (lower ? 'a' - 'A' : 0));
     }
 }
 
@@ -54,13 +82,17 @@ SearchOutcome BasicSearch::run(CollectionData& data, const SearchProgress& progr
                 field = TableRow::fieldIndex(dvds, fieldName(m_field));
             if (m_key.isEmpty())
                 return false;
-            const std::string stored = dvds.field(field).bytes();
+            // Read where the cursor holds it: the walk neither moves nor changes the row meanwhile.
+            const std::string_view stored = dvds.field(field).bytesView();
             if (!m_asciiKey.empty()) {
                 // Both ways of reading stored text (UTF-8, Windows-1252) give each ASCII byte its
                 // own character and every other byte a part of a non-ASCII one, so an ASCII key
                 // occurs in the text exactly where its bytes occur in the stored bytes.
+                constexpr std::size_t kShortText = 64;
+                if (stored.size() <= kShortText)
+                    return holdsFolded(stored, m_asciiKey);
                 foldBytesInto(stored, foldedBytes);
-                return foldedBytes.find(m_asciiKey) != std::string::npos;
+                return ::memmem(foldedBytes.data(), foldedBytes.size(), m_asciiKey.data(), m_asciiKey.size()) != nullptr;
             }
             SearchText::foldInto(TextCodec::decode(stored), folded);
             return SearchText::contains(folded, m_key);

@@ -14,12 +14,15 @@ namespace tome {
 
 class BlobOrigin {
 public:
-    // Reads and decodes the blob whose 20-byte header lies at `headerOffset`, of field `field`.
-    using Loader = std::function<std::string(std::int64_t headerOffset, int field)>;
+    // Reads and decodes the blob whose 20-byte header lies at `headerOffset`, of field `field`, into
+    // `out` (replacing what it held, in its room).
+    using Loader = std::function<void(std::int64_t headerOffset, int field, std::string& out)>;
 
     BlobOrigin(std::string tableName, Loader loader) : m_tableName(std::move(tableName)), m_loader(std::move(loader)) {}
 
     std::string load(std::int64_t headerOffset, int field) const;
+    // The same into `out`: a reader of many blobs in turn reuses one string's room.
+    void loadInto(std::int64_t headerOffset, int field, std::string& out) const;
     void detach() { m_loader = nullptr; }
     void rename(std::string tableName) { m_tableName = std::move(tableName); }
 

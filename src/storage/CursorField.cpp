@@ -3,6 +3,8 @@
 #include "storage/CursorConvert.h"
 #include "storage/Table.h"
 
+#include <stdexcept>
+
 namespace tome {
 
 const std::string& CursorField::name() const { return m_table->fieldDef(m_index).name; }
@@ -45,6 +47,14 @@ std::string CursorField::bytes() const
 {
     const Value& v = m_table->fieldValueRef(m_index);
     return isTextLikeType(v.type()) ? v.bytes() : valueAsString(v, m_table->locale());
+}
+
+std::string_view CursorField::bytesView() const
+{
+    if (!isTextLikeType(type()))
+        throw std::logic_error("CursorField::bytesView: '" + name() + "' holds neither text nor a blob");
+    const Value& v = m_table->fieldValueRef(m_index);
+    return isTextLikeType(v.type()) ? std::string_view(v.bytes()) : std::string_view();
 }
 
 void CursorField::setBytes(std::string_view bytes)

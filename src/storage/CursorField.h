@@ -48,6 +48,9 @@ public:
     void setDateTime(double value);
     // A blob's content (any field: its value as text).
     std::string bytes() const;
+    // The same for a text or blob field without a copy: valid until the cursor moves or the field
+    // changes. Raises std::logic_error for a field of another type.
+    std::string_view bytesView() const;
     void setBytes(std::string_view bytes);
 
 private:

@@ -247,6 +247,17 @@ void DBFileIO::releaseCache(std::int64_t offset, std::int64_t size)
         disk->releaseCache(offset, size);
 }
 
+std::span<const std::uint8_t> DBFileIO::viewed(std::int64_t offset, std::int64_t size)
+{
+    if (!m_lock.held() || offset < 0 || size <= 0)
+        return {};
+    const std::uint8_t* view = m_medium->view();
+    // In a batch the buffer knows how far the medium reaches (never past its real end).
+    if (!view || (m_batch ? m_batch->laysOver(offset, size) : offset > m_medium->size() - size))
+        return {};
+    return {view + offset, static_cast<std::size_t>(size)};
+}
+
 std::unique_ptr<FileMap> DBFileIO::mapForReading()
 {
     DiskMedium* disk = m_batch ? nullptr : diskMedium();

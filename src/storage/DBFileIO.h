@@ -114,6 +114,11 @@ public:
     // A hint that the range will not be read again soon (DiskMedium::releaseCache; nothing on other
     // media).
     void releaseCache(std::int64_t offset, std::int64_t size);
+    // The bytes [offset, offset + size) straight from the medium's view (Medium::view), without a
+    // copy, as read() would give them; or an empty span when they cannot be had that way: no view,
+    // lock() not held, the range not wholly inside what the medium holds, or a batch holding writes
+    // over it. The span shows later writes at once; use it only while still holding lock().
+    std::span<const std::uint8_t> viewed(std::int64_t offset, std::int64_t size);
     // A read-only view of the whole file for a reader that holds lock() while it uses it, or null
     // (not a disk file, in a batch, or the system gives none).
     std::unique_ptr<FileMap> mapForReading();

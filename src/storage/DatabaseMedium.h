@@ -36,6 +36,7 @@ public:
     void write(std::int64_t offset, std::span<const std::uint8_t> data) override { m_inner->write(offset, data); }
     void truncate(std::int64_t size) override { m_inner->truncate(size); }
     void flush() override { m_inner->flush(); }
+    const std::uint8_t* view() override { return m_inner->view(); }
     bool tryLock() override { return m_inner->tryLock(); }
     void unlock() override { m_inner->unlock(); }
 

@@ -2,6 +2,7 @@
 #include "storage/DiskMedium.h"
 
 #include "storage/Error.h"
+#include "storage/FileFormat.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,6 +31,10 @@ bool ofdLock(int fd, short type, off_t start)
 // reporting has handed back to its host and must fault in again -- measured twenty times slower.
 constexpr std::size_t kWritePiece = std::size_t(128) << 10;
 
+// view()'s map covers every offset a database file may use. Mapping past the end of the file costs
+// address space only; the pages beyond it fill in as the file grows.
+constexpr std::size_t kViewSize = static_cast<std::size_t>(format::kMaxFileSize) + 1;
+
 [[noreturn]] void cannotOpen(const std::string& path)
 {
     throw Error("Cannot open file " + path);
@@ -43,6 +48,8 @@ DiskMedium::DiskMedium(int fd, std::string path, bool readOnly) : m_fd(fd), m_pa
 
 DiskMedium::~DiskMedium()
 {
+    if (m_view)
+        ::munmap(const_cast<std::uint8_t*>(m_view), kViewSize);
     ::close(m_fd);   // drops both OFD locks
 }
 
@@ -134,6 +141,17 @@ void DiskMedium::flush()
 {
     if (::fsync(m_fd) != 0 && !m_readOnly)
         throw Error("Cannot write file " + m_path);
+}
+
+const std::uint8_t* DiskMedium::view()
+{
+    if (!m_viewTried) {
+        m_viewTried = true;
+        void* at = ::mmap(nullptr, kViewSize, PROT_READ, MAP_SHARED, m_fd, 0);
+        if (at != MAP_FAILED)
+            m_view = static_cast<const std::uint8_t*>(at);
+    }
+    return m_view;
 }
 
 void DiskMedium::releaseCache(std::int64_t offset, std::int64_t size)

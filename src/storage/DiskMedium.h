@@ -59,6 +59,9 @@ public:
     void write(std::int64_t offset, std::span<const std::uint8_t> data) override;
     void truncate(std::int64_t size) override;
     void flush() override;
+    // One shared read-only map as long as the largest file the format allows, made at the first call:
+    // the bytes the file gains later show in it without mapping again. Null when the system gives none.
+    const std::uint8_t* view() override;
     // A hint that the range will not be read again soon: the system may drop the pages it caches
     // for it (changed pages are written first). The contents never change.
     void releaseCache(std::int64_t offset, std::int64_t size);
@@ -81,6 +84,8 @@ private:
     bool m_readOnly;
     // The length known while the lock on byte 1 is held; -1 when it must be asked for.
     std::int64_t m_knownSize = -1;
+    const std::uint8_t* m_view = nullptr;
+    bool m_viewTried = false;
 };
 
 } // namespace tome

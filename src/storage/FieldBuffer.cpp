@@ -36,7 +36,7 @@ const Value& FieldBuffer::value() const
         if (m_blob)
             m_value = Value::blob(m_blob->bytes(), m_blobType);
         else
-            m_value = Value::blob(m_origin->load(m_headerOffset, m_source.field), m_blobType);
+            m_origin->loadInto(m_headerOffset, m_source.field, m_value.resetText(m_blobType));
         m_pending = false;
     }
     return m_value;

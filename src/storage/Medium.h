@@ -8,6 +8,9 @@
 //      may have written a prefix.
 //   3. tryLock()/unlock() take and drop the exclusive one-byte file lock; a medium without sharing
 //      (memory) always succeeds.
+//   4. view(), when not null, shows the medium's bytes at addresses that never change while the
+//      medium lives, and shows every write at once. Only bytes below size() may be touched, and only
+//      while the file lock is held: past the end of a file someone shortened, a reader would stop.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +37,8 @@ public:
     virtual void truncate(std::int64_t size) = 0;
     // Pushes written bytes to stable storage.
     virtual void flush() = 0;
+    // The medium's bytes, read-only, without copying them out (see 4.); null when it has no such view.
+    virtual const std::uint8_t* view() { return nullptr; }
 
     virtual bool tryLock() = 0;
     virtual void unlock() = 0;

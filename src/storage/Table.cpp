@@ -211,6 +211,7 @@ void Table::close()
     m_viewMap.clear();
     m_buffer.clear();
     m_pendingFields.clear();
+    m_blobsRead.clear();
     m_hasRecord = false;
     m_fieldDefs.clear();
     m_indexDefs.clear();
@@ -656,6 +657,7 @@ void Table::readCurrent()
             prepareBuffer();
             m_storage->snapshotRecord(m_snapshot, 0, position);
             m_pendingFields.assign(m_buffer.size(), 1);
+            m_blobsRead.clear();
             m_hasRecord = true;
             return;
         }
@@ -742,8 +744,15 @@ void Table::next()
     if (m_eof)
         return;
     if (m_position < recordCount() - 1) {
-        if (m_position + 2 < recordCount())   // the record after the next one, on its way while this one is read
-            m_storage->prefetchRecordAt(m_view[sz(m_position + 2)].offset, m_storage->recordSize());
+        // Ahead of a walk: the image of the record three on, and in the record two on (its image
+        // asked for one step ago) the blobs read from this one -- a walk reads the same fields of
+        // every record.
+        if (m_position + 3 < recordCount())
+            m_storage->prefetchRecordAt(m_view[sz(m_position + 3)].offset, m_storage->recordSize());
+        if (m_position + 2 < recordCount()) {
+            for (int f : m_blobsRead)
+                m_storage->prefetchBlobAt(m_view[sz(m_position + 2)].offset, f);
+        }
         moveTo(m_position + 1);
         m_bof = false;
         m_eof = m_view.empty();
@@ -856,12 +865,15 @@ Value Table::fieldValue(int index) const
 const Value& Table::fieldValueRef(int index) const
 {
     static const Value null;
-    fieldDef(index);
+    constexpr std::size_t kBlobsAhead = 4;
+    const FieldEntry& def = fieldDef(index);
     if (fieldIsNull() || sz(index) >= m_buffer.size())
         return null;
     if (sz(index) < m_pendingFields.size() && m_pendingFields[sz(index)]) {
         m_storage->decodeField(m_buffer[sz(index)], m_snapshot, index);
         m_pendingFields[sz(index)] = 0;
+        if (isBlobType(def.type) && m_blobsRead.size() < kBlobsAhead)
+            m_blobsRead.push_back(index);
     }
     return m_buffer[sz(index)].value();
 }

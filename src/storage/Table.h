@@ -322,6 +322,9 @@ private:
     Database* m_database = nullptr;
     std::shared_ptr<TableStorage> m_storage;
     std::vector<FieldEntry> m_fieldDefs;
+    // The blob fields read from the current record (the first few): a walk reads the same ones of
+    // the records ahead, so next() asks for their bytes early.
+    mutable std::vector<int> m_blobsRead;
     std::vector<IndexDef> m_indexDefs;
     int m_activeIndex = -1;
     std::vector<OrderItem> m_view;

@@ -187,7 +187,7 @@ void TableStorage::load()
             loadIndexTab(k);
         checkBlocksApart();
         m_loaded = true;
-        m_blobOrigin = std::make_shared<BlobOrigin>(m_name, [this](std::int64_t headerOffset, int field) { return loadBlob(headerOffset, field); });
+        m_blobOrigin = std::make_shared<BlobOrigin>(m_name, [this](std::int64_t headerOffset, int field, std::string& out) { loadBlob(headerOffset, field, out); });
         TOME_CHECK_INVARIANTS(*this);
     } catch (...) {
         drop();
@@ -463,6 +463,10 @@ std::span<const std::uint8_t> TableStorage::readThrough(std::int64_t offset, std
         m_file.damaged();
     if (size == 0)
         return {};
+    // While the file lock is held (a batch, a write, a filter being applied), straight from the
+    // file's map when it has one: no copy and no system call, and no page of the cache given up.
+    if (const std::span<const std::uint8_t> direct = m_file.viewed(offset, size); !direct.empty())
+        return direct;
     // Pages of 64 KiB while the file fits the cache (reading a table in any order costs one read
     // per 64 KiB, not one per record); else of 4 KiB, so that scattered reads keep as many of their
     // pages as the cache holds.
@@ -517,6 +521,12 @@ std::span<const std::uint8_t> TableStorage::readThrough(std::int64_t offset, std
 
 void TableStorage::prefetchRecordAt(std::int32_t bodyOffset, int bytes) const
 {
+    const std::int64_t length = std::min(bytes, m_layout.recordSize());
+    if (const std::span<const std::uint8_t> direct = m_file.viewed(bodyOffset, length); !direct.empty()) {
+        for (std::size_t b = 0; b < direct.size(); b += 64)
+            __builtin_prefetch(direct.data() + b);
+        return;
+    }
     const std::int64_t pageSize = m_pages.pageSize();
     if (pageSize == 0)
         return;   // nothing cached
@@ -529,6 +539,19 @@ void TableStorage::prefetchRecordAt(std::int32_t bodyOffset, int bytes) const
         for (std::int64_t b = at; b < end; b += 64)
             __builtin_prefetch(cached->bytes + b);
     }
+}
+
+void TableStorage::prefetchBlobAt(std::int32_t bodyOffset, int field) const
+{
+    constexpr std::int32_t kAhead = 256;   // enough for a short text; a longer one streams in anyway
+    const std::span<const std::uint8_t> header =
+        m_file.viewed(std::int64_t(bodyOffset) + m_layout.offset(field), format::kBlobHeaderSize);
+    if (header.empty())
+        return;
+    const BlobHeader h = BlobHeader::decode(header.data());
+    const std::span<const std::uint8_t> bytes = m_file.viewed(h.offset, std::min(h.storedSize, kAhead));
+    for (std::size_t b = 0; b < bytes.size(); b += 64)
+        __builtin_prefetch(bytes.data() + b);
 }
 
 Bytes TableStorage::readImage(std::int32_t offset)
@@ -578,29 +601,47 @@ Bytes TableStorage::processBlob(int field, std::string_view content)
 
 std::string TableStorage::unprocessBlob(int field, std::span<const std::uint8_t> stored)
 {
-    if (stored.empty() || (!compresses(field) && !encrypts(field)))
-        return std::string(asText(stored));
+    std::string out;
+    unprocessBlob(field, stored, out);
+    return out;
+}
+
+void TableStorage::unprocessBlob(int field, std::span<const std::uint8_t> stored, std::string& out)
+{
+    if (stored.empty() || (!compresses(field) && !encrypts(field))) {
+        out.assign(asText(stored));
+        return;
+    }
     std::lock_guard pipeline(m_file.pipelineMutex());
     Bytes bytes(stored.begin(), stored.end());
     if (encrypts(field))
         bytes = m_file.encryptMgr().decode(bytes);
     if (compresses(field))
         bytes = m_file.compressMgr().decode(bytes);
-    return std::string(asText(bytes));
+    out.assign(asText(bytes));
 }
 
 std::string TableStorage::loadBlob(std::int64_t headerOffset, int field)
 {
+    std::string out;
+    loadBlob(headerOffset, field, out);
+    return out;
+}
+
+void TableStorage::loadBlob(std::int64_t headerOffset, int field, std::string& out)
+{
     const BlobHeader h = BlobHeader::decode(readThrough(headerOffset, format::kBlobHeaderSize).data());
     if (h.storedSize < 0)
         m_file.damaged();
-    if (h.storedSize == 0)
-        return {};
+    if (h.storedSize == 0) {
+        out.clear();
+        return;
+    }
     // The stored bytes lie inside their area; readThrough makes sure the file holds them before it
     // allocates room for them.
     if (h.storedSize > h.areaSize)
         m_file.damaged();
-    return unprocessBlob(field, readThrough(h.offset, h.storedSize));
+    unprocessBlob(field, readThrough(h.offset, h.storedSize), out);
 }
 
 std::span<const std::uint8_t> TableStorage::recordImage(int list, int position)

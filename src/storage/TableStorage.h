@@ -163,6 +163,10 @@ public:
     // offset into its caches when the image is in the page cache; reads nothing from the file. A
     // scan that knows which record comes next hides the memory's latency this way.
     void prefetchRecordAt(std::int32_t bodyOffset, int bytes) const;
+    // The same for the first bytes of the blob a blob field of that record holds, when the file's
+    // map can be read (DBFileIO::viewed): the blob header is read from the image there (best done
+    // when the image itself was asked for earlier), the blob's bytes are only asked for.
+    void prefetchBlobAt(std::int32_t bodyOffset, int field) const;
 
     // Takes the record at that position of a list into `snapshot` (reusing its memory).
     void snapshotRecord(RecordSnapshot& snapshot, int list, int position);
@@ -248,8 +252,11 @@ private:
     bool encrypts(int field) const;
     bool compresses(int field) const;
     std::string loadBlob(std::int64_t headerOffset, int field);
+    // The same into `out`, in its room.
+    void loadBlob(std::int64_t headerOffset, int field, std::string& out);
     Bytes processBlob(int field, std::string_view content);
     std::string unprocessBlob(int field, std::span<const std::uint8_t> stored);
+    void unprocessBlob(int field, std::span<const std::uint8_t> stored, std::string& out);
     void verifyBlob(TableWriteLog& log, std::int64_t offset, int field, std::string_view content, Bytes stored);
 
     // Keys (flat, see IndexKeys).

@@ -14,6 +14,15 @@ Value Value::text(std::string_view bytes, FieldType type)
 
 Value Value::blob(std::string_view bytes, FieldType type) { return text(bytes, type); }
 
+std::string& Value::resetText(FieldType type)
+{
+    type_ = type;
+    integer_ = 0;
+    real_ = 0;
+    bytes_.clear();
+    return bytes_;
+}
+
 Value Value::integer(std::int64_t i, FieldType type)
 {
     Value v;

@@ -63,6 +63,10 @@ public:
     bool asBoolean() const { return integer_ != 0; }
     const std::string& bytes() const { return bytes_; }
 
+    // Makes this an empty value of a text or blob type and hands out its bytes to be filled: they keep
+    // the room of the bytes held before.
+    std::string& resetText(FieldType type);
+
     ValueView view() const { return ValueView{type_, integer_, real_, bytes_}; }
     operator ValueView() const { return view(); } // NOLINT: a Value is usable wherever a view is
 

@@ -166,6 +166,20 @@ void WriteBehindBuffer::put(std::int64_t offset, std::span<const std::uint8_t> d
     m_extents.emplace(offset, std::move(joined));
 }
 
+bool WriteBehindBuffer::laysOver(std::int64_t offset, std::int64_t size) const
+{
+    const std::int64_t end = offset + size;
+    if (end > m_mediumLength)
+        return true;
+    // The extent starting before `end` last is the only one that can reach into the range (they are
+    // disjoint and sorted).
+    auto it = m_extents.lower_bound(end);
+    if (it == m_extents.begin())
+        return false;
+    --it;
+    return it->first + static_cast<std::int64_t>(it->second.bytes.size()) > offset;
+}
+
 void WriteBehindBuffer::read(std::int64_t offset, std::span<std::uint8_t> out)
 {
     if (out.empty())

@@ -51,6 +51,9 @@ public:
     // Buffered bytes not yet written to the medium.
     std::size_t pendingBytes() const { return m_pending; }
     void read(std::int64_t offset, std::span<std::uint8_t> out);
+    // Whether read() of [offset, offset + size) gives anything but the medium's own bytes: buffered
+    // bytes over part of it, or a part past what the medium holds.
+    bool laysOver(std::int64_t offset, std::int64_t size) const;
     void write(std::int64_t offset, std::span<const std::uint8_t> data);
     // Cuts or extends the file; cutting below what the medium holds happens on the medium at once
     // (the bytes cut from the starting file are kept for restore()).

@@ -79,6 +79,35 @@ TEST_F(SearchRunTest, BasicSearchReadsStoredWindows1252AndUtf8Alike)
     }
 }
 
+// Short texts are compared in place, long ones folded first: both find the text at either end, in
+// any letter case, and neither takes a near miss or a text cut short for a match.
+TEST_F(SearchRunTest, BasicSearchFindsTheSameInShortAndLongTexts)
+{
+    struct Case {
+        const char* notes;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"orchestral score", true},   {"An ORCHESTRAL", true},   {"big OrChEsTrAl", true},
+        {"orchestra l", false},       {"orchestrA", false},      {"orchestrorchestral", true},
+        {"orchestrar", false},        {"l orchestra", false},
+    };
+    const std::string padding(70, 'x');
+    std::vector<int> expected;
+    for (const Case& t : cases) {
+        for (const bool longText : {false, true}) {
+            const std::string notes = longText ? padding + " " + t.notes + " " + padding : t.notes;
+            const int id = c.add({.title = "Title", .notes = QString::fromStdString(notes)});
+            if (t.matches)
+                expected.push_back(id);
+        }
+    }
+    std::vector<int> found = BasicSearch(QStringLiteral("orchestral"), BasicSearch::Field::Description).run(c.data).matches;
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+}
+
 TEST_F(SearchRunTest, DescriptionSearchNeverFindsEmptyNotes)
 {
     c.add({.title = "Heat", .notes = ""});

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 namespace tome {
 namespace {
 
@@ -136,6 +140,33 @@ TEST_F(TableTest, FieldsAreNeverNullOnACurrentRecord)
     EXPECT_EQ(t->fieldByName("NOTES").bytes(), "");
     EXPECT_EQ(t->fieldByName("CREW").asInt(), 0);
     EXPECT_FALSE(t->fieldByName("SEEN").asBool());
+}
+
+// A walk reads each record's text and memo in place: long, short, empty and with a NUL, every one
+// whole and alone although the field keeps the room of the longer one read before it; a field of
+// another type is refused, and without a current record the view is empty.
+TEST_F(TableTest, BytesViewReadsTextAndMemosInPlace)
+{
+    auto t = data.cursor("DVD");
+    t->open();
+    EXPECT_TRUE(t->fieldByName("NOTES").bytesView().empty()) << "no current record";
+    const std::vector<std::string> memos = {std::string(300, 'L'), "short", "", std::string("a\0b", 3), std::string(40, 'm')};
+    for (std::size_t i = 0; i < memos.size(); ++i) {
+        addDvd(*t, static_cast<std::int64_t>(i) + 1, "title " + std::to_string(i));
+        t->edit();
+        t->fieldByName("NOTES").setBytes(memos[i]);
+        t->post();
+    }
+    std::size_t i = 0;
+    t->beginBatch();
+    for (t->first(); !t->eof(); t->next(), ++i) {
+        ASSERT_LT(i, memos.size());
+        EXPECT_EQ(t->fieldByName("NOTES").bytesView(), memos[i]) << "record " << i;
+        EXPECT_EQ(t->fieldByName("TITLE").bytesView(), "title " + std::to_string(i));
+    }
+    t->endBatch();
+    EXPECT_EQ(i, memos.size());
+    EXPECT_THROW(t->fieldByName("DISC_ID").bytesView(), std::logic_error);
 }
 
 TEST_F(TableTest, NewRecordDatesAndTimes)

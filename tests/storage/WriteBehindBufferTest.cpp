@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
+
+#include <unistd.h>
 
 namespace tome::testing {
 namespace {
@@ -147,6 +151,30 @@ void makeTable(TestDatabase& db)
 
 std::string title(int i) { return std::string(1, static_cast<char>('a' + (i * 7) % 26)) + std::to_string(i); }
 
+// Whether a range reads anything but the medium's own bytes: buffered bytes over any part of it
+// (touching one is not over it), or a part past what the medium holds.
+TEST(WriteBehindBuffer, LaysOverTheRangesItsBytesOrTheNewEndCover)
+{
+    auto stream = std::make_shared<MemoryStream>();
+    MemoryMedium medium(":ABC", stream);
+    medium.write(0, Bytes(1000, 7));
+    WriteBehindBuffer buffer(medium);
+    buffer.write(100, Bytes(10, 1));   // [100, 110)
+    buffer.write(500, Bytes(20, 2));   // [500, 520)
+    struct Case {
+        std::int64_t offset, size;
+        bool over;
+    };
+    for (const Case c : {Case{0, 100, false}, Case{0, 101, true}, Case{105, 1, true}, Case{109, 1, true},
+                         Case{110, 390, false}, Case{90, 500, true}, Case{519, 10, true}, Case{520, 480, false},
+                         Case{990, 10, false}, Case{990, 11, true}}) {
+        EXPECT_EQ(buffer.laysOver(c.offset, c.size), c.over) << c.offset << "+" << c.size;
+    }
+    buffer.write(1000, Bytes(10, 3));   // past the medium's end
+    EXPECT_TRUE(buffer.laysOver(1000, 5));
+    EXPECT_FALSE(buffer.laysOver(900, 100));
+}
+
 // The work of one batch: appends opening a new tab block, an update and a delete.
 void work(TableStorage& t)
 {
@@ -234,6 +262,50 @@ TEST(TableStorageBatch, AFailureWhileWritingOutLeavesTheFileAsBeforeTheBatch)
         EXPECT_EQ(allLists(reloaded), memoryLists) << "k=" << k;
         EXPECT_EQ(reloaded.orderList(0).count(), 1020 + 1 + (succeeded ? 29 : 0)) << "k=" << k;
     }
+}
+
+// On a disk file the reads made under the file lock come from the file's map. In a batch they still
+// see the batch's own unwritten bytes (the update, the appended blobs), and outside the lock nothing
+// is read from the map; the records and the file end up as on the memory medium.
+TEST(TableStorageBatch, ADiskFileReadThroughItsMapShowsTheBatchsOwnWrites)
+{
+    Prepared memory;
+    const auto start = memory.db.bytes();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("tomedb-view-" + std::to_string(::getpid()) + ".tdb")).string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(start.data()), static_cast<std::streamsize>(start.size()));
+    struct Remove {
+        std::string path;
+        ~Remove() { std::filesystem::remove(path); }
+    } remove{path};
+
+    memory.table->beginBatch();
+    work(*memory.table);
+    auto disk = DBFileIO::open(path, MediumType::Disk, true);
+    EXPECT_TRUE(disk->viewed(0, 16).empty()) << "read from the map without the lock";
+    {
+        TableStorage table(*disk, "DVD");
+        table.open();
+        table.beginBatch();
+        ASSERT_FALSE(disk->viewed(0, 16).empty()) << "no map of the disk file under the lock";
+        work(table);
+        EXPECT_EQ(allLists(table), allLists(*memory.table));
+        for (const std::int32_t r : {0, 3, 5, 1019, 1049}) {
+            for (int f = 0; f < 3; ++f) {
+                if (r != 5)   // deleted
+                    EXPECT_EQ(table.readField(r, f), memory.table->readField(r, f)) << "record " << r << " field " << f;
+            }
+        }
+        EXPECT_EQ(table.readField(3, 1).bytes(), "moved");
+        EXPECT_EQ(table.readField(3, 2).bytes(), "new memo");
+        table.endBatch();
+        memory.table->endBatch();
+        EXPECT_TRUE(disk->viewed(0, 16).empty());
+    }
+    disk.reset();
+    std::ifstream in(path, std::ios::binary);
+    const Bytes written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, memory.db.bytes());
 }
 
 TEST(TableStorageBatch, AFailedUndoRefusesFurtherWrites)
