@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace shelfwise {
 
@@ -23,8 +24,11 @@ ImageDecoder::Result readLimited(QImageReader& reader, int height = 0)
         result.outcome = ImageDecoder::Outcome::NotAnImage;
         return result;
     }
+    // A header's sides count as they are meant, whatever their sign: a bitmap stored top-down gives a
+    // negative height, which must not slip past the limit.
     const QSize claimed = reader.size();
-    if (claimed.isValid() && qint64(claimed.width()) * claimed.height() > ImageDecoder::kMaxPixels) {
+    const auto tooMany = [](qint64 w, qint64 h) { return std::abs(w) * std::abs(h) > ImageDecoder::kMaxPixels; };
+    if (tooMany(claimed.width(), claimed.height())) {
         result.outcome = ImageDecoder::Outcome::TooLarge;
         return result;
     }
@@ -33,6 +37,11 @@ ImageDecoder::Result readLimited(QImageReader& reader, int height = 0)
         reader.setScaledSize(QSize(int(std::clamp<qint64>(width, 1, 1'000'000)), height));
     }
     result.image = reader.read();
+    if (!result.image.isNull() && tooMany(result.image.width(), result.image.height())) {
+        result.image = QImage();   // the header claimed less than the picture holds
+        result.outcome = ImageDecoder::Outcome::TooLarge;
+        return result;
+    }
     if (height > 0 && !result.image.isNull() && result.image.height() != height)
         result.image = result.image.scaledToHeight(height, Qt::SmoothTransformation);
     if (!result.image.isNull()) {

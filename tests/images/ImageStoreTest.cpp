@@ -400,6 +400,10 @@ private slots:
         QTest::newRow("png header of 2^31 x 1") << pngHeaderClaiming(0x7fffffffu, 1) << int(ImageDecoder::Outcome::NotAnImage);
         QTest::newRow("truncated png") << encoded(picture(16, 9, Qt::red), "png").left(40)
                                        << int(ImageDecoder::Outcome::NotAnImage);
+        // A bitmap stored top-down claims a negative height: 2048 x 32768 pixels is still too many.
+        QTest::newRow("top-down bmp of 2048 x -32768")
+            << QByteArray::fromHex("424dffff2400000100df040000ff0800800100080080010018002700")
+            << int(ImageDecoder::Outcome::TooLarge);
     }
 
     void decodeLimits()
