@@ -29,6 +29,8 @@
 #include "tree/TreeSelection.h"
 #include "mainwindow/DvdEditActions.h"
 #include "mainwindow/FileActions.h"
+#include "online/UploadForm.h"
+#include "online/UploadWindow.h"
 #include "mainwindow/MainActions.h"
 #include "mainwindow/OptionsDialog.h"
 #include "mainwindow/UpgradeNoticeDialog.h"
@@ -157,6 +159,30 @@ void MainWindow::connectDvdActions()
         if (node && (node->data.kind == TreeNodeKind::Dvd || node->data.kind == TreeNodeKind::Disc))
             run(DvdEditMode::Edit);
     });
+    connect(m_actions->get(ActionId::UploadData), &QAction::triggered, this, &MainWindow::uploadDvd);
+}
+
+void MainWindow::uploadDvd()
+{
+    const TreeNode* node = m_collectionOpen ? m_tree->currentNode() : nullptr;
+    if (node && node->data.kind == TreeNodeKind::Disc)
+        node = node->parent();
+    if (!node || node->data.kind != TreeNodeKind::Dvd)
+        return;
+    std::optional<UploadData> upload;
+    try {
+        upload = UploadForm::read(m_data, node->data.itemId);
+    } catch (const std::exception& e) {
+        m_ui.message(MessageKind::Error, QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!upload)
+        return;
+    UploadWindow window(*upload, ServiceOptions::fromProgram(m_settings), m_ui, this);
+    if (m_uploadRunner)
+        m_uploadRunner(window);
+    else
+        window.exec();
 }
 
 void MainWindow::loadSettings(const QString& commandLineFile)
@@ -862,7 +888,7 @@ const std::vector<ActionId>& MainWindow::commandsNotBuilt()
 {
     static const std::vector<ActionId> ids = {
         ActionId::FolderNew,       ActionId::BoxsetNew,       ActionId::Delete,       ActionId::ConvertToBoxset,
-        ActionId::UploadData,      ActionId::FileSettings,    ActionId::LoanCheckOut, ActionId::LoanCheckIn,
+        ActionId::FileSettings,    ActionId::LoanCheckOut,    ActionId::LoanCheckIn,
         ActionId::LoanManager,     ActionId::PurchaseManager, ActionId::FieldEditor,  ActionId::FileImportExport,
         ActionId::FilePrint,
     };

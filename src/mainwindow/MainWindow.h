@@ -13,6 +13,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,7 @@ class AppPaths;
 class CollectionData;
 class CollectionTree;
 class DvdEditActions;
+class UploadWindow;
 class PickListStore;
 class DetailsView;
 class LoadingPanel;
@@ -69,6 +71,8 @@ public:
     QString currentFile() const;
     FileActions& fileActions() const { return *m_fileActions; }
     DvdEditActions& dvdActions() const { return *m_dvdActions; }
+    // Runs the upload window of "Upload DVD data"; the default shows it modally, tests drive it.
+    void setUploadRunner(std::function<void(UploadWindow&)> runner) { m_uploadRunner = std::move(runner); }
     // The global pick lists the DVD dialog and the search's sections offer (none: the lists stay
     // empty).
     void setPickLists(PickListStore* store);
@@ -128,6 +132,8 @@ private:
     // Selects `node`, showing its page also when it was selected already.
     void focusNode(TreeNode* node);
     void connectDvdActions();
+    // "Upload DVD data" on the focused DVD or disc.
+    void uploadDvd();
     void nodeSelected(const TreeNodeData& node);
     void showTreeMenu(const TreeNodeData& node, const QPoint& globalPos);
     void loadSettings(const QString& commandLineFile);
@@ -172,6 +178,7 @@ private:
     CollectionData& m_data;
     std::unique_ptr<FileActions> m_fileActions;
     std::unique_ptr<DvdEditActions> m_dvdActions;
+    std::function<void(UploadWindow&)> m_uploadRunner;
     ProgramSettings m_settings;
     MainWindowLayout m_layout;
     RecentFiles m_recent;
