@@ -69,19 +69,19 @@ TitleClient::TitleClient(ServiceOptions options, QObject* parent) : QObject(pare
             });
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (m_reply) {
+        if (QNetworkReply* reply = m_reply.data()) {
             m_timedOut = true;
-            m_reply->abort();
+            reply->abort();
         }
     });
 }
 
 TitleClient::~TitleClient()
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
+    if (QNetworkReply* reply = m_reply.data()) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
     }
 }
 
@@ -128,12 +128,14 @@ bool TitleClient::start(QNetworkRequest request, const QByteArray* body)
     m_tooLarge = false;
     m_credentialsOffered = false;
     m_proxyRefused = false;
-    m_reply = body ? m_manager.post(request, *body) : m_manager.get(request);
-    connect(m_reply, &QNetworkReply::finished, this, &TitleClient::onFinished);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-        if (received > kMaxBody && m_reply) {
+    QNetworkReply* reply = body ? m_manager.post(request, *body) : m_manager.get(request);
+    m_reply = reply;
+    connect(reply, &QNetworkReply::finished, this, &TitleClient::onFinished);
+    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
+        QNetworkReply* running = m_reply.data();
+        if (received > kMaxBody && running) {
             m_tooLarge = true;
-            m_reply->abort();
+            running->abort();
         }
     });
     m_timer.start(m_options.timeoutMs);
@@ -142,10 +144,11 @@ bool TitleClient::start(QNetworkRequest request, const QByteArray* body)
 
 void TitleClient::cancel()
 {
-    if (!m_reply)
+    QNetworkReply* reply = m_reply.data();
+    if (!reply)
         return;
     m_cancelled = true;
-    m_reply->abort();
+    reply->abort();
 }
 
 TitleClient::Reply TitleClient::replyOf(QNetworkReply& reply) const

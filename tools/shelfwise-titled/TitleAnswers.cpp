@@ -169,10 +169,17 @@ std::string searchAnswer(const std::vector<SearchHit>& hits)
 {
     std::string out = statusAnswer(1, std::to_string(hits.size()) + (hits.size() == 1 ? " match" : " matches"));
     for (const SearchHit& hit : hits) {
-        out += std::to_string(hit.id) + "|" + lineField(hit.title) + "|" + lineField(hit.edition);
+        std::vector<std::string> fields{std::to_string(hit.id), lineField(hit.title), lineField(hit.edition)};
         for (int region = 1; region <= kRegions; ++region)
-            out += hasRegion(hit.regions, region) ? "|1" : "|0";
-        out += "|" + std::to_string(hit.discCount) + "|" + lineField(hit.barcode) + "\r\n";
+            fields.emplace_back(hasRegion(hit.regions, region) ? "1" : "0");
+        fields.push_back(std::to_string(hit.discCount));
+        fields.push_back(lineField(hit.barcode));
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            if (k > 0)
+                out.push_back('|');
+            out.append(fields[k]);
+        }
+        out.append("\r\n");
     }
     return out;
 }
