@@ -2,6 +2,7 @@
 # Both install the Debian packages they need first (tools/debian-packages.txt).
 # `make install PREFIX=DIR` installs the release build under DIR (default ~/.local);
 # `make package` builds the Debian package build/package/shelfwise_<version>_<arch>.deb.
+# `make service` starts the title service the online lookup and upload use (see README).
 
 JOBS        ?= $(shell nproc)
 GENERATOR   := Ninja
@@ -11,7 +12,7 @@ BENCH_DIR   := build/bench
 PACKAGE_DIR := build/package
 PREFIX      ?= $(HOME)/.local
 
-.PHONY: all run test bench deps release test-build bench-build install package clean format
+.PHONY: all run test bench deps release test-build bench-build install package service clean format
 
 all: release
 
@@ -39,6 +40,14 @@ install: release
 	@if command -v update-mime-database >/dev/null; then update-mime-database "$(PREFIX)/share/mime"; fi
 	@if command -v update-desktop-database >/dev/null; then update-desktop-database -q "$(PREFIX)/share/applications"; fi
 	@if command -v gtk-update-icon-cache >/dev/null; then gtk-update-icon-cache -q -t "$(PREFIX)/share/icons/hicolor"; fi
+
+# The title service on an SQLite database in the per-user data folder; SERVICE_LISTEN=0.0.0.0:8642
+# (or the machine's own address) lets the other computers of the household reach it.
+SERVICE_DB     ?= $(HOME)/.local/share/shelfwise/titles.db
+SERVICE_LISTEN ?= 127.0.0.1:8642
+service: release
+	@mkdir -p "$(dir $(SERVICE_DB))"
+	$(RELEASE_DIR)/bin/shelfwise-titled --db "$(SERVICE_DB)" --listen "$(SERVICE_LISTEN)"
 
 package: release
 	cd $(RELEASE_DIR) && cpack -G DEB -B "$(CURDIR)/$(PACKAGE_DIR)"

@@ -35,6 +35,8 @@
 #include "mainwindow/FolderEditActions.h"
 #include "mainwindow/BoxSetEditActions.h"
 #include "mainwindow/FileActions.h"
+#include "online/UploadForm.h"
+#include "online/UploadWindow.h"
 #include "mainwindow/MainActions.h"
 #include "mainwindow/OptionsDialog.h"
 #include "mainwindow/UpgradeNoticeDialog.h"
@@ -195,6 +197,30 @@ void MainWindow::connectDvdActions()
         if (node && (node->data.kind == TreeNodeKind::Dvd || node->data.kind == TreeNodeKind::Disc))
             run(DvdEditMode::Edit);
     });
+    connect(m_actions->get(ActionId::UploadData), &QAction::triggered, this, &MainWindow::uploadDvd);
+}
+
+void MainWindow::uploadDvd()
+{
+    const TreeNode* node = m_collectionOpen ? m_tree->currentNode() : nullptr;
+    if (node && node->data.kind == TreeNodeKind::Disc)
+        node = node->parent();
+    if (!node || node->data.kind != TreeNodeKind::Dvd)
+        return;
+    std::optional<UploadData> upload;
+    try {
+        upload = UploadForm::read(m_data, node->data.itemId);
+    } catch (const std::exception& e) {
+        m_ui.message(MessageKind::Error, QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!upload)
+        return;
+    UploadWindow window(*upload, ServiceOptions::fromProgram(m_settings), m_ui, this);
+    if (m_uploadRunner)
+        m_uploadRunner(window);
+    else
+        window.exec();
 }
 
 void MainWindow::connectFolderActions()
@@ -992,8 +1018,7 @@ void MainWindow::closeForTermination()
 const std::vector<ActionId>& MainWindow::commandsNotBuilt()
 {
     static const std::vector<ActionId> ids = {
-        ActionId::UploadData,  ActionId::LoanCheckOut,    ActionId::LoanCheckIn,
-        ActionId::LoanManager, ActionId::PurchaseManager,
+        ActionId::LoanCheckOut, ActionId::LoanCheckIn, ActionId::LoanManager, ActionId::PurchaseManager,
     };
     return ids;
 }

@@ -30,6 +30,7 @@ class CollectionTree;
 class DvdEditActions;
 class FolderEditActions;
 class BoxSetEditActions;
+class UploadWindow;
 class PickListStore;
 class DetailsView;
 class LoadingPanel;
@@ -77,6 +78,8 @@ public:
     FolderEditActions& folderActions() const { return *m_folderActions; }
     BoxSetEditActions& boxSetActions() const { return *m_boxSetActions; }
     CollectionToolsActions& collectionTools() const { return *m_collectionTools; }
+    // Runs the upload window of "Upload DVD data"; the default shows it modally, tests drive it.
+    void setUploadRunner(std::function<void(UploadWindow&)> runner) { m_uploadRunner = std::move(runner); }
     // The global pick lists the DVD dialog and the search's sections offer (none: the lists stay
     // empty).
     void setPickLists(PickListStore* store);
@@ -144,6 +147,8 @@ private:
     void printReports();
     void connectFolderActions();
     void connectCollectionTools();
+    // "Upload DVD data" on the focused DVD or disc.
+    void uploadDvd();
     void nodeSelected(const TreeNodeData& node);
     void showTreeMenu(const TreeNodeData& node, const QPoint& globalPos);
     void loadSettings(const QString& commandLineFile);
@@ -193,6 +198,7 @@ private:
     std::unique_ptr<FolderEditActions> m_folderActions;
     std::unique_ptr<BoxSetEditActions> m_boxSetActions;
     std::unique_ptr<CollectionToolsActions> m_collectionTools;
+    std::function<void(UploadWindow&)> m_uploadRunner;
     ProgramSettings m_settings;
     MainWindowLayout m_layout;
     RecentFiles m_recent;

@@ -248,6 +248,11 @@ QWidget* OptionsDialog::buildOnlinePage()
     imdbForm->addRow(QStringLiteral("IMDB Number URL"), m_imdbNumber);
     imdbForm->addRow(QStringLiteral("IMDB Title URL"), m_imdbTitle);
 
+    m_serviceUrl = named(new QLineEdit, "ServiceUrl");
+    auto* service = new QGroupBox(QStringLiteral("Title service"));
+    auto* serviceForm = new QFormLayout(service);
+    serviceForm->addRow(QStringLiteral("Service address"), m_serviceUrl);
+
     m_useProxy = named(new QCheckBox(QStringLiteral("Use proxy server")), "UseProxy");
     m_serverLabel = new QLabel(QStringLiteral("Server"));
     m_server = named(new QLineEdit, "ProxyServer");
@@ -282,6 +287,7 @@ QWidget* OptionsDialog::buildOnlinePage()
 
     auto* layout = new QVBoxLayout;
     layout->addWidget(imdb);
+    layout->addWidget(service);
     layout->addSpacing(8);
     layout->addWidget(m_useProxy);
     layout->addLayout(proxy);
@@ -317,6 +323,7 @@ void OptionsDialog::fill(const ProgramSettings& s, const FileOptions& file)
 
     m_imdbNumber->setText(s.imdbNumberUrl);
     m_imdbTitle->setText(s.imdbTitleSearchUrl);
+    m_serviceUrl->setText(s.serviceUrl);
     m_useProxy->setChecked(s.useProxy);
     m_server->setText(s.proxyServer);
     m_port->setValue(s.proxyPort);
@@ -376,6 +383,8 @@ ProgramSettings OptionsDialog::settingsFromControls() const
     s.onlineAgreement = m_settings.onlineAgreement;
     s.imdbNumberUrl = m_imdbNumber->text();
     s.imdbTitleSearchUrl = m_imdbTitle->text();
+    s.serviceUrl = m_serviceUrl->text().trimmed().isEmpty() ? ProgramSettings::defaultServiceUrl()
+                                                            : m_serviceUrl->text().trimmed();
     s.useProxy = m_useProxy->isChecked();
     s.proxyServer = m_server->text();
     s.proxyPort = m_port->value();

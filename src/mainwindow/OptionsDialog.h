@@ -91,6 +91,7 @@ private:
 
     QLineEdit* m_imdbNumber = nullptr;
     QLineEdit* m_imdbTitle = nullptr;
+    QLineEdit* m_serviceUrl = nullptr;
     QCheckBox* m_useProxy = nullptr;
     QLabel* m_serverLabel = nullptr;
     QLineEdit* m_server = nullptr;

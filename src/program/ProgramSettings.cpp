@@ -43,6 +43,9 @@ ProgramSettings ProgramSettings::load(const IniFile& options, const UserFolders&
     s.proxyPassword = clearPassword(options.readString(kInternet, QStringLiteral("ProxyPassword")), s.m_proxyKey);
     s.imdbNumberUrl = options.readString(kInternet, QStringLiteral("IMDBNumber"), s.imdbNumberUrl);
     s.imdbTitleSearchUrl = options.readString(kInternet, QStringLiteral("IMDBTitleSearch"), s.imdbTitleSearchUrl);
+    s.serviceUrl = options.readString(kInternet, QStringLiteral("ServiceUrl"), s.serviceUrl).trimmed();
+    if (s.serviceUrl.isEmpty())
+        s.serviceUrl = defaultServiceUrl();
     s.reorder = options.readBool(kDvd, QStringLiteral("Reorder"), s.reorder);
     s.reorderType = options.readString(kDvd, QStringLiteral("ReorderType"), s.reorderType);
     s.folderExpand = options.readBool(kGeneral, QStringLiteral("FolderExpand"), s.folderExpand);
@@ -59,6 +62,7 @@ void ProgramSettings::save(IniFile& options, const FileOptions& file) const
 {
     options.writeString(kInternet, QStringLiteral("IMDBNumber"), imdbNumberUrl);
     options.writeString(kInternet, QStringLiteral("IMDBTitleSearch"), imdbTitleSearchUrl);
+    options.writeString(kInternet, QStringLiteral("ServiceUrl"), serviceUrl);
     options.writeBool(kInternet, QStringLiteral("UseProxy"), useProxy);
     options.writeString(kInternet, QStringLiteral("ProxyServer"), proxyServer);
     options.writeInt(kInternet, QStringLiteral("ProxyPort"), proxyPort);

@@ -35,6 +35,8 @@ public:
     QString proxyPassword; // in clear
     QString imdbNumberUrl = QStringLiteral("https://www.imdb.com/Title?");
     QString imdbTitleSearchUrl = QStringLiteral("https://www.imdb.com/Tsearch?title=");
+    // `Internet` / `ServiceUrl`: the base address of the title service the online lookup and upload use.
+    QString serviceUrl = defaultServiceUrl();
     bool reorder = true;                       // `DVD` / `Reorder`
     QString reorderType = reorderAlwaysText(); // `DVD` / `ReorderType`
     bool folderExpand = true;
@@ -67,6 +69,8 @@ public:
     // that any byte survives a line of the INI file.
     static QString storedPassword(const QString& clear, const QString& key);
     static QString clearPassword(const QString& stored, const QString& key);
+
+    static QString defaultServiceUrl() { return QStringLiteral("http://localhost:8642/"); }
 
 private:
     QString m_proxyKey = defaultProxyKey();

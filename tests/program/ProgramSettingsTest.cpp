@@ -28,6 +28,7 @@ TEST(ProgramSettings, EmptyFileGivesDefaults)
     EXPECT_TRUE(s.proxyPassword.isEmpty());
     EXPECT_TRUE(s.imdbNumberUrl.endsWith(QStringLiteral("/Title?")));
     EXPECT_TRUE(s.imdbTitleSearchUrl.endsWith(QStringLiteral("/Tsearch?title=")));
+    EXPECT_EQ(s.serviceUrl, QStringLiteral("http://localhost:8642/"));
     EXPECT_EQ(s.reorderMode(), 1);
     EXPECT_TRUE(s.folderExpand);
     EXPECT_TRUE(s.folderGroup);
@@ -44,6 +45,7 @@ TEST(ProgramSettings, ReadsEveryKey)
                                                          "[Internet]\nAgreement=1\nUseProxy=1\nProxyServer=p.local\n"
                                                          "ProxyPort=3128\nProxyAuthenticate=5\nProxyUsername=bob\n"
                                                          "IMDBNumber=http://x/n?\nIMDBTitleSearch=http://x/s?\n"
+                                                         "ServiceUrl=https://titles.example/db/\n"
                                                          "[General]\nFolderExpand=0\nFolderGroup=0\n"
                                                          "HighThumbnails=0\nSizeThumbnails=3\n"));
     const ProgramSettings s = ProgramSettings::load(ini, kSystem);
@@ -56,6 +58,7 @@ TEST(ProgramSettings, ReadsEveryKey)
     EXPECT_EQ(s.proxyUsername, QStringLiteral("bob"));
     EXPECT_EQ(s.imdbNumberUrl, QStringLiteral("http://x/n?"));
     EXPECT_EQ(s.imdbTitleSearchUrl, QStringLiteral("http://x/s?"));
+    EXPECT_EQ(s.serviceUrl, QStringLiteral("https://titles.example/db/"));
     EXPECT_FALSE(s.folderExpand);
     EXPECT_FALSE(s.folderGroup);
     EXPECT_FALSE(s.highThumbnails);
@@ -130,6 +133,7 @@ TEST(ProgramSettings, SaveWritesTheDialogKeysInOrder)
     s.defaultFormat = QStringLiteral("DVD Audio");
     s.reorder = false;
     s.thumbnailSize = 1;
+    s.serviceUrl = QStringLiteral("http://192.168.1.5:8642/");
     FileOptions file;
     file.autoLoad = true;
     file.chooseFilePath = QStringLiteral("/c/d.swl");
@@ -154,6 +158,7 @@ TEST(ProgramSettings, SaveWritesTheDialogKeysInOrder)
     EXPECT_EQ(again.defaultFormat, s.defaultFormat);
     EXPECT_EQ(again.reorderMode(), 0);
     EXPECT_EQ(again.thumbnailSize, 1);
+    EXPECT_EQ(again.serviceUrl, s.serviceUrl);
     EXPECT_TRUE(FileOptions::read(ini).autoLoad);
     EXPECT_EQ(FileOptions::read(ini).chooseFilePath, file.chooseFilePath);
 }

@@ -1,0 +1,232 @@
+// shelfwise-cli online search|show|upload: the title service from the command line, through the
+// same client classes as the program's lookup and upload windows.
+//
+// The service address and the proxy come from the program options (options.ini) unless --service
+// names another address.
+#include "CliCollection.h"
+#include "CliCommand.h"
+#include "CliRegistry.h"
+#include "CliUi.h"
+
+#include "online/SearchAnswer.h"
+#include "online/TitleAnswer.h"
+#include "online/TitleClient.h"
+#include "online/UploadForm.h"
+#include "online/UploadJob.h"
+
+#include "program/AppPaths.h"
+#include "program/IniFile.h"
+#include "program/ProgramSettings.h"
+#include "program/UserFolders.h"
+
+#include <QEventLoop>
+
+#include <algorithm>
+
+namespace shelfwise {
+
+namespace {
+
+ServiceOptions serviceOptions(const CliOptions& o)
+{
+    const ProgramSettings settings = ProgramSettings::load(IniFile::load(AppPaths().optionsIni()), UserFolders{});
+    ServiceOptions options = ServiceOptions::fromProgram(settings);
+    if (o.has(QStringLiteral("--service")))
+        options.base = ServiceOptions::baseUrl(o.value(QStringLiteral("--service")));
+    return options;
+}
+
+// One request, waited for in this command's own event loop.
+TitleClient::Reply request(TitleClient& client, const std::function<bool()>& start)
+{
+    TitleClient::Reply reply;
+    QEventLoop loop;
+    QObject::connect(&client, &TitleClient::finished, &loop, [&](const TitleClient::Reply& r) {
+        reply = r;
+        loop.quit();
+    });
+    if (!start())
+        return {TitleClient::Failure::Socket, 0, 0, {}};
+    loop.exec();
+    return reply;
+}
+
+QString plain(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+
+// Says why a request failed on stderr.
+void reportFailure(const TitleClient::Reply& reply)
+{
+    if (const std::optional<QString> text = TitleClient::failureText(reply))
+        cliErr(plain(*text));
+    else if (reply.failure == TitleClient::Failure::Http)
+        cliErr(QStringLiteral("The title service answered HTTP %1.").arg(reply.httpStatus));
+    else
+        cliErr(QStringLiteral("The title service closed the connection."));
+}
+
+std::optional<CliOptions> options(const QString& name, const QStringList& args, const QStringList& flags,
+                                  qsizetype positional, const QString& help)
+{
+    QString error;
+    std::optional<CliOptions> o = parseCliOptions(name, args, {QStringLiteral("--service")}, flags, error);
+    if (o && !o->help && o->positional.size() != positional)
+        error = QStringLiteral("%1 takes %2 argument%3").arg(name).arg(positional).arg(positional == 1 ? "" : "s");
+    else if (o)
+        return o;
+    cliErr(QStringLiteral("shelfwise-cli: ") + error + QStringLiteral("\n") + help.section(u'\n', 0, 0));
+    return std::nullopt;
+}
+
+const QString kSearchHelp = QStringLiteral(
+    "usage: shelfwise-cli online search TEXT [--barcode] [--service URL]\n"
+    "\n"
+    "Searches the title service by title words (or, with --barcode, by a part of the barcode) and\n"
+    "prints one line per title found, sorted by title: TITLE_ID<TAB>TITLE<TAB>DISCS<TAB>REGIONS<TAB>BARCODE.\n"
+    "The service answers at most 30 titles.\n");
+
+int search(const QStringList& args)
+{
+    const std::optional<CliOptions> o = options(QStringLiteral("online search"), args, {QStringLiteral("--barcode")}, 1, kSearchHelp);
+    if (!o)
+        return kCliUsage;
+    if (o->help) {
+        cliOut(kSearchHelp.chopped(1));
+        return kCliOk;
+    }
+    TitleClient client(serviceOptions(*o));
+    const auto by = o->has(QStringLiteral("--barcode")) ? TitleClient::SearchBy::Barcode : TitleClient::SearchBy::Title;
+    const TitleClient::Reply reply = request(client, [&] { return client.search(o->positional.front(), by); });
+    if (!reply.ok()) {
+        reportFailure(reply);
+        return kCliFailed;
+    }
+    const SearchAnswer answer = SearchAnswer::parse(reply.body);
+    if (!answer.succeeded()) {
+        cliErr(answer.parsed ? answer.message : QStringLiteral("The title service gave an answer that could not be read."));
+        return kCliFailed;
+    }
+    QList<SearchResult> results = answer.results;
+    std::stable_sort(results.begin(), results.end(), [](const SearchResult& a, const SearchResult& b) {
+        return a.title.compare(b.title, Qt::CaseInsensitive) < 0;
+    });
+    for (const SearchResult& r : results)
+        cliOut(QStringList{r.titleId, r.title, r.discs, r.regionText(), r.barcode}.join(u'\t'));
+    return kCliOk;
+}
+
+const QString kShowHelp = QStringLiteral(
+    "usage: shelfwise-cli online show TITLE_ID [--service URL]\n"
+    "\n"
+    "Downloads one title from the title service and prints its values in the order of the answer,\n"
+    "one KEY<TAB>VALUE a line (line breaks inside a value written as \\n).\n");
+
+int show(const QStringList& args)
+{
+    const std::optional<CliOptions> o = options(QStringLiteral("online show"), args, {}, 1, kShowHelp);
+    if (!o)
+        return kCliUsage;
+    if (o->help) {
+        cliOut(kShowHelp.chopped(1));
+        return kCliOk;
+    }
+    TitleClient client(serviceOptions(*o));
+    const TitleClient::Reply reply = request(client, [&] { return client.fetchTitle(o->positional.front()); });
+    if (!reply.ok()) {
+        reportFailure(reply);
+        return kCliFailed;
+    }
+    const TitleAnswer answer = TitleAnswer::parse(reply.body);
+    if (!answer.usable()) {
+        cliErr(QStringLiteral("The title service gave an answer that could not be read%1.")
+                   .arg(answer.error.isEmpty() ? QString() : QStringLiteral(": ") + answer.error));
+        return kCliFailed;
+    }
+    for (const TitleEntry& e : answer.entries)
+        cliOut(e.key + u'\t' + plain(e.value).replace(u'\n', QLatin1String("\\n")).remove(u'\r'));
+    return kCliOk;
+}
+
+const QString kUploadHelp = QStringLiteral(
+    "usage: shelfwise-cli online upload [--password TEXT] [--dry-run] COLLECTION.swl DVD_ID [--service URL]\n"
+    "\n"
+    "Sends the title and disc data of one DVD to the title service, where it waits for moderation.\n"
+    "Item-local pick-list values are sent with the global ones; the collection is not changed.\n"
+    "  --dry-run   print the form fields that would be sent (NAME=VALUE, a blank line between posts)\n"
+    "              and send nothing\n");
+
+int upload(const QStringList& args)
+{
+    const std::optional<CliOptions> o = options(QStringLiteral("online upload"), args, {QStringLiteral("--dry-run")}, 2, kUploadHelp);
+    if (!o)
+        return kCliUsage;
+    if (o->help) {
+        cliOut(kUploadHelp.chopped(1));
+        return kCliOk;
+    }
+    bool idOk = false;
+    const int dvdId = o->positional.at(1).toInt(&idOk);
+    if (!idOk) {
+        cliErr(QStringLiteral("shelfwise-cli: DVD_ID must be a number"));
+        return kCliUsage;
+    }
+    CliUi ui(o->password);
+    CliCollection c(ui);
+    if (!c.open(o->positional.front()))
+        return kCliFailed;
+    std::optional<UploadData> data;
+    try {
+        data = UploadForm::read(c.data(), dvdId);
+    } catch (const std::exception& e) {
+        cliErr(QString::fromUtf8(e.what()));
+        return kCliFailed;
+    }
+    if (!data) {
+        cliErr(QStringLiteral("The collection has no DVD with the id %1.").arg(dvdId));
+        return kCliFailed;
+    }
+    if (o->has(QStringLiteral("--dry-run"))) {
+        QList<FormFieldList> posts{data->titleFields};
+        for (const FormFieldList& disc : data->discFields)
+            posts.append(UploadForm::discPost(0, disc));
+        for (qsizetype k = 0; k < posts.size(); ++k) {
+            if (k > 0)
+                cliOut(QString());
+            for (const FormField& f : posts.at(k))
+                cliOut(f.name + u'=' + plain(f.value).replace(u'\n', QLatin1String("\\n")).remove(u'\r'));
+        }
+        return kCliOk;
+    }
+    TitleClient client(serviceOptions(*o));
+    UploadJob job(client, *data);
+    UploadJob::Result result;
+    QEventLoop loop;
+    QObject::connect(&job, &UploadJob::finished, &loop, [&](const UploadJob::Result& r) {
+        result = r;
+        loop.quit();
+    });
+    if (job.start())
+        loop.exec();
+    if (!result.succeeded) {
+        if (result.failedReply.failure != TitleClient::Failure::None)
+            reportFailure(result.failedReply);
+        cliErr(QStringLiteral("The upload failed: %1 of %2 discs were accepted.")
+                   .arg(result.discsAccepted)
+                   .arg(result.discsTotal));
+        return kCliFailed;
+    }
+    cliOut(QStringLiteral("Uploaded as title %1 with %2 discs; it waits for moderation.")
+               .arg(result.titleId)
+               .arg(result.discsAccepted));
+    return kCliOk;
+}
+
+const bool kRegistered =
+    CliRegistry::add({QStringLiteral("online search"), QStringLiteral("titles of the title service by words or barcode"),
+                      kSearchHelp, &search})
+    && CliRegistry::add({QStringLiteral("online show"), QStringLiteral("one title of the title service"), kShowHelp, &show})
+    && CliRegistry::add({QStringLiteral("online upload"), QStringLiteral("send a DVD to the title service"), kUploadHelp,
+                         &upload});
+
+} // namespace
+
+} // namespace shelfwise
