@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <dlfcn.h>
+
 using namespace shelfwise;
 
 namespace {
@@ -255,6 +257,10 @@ private slots:
         conf.write("number_of_devices 1\nmode Color\ndepth 8\nresolution 25.0\n");
         conf.close();
         qputenv("SANE_CONFIG_DIR", config.path().toLocal8Bit());
+        // The test backend keeps a read buffer its reader may still hold at exit. SANE unloads the
+        // backend when it closes, which would leave that buffer's stack without names; held here, the
+        // backend stays loaded and the leak check can tell it by its library (see lsan.supp).
+        dlopen("/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
         SaneScanner scanner;
         const QStringList sources = scanner.sources();
         if (sources.isEmpty())
@@ -262,8 +268,7 @@ private slots:
         QVERIFY(sources.first().contains(QLatin1String("test")));
         QSignalSpy done(&scanner, &ScannerService::finished);
         QSignalSpy failed(&scanner, &ScannerService::failed);
-        scanner.startScan(0);
-        QVERIFY(scanner.scanning());
+        scanner.startScan(0);   // a small scan may be over before the next line: scanning() is not asked
         QVERIFY(done.wait(20000) || !failed.isEmpty());
         QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().first().toString()));
         const QImage image = done.first().first().value<QImage>();
