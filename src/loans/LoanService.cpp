@@ -239,7 +239,8 @@ std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) c
                 e.due = dateOfDay(row.loanDateDue());
             e.name = row.loanName();
             e.notes = row.loanNotes();
-            e.overdue = isOverdue(e.due, today);
+            // A row an older version marked as returned is not overdue.
+            e.overdue = isOverdue(e.due, today) && !row.loanDateReturnedSelect();
             // A loan names its DVD first; its box set counts only when the DVD is gone.
             lentDvds.insert(dvd);
             loanFolders.push_back(row.folderId());

@@ -8,7 +8,8 @@
 //   - Only items of My Collection are lent: an item in My Wishlist, at any depth, is refused.
 //   - The borrower's name is required; a name of blanks is a name (only an empty one is refused).
 //   - Checking in deletes the loan row: no record of past loans remains.
-//   - A loan is overdue when it has a due date and today is past that date.
+//   - A loan is overdue when it has a due date and today is past that date (and the row is not
+//     marked as returned, as files of older versions may hold).
 //
 // Sound forms chosen here:
 //   - The list reads each table once through cursors of its own (loans, then the DVDs and folders

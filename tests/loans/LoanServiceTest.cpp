@@ -177,8 +177,18 @@ TEST_F(LoanServiceTest, ALoanIsOverdueOnlyAfterItsDueDate)
     const Case cases[] = {{QDate(), false}, {QDate(2024, 4, 11), false}, {today, false}, {QDate(2024, 4, 9), true}};
     for (const Case& k : cases)
         ASSERT_EQ(loans.checkOut(LoanItem::dvd(c.dvd(QStringLiteral("T"))), lentTo(QStringLiteral("Ann"), k.due)), Result::Done);
-    const std::vector<LoanEntry> list = loans.loans(false, today);
-    ASSERT_EQ(list.size(), std::size(cases));
+    // A row marked as returned is never overdue.
+    const int returned = c.loan(c.dvd(QStringLiteral("R")), -1, QStringLiteral("Ann"), QDate(2024, 1, 1));
+    ASSERT_TRUE(c.data.ttLoan.locate(LoanRow::kLoanId, tome::Value::integer(returned)));
+    c.data.ttLoan.edit();
+    LoanRow(c.data.ttLoan).setLoanDateDueSelect(true);
+    LoanRow(c.data.ttLoan).setLoanDateDue(LendingCollection::day(QDate(2024, 2, 1)));
+    LoanRow(c.data.ttLoan).setLoanDateReturnedSelect(true);
+    c.data.ttLoan.post();
+    std::vector<LoanEntry> list = loans.loans(false, today);
+    ASSERT_EQ(list.size(), std::size(cases) + 1);
+    EXPECT_FALSE(list.back().overdue);
+    list.pop_back();
     for (std::size_t i = 0; i < list.size(); ++i) {
         EXPECT_EQ(list[i].due, cases[i].due) << i;
         EXPECT_EQ(list[i].overdue, cases[i].overdue) << i;
