@@ -32,6 +32,7 @@
 #include "mainwindow/CollectionToolsActions.h"
 #include "mainwindow/DvdEditActions.h"
 #include "mainwindow/FolderEditActions.h"
+#include "mainwindow/LoanCommands.h"
 #include "mainwindow/BoxSetEditActions.h"
 #include "mainwindow/FileActions.h"
 #include "mainwindow/MainActions.h"
@@ -143,6 +144,7 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& co
     connectDvdActions();
     connectFolderActions();
     connectCollectionTools();
+    connectLoansAndPurchases();
     connectHelpActions();
 }
 
@@ -159,6 +161,38 @@ void MainWindow::printReports()
         m_printRunner(dialog);
     else
         dialog.exec();
+}
+
+void MainWindow::printManagerList(bool loans)
+{
+    PrintDialog dialog(loans ? PrintDialog::Mode::Loans : PrintDialog::Mode::Purchases, m_data, m_ui,
+                       QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this);
+    dialog.setUiIni(m_paths.uiIni());
+    dialog.setCollectionPath(m_fileActions->currentFile());
+    dialog.setShowLocked(m_tree->lockedFoldersShown());
+    if (m_printRunner)
+        m_printRunner(dialog);
+    else
+        dialog.exec();
+}
+
+void MainWindow::connectLoansAndPurchases()
+{
+    m_loanCommands = std::make_unique<LoanCommands>(LoanCommands::Parts{
+        m_data, m_ui, *m_tree, *m_details, *m_fileActions, m_paths.loanHistory(), m_paths.uiIni(), this});
+    m_loanCommands->setPrintHandler([this] { printManagerList(true); });
+    connect(m_actions->get(ActionId::LoanCheckOut), &QAction::triggered, this, [this] {
+        if (m_collectionOpen)
+            m_loanCommands->checkOut();
+    });
+    connect(m_actions->get(ActionId::LoanCheckIn), &QAction::triggered, this, [this] {
+        if (m_collectionOpen)
+            m_loanCommands->checkIn();
+    });
+    connect(m_actions->get(ActionId::LoanManager), &QAction::triggered, this, [this] {
+        if (m_collectionOpen)
+            m_loanCommands->openManager();
+    });
 }
 
 void MainWindow::connectCollectionTools()
@@ -988,8 +1022,8 @@ void MainWindow::closeForTermination()
 const std::vector<ActionId>& MainWindow::commandsNotBuilt()
 {
     static const std::vector<ActionId> ids = {
-        ActionId::UploadData,  ActionId::LoanCheckOut,    ActionId::LoanCheckIn,
-        ActionId::LoanManager, ActionId::PurchaseManager,
+        ActionId::UploadData,
+        ActionId::PurchaseManager,
     };
     return ids;
 }

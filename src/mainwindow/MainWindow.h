@@ -29,6 +29,7 @@ class CollectionToolsActions;
 class CollectionTree;
 class DvdEditActions;
 class FolderEditActions;
+class LoanCommands;
 class BoxSetEditActions;
 class PickListStore;
 class DetailsView;
@@ -77,6 +78,7 @@ public:
     FolderEditActions& folderActions() const { return *m_folderActions; }
     BoxSetEditActions& boxSetActions() const { return *m_boxSetActions; }
     CollectionToolsActions& collectionTools() const { return *m_collectionTools; }
+    LoanCommands& loanCommands() const { return *m_loanCommands; }
     // The global pick lists the DVD dialog and the search's sections offer (none: the lists stay
     // empty).
     void setPickLists(PickListStore* store);
@@ -142,8 +144,11 @@ private:
     void focusNode(TreeNode* node);
     void connectDvdActions();
     void printReports();
+    // The print dialog of the loan or purchase manager.
+    void printManagerList(bool loans);
     void connectFolderActions();
     void connectCollectionTools();
+    void connectLoansAndPurchases();
     void nodeSelected(const TreeNodeData& node);
     void showTreeMenu(const TreeNodeData& node, const QPoint& globalPos);
     void loadSettings(const QString& commandLineFile);
@@ -193,6 +198,7 @@ private:
     std::unique_ptr<FolderEditActions> m_folderActions;
     std::unique_ptr<BoxSetEditActions> m_boxSetActions;
     std::unique_ptr<CollectionToolsActions> m_collectionTools;
+    std::unique_ptr<LoanCommands> m_loanCommands;
     ProgramSettings m_settings;
     MainWindowLayout m_layout;
     RecentFiles m_recent;
