@@ -33,6 +33,7 @@
 #include "mainwindow/DvdEditActions.h"
 #include "mainwindow/FolderEditActions.h"
 #include "mainwindow/LoanCommands.h"
+#include "purchases/PurchaseManager.h"
 #include "mainwindow/BoxSetEditActions.h"
 #include "mainwindow/FileActions.h"
 #include "mainwindow/MainActions.h"
@@ -193,6 +194,33 @@ void MainWindow::connectLoansAndPurchases()
         if (m_collectionOpen)
             m_loanCommands->openManager();
     });
+    connect(m_actions->get(ActionId::PurchaseManager), &QAction::triggered, this, [this] {
+        if (m_collectionOpen)
+            openPurchaseManager();
+    });
+}
+
+void MainWindow::openPurchaseManager()
+{
+    PurchaseManager manager(m_data, m_ui, this);
+    manager.setUiIni(m_paths.uiIni());
+    manager.setShowLocked(m_tree->lockedFoldersShown());
+    manager.setPrintHandler([this] { printManagerList(false); });
+    if (m_pickLists)
+        manager.setPickLists(m_pickLists->texts(QStringLiteral("Store")), m_pickLists->texts(QStringLiteral("Purchase Type")));
+    bool changed = false;
+    connect(&manager, &PurchaseManager::purchaseChanged, this, [this, &changed] {
+        changed = true;
+        m_fileActions->setModified(true);
+    });
+    manager.load();
+    if (m_managerRunner)
+        m_managerRunner(manager);
+    else
+        manager.exec();
+    // The purchase indicator and the RRP of the shown item may have changed.
+    if (changed)
+        m_details->refresh();
 }
 
 void MainWindow::connectCollectionTools()
@@ -1023,7 +1051,6 @@ const std::vector<ActionId>& MainWindow::commandsNotBuilt()
 {
     static const std::vector<ActionId> ids = {
         ActionId::UploadData,
-        ActionId::PurchaseManager,
     };
     return ids;
 }

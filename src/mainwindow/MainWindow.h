@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class QDialog;
 class QMenu;
 class QSplitter;
 class QToolBar;
@@ -90,6 +91,8 @@ public:
 
     // Runs the print dialog of "&Print..."; the default shows it modally. Tests drive it.
     void setPrintDialogRunner(std::function<void(PrintDialog&)> runner) { m_printRunner = std::move(runner); }
+    // Runs the Purchase Manager; the default shows it modally. Tests drive it.
+    void setManagerRunner(std::function<void(QDialog&)> runner) { m_managerRunner = std::move(runner); }
 
     // Tests replace the module loader with a double.
     void setWizardLauncher(std::unique_ptr<WizardLauncher> launcher);
@@ -146,6 +149,7 @@ private:
     void printReports();
     // The print dialog of the loan or purchase manager.
     void printManagerList(bool loans);
+    void openPurchaseManager();
     void connectFolderActions();
     void connectCollectionTools();
     void connectLoansAndPurchases();
@@ -195,6 +199,7 @@ private:
     std::unique_ptr<FileActions> m_fileActions;
     std::unique_ptr<DvdEditActions> m_dvdActions;
     std::function<void(PrintDialog&)> m_printRunner;
+    std::function<void(QDialog&)> m_managerRunner;
     std::unique_ptr<FolderEditActions> m_folderActions;
     std::unique_ptr<BoxSetEditActions> m_boxSetActions;
     std::unique_ptr<CollectionToolsActions> m_collectionTools;
