@@ -6,6 +6,8 @@
 #include "loans/LoanService.h"
 
 #include <QAbstractTableModel>
+#include "widgets/WarningColour.h"
+
 #include <QColor>
 
 #include <vector>
@@ -30,7 +32,7 @@ public:
     void updateLoan(int loanId, const LoanDetails& details, const QDate& today);
 
     // The colour overdue loans are drawn in, here and in the details header.
-    static QColor warningColour() { return QColor(0xC0, 0x00, 0x00); }
+    static QColor warningColour() { return shelfwise::warningColour(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
