@@ -42,14 +42,16 @@ QVariant PurchaseListModel::data(const QModelIndex& index, int role) const
         const QVariant v = r->sortValue(column);
         return v.typeId() == QMetaType::QString ? QVariant(v.toString().toCaseFolded()) : v;
     }
-    if (role == Qt::DecorationRole && column == PurchaseColumn::Mark && r->hasPurchase())
+    if (role == Qt::DecorationRole && column == PurchaseColumn::Mark && r->hasPurchase() && !m_icon.isNull())
         return m_icon;
+    if (role == Qt::TextAlignmentRole && column == PurchaseColumn::Mark)
+        return Qt::AlignCenter;
     if (role == Qt::ToolTipRole && column == PurchaseColumn::Title && !r->boxName.isEmpty())
         return r->boxName;
     if (role != Qt::DisplayRole)
         return {};
     switch (column) {
-    case PurchaseColumn::Mark: return {};
+    case PurchaseColumn::Mark: return r->hasPurchase() && m_icon.isNull() ? QStringLiteral("\u2713") : QString();
     case PurchaseColumn::OrderDate: return shortDate(r->orderDate);
     case PurchaseColumn::ShipDate: return shortDate(r->shipDate);
     case PurchaseColumn::ReceiveDate: return shortDate(r->receiveDate);

@@ -26,6 +26,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace shelfwise {
 
 namespace {
@@ -180,6 +182,7 @@ PurchaseManager::PurchaseManager(CollectionData& data, UiServices& ui, QWidget* 
     m_summary->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_summary->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     m_summary->setColumnWidth(2, 12);
+    m_summary->verticalHeader()->setDefaultSectionSize(m_summary->fontMetrics().height() + 4);
 
     auto* listPanel = new QWidget(this);
     auto* listLayout = new QVBoxLayout(listPanel);
@@ -224,11 +227,33 @@ PurchaseManager::PurchaseManager(CollectionData& data, UiServices& ui, QWidget* 
 
     const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize() : QSize(1024, 768);
     resize(screen.width() * 3 / 4, screen.height() * 3 / 4);
+    applyDefaultSplits();
     applySort(m_sortColumn, m_sortOrder);
     selectionChanged();
 }
 
 PurchaseManager::~PurchaseManager() = default;
+
+int PurchaseManager::summaryMinimumHeight() const
+{
+    // Nine rows of the summary fit without scrolling.
+    return 9 * m_summary->verticalHeader()->defaultSectionSize() + 2 * m_summary->frameWidth() + 24;
+}
+
+void PurchaseManager::applyDefaultSplits()
+{
+    const int treeWidth = width() / 5;
+    m_split->setSizes({treeWidth, std::max(1, width() - treeWidth)});
+    const int summaryHeight = std::max(height() / 5, summaryMinimumHeight());
+    m_rightSplit->setSizes({std::max(1, height() - summaryHeight), summaryHeight});
+}
+
+void PurchaseManager::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (!m_layoutRestored)
+        applyDefaultSplits();
+}
 
 void PurchaseManager::setUiIni(const QString& path)
 {
@@ -314,6 +339,15 @@ void PurchaseManager::refill(std::optional<std::pair<int, int>> keep)
 {
     m_model->setRows(m_summaryData ? m_summaryData->rows(m_query) : std::vector<PurchaseListRow>{});
     m_proxy->sort(m_sortColumn, m_sortOrder);
+    if (m_autoWidths && m_model->rowCount() > 0) {
+        // Without remembered widths the columns fit their first contents once (prices with their
+        // local equivalent are long).
+        m_autoWidths = false;
+        for (int c = 1; c < PurchaseListModel::kVisibleColumns; ++c) {
+            m_view->resizeColumnToContents(c);
+            m_view->setColumnWidth(c, std::clamp(m_view->columnWidth(c), kDefaultWidths[c - 1], 240));
+        }
+    }
     if (keep) {
         for (int r = 0; r < m_proxy->rowCount(); ++r) {
             const PurchaseListRow* row = m_model->row(m_proxy->mapToSource(m_proxy->index(r, 0)).row());
@@ -527,9 +561,12 @@ void PurchaseManager::restoreLayout()
     }
     m_summaryVisible->setChecked(ini.readBool(kSection, QStringLiteral("SummaryVisible"), true));
     m_treeVisible->setChecked(ini.readBool(kSection, QStringLiteral("TreeVisible"), true));
+    m_layoutRestored = ini.hasKey(kSection, QStringLiteral("TreeWidth"));
+    m_autoWidths = !ini.hasKey(kSection, QStringLiteral("Col1"));
     const int treeWidth = ini.readInt(kSection, QStringLiteral("TreeWidth"), width() / 5);
     m_split->setSizes({treeWidth, std::max(1, width() - treeWidth)});
-    const int summaryHeight = ini.readInt(kSection, QStringLiteral("SummaryHeight"), height() / 5);
+    const int summaryHeight =
+        ini.readInt(kSection, QStringLiteral("SummaryHeight"), std::max(height() / 5, summaryMinimumHeight()));
     m_rightSplit->setSizes({std::max(1, height() - summaryHeight), summaryHeight});
     m_query.includeSubfolders = ini.readBool(kSection, QStringLiteral("IncludeSubfolders"), false);
     m_includeSubfolders->setChecked(m_query.includeSubfolders);

@@ -83,6 +83,7 @@ signals:
 
 protected:
     void done(int result) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool readData();
@@ -93,6 +94,8 @@ private:
     void applySort(int column, Qt::SortOrder order);
     PurchaseDialog::Choices choices() const;
     bool runPurchaseDialog(PurchaseDialog::Mode mode, const PurchaseListRow& row);
+    int summaryMinimumHeight() const;
+    void applyDefaultSplits();
     void restoreLayout();
     void storeLayout() const;
 
@@ -106,6 +109,8 @@ private:
     QStringList m_types;
     std::optional<PurchaseSummary> m_summaryData;
     PurchaseQuery m_query;
+    bool m_layoutRestored = false;
+    bool m_autoWidths = true;
     int m_sortColumn = static_cast<int>(PurchaseColumn::Title);
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 
