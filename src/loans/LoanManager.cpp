@@ -50,8 +50,8 @@ QString LoanManager::returnQuestion(LoanItem::Kind kind)
 
 QString LoanManager::selectErrorText() { return QStringLiteral("An error has occurred. Please restart the program."); }
 
-LoanManager::LoanManager(CollectionData& data, UiServices& ui, QWidget* parent)
-    : QDialog(parent), m_data(data), m_ui(ui), m_service(data)
+LoanManager::LoanManager(CollectionData& collection, UiServices& ui, QWidget* parent)
+    : QDialog(parent), m_data(collection), m_ui(ui), m_service(collection)
 {
     setObjectName(QStringLiteral("frmLoanManager"));
     setWindowTitle(tr("Loan Manager"));

@@ -33,7 +33,7 @@ public:
     // Runs the edit dialog; true when it was accepted. The default shows it modally; tests drive it.
     using DialogRunner = std::function<bool(QDialog& dialog)>;
 
-    LoanManager(CollectionData& data, UiServices& ui, QWidget* parent = nullptr);
+    LoanManager(CollectionData& collection, UiServices& ui, QWidget* parent = nullptr);
     ~LoanManager() override;
 
     void setUiIni(const QString& path);

@@ -69,8 +69,8 @@ QString PurchaseManager::statusMarkup(bool viewAll, int count)
 
 QString PurchaseManager::noSummaryMarkup() { return QStringLiteral("No summary data to display"); }
 
-PurchaseManager::PurchaseManager(CollectionData& data, UiServices& ui, QWidget* parent)
-    : QDialog(parent), m_data(data), m_ui(ui)
+PurchaseManager::PurchaseManager(CollectionData& collection, UiServices& ui, QWidget* parent)
+    : QDialog(parent), m_data(collection), m_ui(ui)
 {
     setObjectName(QStringLiteral("frmPurchaseManager"));
     setWindowTitle(tr("Purchase Manager"));

@@ -38,7 +38,7 @@ class PurchaseManager : public QDialog {
 public:
     using DialogRunner = std::function<bool(QDialog& dialog)>;
 
-    PurchaseManager(CollectionData& data, UiServices& ui, QWidget* parent = nullptr);
+    PurchaseManager(CollectionData& collection, UiServices& ui, QWidget* parent = nullptr);
     ~PurchaseManager() override;
 
     void setUiIni(const QString& path);
