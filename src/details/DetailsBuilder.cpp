@@ -11,6 +11,7 @@
 #include "storage/FilterBuilder.h"
 #include "storage/Table.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 
@@ -304,8 +305,7 @@ void DetailsBuilder::fillLoanAndPurchase(DetailsPage& page, Owner owner, int id,
         QString overdue;
         if (loan.loanDateDueSelect() && !loan.loanDateReturnedSelect() && loan.loanDateDue() > 0) {
             const QDate due = QDate(1, 1, 1).addDays(loan.loanDateDue() - 1);
-            const QDate today = m_options.today.isValid() ? m_options.today : QDate::currentDate();
-            if (today > due)
+            if (QDate::currentDate() > due)
                 overdue = m_options.locale.toString(due, QLocale::ShortFormat);
         }
         page.header = DetailsMarkup::header(title, &borrower, overdue);

@@ -16,7 +16,6 @@
 #include "details/DetailsPage.h"
 #include "details/ThumbnailSource.h"
 
-#include <QDate>
 #include <QLocale>
 #include <QString>
 
@@ -40,7 +39,6 @@ public:
         QLocale locale;           // short dates and the review's decimal separator
         QString imagesDir;        // where image files of file-mode collections lie
         bool lockedFoldersHidden = false;
-        QDate today{};            // the day loans are overdue after; invalid: the current date
     };
     // Counts the DVD, BOX and FOLDER nodes below a node of the tree ("MYCOL", "MYWISH", "FOLDER",
     // "BOX"); nothing when the provider does not know the node.

@@ -320,9 +320,11 @@ void DetailsBuilderTest::overdueLoansStandOutInTheHeader_data()
     QTest::addColumn<bool>("returned");
     QTest::addColumn<bool>("overdue");
     QTest::newRow("no due date") << QDate() << false << false;
-    QTest::newRow("due today") << QDate(2024, 6, 15) << false << false;
-    QTest::newRow("due yesterday") << QDate(2024, 6, 14) << false << true;
-    QTest::newRow("marked as returned") << QDate(2024, 6, 14) << true << false;
+    const QDate today = QDate::currentDate();
+    QTest::newRow("due tomorrow") << today.addDays(1) << false << false;
+    QTest::newRow("due today") << today << false << false;
+    QTest::newRow("due yesterday") << today.addDays(-1) << false << true;
+    QTest::newRow("marked as returned") << today.addDays(-1) << true << false;
 }
 
 void DetailsBuilderTest::overdueLoansStandOutInTheHeader()
@@ -346,7 +348,6 @@ void DetailsBuilderTest::overdueLoansStandOutInTheHeader()
     DetailsBuilder b(c.data);
     DetailsBuilder::Options o = options();
     o.locale = QLocale::c();
-    o.today = QDate(2024, 6, 15);
     b.setOptions(o);
     const auto page = b.page(QStringLiteral("DVD"), id);
     QVERIFY(page);
