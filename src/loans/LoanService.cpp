@@ -258,14 +258,14 @@ std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) c
     };
     QHash<int, DvdInfo> dvds;
     {
+        // Loans are few beside the DVDs: each lent DVD is looked up by its id (the engine answers
+        // such a lookup from its in-memory hash) instead of walking every DVD.
         const auto table = ownCursor(m_data, m_data.ttDVD);
-        const int id = TableRow::fieldIndex(*table, DvdRow::kDvdId);
         const int folder = TableRow::fieldIndex(*table, DvdRow::kFolderId);
         const int glyph = TableRow::fieldIndex(*table, DvdRow::kGlyphId);
         const int title = TableRow::fieldIndex(*table, DvdRow::kTitle);
-        for (table->first(); !table->eof(); table->next()) {
-            const int key = static_cast<int>(table->field(id).asInt());
-            if (!lentDvds.contains(key) || dvds.contains(key))
+        for (const int key : std::as_const(lentDvds)) {
+            if (key == -1 || !table->locate(DvdRow::kDvdId, tome::Value::integer(key)))
                 continue;
             dvds.insert(key, {static_cast<int>(table->field(folder).asInt()),
                               static_cast<int>(table->field(glyph).asInt()),
