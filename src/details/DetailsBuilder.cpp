@@ -11,6 +11,7 @@
 #include "storage/FilterBuilder.h"
 #include "storage/Table.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 
@@ -298,8 +299,16 @@ void DetailsBuilder::fillLoanAndPurchase(DetailsPage& page, Owner owner, int id,
         page.header = DetailsMarkup::header(title);
         page.loan = LoanActions::Disabled;
     } else if (m_data.ttLoan.locate(dvd ? LoanRow::kDvdId : LoanRow::kFolderId, tome::Value::integer(id))) {
-        const QString borrower = LoanRow(m_data.ttLoan).loanName();
-        page.header = DetailsMarkup::header(title, &borrower);
+        const LoanRow loan(m_data.ttLoan);
+        const QString borrower = loan.loanName();
+        // A loan past its due date stands out (a row an older version marked as returned does not).
+        QString overdue;
+        if (loan.loanDateDueSelect() && !loan.loanDateReturnedSelect() && loan.loanDateDue() > 0) {
+            const QDate due = QDate(1, 1, 1).addDays(loan.loanDateDue() - 1);
+            if (QDate::currentDate() > due)
+                overdue = m_options.locale.toString(due, QLocale::ShortFormat);
+        }
+        page.header = DetailsMarkup::header(title, &borrower, overdue);
         page.loan = LoanActions::CheckIn;
     } else {
         page.header = DetailsMarkup::header(title);

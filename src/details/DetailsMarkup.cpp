@@ -1,6 +1,7 @@
 #include "details/DetailsMarkup.h"
 
 #include "widgets/MarkupParser.h"
+#include "widgets/WarningColour.h"
 
 #include <QUrl>
 
@@ -8,7 +9,7 @@
 
 namespace shelfwise {
 
-QString DetailsMarkup::header(const QString& title, const QString* loanName)
+QString DetailsMarkup::header(const QString& title, const QString* loanName, const QString& overdueSince)
 {
     QString out = QStringLiteral("<B><FONT color=\"#FFFFFF\" size=\"13\"> ");
     out.append(escapeMarkup(title));
@@ -17,6 +18,9 @@ QString DetailsMarkup::header(const QString& title, const QString* loanName)
         out.append(QStringLiteral("<BR><B><FONT color=\"#FF8000\">  Currently on loan to "));
         out.append(escapeMarkup(*loanName));
         out.append(QStringLiteral("</FONT></B>"));
+        if (!overdueSince.isEmpty())
+            out.append(QStringLiteral(" <B><FONT color=\"") + warningColourText() + QStringLiteral("\">(overdue since ") +
+                       escapeMarkup(overdueSince) + QStringLiteral(")</FONT></B>"));
     }
     return out;
 }

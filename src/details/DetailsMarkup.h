@@ -33,8 +33,9 @@ public:
     static QString collectionTitle() { return QStringLiteral("My Collection"); }
     static QString wishlistTitle() { return QStringLiteral("My Wishlist"); }
 
-    // The header: the title, and a second line naming the borrower when `loanName` is given.
-    static QString header(const QString& title, const QString* loanName = nullptr);
+    // The header: the title, and a second line naming the borrower when `loanName` is given; a
+    // loan past its due date adds "(overdue since DATE)" in the warning colour.
+    static QString header(const QString& title, const QString* loanName = nullptr, const QString& overdueSince = {});
 
     // The rows of the one-column information grid.
     static QStringList startPageRows();

@@ -33,6 +33,8 @@
 #include "mainwindow/CollectionToolsActions.h"
 #include "mainwindow/DvdEditActions.h"
 #include "mainwindow/FolderEditActions.h"
+#include "mainwindow/LoanCommands.h"
+#include "purchases/PurchaseManager.h"
 #include "mainwindow/BoxSetEditActions.h"
 #include "mainwindow/FileActions.h"
 #include "online/UploadForm.h"
@@ -146,6 +148,7 @@ MainWindow::MainWindow(const AppPaths& paths, UiServices& ui, CollectionData& co
     connectDvdActions();
     connectFolderActions();
     connectCollectionTools();
+    connectLoansAndPurchases();
     connectHelpActions();
 }
 
@@ -162,6 +165,65 @@ void MainWindow::printReports()
         m_printRunner(dialog);
     else
         dialog.exec();
+}
+
+void MainWindow::printManagerList(bool loans)
+{
+    PrintDialog dialog(loans ? PrintDialog::Mode::Loans : PrintDialog::Mode::Purchases, m_data, m_ui,
+                       QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this);
+    dialog.setUiIni(m_paths.uiIni());
+    dialog.setCollectionPath(m_fileActions->currentFile());
+    dialog.setShowLocked(m_tree->lockedFoldersShown());
+    if (m_printRunner)
+        m_printRunner(dialog);
+    else
+        dialog.exec();
+}
+
+void MainWindow::connectLoansAndPurchases()
+{
+    m_loanCommands = std::make_unique<LoanCommands>(LoanCommands::Parts{
+        m_data, m_ui, *m_tree, *m_details, *m_fileActions, m_paths.loanHistory(), m_paths.uiIni(), this});
+    m_loanCommands->setPrintHandler([this] { printManagerList(true); });
+    connect(m_actions->get(ActionId::LoanCheckOut), &QAction::triggered, this, [this] {
+        if (m_collectionOpen)
+            m_loanCommands->checkOut();
+    });
+    connect(m_actions->get(ActionId::LoanCheckIn), &QAction::triggered, this, [this] {
+        if (m_collectionOpen)
+            m_loanCommands->checkIn();
+    });
+    connect(m_actions->get(ActionId::LoanManager), &QAction::triggered, this, [this] {
+        if (m_collectionOpen)
+            m_loanCommands->openManager();
+    });
+    connect(m_actions->get(ActionId::PurchaseManager), &QAction::triggered, this, [this] {
+        if (m_collectionOpen)
+            openPurchaseManager();
+    });
+}
+
+void MainWindow::openPurchaseManager()
+{
+    PurchaseManager manager(m_data, m_ui, this);
+    manager.setUiIni(m_paths.uiIni());
+    manager.setShowLocked(m_tree->lockedFoldersShown());
+    manager.setPrintHandler([this] { printManagerList(false); });
+    if (m_pickLists)
+        manager.setPickLists(m_pickLists->texts(QStringLiteral("Store")), m_pickLists->texts(QStringLiteral("Purchase Type")));
+    bool changed = false;
+    connect(&manager, &PurchaseManager::purchaseChanged, this, [this, &changed] {
+        changed = true;
+        m_fileActions->setModified(true);
+    });
+    manager.load();
+    if (m_managerRunner)
+        m_managerRunner(manager);
+    else
+        manager.exec();
+    // The purchase indicator and the RRP of the shown item may have changed.
+    if (changed)
+        m_details->refresh();
 }
 
 void MainWindow::connectCollectionTools()
@@ -1017,9 +1079,7 @@ void MainWindow::closeForTermination()
 
 const std::vector<ActionId>& MainWindow::commandsNotBuilt()
 {
-    static const std::vector<ActionId> ids = {
-        ActionId::LoanCheckOut, ActionId::LoanCheckIn, ActionId::LoanManager, ActionId::PurchaseManager,
-    };
+    static const std::vector<ActionId> ids = {};   // every command is built now
     return ids;
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class QDialog;
 class QMenu;
 class QSplitter;
 class QToolBar;
@@ -29,6 +30,7 @@ class CollectionToolsActions;
 class CollectionTree;
 class DvdEditActions;
 class FolderEditActions;
+class LoanCommands;
 class BoxSetEditActions;
 class UploadWindow;
 class PickListStore;
@@ -80,6 +82,7 @@ public:
     CollectionToolsActions& collectionTools() const { return *m_collectionTools; }
     // Runs the upload window of "Upload DVD data"; the default shows it modally, tests drive it.
     void setUploadRunner(std::function<void(UploadWindow&)> runner) { m_uploadRunner = std::move(runner); }
+    LoanCommands& loanCommands() const { return *m_loanCommands; }
     // The global pick lists the DVD dialog and the search's sections offer (none: the lists stay
     // empty).
     void setPickLists(PickListStore* store);
@@ -91,6 +94,8 @@ public:
 
     // Runs the print dialog of "&Print..."; the default shows it modally. Tests drive it.
     void setPrintDialogRunner(std::function<void(PrintDialog&)> runner) { m_printRunner = std::move(runner); }
+    // Runs the Purchase Manager; the default shows it modally. Tests drive it.
+    void setManagerRunner(std::function<void(QDialog&)> runner) { m_managerRunner = std::move(runner); }
 
     // Tests replace the module loader with a double.
     void setWizardLauncher(std::unique_ptr<WizardLauncher> launcher);
@@ -145,10 +150,14 @@ private:
     void focusNode(TreeNode* node);
     void connectDvdActions();
     void printReports();
+    // The print dialog of the loan or purchase manager.
+    void printManagerList(bool loans);
+    void openPurchaseManager();
     void connectFolderActions();
     void connectCollectionTools();
     // "Upload DVD data" on the focused DVD or disc.
     void uploadDvd();
+    void connectLoansAndPurchases();
     void nodeSelected(const TreeNodeData& node);
     void showTreeMenu(const TreeNodeData& node, const QPoint& globalPos);
     void loadSettings(const QString& commandLineFile);
@@ -195,10 +204,12 @@ private:
     std::unique_ptr<FileActions> m_fileActions;
     std::unique_ptr<DvdEditActions> m_dvdActions;
     std::function<void(PrintDialog&)> m_printRunner;
+    std::function<void(QDialog&)> m_managerRunner;
     std::unique_ptr<FolderEditActions> m_folderActions;
     std::unique_ptr<BoxSetEditActions> m_boxSetActions;
     std::unique_ptr<CollectionToolsActions> m_collectionTools;
     std::function<void(UploadWindow&)> m_uploadRunner;
+    std::unique_ptr<LoanCommands> m_loanCommands;
     ProgramSettings m_settings;
     MainWindowLayout m_layout;
     RecentFiles m_recent;

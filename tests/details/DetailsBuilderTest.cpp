@@ -3,6 +3,7 @@
 // and custom values, images, and the filters left on the detail tables.
 #include "details/DetailsBuilder.h"
 #include "details/DetailsTestCollection.h"
+#include "collection/rows/LoanRow.h"
 
 #include <QFile>
 #include <QTest>
@@ -41,6 +42,8 @@ private slots:
     void loanAndPurchase_data();
     void loanAndPurchase();
     void customValues();
+    void overdueLoansStandOutInTheHeader_data();
+    void overdueLoansStandOutInTheHeader();
     void boxSet_data();
     void boxSet();
     void summaries_data();
@@ -309,6 +312,49 @@ void DetailsBuilderTest::loanAndPurchase()
     QCOMPARE(page->header, expectedHeader);
     QCOMPARE(page->purchaseText, purchased ? QStringLiteral("Contains purchase information")
                                            : QStringLiteral("No purchase information"));
+}
+
+void DetailsBuilderTest::overdueLoansStandOutInTheHeader_data()
+{
+    QTest::addColumn<QDate>("due");
+    QTest::addColumn<bool>("returned");
+    QTest::addColumn<bool>("overdue");
+    QTest::newRow("no due date") << QDate() << false << false;
+    const QDate today = QDate::currentDate();
+    QTest::newRow("due tomorrow") << today.addDays(1) << false << false;
+    QTest::newRow("due today") << today << false << false;
+    QTest::newRow("due yesterday") << today.addDays(-1) << false << true;
+    QTest::newRow("marked as returned") << today.addDays(-1) << true << false;
+}
+
+void DetailsBuilderTest::overdueLoansStandOutInTheHeader()
+{
+    QFETCH(QDate, due);
+    QFETCH(bool, returned);
+    QFETCH(bool, overdue);
+    DetailsTestCollection c;
+    QVERIFY(c.ok);
+    const int id = c.dvd({{"TITLE", "Heat"}, {"FOLDER_ID", 0}, {"DISC_NUMBER", 1}});
+    c.data.ttLoan.append();
+    LoanRow loan(c.data.ttLoan);
+    loan.setDvdId(id);
+    loan.setFolderId(-1);
+    loan.setLoanName(QStringLiteral("Sam"));
+    loan.setLoanDateDueSelect(due.isValid());
+    if (due.isValid())
+        loan.setLoanDateDue(static_cast<std::int32_t>(QDate(1, 1, 1).daysTo(due) + 1));
+    loan.setLoanDateReturnedSelect(returned);
+    c.data.ttLoan.post();
+    DetailsBuilder b(c.data);
+    DetailsBuilder::Options o = options();
+    o.locale = QLocale::c();
+    b.setOptions(o);
+    const auto page = b.page(QStringLiteral("DVD"), id);
+    QVERIFY(page);
+    const QString line = QStringLiteral(" <B><FONT color=\"#C00000\">(overdue since ") +
+                         QLocale::c().toString(due, QLocale::ShortFormat) + QStringLiteral(")</FONT></B>");
+    QCOMPARE(page->header.endsWith(line), overdue);
+    QVERIFY(page->header.contains(QStringLiteral("Currently on loan to Sam</FONT></B>")));
 }
 
 void DetailsBuilderTest::customValues()

@@ -109,6 +109,36 @@ pdftotext -layout "$dir/t.pdf" - | grep -q 'Total DVDs' && fail "--no-header lea
 err=$("$cli" print "$dir/plain.swl" --report titles --pdf "$dir/no/such/x.pdf" 2>&1 >/dev/null); status=$?
 [ $status = 1 ] && grep -q 'no/such/x.pdf' <<<"$err" || fail "an unwritable PDF is an error: $status $err"
 
+# loans: one line per loan of an existing item; --overdue keeps those past their due date.
+"$sample" --dvds 300 --seed 3 "$dir/lent.swl" >/dev/null 2>&1 || fail "sample collection with loans"
+"$cli" loans --help | grep -q '^usage: shelfwise-cli loans' || fail "help of loans"
+usage loans
+usage loans "$dir/lent.swl" --today tomorrow
+lent=$("$cli" loans "$dir/lent.swl" --today 2030-01-01) || fail "loans"
+[ -n "$lent" ] || fail "the sample lends some items"
+grep -qvE $'^(DVD|BOX) [0-9]+\t[^\t]+\t[^\t]*\t[0-9]{4}-[0-9]{2}-[0-9]{2}\t([0-9]{4}-[0-9]{2}-[0-9]{2}(\toverdue)?)?$' \
+    <<<"$lent" && fail "loan lines are KIND ID<TAB>TITLE<TAB>BORROWER<TAB>DATE<TAB>DUE: $lent"
+late=$("$cli" loans "$dir/lent.swl" --overdue --today 2030-01-01) || fail "loans --overdue"
+[ "$late" = "$(grep $'\toverdue$' <<<"$lent")" ] || fail "--overdue lists exactly the overdue loans"
+[ -z "$("$cli" loans "$dir/lent.swl" --overdue --today 1990-01-01)" ] || fail "nothing is overdue before it was lent"
+[ "$("$cli" loans "$dir/lent.swl" --password sample | wc -l)" -ge "$(wc -l <<<"$lent")" ] || fail "--password adds locked loans"
+
+# purchases: the totals as the Purchase Manager's summary shows them; never "inf" or "nan".
+"$cli" purchases --help | grep -q '^usage: shelfwise-cli purchases' || fail "help of purchases"
+usage purchases
+usage purchases "$dir/plain.swl" --all
+sums=$("$cli" purchases "$dir/plain.swl") || fail "purchases"
+records=$(sed -nE 's/^Total purchase records : ([0-9]+)$/\1/p' <<<"$sums")
+[ -n "$records" ] && grep -qx "Total purchase records entered: $records" <<<"$sums" || fail "purchase record count: $sums"
+grep -qE '^Total spent: .*[0-9]+\.[0-9]{2} \| .*[0-9]+\.[0-9]{2}$' <<<"$sums" || fail "total spent line: $sums"
+grep -qiE 'inf|nan' <<<"$sums" && fail "no inf or nan in the totals"
+all=$("$cli" purchases "$dir/plain.swl" --all-items --password sample) || fail "purchases --all-items"
+rows=$(sed -nE 's/^Total movies : ([0-9]+)$/\1/p' <<<"$all")
+titles=$(sed -nE 's/^Total individual titles: ([0-9]+)$/\1/p' <<<"$all")
+boxes=$(sed -nE 's/^Total box sets: ([0-9]+)$/\1/p' <<<"$all")
+[ -n "$rows" ] && [ "$rows" = "$((titles + boxes))" ] && [ "$rows" -gt "$records" ] \
+    || fail "--all-items counts every item, bought or not: $all"
+
 # Nothing written: the files as they were, no working copy left behind.
 [ "$(sha256sum "$dir/plain.swl" "$dir/secret.swl")" = "$before" ] || fail "the collection files changed"
 [ -z "$(find "$dir" -name '*.$sw')" ] || fail "a working copy was left behind"

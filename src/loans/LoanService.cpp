@@ -1,0 +1,304 @@
+#include "loans/LoanService.h"
+
+#include "collection/CollectionData.h"
+#include "collection/CursorScope.h"
+#include "collection/TextCodec.h"
+#include "collection/rows/DvdRow.h"
+#include "collection/rows/FolderRow.h"
+#include "collection/rows/LoanRow.h"
+#include "storage/Table.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <memory>
+
+namespace shelfwise {
+
+namespace {
+
+constexpr int kWishlist = -1;
+
+std::unique_ptr<tome::Table> ownCursor(CollectionData& data, const tome::Table& shared)
+{
+    auto table = std::make_unique<tome::Table>(&data);
+    table->setDatabaseName(shared.databaseName());
+    table->setTableName(shared.tableName());
+    table->open();
+    return table;
+}
+
+struct FolderLink {
+    int parent = 0;
+    bool locked = false;
+    bool box = false;
+    int glyph = 0;
+    QString name{};
+};
+
+// Every folder and box set by FOLDER_ID, read in one pass.
+QHash<int, FolderLink> readFolders(CollectionData& data)
+{
+    QHash<int, FolderLink> folders;
+    const auto table = ownCursor(data, data.ttFolder);
+    const int id = TableRow::fieldIndex(*table, FolderRow::kFolderId);
+    const int parent = TableRow::fieldIndex(*table, FolderRow::kParentId);
+    const int locked = TableRow::fieldIndex(*table, FolderRow::kLocked);
+    const int box = TableRow::fieldIndex(*table, FolderRow::kBox);
+    const int glyph = TableRow::fieldIndex(*table, FolderRow::kGlyphId);
+    const int name = TableRow::fieldIndex(*table, FolderRow::kName);
+    for (table->first(); !table->eof(); table->next()) {
+        const int key = static_cast<int>(table->field(id).asInt());
+        if (folders.contains(key))
+            continue;
+        FolderLink f;
+        f.parent = static_cast<int>(table->field(parent).asInt());
+        f.locked = table->field(locked).asBool();
+        f.box = table->field(box).asBool();
+        f.glyph = static_cast<int>(table->field(glyph).asInt());
+        if (f.box)
+            f.name = TextCodec::decode(table->field(name).bytes());
+        folders.insert(key, std::move(f));
+    }
+    return folders;
+}
+
+// Walks up from `container` to a root: the root reached (0 or -1; 0 when a folder is missing or the
+// chain loops) and whether a folder on the way is locked.
+struct Place {
+    int root = 0;
+    bool locked = false;
+};
+
+Place placeOf(const QHash<int, FolderLink>& folders, int container)
+{
+    Place place;
+    QSet<int> seen;
+    while (container > 0 && !seen.contains(container)) {
+        seen.insert(container);
+        const auto it = folders.constFind(container);
+        if (it == folders.cend())
+            return {0, place.locked};
+        place.locked = place.locked || it->locked;
+        container = it->parent;
+    }
+    place.root = container == kWishlist ? kWishlist : 0;
+    return place;
+}
+
+} // namespace
+
+QDate LoanService::dateOfDay(std::int32_t day)
+{
+    return day > 0 ? QDate(1, 1, 1).addDays(day - 1) : QDate();
+}
+
+std::int32_t LoanService::dayOfDate(const QDate& date)
+{
+    return date.isValid() ? static_cast<std::int32_t>(QDate(1, 1, 1).daysTo(date) + 1) : 0;
+}
+
+std::optional<int> LoanService::loanOf(const LoanItem& item) const
+{
+    const auto table = ownCursor(m_data, m_data.ttLoan);
+    const char* field = item.kind == LoanItem::Kind::Dvd ? LoanRow::kDvdId : LoanRow::kFolderId;
+    if (!table->locate(field, tome::Value::integer(item.id)))
+        return std::nullopt;
+    return LoanRow(*table).loanId();
+}
+
+std::optional<QString> LoanService::titleOf(const LoanItem& item) const
+{
+    if (item.kind == LoanItem::Kind::Dvd) {
+        const auto table = ownCursor(m_data, m_data.ttDVD);
+        if (!table->locate(DvdRow::kDvdId, tome::Value::integer(item.id)))
+            return std::nullopt;
+        return DvdRow(*table).title();
+    }
+    const auto table = ownCursor(m_data, m_data.ttFolder);
+    if (!table->locate(FolderRow::kFolderId, tome::Value::integer(item.id)) || !FolderRow(*table).box())
+        return std::nullopt;
+    return FolderRow(*table).name();
+}
+
+bool LoanService::inCollection(const LoanItem& item) const
+{
+    int container = 0;
+    if (item.kind == LoanItem::Kind::Dvd) {
+        const auto table = ownCursor(m_data, m_data.ttDVD);
+        if (!table->locate(DvdRow::kDvdId, tome::Value::integer(item.id)))
+            return false;
+        container = DvdRow(*table).folderId();
+    } else {
+        const auto table = ownCursor(m_data, m_data.ttFolder);
+        if (!table->locate(FolderRow::kFolderId, tome::Value::integer(item.id)) || !FolderRow(*table).box())
+            return false;
+        container = FolderRow(*table).parentId();
+    }
+    return placeOf(readFolders(m_data), container).root != kWishlist;
+}
+
+LoanService::Result LoanService::checkOut(const LoanItem& item, const LoanDetails& details, int* loanId)
+{
+    if (details.name.isEmpty())
+        return Result::EmptyName;
+    if (!titleOf(item))
+        return Result::NoSuchItem;
+    if (!inCollection(item))
+        return Result::NotInCollection;
+    if (loanOf(item))
+        return Result::AlreadyOnLoan;
+    tome::Table& t = m_data.ttLoan;
+    const CursorScope scope(t);
+    LoanRow row(t);
+    t.append();
+    row.setDvdId(item.kind == LoanItem::Kind::Dvd ? item.id : -1);
+    row.setFolderId(item.kind == LoanItem::Kind::BoxSet ? item.id : -1);
+    writeDetails(details);
+    t.post();
+    if (loanId)
+        *loanId = row.loanId();
+    return Result::Done;
+}
+
+LoanService::Result LoanService::checkIn(const LoanItem& item)
+{
+    const std::optional<int> loan = loanOf(item);
+    return loan ? checkInLoan(*loan) : Result::NoSuchLoan;
+}
+
+LoanService::Result LoanService::checkInLoan(int loanId)
+{
+    const CursorScope scope(m_data.ttLoan);
+    if (!locateLoan(loanId))
+        return Result::NoSuchLoan;
+    m_data.ttLoan.deleteRecord();
+    return Result::Done;
+}
+
+LoanService::Result LoanService::edit(int loanId, const LoanDetails& details)
+{
+    if (details.name.isEmpty())
+        return Result::EmptyName;
+    const CursorScope scope(m_data.ttLoan);
+    if (!locateLoan(loanId))
+        return Result::NoSuchLoan;
+    m_data.ttLoan.edit();
+    writeDetails(details);
+    m_data.ttLoan.post();
+    return Result::Done;
+}
+
+std::optional<LoanDetails> LoanService::details(int loanId) const
+{
+    const auto table = ownCursor(m_data, m_data.ttLoan);
+    if (!table->locate(LoanRow::kLoanId, tome::Value::integer(loanId)))
+        return std::nullopt;
+    const LoanRow row(*table);
+    LoanDetails d;
+    d.date = dateOfDay(row.loanDate());
+    d.name = row.loanName();
+    d.notes = row.loanNotes();
+    if (row.loanDateDueSelect())
+        d.due = dateOfDay(row.loanDateDue());
+    return d;
+}
+
+bool LoanService::locateLoan(int loanId) const
+{
+    return m_data.ttLoan.locate(LoanRow::kLoanId, tome::Value::integer(loanId));
+}
+
+void LoanService::writeDetails(const LoanDetails& details)
+{
+    LoanRow row(m_data.ttLoan);
+    row.setLoanDate(dayOfDate(details.date));
+    row.setLoanName(details.name);
+    row.setLoanNotes(details.notes);
+    row.setLoanDateDueSelect(details.due.isValid());
+    if (details.due.isValid())
+        row.setLoanDateDue(dayOfDate(details.due));
+}
+
+std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) const
+{
+    // 1. The loans, in table order.
+    std::vector<LoanEntry> entries;
+    std::vector<int> loanFolders;   // each loan's FOLDER_ID
+    QSet<int> lentDvds;
+    {
+        const auto table = ownCursor(m_data, m_data.ttLoan);
+        const LoanRow row(*table);
+        for (table->first(); !table->eof(); table->next()) {
+            LoanEntry e;
+            e.loanId = row.loanId();
+            const int dvd = row.dvdId();
+            e.item = LoanItem::dvd(dvd);
+            e.date = dateOfDay(row.loanDate());
+            if (row.loanDateDueSelect())
+                e.due = dateOfDay(row.loanDateDue());
+            e.name = row.loanName();
+            e.notes = row.loanNotes();
+            // A row an older version marked as returned is not overdue.
+            e.overdue = isOverdue(e.due, today) && !row.loanDateReturnedSelect();
+            // A loan names its DVD first; its box set counts only when the DVD is gone.
+            lentDvds.insert(dvd);
+            loanFolders.push_back(row.folderId());
+            entries.push_back(std::move(e));
+        }
+    }
+    if (entries.empty())
+        return entries;
+
+    // 2. The lent DVDs, then every folder.
+    struct DvdInfo {
+        int container = 0;
+        int glyph = 0;
+        QString title{};
+    };
+    QHash<int, DvdInfo> dvds;
+    {
+        // Loans are few beside the DVDs: each lent DVD is looked up by its id (the engine answers
+        // such a lookup from its in-memory hash) instead of walking every DVD.
+        const auto table = ownCursor(m_data, m_data.ttDVD);
+        const int folder = TableRow::fieldIndex(*table, DvdRow::kFolderId);
+        const int glyph = TableRow::fieldIndex(*table, DvdRow::kGlyphId);
+        const int title = TableRow::fieldIndex(*table, DvdRow::kTitle);
+        for (const int key : std::as_const(lentDvds)) {
+            if (key == -1 || !table->locate(DvdRow::kDvdId, tome::Value::integer(key)))
+                continue;
+            dvds.insert(key, {static_cast<int>(table->field(folder).asInt()),
+                              static_cast<int>(table->field(glyph).asInt()),
+                              TextCodec::decode(table->field(title).bytes())});
+        }
+    }
+    const QHash<int, FolderLink> folders = readFolders(m_data);
+
+    // 3. Keep the loans whose item exists and is not hidden by a locked folder.
+    std::vector<LoanEntry> listed;
+    listed.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        LoanEntry& e = entries[i];
+        int container = 0;
+        if (const auto dvd = dvds.constFind(e.item.id); e.item.kind == LoanItem::Kind::Dvd && dvd != dvds.cend()) {
+            e.title = dvd->title;
+            e.glyphId = dvd->glyph;
+            container = dvd->container;
+        } else {
+            // No such DVD: the loan stands for the box set its FOLDER_ID names, if that exists.
+            const auto box = folders.constFind(loanFolders[i]);
+            if (box == folders.cend() || !box->box)
+                continue;
+            e.item = LoanItem::boxSet(loanFolders[i]);
+            e.title = box->name;
+            e.glyphId = box->glyph;
+            container = box->parent;
+        }
+        if (!showLocked && placeOf(folders, container).locked)
+            continue;
+        listed.push_back(std::move(e));
+    }
+    return listed;
+}
+
+} // namespace shelfwise
