@@ -201,7 +201,7 @@ QString registeredSummaries()
 {
     QString lines;
     for (const CliCommandEntry& e : CliRegistry::all())
-        lines += QStringLiteral("  %1 %2\n").arg(e.name.leftJustified(8), e.summary);
+        lines += QStringLiteral("  %1 %2\n").arg(e.name.leftJustified(14), e.summary);
     return lines;
 }
 
@@ -278,9 +278,9 @@ QString CliCommand::programHelp()
         "collection (such as an import) saves it back.\n"
         "\n"
         "Commands:\n"
-        "  ls       the collection tree as indented lines\n"
-        "  show     the details of one DVD\n"
-        "  search   the DVDs a basic or advanced search finds\n"
+        "  ls             the collection tree as indented lines\n"
+        "  show           the details of one DVD\n"
+        "  search         the DVDs a basic or advanced search finds\n"
         "%1"
         "\n"
         "Options of every command:\n"
