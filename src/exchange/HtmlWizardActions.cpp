@@ -11,7 +11,6 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QLocale>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace shelfwise {
@@ -87,7 +86,7 @@ class WorkStep : public ExchangeWizardPage {
 public:
     WorkStep(ExchangeWizard& wizard, HtmlExportRun& run, HtmlExportOptions& options, DoneStep* done)
         : ExchangeWizardPage(QStringLiteral("Working...")),
-          m_page(fill(this, new HtmlProgressPage(run))), m_wizard(&wizard), m_options(options), m_done(done)
+          m_page(fill(this, new HtmlProgressPage(run))), m_wizard(wizard), m_options(options), m_done(done)
     {
     }
     bool isWork() const override { return true; }
@@ -103,8 +102,8 @@ public:
                 QCoreApplication::processEvents();
                 sinceEvents.restart();
             }
-            if (m_wizard && m_wizard->cancelRequested()) {
-                m_wizard->clearCancelRequest();
+            if (m_wizard.cancelRequested()) {
+                m_wizard.clearCancelRequest();
                 m_page->cancel();
             }
         });
@@ -115,7 +114,7 @@ public:
 
 private:
     HtmlProgressPage* m_page;
-    QPointer<ExchangeWizard> m_wizard;
+    ExchangeWizard& m_wizard;   // owns this page
     HtmlExportOptions& m_options;
     DoneStep* m_done;
 };
