@@ -2,7 +2,7 @@
 
 #include "storage/PasswordDigest.h"
 
-#include "collection/CollectionSettingsStore.h"
+#include "collection/CollectionSettingsRead.h"
 #include "collection/CollectionUpgrade.h"
 #include "collection/FileBytes.h"
 #include "collection/TextCodec.h"
@@ -633,17 +633,12 @@ void CollectionData::abandonOpenedCollection()
 
 void CollectionData::readSecurityRecord()
 {
-    m_security = CollectionSettingsStore::readSecurity(ttSecurity, m_keys.password);
-}
-
-void CollectionData::writeSecurityRecord(const CollectionSecurity& security)
-{
-    CollectionSettingsStore(*this).writeSecurity(security);
+    m_security = readCollectionSecurity(ttSecurity, m_keys.password);
 }
 
 void CollectionData::readCollectionSettings()
 {
-    m_settings = CollectionSettingsStore::readSettings(ttSettings, ttCurrency, m_ui);
+    m_settings = shelfwise::readCollectionSettings(ttSettings, ttCurrency, m_ui);
 }
 
 } // namespace shelfwise

@@ -101,12 +101,9 @@ public:
     // not be read), as a failed open ends: the working copy this open made is removed, a recovered
     // one stays on disk.
     void abandonOpenedCollection();
-    // The security and settings values are read, and the settings repaired, by
-    // CollectionSettingsStore, which also writes them.
+    // The security and settings values are read, and the settings repaired, through
+    // CollectionSettingsRead; CollectionSettingsStore writes them and calls these to read them back.
     void readSecurityRecord();
-    // Replaces the security row with one for `security` (none for an empty password) and reads it
-    // back (CollectionSettingsStore::writeSecurity). Engine errors are raised to the caller.
-    void writeSecurityRecord(const CollectionSecurity& security);
     void readCollectionSettings();
 
     // The working copy of a collection file.

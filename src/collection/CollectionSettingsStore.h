@@ -42,20 +42,10 @@ class CollectionData;
 class DvdRow;
 class FolderRow;
 class PurchaseRow;
-class UiServices;
 
 class CollectionSettingsStore {
 public:
     explicit CollectionSettingsStore(CollectionData& data) : m_data(data) {}
-
-    // --- Reading at open --------------------------------------------------------------------------
-    // The security values of the row of `security` (the password unscrambled with `key`); the
-    // defaults unless the table holds exactly one row.
-    static CollectionSecurity readSecurity(tome::Table& security, const std::string& key);
-    // The settings values of the first row of `settings` (the defaults without one). A file whose
-    // multiple currencies are on without a local currency in `currencies` is repaired: the message
-    // is shown through `ui` and multiple currencies are turned off in the row.
-    static CollectionSettings readSettings(tome::Table& settings, tome::Table& currencies, UiServices& ui);
 
     // --- Settings ---------------------------------------------------------------------------------
     // The settings row as stored, without repair or message; nothing when the table has no row.

@@ -19,6 +19,7 @@
 #include "images/ImageStore.h"
 #include "images/ImageViewer.h"
 #include "images/ItemImages.h"
+#include "collection/CollectionSettingsStore.h"
 #include "collection/picklists/PickListStore.h"
 #include "exchange/CsvWizardActions.h"
 #include "exchange/HtmlWizardActions.h"
@@ -843,7 +844,8 @@ bool MainWindow::runWizardSteps()
 
     if (result.security) {
         try {
-            m_data.writeSecurityRecord({result.password, result.hint, result.passFolders, result.passFile});
+            CollectionSettingsStore(m_data).writeSecurity(
+                {result.password, result.hint, result.passFolders, result.passFile});
         } catch (const tome::Error&) {
             return fail();
         }

@@ -5,6 +5,7 @@
 #include "mainwindow/CollectionToolsActions.h"
 
 #include "collection/CollectionData.h"
+#include "collection/CollectionSettingsStore.h"
 #include "collection/picklists/PickListStore.h"
 #include "collection/rows/DvdRow.h"
 #include "editing/fields/FieldEditorWindow.h"
@@ -60,7 +61,8 @@ class CollectionToolsActionsTest : public QObject {
                 dvd.setGenre(QStringLiteral("Action|Crime"));
                 maker.ttDVD.post();
                 if (withPassword)
-                    maker.writeSecurityRecord({QStringLiteral("pw"), QStringLiteral("hint"), true, false});
+                    CollectionSettingsStore(maker).writeSecurity(
+                        {QStringLiteral("pw"), QStringLiteral("hint"), true, false});
                 maker.saveCollectionFile(file);
                 maker.closeCollectionFile();
             }

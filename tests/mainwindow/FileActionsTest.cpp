@@ -1,5 +1,6 @@
 #include "program/AppPaths.h"
 #include "collection/CollectionData.h"
+#include "collection/CollectionSettingsStore.h"
 #include "collection/rows/DvdRow.h"
 #include "images/ImageStore.h"
 #include "collection/WorkingCopyLock.h"
@@ -391,7 +392,8 @@ private slots:
         const QString working = f.data.workingCopy();
         QVERIFY(WorkingCopyLock::isHeld(working));
         if (changed) {
-            f.data.writeSecurityRecord({QStringLiteral("pw"), QStringLiteral("kept hint"), true, false});
+            CollectionSettingsStore(f.data).writeSecurity(
+                {QStringLiteral("pw"), QStringLiteral("kept hint"), true, false});
             f.actions.setModified(true);
         }
         const QString current = f.actions.currentFile();

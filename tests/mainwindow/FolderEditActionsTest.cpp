@@ -8,6 +8,7 @@
 #include "mainwindow/BoxSetEditActions.h"
 
 #include "collection/CollectionData.h"
+#include "collection/CollectionSettingsStore.h"
 #include "collection/rows/CastCrewRow.h"
 #include "collection/rows/DiscRow.h"
 #include "collection/rows/DvdRow.h"
@@ -59,7 +60,7 @@ class FolderEditActionsTest : public QObject {
                 CollectionData maker(ui);
                 maker.createNewCollection(paths.dataDir());
                 if (!password.isEmpty())
-                    maker.writeSecurityRecord({password, QStringLiteral("hint"), true, false});
+                    CollectionSettingsStore(maker).writeSecurity({password, QStringLiteral("hint"), true, false});
                 outer = folder(maker, 0, "Outer", false, false);
                 box = folder(maker, outer, "Box", true, false);
                 secret = folder(maker, outer, "Secret", false, true);

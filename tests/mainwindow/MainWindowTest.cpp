@@ -13,6 +13,7 @@
 #include "program/ProgramSettings.h"
 #include "program/IniFile.h"
 #include "collection/CollectionData.h"
+#include "collection/CollectionSettingsStore.h"
 #include "collection/WorkingCopyLock.h"
 #include "collection/rows/DvdRow.h"
 #include "reports/PrintDialog.h"
@@ -662,7 +663,7 @@ private slots:
             dvd("C", vault);
             dvd("D", inner);
             dvd("E", box);
-            maker.writeSecurityRecord({password, QString(), true, false});
+            CollectionSettingsStore(maker).writeSecurity({password, QString(), true, false});
         }));
         CollectionData data(ui);
         MainWindow window(paths, ui, data, file);

@@ -11,6 +11,7 @@
 
 #include "collection/CollectionData.h"
 #include "collection/CollectionSampleGenerator.h"
+#include "collection/CollectionSettingsStore.h"
 
 #include "storage/Error.h"
 
@@ -73,11 +74,12 @@ int main(int argc, char* argv[])
         generator.setProgress([](int written) { std::fprintf(stderr, "\r%d DVDs", written); });
         counts = generator.fill(data);
         if (parser.isSet(passwordOption)) {
-            data.writeSecurityRecord({parser.value(passwordOption), QString(), true, true});
+            CollectionSettingsStore(data).writeSecurity({parser.value(passwordOption), QString(), true, true});
         } else if (counts.lockedFolders > 0) {
             // Locked folders without a password could never be shown; they get one (the file itself
             // opens without it), and its hint says what it is.
-            data.writeSecurityRecord({kFolderPassword, QStringLiteral("It is ") + kFolderPassword, true, false});
+            CollectionSettingsStore(data).writeSecurity(
+                {kFolderPassword, QStringLiteral("It is ") + kFolderPassword, true, false});
             std::fprintf(stderr, "\nThe locked folders open with the password \"%s\".",
                          qPrintable(kFolderPassword));
         }

@@ -130,7 +130,7 @@ SettingsWriter::Outcome SettingsWriter::write(const SettingsForm& form)
             security.protectFolders = form.protectFolders;
             security.protectFile = form.protectFile;
         }
-        m_data.writeSecurityRecord(security);
+        CollectionSettingsStore(m_data).writeSecurity(security);
 
         if (!form.protection || !form.protectFolders) {
             unlockFolders();

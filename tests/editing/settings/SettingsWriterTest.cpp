@@ -4,6 +4,7 @@
 #include "editing/settings/SettingsWriter.h"
 
 #include "SettingsTestCollection.h"
+#include "collection/CollectionSettingsRead.h"
 #include "collection/rows/SecurityRow.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ TEST_F(SettingsWriterTest, ThePasswordIsStoredExactlyAsTypedAndRemovedWithProtec
     write(form);
     EXPECT_EQ(c.data->security().password, "  secret ");
     EXPECT_TRUE(c.data->security().protectFile);
-    EXPECT_EQ(CollectionSettingsStore::readSecurity(c.data->ttSecurity, c.data->keys().password).password, "  secret ");
+    EXPECT_EQ(readCollectionSecurity(c.data->ttSecurity, c.data->keys().password).password, "  secret ");
     const SettingsForm again = read();
     EXPECT_TRUE(again.protection);
     EXPECT_EQ(again.password1, "  secret ");
