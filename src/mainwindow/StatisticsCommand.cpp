@@ -45,9 +45,8 @@ std::unique_ptr<ReportPages> StatisticsCommand::pages(const ChartPrint& chart, c
     data.records.push_back({});   // the chart
     for (const QStringList& row : chart.rows)
         data.records.push_back({row});
-    const ReportPages::TemplateMaker maker = [image = chart.chart, note = chart.note,
-                                              headings = chart.headings](const ReportData& report) {
-        return makeFigureTemplate(report, image, note, headings);
+    const ReportPages::TemplateMaker maker = [image = chart.chart, headings = chart.headings](const ReportData& report) {
+        return makeFigureTemplate(report, image, headings);
     };
     auto laidOut = std::make_unique<ReportPages>(std::move(data), ReportPages::defaultPageLayout(), maker);
     laidOut->paginate();

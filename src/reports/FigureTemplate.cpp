@@ -1,5 +1,4 @@
-// FigureTemplate: a figure (a chart drawn as an image) across the page width with the line that
-// goes with it, then its numbers: column headings on a grey bar and one grey-framed row per value.
+// FigureTemplate: a figure (a chart drawn as an image) across the page width, then its numbers: column headings on a grey bar and one grey-framed row per value.
 // The first record stands for the figure; the others hold the rows' two cells (label, value).
 #include "reports/ReportCanvas.h"
 #include "reports/ReportTemplate.h"
@@ -16,8 +15,8 @@ const QColor kRowGrey(150, 150, 150);
 
 class FigureTemplate : public ReportTemplate {
 public:
-    FigureTemplate(const ReportData& data, QImage figure, QString note, QStringList headings)
-        : ReportTemplate(data), m_figure(std::move(figure)), m_note(std::move(note)), m_headings(std::move(headings))
+    FigureTemplate(const ReportData& data, QImage figure, QStringList headings)
+        : ReportTemplate(data), m_figure(std::move(figure)), m_headings(std::move(headings))
     {
         while (m_headings.size() < 2)
             m_headings << QString();
@@ -29,8 +28,6 @@ protected:
         if (record > 0)
             return c.lineHeight() + 2 * pad(c);
         qreal h = figureHeight(width) + c.pt(8);
-        if (!m_note.isEmpty())
-            h += c.lineHeight() + c.pt(4);
         if (recordCount() > 1)
             h += headingHeight(c);
         return h;
@@ -44,12 +41,7 @@ protected:
             c.line(column(c, rect, kStops, 1), r.value(1), Qt::AlignRight);
             return;
         }
-        qreal y = rect.top();
-        if (!m_note.isEmpty()) {
-            c.line(QRectF(rect.left(), y, rect.width(), c.lineHeight()), m_note);
-            y += c.lineHeight() + c.pt(4);
-        }
-        const QRectF figure(rect.left(), y, rect.width(), figureHeight(rect.width()));
+        const QRectF figure(rect.left(), rect.top(), rect.width(), figureHeight(rect.width()));
         if (c.painter() && !m_figure.isNull()) {
             c.painter()->save();
             c.painter()->setRenderHint(QPainter::SmoothPixmapTransform);
@@ -57,7 +49,7 @@ protected:
             c.painter()->restore();
         }
         c.frame(figure, 0.5, kRowGrey);
-        y = figure.bottom() + c.pt(8);
+        const qreal y = figure.bottom() + c.pt(8);
         if (recordCount() > 1)
             paintHeadings(c, QRectF(rect.left(), y, rect.width(), headingHeight(c)), m_headings, kStops,
                           {Qt::AlignLeft, Qt::AlignRight});
@@ -73,16 +65,15 @@ private:
 
     inline static const std::vector<qreal> kStops = {0.0, 0.7};
     QImage m_figure;
-    QString m_note;
     QStringList m_headings;
 };
 
 } // namespace
 
-std::unique_ptr<ReportTemplate> makeFigureTemplate(const ReportData& data, const QImage& figure, const QString& note,
+std::unique_ptr<ReportTemplate> makeFigureTemplate(const ReportData& data, const QImage& figure,
                                                    const QStringList& headings)
 {
-    return std::make_unique<FigureTemplate>(data, figure, note, headings);
+    return std::make_unique<FigureTemplate>(data, figure, headings);
 }
 
 } // namespace shelfwise

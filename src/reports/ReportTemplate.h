@@ -91,9 +91,9 @@ std::unique_ptr<ReportTemplate> makeMiniTemplate(const ReportData& data);
 std::unique_ptr<ReportTemplate> makeDetailedTemplate(const ReportData& data);
 std::unique_ptr<ReportTemplate> makeLoanTemplate(const ReportData& data);
 std::unique_ptr<ReportTemplate> makePurchaseTemplate(const ReportData& data, bool rrp);
-// A figure across the page with `note` above it, then a table of two columns under `headings`:
-// the data's first record stands for the figure, each further record is a row (label, value).
-std::unique_ptr<ReportTemplate> makeFigureTemplate(const ReportData& data, const QImage& figure, const QString& note,
+// A figure across the page, then a table of two columns under `headings`: the data's first record
+// stands for the figure, each further record is a row (label, value).
+std::unique_ptr<ReportTemplate> makeFigureTemplate(const ReportData& data, const QImage& figure,
                                                    const QStringList& headings);
 
 } // namespace shelfwise

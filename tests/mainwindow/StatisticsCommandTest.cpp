@@ -25,7 +25,6 @@ ChartPrint chartWithRows(int rows)
 {
     ChartPrint chart;
     chart.title = QStringLiteral("DVDs by genre");
-    chart.note = QStringLiteral("A line under the title");
     chart.chart = QImage(400, 272, QImage::Format_RGB32);
     chart.chart.fill(Qt::darkBlue);   // ink where the chart goes
     chart.headings = {QStringLiteral("Genre"), QStringLiteral("DVDs")};

@@ -487,7 +487,7 @@ StatisticSeries CollectionStatistics::series(StatisticKind kind, const QLocale& 
         s.valueHeading = QStringLiteral("Spent to date");
         s.money = true;
         s.shape = ChartShape::Line;
-        s.note = QStringLiteral("Price paid: %1    Retail price (RRP): %2    Purchases: %3")
+        s.note = QStringLiteral("Price paid: %1 · Retail price (RRP): %2 · Purchases: %3")
                      .arg(moneyText(m_paid, locale), moneyText(m_rrp, locale))
                      .arg(m_purchases);
         double total = 0.0;

@@ -36,6 +36,10 @@ namespace {
 
 // Pie slices past this many are summed into "Other".
 constexpr int kMaxSlices = 12;
+// Bars or points past this many go without their value written on them.
+constexpr int kMaxValueLabels = 16;
+// Category labels past this many stand upright so they need not be cut short.
+constexpr int kMaxFlatCategories = 12;
 
 QString plainLabel(const QString& label) { return label.toHtmlEscaped(); }
 
@@ -44,15 +48,17 @@ QValueAxis* valueAxis(const StatisticSeries& series, double top)
     auto* axis = new QValueAxis;
     axis->setMin(0);
     if (series.money) {
-        axis->setLabelFormat(QStringLiteral("%.2f"));
-        axis->setMax(top > 0 ? top * 1.1 : 1.0);
+        axis->setLabelFormat(QStringLiteral("%.0f"));
+        axis->setMax(top > 0 ? top * 1.08 : 1.0);
+        axis->applyNiceNumbers();
     } else {
-        // Whole counts only: a tick every step, the top rounded up to one.
-        const int max = std::max(1, static_cast<int>(std::ceil(top)));
+        // Whole counts only: a tick every step, room above the longest bar for its value.
+        const int max = std::max(1, static_cast<int>(std::ceil(top * 1.08)));
         const int step = std::max(1, static_cast<int>(std::ceil(max / 8.0)));
+        const int ticks = (max + step - 1) / step;
         axis->setLabelFormat(QStringLiteral("%d"));
-        axis->setMax(((max + step - 1) / step) * step);
-        axis->setTickCount(((max + step - 1) / step) + 1);
+        axis->setMax(ticks * step);
+        axis->setTickCount(ticks + 1);
     }
     axis->setTitleText(series.valueHeading);
     return axis;
@@ -76,14 +82,17 @@ void addBars(QChart* chart, const StatisticSeries& series, bool horizontal)
     QAbstractBarSeries* bars = horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries)
                                           : static_cast<QAbstractBarSeries*>(new QBarSeries);
     bars->append(set);
-    bars->setLabelsVisible(true);
+    bars->setLabelsVisible(categories.size() <= kMaxValueLabels);
     bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     bars->setLabelsFormat(QStringLiteral("@value"));
     if (series.money)
         bars->setLabelsPrecision(12);
+    set->setLabelColor(Qt::black);
     chart->addSeries(bars);
     auto* categoryAxis = new QBarCategoryAxis;
     categoryAxis->append(categories);
+    if (!horizontal && categories.size() > kMaxFlatCategories)
+        categoryAxis->setLabelsAngle(-90);
     categoryAxis->setTitleText(series.labelHeading);
     QValueAxis* values = valueAxis(series, top);
     chart->addAxis(categoryAxis, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
@@ -134,13 +143,15 @@ void addLine(QChart* chart, const StatisticSeries& series)
         top = std::max(top, v);
     }
     line->setPointsVisible(true);
-    line->setPointLabelsVisible(true);
+    line->setPointLabelsVisible(categories.size() <= kMaxValueLabels);
     line->setPointLabelsFormat(QStringLiteral("@yPoint"));
     line->setPointLabelsClipping(false);
     chart->addSeries(line);
     auto* categoryAxis = new QBarCategoryAxis;
     categoryAxis->append(categories);
     categoryAxis->setTitleText(series.labelHeading);
+    if (categories.size() > kMaxFlatCategories)
+        categoryAxis->setLabelsAngle(-90);
     QValueAxis* values = valueAxis(series, top);
     chart->addAxis(categoryAxis, Qt::AlignBottom);
     chart->addAxis(values, Qt::AlignLeft);
@@ -371,13 +382,13 @@ ChartPrint StatisticsWindow::printJob() const
     const StatisticSeries& series = currentSeries();
     ChartPrint job;
     job.title = series.title;
-    job.note = series.note;
-    // Twice the saved picture's pixels: sharp at print resolutions.
-    job.chart = QImage(kPictureSize * 2, QImage::Format_ARGB32_Premultiplied);
+    // Laid out smaller than a saved picture, so its text prints at a readable size across the
+    // page, and drawn at three times that for sharp print.
+    job.chart = QImage(kPrintSize * 3, QImage::Format_ARGB32_Premultiplied);
     job.chart.fill(Qt::white);
     {
         QPainter painter(&job.chart);
-        renderChart(series, painter, QRectF(job.chart.rect()));
+        renderChart(series, painter, QRectF(job.chart.rect()), kPrintSize);
     }
     job.headings = {series.labelHeading, series.valueHeading};
     for (const StatisticEntry& e : series.entries)

@@ -30,10 +30,9 @@ namespace shelfwise {
 
 class UiServices;
 
-// A chart ready for printing: the title, the line under it, the chart as an image and its numbers.
+// A chart ready for printing: the title, the chart as an image and its numbers.
 struct ChartPrint {
     QString title{};
-    QString note{};
     QImage chart{};
     QStringList headings{};
     std::vector<QStringList> rows{};
@@ -46,6 +45,8 @@ public:
 
     // The size (in pixels at 96 dpi) saved pictures are drawn at.
     static constexpr QSize kPictureSize{1000, 680};
+    // The size a printed chart is laid out at (it is drawn at three times that).
+    static constexpr QSize kPrintSize{860, 585};
 
     StatisticsWindow(CollectionStatistics statistics, UiServices& ui, QWidget* parent = nullptr);
 

@@ -170,7 +170,7 @@ TEST_F(CollectionStatisticsTest, MoneyPerPurchaseYearIsInTheLocalCurrency)
     EXPECT_DOUBLE_EQ(value.entries[0].amount, 14.50);
     EXPECT_DOUBLE_EQ(value.entries[1].amount, 21.50);
     EXPECT_DOUBLE_EQ(value.entries[2].amount, 36.50);
-    EXPECT_EQ(value.note, QStringLiteral("Price paid: €39.18 EUR    Retail price (RRP): €40.00 EUR    Purchases: 5"));
+    EXPECT_EQ(value.note, QStringLiteral("Price paid: €39.18 EUR · Retail price (RRP): €40.00 EUR · Purchases: 5"));
     EXPECT_TRUE(value.money);
 }
 

@@ -211,7 +211,7 @@ private slots:
         QCOMPARE(printed->headings, (QStringList{"Year", "Spent"}));
         QCOMPARE(printed->rows.size(), 2U);
         QCOMPARE(printed->rows[1], (QStringList{"2020", "$7.25"}));
-        QCOMPARE(printed->chart.size(), StatisticsWindow::kPictureSize * 2);
+        QCOMPARE(printed->chart.size(), StatisticsWindow::kPrintSize * 3);
         QVERIFY(inkedPixels(printed->chart) > 200);
     }
 };
