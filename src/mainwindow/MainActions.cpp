@@ -84,6 +84,7 @@ MainActions::MainActions(QObject* parent) : QObject(parent)
         ->setShortcuts(keys(QKeySequence(Qt::CTRL | Qt::Key_Comma), QKeySequence::Preferences));
     get(ActionId::ProgramOptions)->setMenuRole(QAction::PreferencesRole);
     make(ActionId::StartupWizard, tr("Startup &Wizard..."), tr("Run the welcome wizard"));
+    make(ActionId::Statistics, tr("S&tatistics..."), tr("Charts of the collection"));
 
     make(ActionId::HelpContents, tr("&Help and Contents"), tr("Help"))
         ->setShortcuts(keys(QKeySequence(Qt::Key_F1), QKeySequence::HelpContents));
@@ -138,7 +139,7 @@ const std::vector<ActionId>& MainActions::collectionActions()
         ActionId::FileImportExport, ActionId::FolderNew,      ActionId::MovieNew,      ActionId::BoxsetNew,
         ActionId::Edit,            ActionId::ConvertToBoxset, ActionId::Delete,        ActionId::UploadData,
         ActionId::CreateCopy,      ActionId::PurchaseManager, ActionId::FileSettings,  ActionId::LoanManager,
-        ActionId::LoanCheckIn,     ActionId::LoanCheckOut,
+        ActionId::LoanCheckIn,     ActionId::LoanCheckOut,    ActionId::Statistics,
     };
     return ids;
 }
@@ -148,7 +149,7 @@ const std::vector<ActionId>& MainActions::openCollectionActions()
     static const std::vector<ActionId> ids = {
         ActionId::FileSaveAs, ActionId::FilePrint, ActionId::FileClose,       ActionId::FileImportExport,
         ActionId::FolderNew,  ActionId::MovieNew,  ActionId::BoxsetNew,       ActionId::PurchaseManager,
-        ActionId::FileSettings, ActionId::LoanManager,
+        ActionId::FileSettings, ActionId::LoanManager, ActionId::Statistics,
     };
     return ids;
 }

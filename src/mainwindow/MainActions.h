@@ -27,7 +27,7 @@ enum class ActionId {
     // View
     ExpandAll, ExpandCollection, ExpandWishlist, CollapseAll, CollapseCollection, CollapseWishlist, FullScreen,
     // Tools
-    Find, FieldEditor, PurchaseManager, LoanManager, LoanCheckOut, LoanCheckIn, ProgramOptions, StartupWizard,
+    Find, FieldEditor, PurchaseManager, LoanManager, LoanCheckOut, LoanCheckIn, ProgramOptions, StartupWizard, Statistics,
     // Help
     HelpContents, OnlineSupport, Homepage, Donate, About,
     Count

@@ -32,6 +32,7 @@
 #include "tree/TreeNode.h"
 #include "tree/TreeSelection.h"
 #include "mainwindow/CollectionToolsActions.h"
+#include "mainwindow/StatisticsCommand.h"
 #include "mainwindow/DvdEditActions.h"
 #include "mainwindow/FolderEditActions.h"
 #include "mainwindow/LoanCommands.h"
@@ -201,6 +202,11 @@ void MainWindow::connectLoansAndPurchases()
     connect(m_actions->get(ActionId::PurchaseManager), &QAction::triggered, this, [this] {
         if (m_collectionOpen)
             openPurchaseManager();
+    });
+    connect(m_actions->get(ActionId::Statistics), &QAction::triggered, this, [this] {
+        if (m_collectionOpen)
+            StatisticsCommand(m_data, m_ui)
+                .open({m_tree->lockedFoldersShown(), m_fileActions->currentFile(), m_paths.uiIni()}, this);
     });
 }
 
@@ -956,7 +962,7 @@ void MainWindow::buildMenus()
     tools->addAction(a.get(ActionId::Find));
     tools->addSeparator();
     for (ActionId id : {ActionId::LoanCheckOut, ActionId::LoanCheckIn, ActionId::LoanManager,
-                        ActionId::PurchaseManager, ActionId::FieldEditor})
+                        ActionId::PurchaseManager, ActionId::Statistics, ActionId::FieldEditor})
         tools->addAction(a.get(id));
     tools->addSeparator();
     tools->addAction(a.get(ActionId::StartupWizard));

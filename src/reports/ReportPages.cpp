@@ -43,8 +43,9 @@ QPageLayout ReportPages::defaultPageLayout()
                        QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
 }
 
-ReportPages::ReportPages(ReportData data, const QPageLayout& layout)
-    : m_data(std::move(data)), m_layout(layout), m_template(makeReportTemplate(m_data))
+ReportPages::ReportPages(ReportData data, const QPageLayout& layout, TemplateMaker maker)
+    : m_data(std::move(data)), m_maker(std::move(maker)), m_layout(layout),
+      m_template(m_maker ? m_maker(m_data) : makeReportTemplate(m_data))
 {
     m_sink.open(QIODevice::WriteOnly);
     m_metrics = std::make_unique<QPdfWriter>(&m_sink);
@@ -52,9 +53,9 @@ ReportPages::ReportPages(ReportData data, const QPageLayout& layout)
     makeEngine(*m_metrics, marginRect(m_layout, kPdfDpi));
 }
 
-ReportPages::ReportPages(ReportData data, QPrinter& printer)
-    : m_data(std::move(data)), m_layout(printer.pageLayout()), m_template(makeReportTemplate(m_data)),
-      m_printer(&printer)
+ReportPages::ReportPages(ReportData data, QPrinter& printer, TemplateMaker maker)
+    : m_data(std::move(data)), m_maker(std::move(maker)), m_layout(printer.pageLayout()),
+      m_template(m_maker ? m_maker(m_data) : makeReportTemplate(m_data)), m_printer(&printer)
 {
     printer.setFullPage(true);
     makeEngine(printer, marginRect(m_layout, printer.resolution()));
@@ -111,7 +112,7 @@ bool ReportPages::writePdf(const QString& path, QString* error, const Progress& 
 bool ReportPages::print(QPrinter& printer, const Progress& progress) const
 {
     if (m_printer != &printer) {
-        ReportPages forPrinter(m_data, printer);
+        ReportPages forPrinter(m_data, printer, m_maker);
         if (!forPrinter.paginate(progress))
             return false;
         return forPrinter.print(printer, progress);

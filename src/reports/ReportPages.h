@@ -27,13 +27,15 @@ class ReportTemplate;
 class ReportPages {
 public:
     using Progress = std::function<bool(int done, int total)>;
+    // Makes the template that prints `data`; empty: the template of the data's report kind.
+    using TemplateMaker = std::function<std::unique_ptr<ReportTemplate>(const ReportData& data)>;
     static constexpr int kPdfDpi = 600;
 
     // A4 or Letter (by the locale's measurement system), portrait, 15 mm margins.
     static QPageLayout defaultPageLayout();
 
-    ReportPages(ReportData data, const QPageLayout& layout);
-    ReportPages(ReportData data, QPrinter& printer);
+    ReportPages(ReportData data, const QPageLayout& layout, TemplateMaker maker = {});
+    ReportPages(ReportData data, QPrinter& printer, TemplateMaker maker = {});
     ~ReportPages();
     ReportPages(const ReportPages&) = delete;
     ReportPages& operator=(const ReportPages&) = delete;
@@ -61,6 +63,7 @@ private:
     void makeEngine(const QPagedPaintDevice& device, const QRectF& paintRect);
 
     ReportData m_data;
+    TemplateMaker m_maker;
     QPageLayout m_layout;
     std::unique_ptr<ReportTemplate> m_template;
     QBuffer m_sink;

@@ -11,6 +11,7 @@
 
 #include "reports/ReportData.h"
 
+#include <QImage>
 #include <QRectF>
 
 #include <memory>
@@ -90,5 +91,9 @@ std::unique_ptr<ReportTemplate> makeMiniTemplate(const ReportData& data);
 std::unique_ptr<ReportTemplate> makeDetailedTemplate(const ReportData& data);
 std::unique_ptr<ReportTemplate> makeLoanTemplate(const ReportData& data);
 std::unique_ptr<ReportTemplate> makePurchaseTemplate(const ReportData& data, bool rrp);
+// A figure across the page, then a table of two columns under `headings`: the data's first record
+// stands for the figure, each further record is a row (label, value).
+std::unique_ptr<ReportTemplate> makeFigureTemplate(const ReportData& data, const QImage& figure,
+                                                   const QStringList& headings);
 
 } // namespace shelfwise

@@ -139,6 +139,24 @@ boxes=$(sed -nE 's/^Total box sets: ([0-9]+)$/\1/p' <<<"$all")
 [ -n "$rows" ] && [ "$rows" = "$((titles + boxes))" ] && [ "$rows" -gt "$records" ] \
     || fail "--all-items counts every item, bought or not: $all"
 
+# stats: the statistics window's numbers; every DVD has exactly one rating and one year entry.
+"$cli" stats --help | grep -q '^usage: shelfwise-cli stats' || fail "help of stats"
+usage stats
+usage stats "$dir/plain.swl" --top 0
+usage stats "$dir/plain.swl" --pie
+stats=$("$cli" stats "$dir/plain.swl") || fail "stats"
+dvds=$(sed -nE 's/^DVDs: ([0-9]+)$/\1/p' <<<"$stats")
+[ -n "$dvds" ] && [ "$dvds" -gt 0 ] || fail "stats DVD count: $stats"
+grep -qE '^Price paid: .*[0-9]+\.[0-9]{2}' <<<"$stats" || fail "stats price paid: $stats"
+csv=$("$cli" stats "$dir/plain.swl" --csv --top 3) || fail "stats --csv"
+[ "$(head -n 1 <<<"$csv")" = "statistic,label,count,amount" ] || fail "stats csv header"
+for s in "DVDs by rating" "DVDs by year of release"; do
+    sum=$(awk -F, -v s="$s" '$1 == s { n += $(NF-1) } END { print n + 0 }' <<<"$csv")
+    [ "$sum" = "$dvds" ] || fail "$s adds up to $sum, not $dvds"
+done
+[ "$(grep -c '^Most frequent cast members,' <<<"$csv")" -le 3 ] || fail "stats --top 3 keeps three cast members"
+grep -qwiE 'inf|nan' <<<"$stats$csv" && fail "no inf or nan in the statistics"
+
 # Nothing written: the files as they were, no working copy left behind.
 [ "$(sha256sum "$dir/plain.swl" "$dir/secret.swl")" = "$before" ] || fail "the collection files changed"
 [ -z "$(find "$dir" -name '*.$sw')" ] || fail "a working copy was left behind"
