@@ -1,0 +1,97 @@
+#include "browse/QuickFilter.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+namespace shelfwise {
+
+QuickFilter::QuickFilter(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<DvdKeySet>();
+    m_pool.setMaxThreadCount(1);
+}
+
+QuickFilter::~QuickFilter()
+{
+    m_pool.waitForDone();
+}
+
+void QuickFilter::rebuild(CollectionData& data)
+{
+    m_index = std::make_shared<const QuickFilterIndex>(QuickFilterIndex::read(data));
+    start();
+}
+
+void QuickFilter::clear()
+{
+    m_index.reset();
+    m_last = {};
+    ++m_sequence;
+    if (!m_result.all) {
+        m_result = DvdKeySet::everything();
+        emit resultChanged(m_result);
+    }
+}
+
+void QuickFilter::refreshDvd(CollectionData& data, int dvdId)
+{
+    if (!m_index)
+        return;
+    // The worker may hold the current index: change a copy.
+    auto changed = std::make_shared<QuickFilterIndex>(*m_index);
+    changed->refresh(data, dvdId);
+    m_index = std::move(changed);
+    if (!m_text.isEmpty())
+        start();
+}
+
+void QuickFilter::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    start();
+}
+
+void QuickFilter::start()
+{
+    const quint64 sequence = ++m_sequence;
+    if (!m_index || m_text.isEmpty()) {
+        // Nothing to look for: every DVD, at once.
+        m_last = {};
+        if (!m_result.all) {
+            m_result = DvdKeySet::everything();
+            emit resultChanged(m_result);
+        }
+        return;
+    }
+    ++m_running;
+    std::shared_ptr<const QuickFilterIndex> index = m_index;
+    const QString text = m_text;
+    const QuickFilterResult previous = m_last;
+    m_pool.start([this, index, text, previous, sequence] {
+        QuickFilterResult result = index->match(text, &previous);
+        DvdKeySet keys = index->keys(result);
+        QMetaObject::invokeMethod(
+            this, [this, sequence, result = std::move(result), keys = std::move(keys)] { answered(sequence, result, keys); },
+            Qt::QueuedConnection);
+    });
+}
+
+void QuickFilter::answered(quint64 sequence, const QuickFilterResult& result, const DvdKeySet& keys)
+{
+    --m_running;
+    if (sequence != m_sequence)
+        return;   // the text or the index changed meanwhile; a newer answer is on its way
+    m_last = result;
+    m_result = keys;
+    emit resultChanged(m_result);
+}
+
+void QuickFilter::waitForResult()
+{
+    m_pool.waitForDone();
+    QCoreApplication::sendPostedEvents(this);
+}
+
+} // namespace shelfwise

@@ -1,0 +1,66 @@
+// QuickFilter: the quick filter of the tree pane: which DVDs hold a text (QuickFilterIndex) as the
+// user types it, answered on a worker thread so typing never waits for it.
+//
+// Wiring: rebuild() after a collection is loaded, clear() when it is closed, refreshDvd() for each
+// DVD an edit added, changed or deleted; setText() on every keystroke. resultChanged() comes back on
+// the owner's thread with the DVDs matching the latest text (an answer for an older text is
+// dropped); the collection is only read, never marked.
+//
+// The index is shared with the running query and copied before an edit changes it, so the worker
+// never sees a half-made change.
+#pragma once
+
+#include "browse/DvdKeySet.h"
+#include "browse/QuickFilterIndex.h"
+
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+
+#include <memory>
+
+namespace shelfwise {
+
+class CollectionData;
+
+class QuickFilter : public QObject {
+    Q_OBJECT
+
+public:
+    explicit QuickFilter(QObject* parent = nullptr);
+    ~QuickFilter() override;
+
+    // Reads the collection's DVDs (an engine error is raised to the caller) and filters again.
+    void rebuild(CollectionData& data);
+    void clear();
+    // Reads one DVD again (gone from the collection: dropped) and filters again.
+    void refreshDvd(CollectionData& data, int dvdId);
+
+    void setText(const QString& text);
+    QString text() const { return m_text; }
+    // The DVDs matching the text of the last answer (every DVD for an empty text).
+    const DvdKeySet& result() const { return m_result; }
+    // The DVDs the index holds: the collection's count.
+    int dvdCount() const { return m_index ? m_index->dvdCount() : 0; }
+    // No query is on its way.
+    bool idle() const { return m_running == 0; }
+    // Blocks until the worker has answered; tests and the command line use it.
+    void waitForResult();
+
+signals:
+    void resultChanged(const shelfwise::DvdKeySet& shown);
+
+private:
+    void start();
+    void answered(quint64 sequence, const QuickFilterResult& result, const DvdKeySet& keys);
+
+    std::shared_ptr<const QuickFilterIndex> m_index;
+    QString m_text;
+    DvdKeySet m_result;
+    QuickFilterResult m_last;   // for narrowing the next answer
+    quint64 m_sequence = 0;
+    int m_running = 0;
+    QThreadPool m_pool;
+};
+
+} // namespace shelfwise
