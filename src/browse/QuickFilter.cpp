@@ -33,13 +33,14 @@ void QuickFilter::clear()
     }
 }
 
-void QuickFilter::refreshDvd(CollectionData& data, int dvdId)
+void QuickFilter::refreshDvds(CollectionData& data, const std::vector<int>& dvdIds)
 {
-    if (!m_index)
+    if (!m_index || dvdIds.empty())
         return;
     // The worker may hold the current index: change a copy.
     auto changed = std::make_shared<QuickFilterIndex>(*m_index);
-    changed->refresh(data, dvdId);
+    for (int id : dvdIds)
+        changed->refresh(data, id);
     m_index = std::move(changed);
     if (!m_text.isEmpty())
         start();

@@ -1,8 +1,8 @@
 // QuickFilter: the quick filter of the tree pane: which DVDs hold a text (QuickFilterIndex) as the
 // user types it, answered on a worker thread so typing never waits for it.
 //
-// Wiring: rebuild() after a collection is loaded, clear() when it is closed, refreshDvd() for each
-// DVD an edit added, changed or deleted; setText() on every keystroke. resultChanged() comes back on
+// Wiring: rebuild() after a collection is loaded, clear() when it is closed, refreshDvds() with the
+// DVDs an edit added, changed or deleted; setText() on every keystroke. resultChanged() comes back on
 // the owner's thread with the DVDs matching the latest text (an answer for an older text is
 // dropped); the collection is only read, never marked.
 //
@@ -18,6 +18,7 @@
 #include <QThreadPool>
 
 #include <memory>
+#include <vector>
 
 namespace shelfwise {
 
@@ -33,8 +34,9 @@ public:
     // Reads the collection's DVDs (an engine error is raised to the caller) and filters again.
     void rebuild(CollectionData& data);
     void clear();
-    // Reads one DVD again (gone from the collection: dropped) and filters again.
-    void refreshDvd(CollectionData& data, int dvdId);
+    // Reads these DVDs again (one gone from the collection is dropped) and filters again. An engine
+    // error is raised to the caller, the index unchanged.
+    void refreshDvds(CollectionData& data, const std::vector<int>& dvdIds);
 
     void setText(const QString& text);
     QString text() const { return m_text; }
