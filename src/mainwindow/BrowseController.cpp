@@ -122,7 +122,7 @@ void BrowseController::filterChanged(const DvdKeySet& shown)
         m_tree.setDvdFilter({});
     else
         m_tree.setDvdFilter([this](int id) { return m_filter->result().contains(id); });
-    m_groups->groupModel().setShown(shown);
+    updateGroupsShown();
     updateCount();
     emit shownDvdsChanged(shown);
 }
@@ -130,7 +130,26 @@ void BrowseController::filterChanged(const DvdKeySet& shown)
 void BrowseController::treeNodesChanged()
 {
     m_tree.applyDvdFilter();
+    updateGroupsShown();
     updateCount();
+}
+
+void BrowseController::updateGroupsShown()
+{
+    if (!m_grouping)
+        return;
+    // The group view lists the DVDs the tree holds (not those of hidden locked folders, nor those a
+    // search result leaves out) that pass the filter.
+    std::vector<int> ids;
+    if (const TreeNode* top = m_tree.treeModel().top()) {
+        const DvdKeySet& filter = m_filter->result();
+        top->walk([&](const TreeNode& n) {
+            if (n.parent() && n.data.kind == TreeNodeKind::Dvd && filter.contains(n.data.itemId))
+                ids.push_back(n.data.itemId);
+            return true;
+        });
+    }
+    m_groups->groupModel().setShown(DvdKeySet::only(std::move(ids)));
 }
 
 void BrowseController::addGroupMenu(QMenu* view)
@@ -178,6 +197,7 @@ void BrowseController::regroup()
     }
     BusyGuard busy(m_ui);
     try {
+        updateGroupsShown();
         m_groups->groupModel().setGroups(GroupBy::group(m_data, *m_grouping));
     } catch (const std::exception& e) {
         m_groups->groupModel().clear();
@@ -227,6 +247,8 @@ void BrowseController::updateCount()
         return;
     }
     m_count->setText(ShownCount::text(m_tree.shownDvdCount(), m_filter->dvdCount()));
+    // The status panels to the left never squeeze the count.
+    m_count->setMinimumWidth(m_count->fontMetrics().horizontalAdvance(m_count->text()) + 8);
 }
 
 } // namespace shelfwise

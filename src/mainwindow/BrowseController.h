@@ -76,6 +76,7 @@ private:
     void filterChanged(const DvdKeySet& shown);
     void treeNodesChanged();
     void regroup();
+    void updateGroupsShown();
     void updateCount();
 
     CollectionData& m_data;
