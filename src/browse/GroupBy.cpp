@@ -53,6 +53,11 @@ void bindLike(tome::Table& own, const tome::Table& shared)
     own.open();
 }
 
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
 // The groups as they are found: keyed by the stored bytes of the value, decoded once at the end.
 class Groups {
 public:
@@ -61,8 +66,9 @@ public:
         const std::string_view value = trimmed(stored);
         if (value.empty())
             return;
-        auto [it, added] = m_index.try_emplace(std::string(value), static_cast<std::uint32_t>(m_keys.size()));
-        if (added) {
+        auto it = m_index.find(value);
+        if (it == m_index.end()) {
+            it = m_index.emplace(std::string(value), static_cast<std::uint32_t>(m_keys.size())).first;
             m_keys.emplace_back(value);
             m_members.emplace_back();
         }
@@ -91,7 +97,7 @@ public:
     std::vector<std::vector<int>>& members() { return m_members; }
 
 private:
-    std::unordered_map<std::string, std::uint32_t> m_index;
+    std::unordered_map<std::string, std::uint32_t, KeyHash, std::equal_to<>> m_index;
     std::vector<std::string> m_keys;
     std::vector<std::vector<int>> m_members;
 };
@@ -128,9 +134,9 @@ int yearOfDay(std::int32_t day)
 
 std::string combined(tome::Table& t, int field, int local)
 {
-    std::string value(trimmed(t.field(field).bytes()));
+    std::string value(trimmed(t.field(field).bytesView()));
     if (local >= 0)
-        value += trimmed(t.field(local).bytes());
+        value += trimmed(t.field(local).bytesView());
     return value;
 }
 
@@ -168,19 +174,19 @@ DvdList readDvds(CollectionData& data, GroupField field, Groups& groups, Grouped
         const int id = static_cast<int>(t.field(fId).asInt());
         if (out.titles.count(id))
             continue;
-        QString title = TextCodec::decode(t.field(fTitle).bytes());
-        const std::string sort = t.field(fSort).bytes();
+        QString title = TextCodec::decode(t.field(fTitle).bytesView());
+        const std::string_view sort = t.field(fSort).bytesView();
         sortKeys.push_back(trimmed(sort).empty() ? title : TextCodec::decode(sort));
         out.titles.emplace(id, std::move(title));
         list.ids.push_back(id);
         if (f < 0)
             continue;
         if (field == GroupField::Year) {
-            groups.addYear(yearIn(t.field(f).bytes()), id);
+            groups.addYear(yearIn(t.field(f).bytesView()), id);
         } else if (multi) {
-            groups.addEach(t.field(f).bytes(), id);
+            groups.addEach(t.field(f).bytesView(), id);
             if (fLocal >= 0)
-                groups.addEach(t.field(fLocal).bytes(), id);
+                groups.addEach(t.field(fLocal).bytesView(), id);
         } else {
             groups.add(combined(t, f, fLocal), id);
         }
@@ -195,28 +201,64 @@ DvdList readDvds(CollectionData& data, GroupField field, Groups& groups, Grouped
     return list;
 }
 
-// DISC_ID -> DVD_ID for every disc; with `format`, the disc's FORMAT goes to its DVD's groups.
-std::unordered_map<int, int> readDiscs(CollectionData& data, Groups* format)
+// DISC_ID -> DVD_ID: a table by id when the ids are dense (they count up from 1), else a hash.
+class DiscOwners {
+public:
+    void add(int disc, int dvd) { m_pairs.emplace_back(disc, dvd); }
+    void finish()
+    {
+        int top = 0;
+        for (const auto& p : m_pairs)
+            top = std::max(top, p.first);
+        if (top >= 0 && static_cast<std::size_t>(top) <= 16 * m_pairs.size() + 4096) {
+            m_dense.assign(static_cast<std::size_t>(top) + 1, -1);
+            for (const auto& p : m_pairs)
+                if (p.first >= 0)
+                    m_dense[static_cast<std::size_t>(p.first)] = p.second;
+        } else {
+            for (const auto& p : m_pairs)
+                m_sparse.emplace(p.first, p.second);
+        }
+        m_pairs.clear();
+    }
+    // The DVD of a disc; -1 when the disc is not known.
+    int dvdOf(int disc) const
+    {
+        if (!m_dense.empty())
+            return disc >= 0 && static_cast<std::size_t>(disc) < m_dense.size() ? m_dense[static_cast<std::size_t>(disc)] : -1;
+        const auto it = m_sparse.find(disc);
+        return it == m_sparse.end() ? -1 : it->second;
+    }
+
+private:
+    std::vector<std::pair<int, int>> m_pairs;
+    std::vector<int> m_dense;
+    std::unordered_map<int, int> m_sparse;
+};
+
+// Every disc's DVD; with `format`, the disc's FORMAT goes to its DVD's groups instead.
+DiscOwners readDiscs(CollectionData& data, Groups* format)
 {
     tome::Table t(&data);
     bindLike(t, data.ttDisc);
     const int fId = t.fieldIndex(DiscRow::kDiscId);
     const int fDvd = t.fieldIndex(DiscRow::kDvdId);
     const int fFormat = t.fieldIndex(DiscRow::kFormat);
-    std::unordered_map<int, int> dvdOf;
+    DiscOwners owners;
     for (t.first(); !t.eof(); t.next()) {
         const int dvd = static_cast<int>(t.field(fDvd).asInt());
         if (format)
-            format->add(t.field(fFormat).bytes(), dvd);
+            format->add(t.field(fFormat).bytesView(), dvd);
         else
-            dvdOf.emplace(static_cast<int>(t.field(fId).asInt()), dvd);
+            owners.add(static_cast<int>(t.field(fId).asInt()), dvd);
     }
-    return dvdOf;
+    owners.finish();
+    return owners;
 }
 
 void readPeople(CollectionData& data, bool directors, Groups& groups)
 {
-    const std::unordered_map<int, int> dvdOf = readDiscs(data, nullptr);
+    const DiscOwners owners = readDiscs(data, nullptr);
     tome::Table t(&data);
     bindLike(t, data.ttCastCrew);
     const int fDisc = t.fieldIndex(CastCrewRow::kDiscId);
@@ -228,13 +270,13 @@ void readPeople(CollectionData& data, bool directors, Groups& groups)
         if (crew != directors)
             continue;
         if (directors) {
-            const std::string role = t.field(fRole).bytes();
-            if (QString::fromLatin1(trimmed(role)).compare(QLatin1String("Director"), Qt::CaseInsensitive) != 0)
+            const std::string_view role = trimmed(t.field(fRole).bytesView());
+            if (QLatin1String(role.data(), static_cast<qsizetype>(role.size())).compare(QLatin1String("Director"), Qt::CaseInsensitive) != 0)
                 continue;
         }
-        const auto it = dvdOf.find(static_cast<int>(t.field(fDisc).asInt()));
-        if (it != dvdOf.end())
-            groups.add(t.field(fName).bytes(), it->second);
+        const int dvd = owners.dvdOf(static_cast<int>(t.field(fDisc).asInt()));
+        if (dvd >= 0)
+            groups.add(t.field(fName).bytesView(), dvd);
     }
 }
 
