@@ -6,6 +6,7 @@
 #include "collection/rows/DiscRow.h"
 #include "collection/rows/DvdRow.h"
 #include "storage/FilterBuilder.h"
+#include "storage/Error.h"
 #include "storage/Table.h"
 
 #include <algorithm>
@@ -22,6 +23,17 @@ std::uint64_t nextGeneration()
 {
     static std::atomic<std::uint64_t> counter{1};
     return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// A text field's stored bytes; none when the engine finds its value damaged. The filter does not
+// report a damaged value: the details display does, when the DVD is shown.
+std::string_view readable(tome::Table& t, int field)
+{
+    try {
+        return t.field(field).bytesView();
+    } catch (const tome::Error&) {
+        return {};
+    }
 }
 
 void bindLike(tome::Table& own, const tome::Table& shared)
@@ -52,12 +64,12 @@ struct DvdFields {
     {
         std::string out;
         for (int f : {title, sortName, generalNotes, additionalNotes, barcode}) {
-            FoldedText::appendStored(out, t.field(f).bytes());
+            FoldedText::appendStored(out, readable(t, f));
             out += '\n';
         }
         for (int f : multi) {
             const std::size_t start = out.size();
-            FoldedText::appendStored(out, t.field(f).bytes());
+            FoldedText::appendStored(out, readable(t, f));
             std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '|', '\n');
             out += '\n';
         }
@@ -108,7 +120,7 @@ QuickFilterIndex QuickFilterIndex::read(CollectionData& data)
             if (it == slotOf.end())
                 continue;
             slotOfDisc.emplace(static_cast<int>(t.field(fDisc).asInt()), it->second);
-            appendLine(texts[it->second], t.field(fName).bytes());
+            appendLine(texts[it->second], readable(t, fName));
         }
     }
     {
@@ -120,7 +132,7 @@ QuickFilterIndex QuickFilterIndex::read(CollectionData& data)
         for (t.first(); !t.eof(); t.next()) {
             const auto it = slotOfDisc.find(static_cast<int>(t.field(fDisc).asInt()));
             if (it != slotOfDisc.end())
-                appendLine(texts[it->second], t.field(fName).bytes());
+                appendLine(texts[it->second], readable(t, fName));
         }
     }
     index.m_entries.reserve(ids.size());
@@ -151,7 +163,7 @@ void QuickFilterIndex::refresh(CollectionData& data, int dvdId)
     std::vector<int> discIds;
     for (discs.first(); !discs.eof(); discs.next()) {
         discIds.push_back(DiscRow(discs).discId());
-        appendLine(text, discs.fieldByName(DiscRow::kName).bytes());
+        appendLine(text, readable(discs, discs.fieldIndex(DiscRow::kName)));
     }
     for (int discId : discIds) {
         tome::Table cast(&data);
@@ -160,7 +172,7 @@ void QuickFilterIndex::refresh(CollectionData& data, int dvdId)
         cast.setFiltered(true);
         cast.open();
         for (cast.first(); !cast.eof(); cast.next())
-            appendLine(text, cast.fieldByName(CastCrewRow::kName).bytes());
+            appendLine(text, readable(cast, cast.fieldIndex(CastCrewRow::kName)));
     }
     setDvdText(dvdId, std::move(text));
 }

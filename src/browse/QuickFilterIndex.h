@@ -43,10 +43,13 @@ struct QuickFilterResult {
 
 class QuickFilterIndex {
 public:
-    // Reads every DVD of the collection through cursors of its own (the shared ones stay put).
+    // Reads every DVD of the collection through cursors of its own (the shared ones stay put). A
+    // value the engine finds damaged is left out of the DVD's text without a word (the details
+    // display reports it when the DVD is shown); a row that cannot be reached raises the engine's
+    // error.
     static QuickFilterIndex read(CollectionData& data);
-    // Reads one DVD again after an edit; a DVD whose row is gone leaves the index. Raises the
-    // engine's error when a row cannot be read.
+    // Reads one DVD again after an edit; a DVD whose row is gone leaves the index. Damaged values
+    // are left out as by read().
     void refresh(CollectionData& data, int dvdId);
 
     // The folded text of a DVD, replacing what the index held for it.

@@ -17,6 +17,8 @@
 #include "tree/CollectionTree.h"
 #include "tree/TreeNode.h"
 #include "support/ScriptedUi.h"
+#include "storage/FilterBuilder.h"
+#include "storage/Table.h"
 
 #include <QAction>
 #include <QApplication>
@@ -222,6 +224,29 @@ private slots:
         QVERIFY(w.tree().isVisible());
     }
     
+    // A search result shown in the tree and the quick filter narrow each other; the count follows.
+    void worksTogetherWithTheSearchResult()
+    {
+        MainWindow& w = *m_window;
+        auto* box = w.findChild<FilterBox*>(QStringLiteral("edQuickFilter"));
+        auto* count = w.findChild<QLabel*>(QStringLiteral("sbDvdCount"));
+        QTest::keyClicks(box, QStringLiteral("i"));   // Alien, Brazil, Amélie
+        QTRY_COMPARE(count->text(), QStringLiteral("3 of 4 DVDs"));
+        // The search shows its result as the search window does: TABLE_DVD filtered, the DVD
+        // nodes reloaded.
+        tome::Table& dvds = m_data->ttDVD;
+        dvds.setFilter(tome::FilterBuilder().intEquals(DvdRow::kDvdId, m_ids.brazil).text());
+        dvds.setFiltered(true);
+        QVERIFY(w.tree().reloadDvdNodes());
+        QTRY_COMPARE(count->text(), QStringLiteral("1 of 4 DVDs"));
+        box->setText(QStringLiteral("alien"));
+        QTRY_COMPARE(count->text(), QStringLiteral("0 of 4 DVDs"));
+        dvds.setFiltered(false);
+        QVERIFY(w.tree().reloadDvdNodes());
+        QTRY_COMPARE(count->text(), QStringLiteral("1 of 4 DVDs"));
+        QVERIFY(shownInTree(w.tree(), w.tree().findNode(TreeNodeKind::Dvd, m_ids.alien)));
+    }
+
     void closingTheCollectionEmptiesTheFilter()
     {
         MainWindow& w = *m_window;
