@@ -18,12 +18,42 @@ QuickFilter::~QuickFilter()
 
 void QuickFilter::rebuild(CollectionData& data)
 {
-    m_index = std::make_shared<const QuickFilterIndex>(QuickFilterIndex::read(data));
-    start();
+    QuickFilterIndex::StoredValues values = QuickFilterIndex::readValues(data);
+    m_index.reset();
+    m_last = {};
+    m_data = &data;
+    m_building = true;
+    m_buildingCount = static_cast<int>(values.ids.size());
+    m_refreshAfterBuild.clear();
+    const quint64 build = ++m_build;
+    auto shared = std::make_shared<QuickFilterIndex::StoredValues>(std::move(values));
+    m_pool.start([this, build, shared] {
+        auto index = std::make_shared<const QuickFilterIndex>(QuickFilterIndex::fromValues(std::move(*shared)));
+        QMetaObject::invokeMethod(this, [this, build, index] { built(build, index); }, Qt::QueuedConnection);
+    });
+}
+
+void QuickFilter::built(quint64 build, std::shared_ptr<const QuickFilterIndex> index)
+{
+    if (build != m_build)
+        return;   // a later rebuild or a clear() came first
+    m_building = false;
+    m_index = std::move(index);
+    std::vector<int> edited;
+    edited.swap(m_refreshAfterBuild);
+    if (!edited.empty() && m_data)
+        refreshDvds(*m_data, edited);
+    else
+        start();
 }
 
 void QuickFilter::clear()
 {
+    ++m_build;
+    m_building = false;
+    m_buildingCount = 0;
+    m_data = nullptr;
+    m_refreshAfterBuild.clear();
     m_index.reset();
     m_last = {};
     ++m_sequence;
@@ -35,6 +65,10 @@ void QuickFilter::clear()
 
 void QuickFilter::refreshDvds(CollectionData& data, const std::vector<int>& dvdIds)
 {
+    if (m_building) {
+        m_refreshAfterBuild.insert(m_refreshAfterBuild.end(), dvdIds.begin(), dvdIds.end());
+        return;
+    }
     if (!m_index || dvdIds.empty())
         return;
     // The worker may hold the current index: change a copy.
@@ -57,6 +91,8 @@ void QuickFilter::setText(const QString& text)
 void QuickFilter::start()
 {
     const quint64 sequence = ++m_sequence;
+    if (m_building)
+        return;   // answered once the index is built
     if (!m_index || m_text.isEmpty()) {
         // Nothing to look for: every DVD, at once.
         m_last = {};
@@ -91,8 +127,11 @@ void QuickFilter::answered(quint64 sequence, const QuickFilterResult& result, co
 
 void QuickFilter::waitForResult()
 {
-    m_pool.waitForDone();
-    QCoreApplication::sendPostedEvents(this);
+    // A finished build starts the query of the text typed meanwhile: wait for that one too.
+    do {
+        m_pool.waitForDone();
+        QCoreApplication::sendPostedEvents(this);
+    } while (!idle());
 }
 
 } // namespace shelfwise

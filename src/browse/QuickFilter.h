@@ -31,7 +31,8 @@ public:
     explicit QuickFilter(QObject* parent = nullptr);
     ~QuickFilter() override;
 
-    // Reads the collection's DVDs (an engine error is raised to the caller) and filters again.
+    // Reads the collection's DVDs (an engine error is raised to the caller); the folding and
+    // indexing run on the worker, and the text typed meanwhile is answered once they are done.
     void rebuild(CollectionData& data);
     void clear();
     // Reads these DVDs again (one gone from the collection is dropped) and filters again. An engine
@@ -43,9 +44,9 @@ public:
     // The DVDs matching the text of the last answer (every DVD for an empty text).
     const DvdKeySet& result() const { return m_result; }
     // The DVDs the index holds: the collection's count.
-    int dvdCount() const { return m_index ? m_index->dvdCount() : 0; }
-    // No query is on its way.
-    bool idle() const { return m_running == 0; }
+    int dvdCount() const { return m_index ? m_index->dvdCount() : m_buildingCount; }
+    // No query and no index build is on its way.
+    bool idle() const { return m_running == 0 && !m_building; }
     // Blocks until the worker has answered; tests and the command line use it.
     void waitForResult();
 
@@ -55,12 +56,18 @@ signals:
 private:
     void start();
     void answered(quint64 sequence, const QuickFilterResult& result, const DvdKeySet& keys);
+    void built(quint64 build, std::shared_ptr<const QuickFilterIndex> index);
 
     std::shared_ptr<const QuickFilterIndex> m_index;
     QString m_text;
     DvdKeySet m_result;
     QuickFilterResult m_last;   // for narrowing the next answer
     quint64 m_sequence = 0;
+    quint64 m_build = 0;          // the index build whose answer is awaited
+    bool m_building = false;
+    int m_buildingCount = 0;
+    CollectionData* m_data = nullptr;
+    std::vector<int> m_refreshAfterBuild;   // DVDs edited while the index was being built
     int m_running = 0;
     QThreadPool m_pool;
 };

@@ -42,8 +42,40 @@ void bindLike(tome::Table& own, const tome::Table& shared)
     own.setTableName(shared.tableName());
 }
 
-// The fields of a DVD row that go into its text; the multi-value ones have their values put on
-// lines of their own.
+// The stored values of a DVD, as read, one record each: a flag (1: a multi-value text whose values
+// go on lines of their own), the length (4 bytes), the bytes. Each value keeps its own encoding
+// until it is folded.
+void appendValue(std::string& records, std::string_view stored, bool multi = false)
+{
+    if (stored.empty())
+        return;
+    records += static_cast<char>(multi ? 1 : 0);
+    const auto size = static_cast<std::uint32_t>(stored.size());
+    records.append(reinterpret_cast<const char*>(&size), sizeof size);
+    records.append(stored);
+}
+
+std::string foldRecords(std::string_view records)
+{
+    std::string out;
+    out.reserve(records.size());
+    std::size_t i = 0;
+    while (i + 5 <= records.size()) {
+        const bool multi = records[i] != 0;
+        std::uint32_t size = 0;
+        std::memcpy(&size, records.data() + i + 1, sizeof size);
+        i += 5;
+        const std::size_t start = out.size();
+        FoldedText::appendStored(out, records.substr(i, size));
+        if (multi)
+            std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '|', '\n');
+        out += '\n';
+        i += size;
+    }
+    return out;
+}
+
+// The fields of a DVD row that go into its text.
 struct DvdFields {
     int id, title, sortName, generalNotes, additionalNotes, barcode;
     int multi[4];
@@ -60,38 +92,29 @@ struct DvdFields {
     {
     }
 
-    std::string text(tome::Table& t) const
+    std::string records(tome::Table& t) const
     {
         std::string out;
-        for (int f : {title, sortName, generalNotes, additionalNotes, barcode}) {
-            FoldedText::appendStored(out, readable(t, f));
-            out += '\n';
-        }
-        for (int f : multi) {
-            const std::size_t start = out.size();
-            FoldedText::appendStored(out, readable(t, f));
-            std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '|', '\n');
-            out += '\n';
-        }
+        for (int f : {title, sortName, generalNotes, additionalNotes, barcode})
+            appendValue(out, readable(t, f));
+        for (int f : multi)
+            appendValue(out, readable(t, f), true);
         return out;
     }
 };
-
-void appendLine(std::string& out, std::string_view stored)
-{
-    if (stored.empty())
-        return;
-    FoldedText::appendStored(out, stored);
-    out += '\n';
-}
 
 } // namespace
 
 QuickFilterIndex QuickFilterIndex::read(CollectionData& data)
 {
-    QuickFilterIndex index;
-    std::vector<std::string> texts;
-    std::vector<int> ids;
+    return fromValues(readValues(data));
+}
+
+QuickFilterIndex::StoredValues QuickFilterIndex::readValues(CollectionData& data)
+{
+    StoredValues values;
+    std::vector<std::string>& texts = values.records;
+    std::vector<int>& ids = values.ids;
     std::unordered_map<int, std::uint32_t> slotOf;
     {
         tome::Table t(&data);
@@ -104,7 +127,7 @@ QuickFilterIndex QuickFilterIndex::read(CollectionData& data)
                 continue;
             slotOf.emplace(id, static_cast<std::uint32_t>(ids.size()));
             ids.push_back(id);
-            texts.push_back(f.text(t));
+            texts.push_back(f.records(t));
         }
     }
     std::unordered_map<int, std::uint32_t> slotOfDisc;
@@ -120,7 +143,7 @@ QuickFilterIndex QuickFilterIndex::read(CollectionData& data)
             if (it == slotOf.end())
                 continue;
             slotOfDisc.emplace(static_cast<int>(t.field(fDisc).asInt()), it->second);
-            appendLine(texts[it->second], readable(t, fName));
+            appendValue(texts[it->second], readable(t, fName));
         }
     }
     {
@@ -132,12 +155,20 @@ QuickFilterIndex QuickFilterIndex::read(CollectionData& data)
         for (t.first(); !t.eof(); t.next()) {
             const auto it = slotOfDisc.find(static_cast<int>(t.field(fDisc).asInt()));
             if (it != slotOfDisc.end())
-                appendLine(texts[it->second], readable(t, fName));
+                appendValue(texts[it->second], readable(t, fName));
         }
     }
-    index.m_entries.reserve(ids.size());
-    for (std::size_t i = 0; i < ids.size(); ++i)
-        index.setDvdText(ids[i], std::move(texts[i]));
+    return values;
+}
+
+QuickFilterIndex QuickFilterIndex::fromValues(StoredValues values)
+{
+    QuickFilterIndex index;
+    index.m_entries.reserve(values.ids.size());
+    for (std::size_t i = 0; i < values.ids.size(); ++i) {
+        index.setDvdText(values.ids[i], foldRecords(values.records[i]));
+        std::string().swap(values.records[i]);
+    }
     return index;
 }
 
@@ -153,7 +184,7 @@ void QuickFilterIndex::refresh(CollectionData& data, int dvdId)
         removeDvd(dvdId);
         return;
     }
-    std::string text = DvdFields(dvds).text(dvds);
+    std::string text = DvdFields(dvds).records(dvds);
 
     tome::Table discs(&data);
     bindLike(discs, data.ttDisc);
@@ -163,7 +194,7 @@ void QuickFilterIndex::refresh(CollectionData& data, int dvdId)
     std::vector<int> discIds;
     for (discs.first(); !discs.eof(); discs.next()) {
         discIds.push_back(DiscRow(discs).discId());
-        appendLine(text, readable(discs, discs.fieldIndex(DiscRow::kName)));
+        appendValue(text, readable(discs, discs.fieldIndex(DiscRow::kName)));
     }
     for (int discId : discIds) {
         tome::Table cast(&data);
@@ -172,9 +203,9 @@ void QuickFilterIndex::refresh(CollectionData& data, int dvdId)
         cast.setFiltered(true);
         cast.open();
         for (cast.first(); !cast.eof(); cast.next())
-            appendLine(text, readable(cast, cast.fieldIndex(CastCrewRow::kName)));
+            appendValue(text, readable(cast, cast.fieldIndex(CastCrewRow::kName)));
     }
-    setDvdText(dvdId, std::move(text));
+    setDvdText(dvdId, foldRecords(text));
 }
 
 void QuickFilterIndex::setDvdText(int dvdId, std::string folded)

@@ -48,6 +48,14 @@ public:
     // display reports it when the DVD is shown); a row that cannot be reached raises the engine's
     // error.
     static QuickFilterIndex read(CollectionData& data);
+    // read() in two steps: the stored values of every DVD, read through the engine (on the thread
+    // that owns the collection), then folded and indexed (on any thread).
+    struct StoredValues {
+        std::vector<int> ids;
+        std::vector<std::string> records;   // per DVD, its values as stored
+    };
+    static StoredValues readValues(CollectionData& data);
+    static QuickFilterIndex fromValues(StoredValues values);
     // Reads one DVD again after an edit; a DVD whose row is gone leaves the index. Damaged values
     // are left out as by read().
     void refresh(CollectionData& data, int dvdId);
