@@ -15,7 +15,10 @@
 #include "firstrun/FirstRunApi.h"
 #include "mainwindow/AboutDialog.h"
 #include "tree/CollectionTree.h"
+#include "browse/BrowsePane.h"
+#include "browse/FilterBox.h"
 #include "details/DetailsView.h"
+#include "mainwindow/BrowseController.h"
 #include "images/ImageStore.h"
 #include "images/ImageViewer.h"
 #include "images/ItemImages.h"
@@ -59,6 +62,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QMenu>
+#include <QLabel>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -491,6 +495,7 @@ void MainWindow::showNoCollection()
     m_search->setControlsEnabled(false);
     setNoCollectionState();
     m_tree->clear();
+    m_browse->collectionClosed();
     m_details->setCollection(nullptr);
     m_details->showStartPage();
 }
@@ -522,11 +527,13 @@ void MainWindow::loadTree()
         throw;   // the file actions refuse a collection whose tree cannot be read
     }
     m_loading->hide();
+    m_browse->collectionLoaded();
 }
 
 void MainWindow::showNewCollection()
 {
     m_tree->createRootNodes();
+    m_browse->collectionLoaded();
     m_details->showNewCollectionPage();
 }
 
@@ -616,6 +623,7 @@ void MainWindow::runImportExport(bool startWithImport)
     } catch (const std::exception& e) {
         m_ui.message(MessageKind::Error, QString::fromUtf8(e.what()));
     }
+    m_browse->collectionLoaded();
     if (const TreeNode* root = m_tree->findNode(TreeNodeKind::MyCollection, 0))
         m_tree->selectNode(root);
     m_details->refresh();
@@ -908,9 +916,25 @@ MainWindow::~MainWindow() = default;
 void MainWindow::buildCentralArea()
 {
     m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_tree = new CollectionTree(m_data, m_ui, m_splitter);
+    m_browsePane = new BrowsePane(m_splitter);
+    m_tree = new CollectionTree(m_data, m_ui, m_browsePane);
+    m_browsePane->addView(QLatin1String(BrowseController::kFoldersView), m_tree);
+    m_browse = new BrowseController(m_data, m_ui, *m_tree, *m_browsePane, this);
+    // A DVD picked in the group view is selected in the tree, which shows its details and sets the
+    // actions as for a click there; one the tree does not hold (a search result leaves it out) has
+    // its details shown all the same.
+    connect(m_browse, &BrowseController::dvdChosen, this, [this](int dvdId) {
+        if (TreeNode* node = m_tree->findNode(TreeNodeKind::Dvd, dvdId)) {
+            focusNode(node);
+            return;
+        }
+        TreeNodeData dvd;
+        dvd.kind = TreeNodeKind::Dvd;
+        dvd.itemId = dvdId;
+        nodeSelected(dvd);
+    });
     m_details = new DetailsView(m_ui, m_splitter);
-    m_splitter->addWidget(m_tree);
+    m_splitter->addWidget(m_browsePane);
     m_splitter->addWidget(m_details);
     m_splitter->setStretchFactor(1, 1);
     setCentralWidget(m_splitter);
@@ -952,6 +976,8 @@ void MainWindow::buildMenus()
     m_collapseMenu = view->addMenu(tr("&Collapse Folders"));
     for (ActionId id : {ActionId::CollapseAll, ActionId::CollapseCollection, ActionId::CollapseWishlist})
         m_collapseMenu->addAction(a.get(id));
+    view->addSeparator();
+    m_browse->addGroupMenu(view);
     view->addSeparator();
     view->addAction(a.get(ActionId::FullScreen));
     connect(a.get(ActionId::FullScreen), &QAction::toggled, this, [this](bool on) {
@@ -1007,6 +1033,8 @@ void MainWindow::buildToolBars()
                                                        id(ActionId::FieldEditor), id(ActionId::HelpContents)});
     m_toolBars[3] = addNamedToolBar(kToolBarNames[3], {id(ActionId::LoanCheckOut), id(ActionId::LoanCheckIn),
                                                        id(ActionId::LoanManager)});
+    QToolBar* filter = addNamedToolBar(QStringLiteral("Filter"), {});
+    filter->addWidget(m_browse->filterBox());
 }
 
 void MainWindow::buildStatusBar()
@@ -1019,6 +1047,7 @@ void MainWindow::buildStatusBar()
         statusBar()->addWidget(panel);
         m_statusPanels[i] = panel;
     }
+    statusBar()->addPermanentWidget(m_browse->countLabel());
 }
 
 QToolBar* MainWindow::toolBar(const QString& name) const

@@ -25,6 +25,8 @@ class QToolBar;
 namespace shelfwise {
 
 class AppPaths;
+class BrowseController;
+class BrowsePane;
 class CollectionData;
 class CollectionToolsActions;
 class CollectionTree;
@@ -63,6 +65,9 @@ public:
     // The four toolbars by their names "File", "Collection", "Tools" and "Loan".
     QToolBar* toolBar(const QString& name) const;
     CollectionTree& tree() const { return *m_tree; }
+    // The left pane (the folder tree and the other views of the DVDs) and its filter and grouping.
+    BrowsePane& browsePane() const { return *m_browsePane; }
+    BrowseController& browse() const { return *m_browse; }
     SearchPanel& searchPanel() const { return *m_search; }
     DetailsView& details() const { return *m_details; }
 
@@ -185,6 +190,8 @@ private:
     QMenu* m_expandMenu = nullptr;
     QSplitter* m_splitter = nullptr;
     CollectionTree* m_tree = nullptr;
+    BrowsePane* m_browsePane = nullptr;
+    BrowseController* m_browse = nullptr;
     DetailsView* m_details = nullptr;
     SearchPanel* m_search = nullptr;
     // The enabled state of every action while a search walks (all disabled meanwhile).

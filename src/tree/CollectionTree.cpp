@@ -105,6 +105,51 @@ bool CollectionTree::reloadDvdNodes(const Progress& progress)
     return reloaded;
 }
 
+int CollectionTree::setDvdFilter(DvdFilter shown)
+{
+    m_dvdFilter = std::move(shown);
+    return applyDvdFilter();
+}
+
+int CollectionTree::applyDvdFilter()
+{
+    m_shownDvds = 0;
+    if (const TreeNode* top = m_model.top())
+        filterChildren(*top);
+    return m_shownDvds;
+}
+
+bool CollectionTree::filterChildren(const TreeNode& node)
+{
+    const QModelIndex parentIndex = m_model.indexOf(&node);
+    bool any = false;
+    for (int row = 0; row < node.childCount(); ++row) {
+        const TreeNode& child = *node.child(row);
+        bool visible = true;
+        switch (child.data.kind) {
+        case TreeNodeKind::Dvd:
+            visible = !m_dvdFilter || m_dvdFilter(child.data.itemId);
+            if (visible)
+                ++m_shownDvds;
+            break;
+        case TreeNodeKind::Disc:
+            break;
+        case TreeNodeKind::MyCollection:
+        case TreeNodeKind::MyWishlist:
+            filterChildren(child);
+            break;
+        case TreeNodeKind::Folder:
+        case TreeNodeKind::Box:
+            visible = filterChildren(child) || !m_dvdFilter;
+            break;
+        }
+        any = any || (visible && child.data.kind == TreeNodeKind::Dvd) || (visible && child.data.isContainer());
+        if (isRowHidden(row, parentIndex) == visible)
+            setRowHidden(row, parentIndex, !visible);
+    }
+    return any;
+}
+
 void CollectionTree::afterRebuild()
 {
     setEnabled(true);

@@ -13,6 +13,8 @@
 //     rebuild the move submenus from folderMenuEntries() / boxSetMenuEntries();
 //   - the move submenus call moveCurrentToFolder(tag) / moveCurrentToBoxSet(tag);
 //   - the search shows and clears its result with reloadDvdNodes() after filtering TABLE_DVD;
+//   - the quick filter's result goes to setDvdFilter(); after the nodes change (a rebuild, a reload,
+//     an added or moved DVD) applyDvdFilter() hides again what the filter leaves out;
 //   - View > Expand/Collapse call setFoldersExpanded(); "Show &Locked Folders..." calls
 //     toggleLockedFolders(checked, progress) and takes the check state it returns.
 // The tree is disabled while it has no roots.
@@ -38,6 +40,8 @@ public:
     using Progress = std::function<void(int position, int maximum)>;
     // Asks for the collection password; true when the right one was given.
     using PasswordCheck = std::function<bool()>;
+    // Whether the DVD of that DVD_ID is shown.
+    using DvdFilter = std::function<bool(int dvdId)>;
 
     CollectionTree(CollectionData& collection, UiServices& ui, QWidget* parent = nullptr);
     ~CollectionTree() override;
@@ -68,6 +72,16 @@ public:
     // given, with the tree unchanged; the previous state after the engine's error was shown, with
     // the tree unchanged).
     bool toggleLockedFolders(bool checked, const Progress& progress = {});
+
+    // Shows only the DVD nodes `shown` accepts (with their discs), and the folders and box sets that
+    // hold one of them; the two roots always show. An empty filter shows every node again. Only
+    // the view hides rows: the model, the nodes and the collection stay as they are. Returns the
+    // number of DVD nodes shown.
+    int setDvdFilter(DvdFilter shown);
+    int applyDvdFilter();
+    bool dvdFilterActive() const { return static_cast<bool>(m_dvdFilter); }
+    // The DVD nodes the tree shows (under both roots, after the filter).
+    int shownDvdCount() const { return m_shownDvds; }
 
     // The focused node (null when there is none).
     TreeNode* currentNode() const;
@@ -107,6 +121,8 @@ private:
     TreeNode* dropTarget(const QPoint& pos) const;
     bool ownDrag(const QDropEvent* event) const;
     void afterRebuild();
+    // Hides or shows the children of `node` by the DVD filter; true when one of its DVDs shows.
+    bool filterChildren(const TreeNode& node);
 
     CollectionData& m_data;
     UiServices& m_ui;
@@ -116,6 +132,8 @@ private:
     TreeNode* m_dragged = nullptr;
     bool m_expandWhileDragging = true;
     bool m_showLocked = false;
+    DvdFilter m_dvdFilter;
+    int m_shownDvds = 0;
 };
 
 } // namespace shelfwise

@@ -13,7 +13,7 @@ rank() {
         storage|program) echo 0 ;;
         collection) echo 1 ;;
         images|widgets|platform) echo 2 ;;
-        tree|details|editing|search|loans|purchases|exchange|reports|online|browse) echo 3 ;;
+        tree|browse|details|editing|search|loans|purchases|exchange|reports|online) echo 3 ;;
         mainwindow) echo 4 ;;
         app) echo 5 ;;
         *) echo "" ;;

@@ -184,4 +184,21 @@ grep -q "Row 2, column 3 (Review (x/10)): 'abc'" "$dir/err" || fail "import csv 
 [ "$(grep -c . "$dir/wish2.csv")" = "$(( $(grep -c . "$dir/wish.csv") + 2 ))" ] || fail "the import was saved on the wish list"
 "$cli" import csv "$dir/copy.swl" "$dir/in.csv" --map "0:Title" --skip-first-row --if-exists skip </dev/null \
     | grep -q '0 DVDs and 0 box sets imported, 2 rows skipped' || fail "import csv --if-exists skip"
+
+# filter and group: the tree's DVDs holding a text (case and accents ignored); groups with counts.
+"$cli" filter --help | grep -q '^usage: shelfwise-cli filter' || fail "help of filter"
+"$cli" group --help | grep -q '^usage: shelfwise-cli group' || fail "help of group"
+usage filter "$dir/plain.swl"
+usage group "$dir/plain.swl" colour
+cafe=$("$cli" filter "$dir/plain.swl" 'CAFE LUMIERE') || fail "filter"
+grep -q 'Café Lumière' <<<"$cafe" || fail "filter ignores case and accents"
+grep -qvxE '[0-9]+'$'\t''.+' <<<"$cafe" && fail "filter lines are ID<TAB>TITLE"
+[ "$(grep -c . <<<"$cafe")" -le "$(grep -c ' DVD ' <<<"$tree")" ] || fail "filter lists only the tree's DVDs"
+genres=$("$cli" group "$dir/plain.swl" genre) || fail "group genre"
+grep -qE '^[0-9]+'$'\t''Drama$' <<<"$genres" || fail "group lists Drama with its count"
+[ "$(tail -1 <<<"$("$cli" group "$dir/plain.swl" borrower)" | cut -f2)" = "(none)" ] || fail "(none) closes the groups"
+titled=$("$cli" group "$dir/plain.swl" "Cast member" --titles) || fail "group --titles"
+first=$(head -1 <<<"$titled" | cut -f1)
+[ "$(sed -n '2,$p' <<<"$titled" | sed '/^[^ ]/,$d' | grep -c .)" = "$first" ] || fail "--titles lists each group's DVDs"
+[ "$(sha256sum "$dir/plain.swl" "$dir/secret.swl")" = "$before" ] || fail "filter and group change no file"
 echo "shelfwise-cli behaves"

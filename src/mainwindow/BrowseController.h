@@ -1,0 +1,98 @@
+// BrowseController: the main window's browsing tools around the tree pane: the quick filter (its box
+// in the "Filter" toolbar, Ctrl+K, the view it puts over the tree), the View menu's "Group By"
+// (the folder tree or the group view in the pane), and the status bar's "N of M DVDs".
+//
+// Wiring (the main window does this): construct it with the pane that holds the tree as the view
+// "Folders" (it adds the group view as "Groups"); call collectionLoaded() once the tree of an opened,
+// new or imported collection is built and collectionClosed() when it is gone; put filterBox() in a
+// toolbar, countLabel() in the status bar and addGroupMenu() in the View menu. dvdChosen() asks the
+// window to select a DVD picked in the group view.
+//
+// The filter's index follows the edits through the tree model: a DVD node added, changed or removed
+// has its DVD read again once the edit is done (the rows are written before the tree changes).
+#pragma once
+
+#include "browse/DvdKeySet.h"
+#include "browse/GroupBy.h"
+
+#include <QObject>
+#include <QSet>
+
+#include <optional>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QModelIndex;
+class QTimer;
+class QWidget;
+
+namespace shelfwise {
+
+class BrowsePane;
+class CollectionData;
+class CollectionTree;
+class FilterBox;
+class GroupView;
+class QuickFilter;
+class UiServices;
+
+class BrowseController : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kFoldersView = "Folders";
+    static constexpr const char* kGroupsView = "Groups";
+
+    BrowseController(CollectionData& data, UiServices& ui, CollectionTree& tree, BrowsePane& pane, QWidget* window);
+    ~BrowseController() override;
+
+    FilterBox* filterBox() const { return m_filterBox; }
+    QLabel* countLabel() const { return m_count; }
+    QuickFilter& quickFilter() const { return *m_filter; }
+    GroupView& groupView() const { return *m_groups; }
+    // Adds "Group &By" (Folders, then the fields) to `view`.
+    void addGroupMenu(QMenu* view);
+    // The grouping shown (none: the folder tree).
+    std::optional<GroupField> grouping() const { return m_grouping; }
+    // Shows the folder tree (no field) or the DVDs grouped by `field`.
+    void showGrouping(std::optional<GroupField> field);
+
+    void collectionLoaded();
+    void collectionClosed();
+    // The DVDs shown: the tree's DVD nodes that pass the filter.
+    int shownCount() const;
+
+signals:
+    // The quick filter's result: the DVDs the views should show.
+    void shownDvdsChanged(const shelfwise::DvdKeySet& shown);
+    void dvdChosen(int dvdId);
+
+private:
+    void watchTreeModel();
+    void collectDvds(const QModelIndex& parent, int first, int last);
+    void refreshPending();
+    void filterChanged(const DvdKeySet& shown);
+    void treeNodesChanged();
+    void regroup();
+    void updateGroupsShown();
+    void updateCount();
+
+    CollectionData& m_data;
+    UiServices& m_ui;
+    CollectionTree& m_tree;
+    BrowsePane& m_pane;
+    QuickFilter* m_filter;
+    FilterBox* m_filterBox;
+    GroupView* m_groups;
+    QLabel* m_count;
+    QActionGroup* m_groupActions = nullptr;
+    QTimer* m_refreshTimer;
+    QTimer* m_reapplyTimer;
+    QSet<int> m_pending;
+    std::optional<GroupField> m_grouping;
+    bool m_open = false;
+};
+
+} // namespace shelfwise

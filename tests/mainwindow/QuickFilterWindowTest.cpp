@@ -1,0 +1,275 @@
+// The quick filter and the grouping in the main window: Ctrl+K, typing, Escape, the "N of M DVDs"
+// count, the tree's hidden rows, an edit reaching the filter, and View > Group By.
+#include "browse/BrowsePane.h"
+#include "browse/FilterBox.h"
+#include "browse/GroupView.h"
+#include "browse/QuickFilter.h"
+#include "collection/CollectionData.h"
+#include "collection/rows/CastCrewRow.h"
+#include "collection/rows/DiscRow.h"
+#include "collection/rows/DvdRow.h"
+#include "collection/rows/FolderRow.h"
+#include "details/DetailsView.h"
+#include "mainwindow/BrowseController.h"
+#include "mainwindow/FileActions.h"
+#include "mainwindow/MainWindow.h"
+#include "program/AppPaths.h"
+#include "tree/CollectionTree.h"
+#include "tree/TreeNode.h"
+#include "support/ScriptedUi.h"
+#include "storage/FilterBuilder.h"
+#include "storage/Table.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace shelfwise;
+
+namespace {
+
+struct Titles {
+    int alien = 0, brazil = 0, amelie = 0, wish = 0;
+};
+
+// Alien (cast: Sigourney Weaver) and Brazil in My Collection, Amélie in the folder "French",
+// Heat in My Wishlist.
+bool writeCollection(const AppPaths& paths, test::ScriptedUi& ui, const QString& file, Titles& ids)
+{
+    CollectionData maker(ui);
+    if (!maker.createNewCollection(paths.dataDir()))
+        return false;
+    maker.ttFolder.append();
+    FolderRow folder(maker.ttFolder);
+    folder.setName(QStringLiteral("French"));
+    folder.setParentId(0);
+    folder.setLevel(1);
+    maker.ttFolder.post();
+    const int french = folder.folderId();
+    auto dvd = [&](const char* title, int container, const char* genre) {
+        maker.ttDVD.append();
+        DvdRow row(maker.ttDVD);
+        row.setTitle(QString::fromUtf8(title));
+        row.setFolderId(container);
+        row.setGenre(QString::fromUtf8(genre));
+        row.setDiscNumber(1);
+        maker.ttDVD.post();
+        return row.dvdId();
+    };
+    ids.alien = dvd("Alien", 0, "Horror|Science Fiction");
+    ids.brazil = dvd("Brazil", 0, "Comedy");
+    ids.amelie = dvd("Amélie", french, "Comedy|Romance");
+    ids.wish = dvd("Heat", -1, "");
+    maker.ttDisc.append();
+    DiscRow disc(maker.ttDisc);
+    disc.setDvdId(ids.alien);
+    maker.ttDisc.post();
+    maker.ttCastCrew.append();
+    CastCrewRow cast(maker.ttCastCrew);
+    cast.setDiscId(disc.discId());
+    cast.setName(QStringLiteral("Sigourney Weaver"));
+    maker.ttCastCrew.post();
+    const bool saved = maker.saveCollectionFile(file);
+    maker.closeCollectionFile();
+    return saved;
+}
+
+// Whether the tree shows the node (it and every node above it not hidden).
+bool shownInTree(CollectionTree& tree, const TreeNode* node)
+{
+    for (; node && node->parent(); node = node->parent()) {
+        const QModelIndex i = tree.treeModel().indexOf(node);
+        if (tree.isRowHidden(i.row(), i.parent()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class QuickFilterWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_paths = std::make_unique<AppPaths>(m_dir->path());
+        QVERIFY(m_paths->ensureWritableDirs());
+        QFile options(m_paths->optionsIni());
+        QVERIFY(options.open(QIODevice::WriteOnly));
+        options.write("[Run]\nRunWizard=0\n");
+        options.close();
+        m_file = m_dir->filePath(QStringLiteral("films.swl"));
+        QVERIFY(writeCollection(*m_paths, m_ui, m_file, m_ids));
+        m_data = std::make_unique<CollectionData>(m_ui);
+        m_window = std::make_unique<MainWindow>(*m_paths, m_ui, *m_data, m_file);
+        m_window->resize(1000, 700);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QApplication::setActiveWindow(m_window.get());
+        m_window->openStartupFile();
+        QVERIFY2(m_ui.messages.isEmpty(), qPrintable(m_ui.texts().join(u'\n')));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_data.reset();
+        m_ui.messages.clear();
+    }
+
+    void ctrlKTypingAndEscape()
+    {
+        MainWindow& w = *m_window;
+        CollectionTree& tree = w.tree();
+        auto* box = w.findChild<FilterBox*>(QStringLiteral("edQuickFilter"));
+        auto* count = w.findChild<QLabel*>(QStringLiteral("sbDvdCount"));
+        QVERIFY(box && count);
+        QCOMPARE(box->placeholderText(), QStringLiteral("Filter..."));
+        QCOMPARE(count->text(), QStringLiteral("4 of 4 DVDs"));
+
+        tree.setFocus();
+        QTest::keyClick(&w, Qt::Key_K, Qt::ControlModifier);
+        QVERIFY(box->hasFocus());
+
+        QTest::keyClicks(box, QStringLiteral("WEAV"));
+        QTRY_COMPARE(count->text(), QStringLiteral("1 of 4 DVDs"));
+        QVERIFY(shownInTree(tree, tree.findNode(TreeNodeKind::Dvd, m_ids.alien)));
+        QVERIFY(!shownInTree(tree, tree.findNode(TreeNodeKind::Dvd, m_ids.brazil)));
+        QVERIFY(!shownInTree(tree, tree.findNode(TreeNodeKind::Dvd, m_ids.amelie)));
+        QVERIFY(!shownInTree(tree, tree.findNode(TreeNodeKind::Dvd, m_ids.wish)));
+        QVERIFY(shownInTree(tree, tree.treeModel().myWishlist()));   // the roots always show
+
+        // Accents are ignored; the folder holding the match shows, the empty one does not.
+        box->clear();
+        QTest::keyClicks(box, QStringLiteral("amelie"));
+        QTRY_COMPARE(count->text(), QStringLiteral("1 of 4 DVDs"));
+        const TreeNode* amelie = tree.findNode(TreeNodeKind::Dvd, m_ids.amelie);
+        QVERIFY(shownInTree(tree, amelie));
+        QVERIFY(!shownInTree(tree, tree.findNode(TreeNodeKind::Dvd, m_ids.alien)));
+
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(box->text().isEmpty());
+        QTRY_COMPARE(count->text(), QStringLiteral("4 of 4 DVDs"));
+        for (int id : {m_ids.alien, m_ids.brazil, m_ids.amelie, m_ids.wish})
+            QVERIFY(shownInTree(tree, tree.findNode(TreeNodeKind::Dvd, id)));
+        // Only a view: nothing was written.
+        QVERIFY(!w.fileActions().modified());
+        for (m_data->ttDVD.first(); !m_data->ttDVD.eof(); m_data->ttDVD.next())
+            QCOMPARE(DvdRow(m_data->ttDVD).filter(), 0);
+    }
+
+    // An edit that writes the row and updates the tree node reaches the filter's index.
+    void anEditReachesTheFilter()
+    {
+        MainWindow& w = *m_window;
+        auto* box = w.findChild<FilterBox*>(QStringLiteral("edQuickFilter"));
+        auto* count = w.findChild<QLabel*>(QStringLiteral("sbDvdCount"));
+        QTest::keyClicks(box, QStringLiteral("gilliam"));
+        QTRY_COMPARE(count->text(), QStringLiteral("0 of 4 DVDs"));
+
+        QVERIFY(m_data->ttDVD.locate(DvdRow::kDvdId, tome::Value::integer(m_ids.brazil)));
+        m_data->ttDVD.edit();
+        DvdRow(m_data->ttDVD).setGeneralNotes(QStringLiteral("Terry Gilliam's dystopia"));
+        m_data->ttDVD.post();
+        TreeNode* brazil = w.tree().findNode(TreeNodeKind::Dvd, m_ids.brazil);
+        w.tree().treeModel().updateNode(brazil, brazil->data);
+        QTRY_COMPARE(count->text(), QStringLiteral("1 of 4 DVDs"));
+        QVERIFY(shownInTree(w.tree(), brazil));
+    }
+
+    void groupByGenreListsEachDvdUnderItsGenres()
+    {
+        MainWindow& w = *m_window;
+        auto* menu = w.findChild<QMenu*>(QStringLiteral("mnuGroupBy"));
+        QVERIFY(menu);
+        QAction* genre = nullptr;
+        QAction* folders = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->text() == QStringLiteral("Genre"))
+                genre = a;
+            if (a->text() == QStringLiteral("&Folders"))
+                folders = a;
+        }
+        QVERIFY(genre && folders && folders->isChecked());
+        genre->trigger();
+        QCOMPARE(w.browsePane().currentView(), QStringLiteral("Groups"));
+        auto* groups = w.findChild<GroupView*>(QStringLiteral("tvGroups"));
+        QVERIFY(groups && groups->isVisible());
+        QStringList captions;
+        for (const DvdGroup& g : groups->groupModel().listed())
+            captions << GroupTreeModel::caption(g);
+        QCOMPARE(captions, (QStringList{QStringLiteral("Comedy (2)"), QStringLiteral("Horror (1)"),
+                                        QStringLiteral("Romance (1)"), QStringLiteral("Science Fiction (1)"),
+                                        QStringLiteral("(none) (1)")}));
+
+        // Picking a DVD shows its details, as a click in the tree does.
+        QVERIFY(groups->selectDvd(m_ids.amelie));
+        QCOMPARE(w.details().displayedId(), m_ids.amelie);
+        QCOMPARE(w.details().displayedKind(), QStringLiteral("DVD"));
+        QCOMPARE(w.tree().currentNode()->data.itemId, m_ids.amelie);
+
+        // The filter narrows the groups too.
+        auto* box = w.findChild<FilterBox*>(QStringLiteral("edQuickFilter"));
+        box->setText(QStringLiteral("amé"));   // typed with an accent this time
+        QTRY_COMPARE(groups->groupModel().listed().size(), std::size_t{2});
+        QCOMPARE(GroupTreeModel::caption(groups->groupModel().listed().front()), QStringLiteral("Comedy (1)"));
+
+        folders->trigger();
+        QCOMPARE(w.browsePane().currentView(), QStringLiteral("Folders"));
+        QVERIFY(w.tree().isVisible());
+    }
+    
+    // A search result shown in the tree and the quick filter narrow each other; the count follows.
+    void worksTogetherWithTheSearchResult()
+    {
+        MainWindow& w = *m_window;
+        auto* box = w.findChild<FilterBox*>(QStringLiteral("edQuickFilter"));
+        auto* count = w.findChild<QLabel*>(QStringLiteral("sbDvdCount"));
+        QTest::keyClicks(box, QStringLiteral("i"));   // Alien, Brazil, Amélie
+        QTRY_COMPARE(count->text(), QStringLiteral("3 of 4 DVDs"));
+        // The search shows its result as the search window does: TABLE_DVD filtered, the DVD
+        // nodes reloaded.
+        tome::Table& dvds = m_data->ttDVD;
+        dvds.setFilter(tome::FilterBuilder().intEquals(DvdRow::kDvdId, m_ids.brazil).text());
+        dvds.setFiltered(true);
+        QVERIFY(w.tree().reloadDvdNodes());
+        QTRY_COMPARE(count->text(), QStringLiteral("1 of 4 DVDs"));
+        box->setText(QStringLiteral("alien"));
+        QTRY_COMPARE(count->text(), QStringLiteral("0 of 4 DVDs"));
+        dvds.setFiltered(false);
+        QVERIFY(w.tree().reloadDvdNodes());
+        QTRY_COMPARE(count->text(), QStringLiteral("1 of 4 DVDs"));
+        QVERIFY(shownInTree(w.tree(), w.tree().findNode(TreeNodeKind::Dvd, m_ids.alien)));
+    }
+
+    void closingTheCollectionEmptiesTheFilter()
+    {
+        MainWindow& w = *m_window;
+        auto* box = w.findChild<FilterBox*>(QStringLiteral("edQuickFilter"));
+        auto* count = w.findChild<QLabel*>(QStringLiteral("sbDvdCount"));
+        QTest::keyClicks(box, QStringLiteral("alien"));
+        QTRY_COMPARE(count->text(), QStringLiteral("1 of 4 DVDs"));
+        w.fileActions().close();
+        QVERIFY(box->text().isEmpty());
+        QVERIFY(!box->isEnabled());
+        QVERIFY(count->text().isEmpty());
+        QVERIFY(w.browse().quickFilter().result().all);
+    }
+
+private:
+    test::ScriptedUi m_ui;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<AppPaths> m_paths;
+    QString m_file;
+    Titles m_ids;
+    std::unique_ptr<CollectionData> m_data;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+QTEST_MAIN(QuickFilterWindowTest)
+#include "QuickFilterWindowTest.moc"
