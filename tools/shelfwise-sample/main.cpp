@@ -74,11 +74,12 @@ int main(int argc, char* argv[])
         generator.setProgress([](int written) { std::fprintf(stderr, "\r%d DVDs", written); });
         counts = generator.fill(data);
         if (parser.isSet(passwordOption)) {
-            CollectionSettingsStore(data).writeSecurity({parser.value(passwordOption), QString(), true, true});
+            shelfwise::CollectionSettingsStore(data).writeSecurity(
+                {parser.value(passwordOption), QString(), true, true});
         } else if (counts.lockedFolders > 0) {
             // Locked folders without a password could never be shown; they get one (the file itself
             // opens without it), and its hint says what it is.
-            CollectionSettingsStore(data).writeSecurity(
+            shelfwise::CollectionSettingsStore(data).writeSecurity(
                 {kFolderPassword, QStringLiteral("It is ") + kFolderPassword, true, false});
             std::fprintf(stderr, "\nThe locked folders open with the password \"%s\".",
                          qPrintable(kFolderPassword));
