@@ -1,7 +1,8 @@
 // The statistics of a collection through the real window: Tools > Statistics... opened with the
 // keys, another chart chosen with the arrow key, the chart saved as SVG and as PNG through its
 // button's key, printed to a PDF through the preview, and the files read back.
-// With SHELFWISE_SHOTS set to a folder, the window is also grabbed there as statistics.png.
+// With SHELFWISE_SHOTS set to a folder, the window is also grabbed there as statistics.png, and the
+// saved files are copied there to be looked at.
 #include "browse/stats/StatisticsWindow.h"
 #include "collection/CollectionData.h"
 #include "collection/rows/DiscRow.h"
@@ -134,6 +135,12 @@ private slots:
         QFile printed(pdf);
         QVERIFY(printed.open(QIODevice::ReadOnly));
         QCOMPARE(printed.read(5), QByteArray("%PDF-"));
+        if (const QByteArray shots = qgetenv("SHELFWISE_SHOTS"); !shots.isEmpty())
+            for (const QString& f : {svg, png, pdf}) {
+                const QString copy = QDir(QString::fromLocal8Bit(shots)).filePath(QFileInfo(f).fileName());
+                QFile::remove(copy);
+                QVERIFY(QFile::copy(f, copy));
+            }
 
         QVERIFY(window.close());
     }

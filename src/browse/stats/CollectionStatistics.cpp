@@ -76,14 +76,20 @@ class Tally {
 public:
     void add(const QString& label, int count = 1, double amount = 0.0)
     {
+        StatisticEntry& e = m_entries[static_cast<std::size_t>(indexOf(label))];
+        e.count += count;
+        e.amount += amount;
+    }
+    // The entry of `label`, made with a count of 0 when there is none yet.
+    int indexOf(const QString& label)
+    {
         const QString key = label.toCaseFolded();
         auto it = m_index.constFind(key);
         if (it == m_index.cend())
             it = m_index.insert(key, addEntry(label));
-        StatisticEntry& e = m_entries[static_cast<std::size_t>(*it)];
-        e.count += count;
-        e.amount += amount;
+        return *it;
     }
+    void bump(int index) { ++m_entries[static_cast<std::size_t>(index)].count; }
 
     // By count, most first, then by label ignoring case; `last` (when present) at the end.
     std::vector<StatisticEntry> byCount(const QString& last, int keep = -1) const
@@ -329,9 +335,9 @@ struct CollectionStatistics::Reader {
         const int name = TableRow::fieldIndex(*table, CastCrewRow::kName);
         const int crew = TableRow::fieldIndex(*table, CastCrewRow::kCrew);
         const int role = TableRow::fieldIndex(*table, CastCrewRow::kRole);
-        // A person once per DVD: the (DVD, folded name) pairs met so far, per list.
-        QSet<QString> castSeen;
-        QSet<QString> directorSeen;
+        // A person once per DVD: the (DVD, person) pairs met so far, per list.
+        QSet<qint64> castSeen;
+        QSet<qint64> directorSeen;
         const QString director = QStringLiteral("director");
         for (table->first(); !table->eof(); table->next()) {
             const auto owner = discDvd.constFind(intAt(*table, disc));
@@ -343,12 +349,14 @@ struct CollectionStatistics::Reader {
             const bool isCrew = intAt(*table, crew) != 0;
             if (isCrew && textAt(*table, role).trimmed().compare(director, Qt::CaseInsensitive) != 0)
                 continue;
-            const QString key = QString::number(*owner) + QLatin1Char('\n') + person.toCaseFolded();
-            QSet<QString>& seen = isCrew ? directorSeen : castSeen;
-            if (seen.contains(key))
+            Tally& tally = isCrew ? directors : cast;
+            const int who = tally.indexOf(person);
+            const qint64 pair = (static_cast<qint64>(*owner) << 32) | static_cast<quint32>(who);
+            QSet<qint64>& seen = isCrew ? directorSeen : castSeen;
+            if (seen.contains(pair))
                 continue;
-            seen.insert(key);
-            (isCrew ? directors : cast).add(person);
+            seen.insert(pair);
+            tally.bump(who);
         }
     }
 

@@ -355,6 +355,9 @@ bool StatisticsWindow::saveChart(const QString& path, QString* written) const
     if (svg) {
         QSvgGenerator generator;
         generator.setOutputDevice(&file);
+        // Fonts are drawn at the resolution the chart was laid out at (that of an image), else the
+        // text would come out smaller than its room.
+        generator.setResolution(QImage(1, 1, QImage::Format_RGB32).logicalDpiX());
         generator.setSize(kPictureSize);
         generator.setViewBox(QRect(QPoint(0, 0), kPictureSize));
         generator.setTitle(series.title);
