@@ -6,7 +6,8 @@
 //     then the DVD keys), against SQLite FTS5 answering the same prefix query ("text"*) over the
 //     same folded texts, the rowids collected. Both indexes are built before the timing. Checked:
 //     every DVD FTS5 finds, the filter finds too (the filter matches inside words as well, so it may
-//     find more). The slowest keystroke is printed; it must stay under 50 ms.
+//     find more). The slowest keystroke is printed; it must stay under 50 ms. The index build's two
+//     steps are timed once and printed.
 //   - group_genre, group_cast: GroupBy::group by Genre and by Cast member against building the
 //     folder tree (TreeBuilder, locked folders shown) of the same collection. Checked: every DVD is
 //     in a group.
@@ -108,9 +109,14 @@ void makeSample()
     for (d.ttDVD.first(); !d.ttDVD.eof(); d.ttDVD.next())
         g_sample->ids.push_back(DvdRow(d.ttDVD).dvdId());
 
+    // The two steps of the index build: reading on the collection's thread, folding on the worker.
     const auto start = std::chrono::steady_clock::now();
-    g_sample->index = QuickFilterIndex::read(d);
-    const double buildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    QuickFilterIndex::StoredValues values = QuickFilterIndex::readValues(d);
+    const auto read = std::chrono::steady_clock::now();
+    g_sample->index = QuickFilterIndex::fromValues(std::move(values));
+    const auto end = std::chrono::steady_clock::now();
+    const double readMs = std::chrono::duration<double, std::milli>(read - start).count();
+    const double foldMs = std::chrono::duration<double, std::milli>(end - read).count();
 
     sqlite3_open(":memory:", &g_sample->fts);
     sqlOrDie(g_sample->fts, "CREATE VIRTUAL TABLE dvd USING fts5(body)");
@@ -131,8 +137,9 @@ void makeSample()
     sqlite3_prepare_v2(g_sample->fts, "SELECT rowid FROM dvd WHERE dvd MATCH ?", -1, &g_sample->query, nullptr);
     g_sample->typed = pickWords(g_sample->index, g_sample->ids);
 
-    std::printf("sample: %d DVDs, %d discs, %d cast and crew rows; %zu bytes of folded text, index built in %.0f ms\n",
-                d.ttDVD.recordCount(), d.ttDisc.recordCount(), d.ttCastCrew.recordCount(), bytes, buildMs);
+    std::printf("sample: %d DVDs, %d discs, %d cast and crew rows; %zu bytes of folded text\n"
+                "index: values read in %.0f ms (collection's thread), folded and indexed in %.0f ms (worker)\n",
+                d.ttDVD.recordCount(), d.ttDisc.recordCount(), d.ttCastCrew.recordCount(), bytes, readMs, foldMs);
     std::printf("typed:");
     for (const std::string& w : g_sample->typed)
         std::printf(" %s", w.c_str());

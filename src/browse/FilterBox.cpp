@@ -23,4 +23,10 @@ void FilterBox::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
+void FilterBox::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    emit focused();
+}
+
 } // namespace shelfwise

@@ -1,5 +1,6 @@
 // FilterBox: the quick filter's text box in the toolbar ("Filter...", object name "edQuickFilter").
-// Escape clears it; the text goes to the filter as it is typed (textChanged).
+// Escape clears it; the text goes to the filter as it is typed (textChanged). focused() says the
+// user came to it (the filter builds its index then, not while the collection opens).
 #pragma once
 
 #include <QLineEdit>
@@ -12,8 +13,12 @@ class FilterBox : public QLineEdit {
 public:
     explicit FilterBox(QWidget* parent = nullptr);
 
+signals:
+    void focused();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 };
 
 } // namespace shelfwise

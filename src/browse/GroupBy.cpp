@@ -7,6 +7,7 @@
 #include "collection/rows/DvdRow.h"
 #include "collection/rows/LoanRow.h"
 #include "collection/rows/PurchaseRow.h"
+#include "storage/FilterBuilder.h"
 #include "storage/Table.h"
 #include "storage/ValueDate.h"
 
@@ -260,6 +261,11 @@ void readPeople(CollectionData& data, bool directors, Groups& groups)
 {
     const DiscOwners owners = readDiscs(data, nullptr);
     tome::Table t(&data);
+    // The cast rows come from the engine's equality filter, which skips the crew's rows unread.
+    if (!directors) {
+        t.setFilter(tome::FilterBuilder().intEquals(CastCrewRow::kCrew, 0).text());
+        t.setFiltered(true);
+    }
     bindLike(t, data.ttCastCrew);
     const int fDisc = t.fieldIndex(CastCrewRow::kDiscId);
     const int fName = t.fieldIndex(CastCrewRow::kName);

@@ -1,8 +1,9 @@
 // QuickFilter: the quick filter of the tree pane: which DVDs hold a text (QuickFilterIndex) as the
 // user types it, answered on a worker thread so typing never waits for it.
 //
-// Wiring: rebuild() after a collection is loaded, clear() when it is closed, refreshDvds() with the
-// DVDs an edit added, changed or deleted; setText() on every keystroke. resultChanged() comes back on
+// Wiring: rebuild() once a collection is open (the main window waits until the filter is first
+// used), clear() when it is closed, refreshDvds() with the DVDs an edit added, changed or deleted;
+// setText() on every keystroke. resultChanged() comes back on
 // the owner's thread with the DVDs matching the latest text (an answer for an older text is
 // dropped); the collection is only read, never marked.
 //

@@ -5,8 +5,10 @@
 #include "browse/GroupView.h"
 #include "browse/QuickFilter.h"
 #include "browse/ShownCount.h"
+#include "collection/CollectionData.h"
 #include "collection/EngineErrorText.h"
 #include "program/UiServices.h"
+#include "storage/Table.h"
 #include "tree/CollectionTree.h"
 
 #include <QAction>
@@ -44,7 +46,11 @@ BrowseController::BrowseController(CollectionData& data, UiServices& ui, Collect
         m_filterBox->setFocus(Qt::ShortcutFocusReason);
         m_filterBox->selectAll();
     });
-    connect(m_filterBox, &FilterBox::textChanged, m_filter, &QuickFilter::setText);
+    connect(m_filterBox, &FilterBox::focused, this, &BrowseController::ensureIndex);
+    connect(m_filterBox, &FilterBox::textChanged, this, [this](const QString& text) {
+        ensureIndex();
+        m_filter->setText(text);
+    });
     connect(m_filter, &QuickFilter::resultChanged, this, &BrowseController::filterChanged);
     connect(m_groups, &GroupView::dvdSelected, this, &BrowseController::dvdChosen);
 
@@ -111,6 +117,7 @@ void BrowseController::refreshPending()
     } catch (const std::exception& e) {
         m_ui.message(MessageKind::Error, engineErrorText(e));
     }
+    countCollection();
     if (m_grouping)
         regroup();
     updateCount();
@@ -210,6 +217,21 @@ void BrowseController::collectionLoaded()
     m_open = true;
     m_pending.clear();
     m_filterBox->setEnabled(true);
+    m_filter->clear();
+    m_indexWanted = true;
+    countCollection();
+    if (!m_filterBox->text().isEmpty() || m_filterBox->hasFocus())
+        ensureIndex();
+    if (m_grouping)
+        regroup();
+    treeNodesChanged();
+}
+
+void BrowseController::ensureIndex()
+{
+    if (!m_open || !m_indexWanted)
+        return;
+    m_indexWanted = false;
     BusyGuard busy(m_ui);
     try {
         m_filter->rebuild(m_data);
@@ -217,14 +239,27 @@ void BrowseController::collectionLoaded()
         m_filter->clear();
         m_ui.message(MessageKind::Error, engineErrorText(e));
     }
-    if (m_grouping)
-        regroup();
-    treeNodesChanged();
+}
+
+void BrowseController::countCollection()
+{
+    m_total = 0;
+    try {
+        tome::Table dvds(&m_data);
+        dvds.setDatabaseName(m_data.ttDVD.databaseName());
+        dvds.setTableName(m_data.ttDVD.tableName());
+        dvds.open();
+        m_total = dvds.recordCount();
+    } catch (const std::exception&) {
+        // The count stays empty; opening reports a collection that cannot be read.
+    }
 }
 
 void BrowseController::collectionClosed()
 {
     m_open = false;
+    m_indexWanted = false;
+    m_total = 0;
     m_pending.clear();
     m_filterBox->clear();
     m_filterBox->setEnabled(false);
@@ -246,7 +281,7 @@ void BrowseController::updateCount()
         m_count->clear();
         return;
     }
-    m_count->setText(ShownCount::text(m_tree.shownDvdCount(), m_filter->dvdCount()));
+    m_count->setText(ShownCount::text(m_tree.shownDvdCount(), m_total));
     // The status panels to the left never squeeze the count.
     m_count->setMinimumWidth(m_count->fontMetrics().horizontalAdvance(m_count->text()) + 8);
 }

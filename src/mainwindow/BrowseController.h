@@ -8,7 +8,8 @@
 // toolbar, countLabel() in the status bar and addGroupMenu() in the View menu. dvdChosen() asks the
 // window to select a DVD picked in the group view.
 //
-// The filter's index follows the edits through the tree model: a DVD node added, changed or removed
+// The filter's index is built when the filter is first used (its box gets the focus or a text), so
+// opening a collection does not wait for it. It follows the edits through the tree model: a DVD node added, changed or removed
 // has its DVD read again once the edit is done (the rows are written before the tree changes).
 #pragma once
 
@@ -78,6 +79,9 @@ private:
     void regroup();
     void updateGroupsShown();
     void updateCount();
+    // Builds the filter's index when the collection has none yet.
+    void ensureIndex();
+    void countCollection();
 
     CollectionData& m_data;
     UiServices& m_ui;
@@ -93,6 +97,8 @@ private:
     QSet<int> m_pending;
     std::optional<GroupField> m_grouping;
     bool m_open = false;
+    bool m_indexWanted = false;   // the open collection's index is still to be built
+    int m_total = 0;              // DVD rows of the collection
 };
 
 } // namespace shelfwise

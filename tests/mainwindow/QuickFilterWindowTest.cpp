@@ -132,9 +132,12 @@ private slots:
         QCOMPARE(box->placeholderText(), QStringLiteral("Filter..."));
         QCOMPARE(count->text(), QStringLiteral("4 of 4 DVDs"));
 
+        // Opening does not wait for the filter's index: it is built when the filter is first used.
+        QCOMPARE(w.browse().quickFilter().dvdCount(), 0);
         tree.setFocus();
         QTest::keyClick(&w, Qt::Key_K, Qt::ControlModifier);
         QVERIFY(box->hasFocus());
+        QCOMPARE(w.browse().quickFilter().dvdCount(), 4);
 
         QTest::keyClicks(box, QStringLiteral("WEAV"));
         QTRY_COMPARE(count->text(), QStringLiteral("1 of 4 DVDs"));
