@@ -166,4 +166,15 @@ grep -q "Row 2, column 3 (Review (x/10)): 'abc'" "$dir/err" || fail "import csv 
 [ "$(grep -c . "$dir/wish2.csv")" = "$(( $(grep -c . "$dir/wish.csv") + 2 ))" ] || fail "the import was saved on the wish list"
 "$cli" import csv "$dir/copy.swl" "$dir/in.csv" --map "0:Title" --skip-first-row --if-exists skip </dev/null \
     | grep -q '0 DVDs and 0 box sets imported, 2 rows skipped' || fail "import csv --if-exists skip"
+
+# The collection key is the program's setting (options.ini, Keys/CollectionKey): a protected file
+# written under another key opens when the setting names that key, and is refused without it.
+"$sample" --dvds 5 --seed 3 --password k3y --collection-key '{other-installation}' "$dir/keyed.swl" >/dev/null 2>&1 \
+    || fail "sample collection under another key"
+mkdir -p "$dir/keyed-config/shelfwise"
+printf '[Keys]\r\nCollectionKey={other-installation}\r\n' >"$dir/keyed-config/shelfwise/options.ini"
+XDG_CONFIG_HOME="$dir/keyed-config" "$cli" ls "$dir/keyed.swl" --password k3y </dev/null | grep -q '^MYCOL 0 ' \
+    || fail "the CollectionKey setting opens a file of that key"
+err=$("$cli" ls "$dir/keyed.swl" --password k3y 2>&1 </dev/null >/dev/null); status=$?
+[ $status = 1 ] && [ -n "$err" ] || fail "a file of another key is refused without the setting: $status $err"
 echo "shelfwise-cli behaves"
