@@ -209,8 +209,7 @@ void MainWindow::openPurchaseManager()
     manager.setUiIni(m_paths.uiIni());
     manager.setShowLocked(m_tree->lockedFoldersShown());
     manager.setPrintHandler([this] { printManagerList(false); });
-    if (m_pickLists)
-        manager.setPickLists(m_pickLists->texts(QStringLiteral("Store")), m_pickLists->texts(QStringLiteral("Purchase Type")));
+    manager.setPickLists(m_pickLists);
     bool changed = false;
     connect(&manager, &PurchaseManager::purchaseChanged, this, [this, &changed] {
         changed = true;
