@@ -12,6 +12,7 @@
 #include "exchange/CsvValues.h"
 
 #include <QHash>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <memory>
@@ -49,7 +50,7 @@ std::unique_ptr<tome::Table> ownCursor(CollectionData& data, const tome::Table& 
 struct DiscCells {
     QString name, sortName, layers, flipper, format, runtime, year, audio, subtitles, aspect, anamorphic,
         fullFrame, autoPanScan, panScan, features, notes;
-    QStringList cast, crew;
+    QString cast, crew;   // "NAME - ROLE" entries joined by ", "
 };
 
 struct PurchaseCells {
@@ -168,17 +169,28 @@ const std::vector<DiscColumn>& discColumns()
         {F::PanScan, QStringLiteral(" PanScan"), m(&DiscCells::panScan)},
         {F::Features, QStringLiteral(" Features"), m(&DiscCells::features)},
         {F::Notes, QStringLiteral(" Notes"), m(&DiscCells::notes)},
-        {F::Cast, QStringLiteral(" Cast"), [](const DiscCells& d) { return d.cast.join(QStringLiteral(", ")); }},
-        {F::Crew, QStringLiteral(" Crew"), [](const DiscCells& d) { return d.crew.join(QStringLiteral(", ")); }},
+        {F::Cast, QStringLiteral(" Cast"), m(&DiscCells::cast)},
+        {F::Crew, QStringLiteral(" Crew"), m(&DiscCells::crew)},
     };
     return columns;
 }
 
-QString castEntry(const QString& name, const QString& role)
+// A disc's cast or crew as one text: "NAME - ROLE" entries (or the one that is set) joined by ", ".
+struct PeopleList {
+    QString text;
+    bool any = false;   // an entry was added (the first may be empty)
+};
+
+void appendCastEntry(PeopleList& people, const QString& name, const QString& role)
 {
+    QString& list = people.text;
+    if (people.any)
+        list += QLatin1String(", ");
+    people.any = true;
+    list += name;
     if (!name.isEmpty() && !role.isEmpty())
-        return name + QStringLiteral(" - ") + role;
-    return name.isEmpty() ? role : name;
+        list += QLatin1String(" - ");
+    list += role;
 }
 
 // Everything the export reads, each table walked once with a cursor of its own.
@@ -223,15 +235,15 @@ void readFolders(CollectionData& data, ExportData& out)
 
 void readDiscs(CollectionData& data, ExportData& out)
 {
-    QHash<int, std::pair<QStringList, QStringList>> people;   // by DISC_ID: cast, crew
+    QHash<int, std::pair<PeopleList, PeopleList>> people;   // by DISC_ID: cast, crew
     auto p = ownCursor(data, data.ttCastCrew);
     const FieldReader person(*p);
     const int personDisc = person.at(CastCrewRow::kDiscId), personCrew = person.at(CastCrewRow::kCrew),
               personName = person.at(CastCrewRow::kName), personRole = person.at(CastCrewRow::kRole);
     for (p->first(); !p->eof(); p->next()) {
         auto& lists = people[person.integer(personDisc)];
-        (person.integer(personCrew) == 0 ? lists.first : lists.second)
-            << castEntry(person.text(personName), person.text(personRole));
+        appendCastEntry(person.integer(personCrew) == 0 ? lists.first : lists.second, person.text(personName),
+                        person.text(personRole));
     }
     auto t = ownCursor(data, data.ttDisc);
     const FieldReader r(*t);
@@ -265,8 +277,8 @@ void readDiscs(CollectionData& data, ExportData& out)
         d.notes = CsvValues::exportText(r.text(notes));
         const auto it = people.constFind(r.integer(id));
         if (it != people.cend()) {
-            d.cast = it->first;
-            d.crew = it->second;
+            d.cast = it->first.text;
+            d.crew = it->second.text;
         }
         out.discs[r.integer(dvd)].push_back(std::move(d));
     }
@@ -396,35 +408,113 @@ CsvRecord headerRecord(const CsvFieldSet& fields, int blocks)
     return r;
 }
 
-CsvRecord dvdRecord(const DvdCells& d, const CsvFieldSet& fields, int blocks)
+// The cells of a DVD's line in column order, each handed to `add(cell, alwaysQuoted)`.
+template <typename Add>
+void dvdCells(const DvdCells& d, const CsvFieldSet& fields, int blocks, Add&& add)
 {
-    CsvRecord r;
     for (const Column& c : leadingColumns())
         if (fields.has(c.field))
-            r.add(c.value(d), c.quoted);
-    static const DiscCells emptyDisc{};
+            add(c.value(d), c.quoted);
+    static const QString empty;
     for (int k = 0; k < blocks; ++k) {
         const bool filled = k < d.blocks && d.discs && k < static_cast<int>(d.discs->size());
-        const DiscCells& disc = filled ? d.discs->at(static_cast<std::size_t>(k)) : emptyDisc;
         for (const DiscColumn& c : discColumns())
             if (fields.has(c.field))
-                r.add(filled ? c.value(disc) : QString());
+                add(filled ? c.value(d.discs->at(static_cast<std::size_t>(k))) : empty, false);
     }
     for (const Column& c : trailingColumns())
         if (fields.has(c.field))
-            r.add(c.value(d), c.quoted);
+            add(c.value(d), c.quoted);
+}
+
+CsvRecord dvdRecord(const DvdCells& d, const CsvFieldSet& fields, int blocks)
+{
+    CsvRecord r;
+    dvdCells(d, fields, blocks, [&r](const QString& cell, bool quoted) { r.add(cell, quoted); });
     return r;
+}
+
+// Data lines sort by their first cell, ignoring case, then by case; equal ones keep their order.
+bool sortsBefore(const QString& x, const QString& y)
+{
+    const int c = x.compare(y, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : x.compare(y, Qt::CaseSensitive) < 0;
+}
+
+ExportData readAll(CollectionData& data, const CsvExportOptions& options, const CsvExporter::Progress& progress)
+{
+    ExportData all;
+    readFolders(data, all);
+    readDiscs(data, all);
+    readPurchasesAndLoans(data, all, options.locale);
+    readDvds(data, all, options, progress);
+    return all;
+}
+
+// The bytes of the file: the header, then the data lines in sorted order, each ending in CR LF.
+// Each line is written once, as UTF-8, into one buffer; the sort moves only its place and key.
+QByteArray fileBytes(ExportData& all, const CsvExportOptions& options, const CsvExporter::Progress& progress)
+{
+    const int blocks = linkDvds(all);
+    const CsvWriter writer(options.delimiter, options.protectFormulas);
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    QByteArray body;
+    QString line;
+    const auto appendLine = [&] {
+        line += QLatin1String("\r\n");
+        const qsizetype at = body.size();
+        const qsizetype room = utf8.requiredSpace(line.size());
+        if (body.capacity() < at + room)
+            body.reserve(std::max<qsizetype>(2 * body.capacity(), at + room));
+        body.resize(at + room);
+        char* end = utf8.appendToBuffer(body.data() + at, line);
+        body.resize(end - body.constData());
+    };
+    struct Line {
+        QString key;
+        qsizetype start = 0;
+        qsizetype size = 0;
+    };
+    std::vector<Line> lines;
+    lines.reserve(all.dvds.size());
+    const int total = static_cast<int>(all.dvds.size());
+    for (int i = 0; i < total; ++i) {
+        if (progress && i % 256 == 0)
+            progress(CsvExporter::Phase::Building, i, total);
+        Line l;
+        l.start = body.size();
+        line.resize(0);
+        bool first = true;
+        dvdCells(all.dvds[static_cast<std::size_t>(i)], options.fields, blocks, [&](const QString& cell, bool quoted) {
+            if (first)
+                l.key = cell;
+            else
+                line += options.delimiter;
+            first = false;
+            writer.appendField(line, cell, quoted);
+        });
+        appendLine();
+        l.size = body.size() - l.start;
+        lines.push_back(std::move(l));
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return sortsBefore(a.key, b.key); });
+
+    line = writer.line(headerRecord(options.fields, blocks));
+    const qsizetype dataStart = body.size();
+    appendLine();
+    QByteArray out;
+    out.reserve(body.size());
+    out.append(body.constData() + dataStart, body.size() - dataStart);
+    for (const Line& l : lines)
+        out.append(body.constData() + l.start, l.size);
+    return out;
 }
 
 } // namespace
 
 std::vector<CsvRecord> CsvExporter::records(const CsvExportOptions& options, const Progress& progress)
 {
-    ExportData all;
-    readFolders(m_data, all);
-    readDiscs(m_data, all);
-    readPurchasesAndLoans(m_data, all, options.locale);
-    readDvds(m_data, all, options, progress);
+    ExportData all = readAll(m_data, options, progress);
     const int blocks = linkDvds(all);
 
     std::vector<CsvRecord> data;
@@ -437,10 +527,7 @@ std::vector<CsvRecord> CsvExporter::records(const CsvExportOptions& options, con
     }
     std::stable_sort(data.begin(), data.end(), [](const CsvRecord& a, const CsvRecord& b) {
         static const QString none;
-        const QString& x = a.cells.isEmpty() ? none : a.cells.front();
-        const QString& y = b.cells.isEmpty() ? none : b.cells.front();
-        const int c = x.compare(y, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : x.compare(y, Qt::CaseSensitive) < 0;
+        return sortsBefore(a.cells.isEmpty() ? none : a.cells.front(), b.cells.isEmpty() ? none : b.cells.front());
     });
     std::vector<CsvRecord> out;
     out.reserve(data.size() + 1);
@@ -451,10 +538,11 @@ std::vector<CsvRecord> CsvExporter::records(const CsvExportOptions& options, con
 
 bool CsvExporter::write(const QString& path, const CsvExportOptions& options, QString& error, const Progress& progress)
 {
-    const std::vector<CsvRecord> all = records(options, progress);
+    ExportData all = readAll(m_data, options, progress);
+    const QByteArray bytes = fileBytes(all, options, progress);
     if (progress)
         progress(Phase::Writing, 0, 1);
-    const bool ok = CsvWriter(options.delimiter, options.protectFormulas).write(path, all, error);
+    const bool ok = CsvWriter::writeBytes(path, bytes, error);
     if (progress)
         progress(Phase::Writing, 1, 1);
     return ok;
