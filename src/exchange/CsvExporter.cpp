@@ -28,7 +28,7 @@ class FieldReader {
 public:
     explicit FieldReader(tome::Table& table) : m_table(table) {}
     int at(const char* field) const { return TableRow::fieldIndex(m_table, field); }
-    QString text(int index) const { return TextCodec::decode(m_table.field(index).bytes()); }
+    QString text(int index) const { return TextCodec::decode(m_table.field(index).bytesView()); }
     int integer(int index) const { return static_cast<int>(m_table.field(index).asInt()); }
     bool flag(int index) const { return m_table.field(index).asBool(); }
     double real(int index) const { return m_table.field(index).asDouble(); }
@@ -333,42 +333,54 @@ void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& opt
               const CsvExporter::Progress& progress)
 {
     auto t = ownCursor(data, data.ttDVD);
-    const DvdRow row(*t);
+    const FieldReader r(*t);
+    using R = DvdRow;
+    const int id = r.at(R::kDvdId), folder = r.at(R::kFolderId), discs = r.at(R::kDiscNumber),
+              title = r.at(R::kTitle), sortName = r.at(R::kSortName), edition = r.at(R::kEdition),
+              editionLocal = r.at(R::kEditionLocal), released = r.at(R::kReleaseDate), genre = r.at(R::kGenre),
+              genreLocal = r.at(R::kGenreLocal), barcode = r.at(R::kBarcode), rating = r.at(R::kRating),
+              ratingLocal = r.at(R::kRatingLocal), caseName = r.at(R::kCase), caseLocal = r.at(R::kCaseLocal),
+              notes = r.at(R::kGeneralNotes), studio = r.at(R::kStudio), studioLocal = r.at(R::kStudioLocal),
+              distributor = r.at(R::kDistributor), distributorLocal = r.at(R::kDistributorLocal),
+              region = r.at(R::kRegion), country = r.at(R::kCountry), countryLocal = r.at(R::kCountryLocal),
+              url = r.at(R::kUrl), awards = r.at(R::kAwards), easterEggs = r.at(R::kEasterEggs),
+              review = r.at(R::kReview), additionalNotes = r.at(R::kAdditionalNotes), rrpPrice = r.at(R::kRrpPrice),
+              rrpCurrency = r.at(R::kRrpCurrency), rrpRate = r.at(R::kRrpRate);
     const QLocale& locale = options.locale;
     const int total = t->recordCount();
     int done = 0;
     for (t->first(); !t->eof(); t->next(), ++done) {
         if (progress && done % 256 == 0)
             progress(CsvExporter::Phase::Reading, done, total);
-        const int folderId = row.folderId();
+        const int folderId = r.integer(folder);
         if (!exported(out, folderId, options))
             continue;
         DvdCells d;
-        d.id = row.dvdId();
+        d.id = r.integer(id);
         d.folderId = folderId;
-        d.storedDiscs = row.discNumber();
-        d.title = CsvValues::exportText(row.title());
-        d.sortName = CsvValues::exportText(row.sortName());
-        d.edition = CsvValues::exportPair(row.edition(), row.editionLocal());
-        d.released = CsvValues::exportText(row.releaseDate());
-        d.genre = CsvValues::exportPair(row.genre(), row.genreLocal());
-        d.barcode = CsvValues::exportText(row.barcode());
-        d.rating = CsvValues::exportPair(row.rating(), row.ratingLocal());
-        d.caseName = CsvValues::exportPair(row.caseName(), row.caseLocal());
-        d.description = CsvValues::exportText(row.generalNotes());
-        d.studio = CsvValues::exportPair(row.studio(), row.studioLocal());
-        d.distributor = CsvValues::exportPair(row.distributor(), row.distributorLocal());
-        d.region = CsvValues::exportText(row.region());
-        d.country = CsvValues::exportPair(row.country(), row.countryLocal());
-        d.url = CsvValues::exportText(row.url());
-        d.awards = CsvValues::exportText(row.awards());
-        d.easterEggs = CsvValues::exportText(row.easterEggs());
-        const double review = row.review();
-        d.review = review >= 0 && review <= 10 ? CsvValues::decimalText(review, locale) : QString();
-        d.additionalNotes = CsvValues::exportText(row.additionalNotes());
-        d.rrpPrice = CsvValues::decimalText(row.rrpPrice(), locale);
-        d.rrpCurrency = out.currencies.value(row.rrpCurrency());
-        d.rrpRate = CsvValues::decimalText(row.rrpRate(), locale);
+        d.storedDiscs = r.integer(discs);
+        d.title = CsvValues::exportText(r.text(title));
+        d.sortName = CsvValues::exportText(r.text(sortName));
+        d.edition = CsvValues::exportPair(r.text(edition), r.text(editionLocal));
+        d.released = CsvValues::exportText(r.text(released));
+        d.genre = CsvValues::exportPair(r.text(genre), r.text(genreLocal));
+        d.barcode = CsvValues::exportText(r.text(barcode));
+        d.rating = CsvValues::exportPair(r.text(rating), r.text(ratingLocal));
+        d.caseName = CsvValues::exportPair(r.text(caseName), r.text(caseLocal));
+        d.description = CsvValues::exportText(r.text(notes));
+        d.studio = CsvValues::exportPair(r.text(studio), r.text(studioLocal));
+        d.distributor = CsvValues::exportPair(r.text(distributor), r.text(distributorLocal));
+        d.region = CsvValues::exportText(r.text(region));
+        d.country = CsvValues::exportPair(r.text(country), r.text(countryLocal));
+        d.url = CsvValues::exportText(r.text(url));
+        d.awards = CsvValues::exportText(r.text(awards));
+        d.easterEggs = CsvValues::exportText(r.text(easterEggs));
+        const double score = r.real(review);
+        d.review = score >= 0 && score <= 10 ? CsvValues::decimalText(score, locale) : QString();
+        d.additionalNotes = CsvValues::exportText(r.text(additionalNotes));
+        d.rrpPrice = CsvValues::decimalText(r.real(rrpPrice), locale);
+        d.rrpCurrency = out.currencies.value(r.integer(rrpCurrency));
+        d.rrpRate = CsvValues::decimalText(r.real(rrpRate), locale);
         out.dvds.push_back(std::move(d));
     }
 }
@@ -441,8 +453,11 @@ bool sortsBefore(const QString& x, const QString& y)
     return c != 0 ? c < 0 : x.compare(y, Qt::CaseSensitive) < 0;
 }
 
-ExportData readAll(CollectionData& data, const CsvExportOptions& options, const CsvExporter::Progress& progress)
+ExportData readAll(CollectionData& data, const CsvExportOptions& given, const CsvExporter::Progress& progress)
 {
+    // Numbers are written without group separators: set once here, not for every number.
+    CsvExportOptions options = given;
+    options.locale.setNumberOptions(QLocale::OmitGroupSeparator);
     ExportData all;
     readFolders(data, all);
     readDiscs(data, all);
