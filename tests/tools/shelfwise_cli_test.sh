@@ -166,6 +166,24 @@ grep -q "Row 2, column 3 (Review (x/10)): 'abc'" "$dir/err" || fail "import csv 
 [ "$(grep -c . "$dir/wish2.csv")" = "$(( $(grep -c . "$dir/wish.csv") + 2 ))" ] || fail "the import was saved on the wish list"
 "$cli" import csv "$dir/copy.swl" "$dir/in.csv" --map "0:Title" --skip-first-row --if-exists skip </dev/null \
     | grep -q '0 DVDs and 0 box sets imported, 2 rows skipped' || fail "import csv --if-exists skip"
+# Leading articles move as the program's DVD options say: always, never, or asked (kept without a terminal).
+mkdir -p "$dir/config/shelfwise"
+printf 'The Thing\r\nA Bout de Souffle\r\nThere Will Be Blood\r\n' >"$dir/articles.csv"
+for setting in "1 Always|Thing, The|Bout de Souffle, A|There Will Be Blood" \
+               "0 Always|The Thing|A Bout de Souffle|There Will Be Blood" \
+               "1 Ask me each time|The Thing|A Bout de Souffle|There Will Be Blood"; do
+    IFS='|' read -r option first second third <<<"$setting"
+    printf '[DVD]\r\nReorder=%s\r\nReorderType=%s\r\n' "${option%% *}" "${option#* }" >"$dir/config/shelfwise/options.ini"
+    cp "$dir/plain.swl" "$dir/articles.swl"
+    "$cli" import csv "$dir/articles.swl" "$dir/articles.csv" --map "0:Title" --into wishlist </dev/null >/dev/null 2>&1 \
+        || fail "import csv with Reorder=$option"
+    "$cli" export csv "$dir/articles.swl" "$dir/articles-out.csv" --fields Title --include wishlist || fail "export articles"
+    for t in "$first" "$second" "$third"; do
+        grep -qxF "$t"$'\r' "$dir/articles-out.csv" || grep -qxF "\"$t\""$'\r' "$dir/articles-out.csv" \
+            || fail "Reorder=$option imports '$t': $(cat "$dir/articles-out.csv")"
+    done
+done
+rm -f "$dir/config/shelfwise/options.ini"
 
 # The collection key is the program's setting (options.ini, Keys/CollectionKey): a protected file
 # written under another key opens when the setting names that key, and is refused without it.
