@@ -605,6 +605,7 @@ void MainWindow::runImportExport(bool startWithImport)
     HtmlWizardActions html({m_data, m_ui, m_paths.templatesDir(), m_paths.imagesDir(), m_fileActions->currentFile(),
                             m_tree->lockedFoldersShown()});
     ExchangeWizard wizard(m_ui, this);
+    wizard.setUiIni(m_paths.uiIni());
     csv.install(wizard);
     html.install(wizard);
     if (startWithImport)
