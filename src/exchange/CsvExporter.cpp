@@ -458,11 +458,16 @@ ExportData readAll(CollectionData& data, const CsvExportOptions& given, const Cs
     // Numbers are written without group separators: set once here, not for every number.
     CsvExportOptions options = given;
     options.locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    // One batch over the whole walk holds the file lock once, so every read comes straight from the
+    // file's map instead of a locked read of its own; nothing is written. Closing the cursor ends it.
+    const std::unique_ptr<tome::Table> lockHolder = ownCursor(data, data.ttFolder);
+    lockHolder->beginBatch();
     ExportData all;
     readFolders(data, all);
     readDiscs(data, all);
     readPurchasesAndLoans(data, all, options.locale);
     readDvds(data, all, options, progress);
+    lockHolder->endBatch();
     return all;
 }
 
