@@ -32,6 +32,12 @@ public:
     int integer(int index) const { return static_cast<int>(m_table.field(index).asInt()); }
     bool flag(int index) const { return m_table.field(index).asBool(); }
     double real(int index) const { return m_table.field(index).asDouble(); }
+    // A date field as a day number; 0 when unset (as TableRow::day reads it).
+    std::int32_t day(int index) const
+    {
+        const tome::Value v = m_table.field(index).value();
+        return v.type() == tome::FieldType::Date && v.asInteger() > 0 ? static_cast<std::int32_t>(v.asInteger()) : 0;
+    }
 
 private:
     tome::Table& m_table;
@@ -287,22 +293,29 @@ void readDiscs(CollectionData& data, ExportData& out)
 void readPurchasesAndLoans(CollectionData& data, ExportData& out, const QLocale& locale)
 {
     auto t = ownCursor(data, data.ttPurchase);
-    const PurchaseRow row(*t);
+    const FieldReader r(*t);
+    using P = PurchaseRow;
+    const int dvdId = r.at(P::kDvdId), store = r.at(P::kStorePurchased), storeLocal = r.at(P::kStorePurchasedLocal),
+              price = r.at(P::kPurchasePrice), currency = r.at(P::kPurchaseCurrency), rate = r.at(P::kPurchaseRate),
+              type = r.at(P::kPurchaseType), typeLocal = r.at(P::kPurchaseTypeLocal), ordered = r.at(P::kOrderDate),
+              orderedSet = r.at(P::kOrderDateSelect), shipped = r.at(P::kShipDate), shippedSet = r.at(P::kShipDateSelect),
+              received = r.at(P::kReceiveDate), receivedSet = r.at(P::kReceiveDateSelect), oop = r.at(P::kOop),
+              notes = r.at(P::kPurchaseNotes);
     for (t->first(); !t->eof(); t->next()) {
-        const int dvd = row.dvdId();
+        const int dvd = r.integer(dvdId);
         if (dvd < 0 || out.purchases.contains(dvd))
             continue;
         PurchaseCells p;
-        p.store = CsvValues::exportPair(row.storePurchased(), row.storePurchasedLocal());
-        p.price = CsvValues::decimalText(row.purchasePrice(), locale);
-        p.currency = out.currencies.value(row.purchaseCurrency());
-        p.rate = CsvValues::decimalText(row.purchaseRate(), locale);
-        p.type = CsvValues::exportPair(row.purchaseType(), row.purchaseTypeLocal());
-        p.ordered = row.orderDateSelect() ? CsvValues::dateText(row.orderDate(), locale) : QString();
-        p.shipped = row.shipDateSelect() ? CsvValues::dateText(row.shipDate(), locale) : QString();
-        p.received = row.receiveDateSelect() ? CsvValues::dateText(row.receiveDate(), locale) : QString();
-        p.oop = yesNo(row.oop());
-        p.notes = CsvValues::exportText(row.purchaseNotes());
+        p.store = CsvValues::exportPair(r.text(store), r.text(storeLocal));
+        p.price = CsvValues::decimalText(r.real(price), locale);
+        p.currency = out.currencies.value(r.integer(currency));
+        p.rate = CsvValues::decimalText(r.real(rate), locale);
+        p.type = CsvValues::exportPair(r.text(type), r.text(typeLocal));
+        p.ordered = r.flag(orderedSet) ? CsvValues::dateText(r.day(ordered), locale) : QString();
+        p.shipped = r.flag(shippedSet) ? CsvValues::dateText(r.day(shipped), locale) : QString();
+        p.received = r.flag(receivedSet) ? CsvValues::dateText(r.day(received), locale) : QString();
+        p.oop = yesNo(r.flag(oop));
+        p.notes = CsvValues::exportText(r.text(notes));
         out.purchases.insert(dvd, p);
     }
     auto l = ownCursor(data, data.ttLoan);
