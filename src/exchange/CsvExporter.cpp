@@ -484,9 +484,15 @@ ExportData readAll(CollectionData& data, const CsvExportOptions& given, const Cs
     return all;
 }
 
-// The bytes of the file: the header, then the data lines in sorted order, each ending in CR LF.
-// Each line is written once, as UTF-8, into one buffer; the sort moves only its place and key.
-QByteArray fileBytes(ExportData& all, const CsvExportOptions& options, const CsvExporter::Progress& progress)
+// The file's bytes: every line (each ending in CR LF) written once, as UTF-8, into one buffer, and the
+// lines in file order -- the header, then the data lines sorted -- as views into it; the sort moves
+// only places and keys.
+struct FileImage {
+    QByteArray body;
+    std::vector<QByteArrayView> lines;
+};
+
+FileImage fileImage(ExportData& all, const CsvExportOptions& options, const CsvExporter::Progress& progress)
 {
     const int blocks = linkDvds(all);
     const CsvWriter writer(options.delimiter, options.protectFormulas);
@@ -533,14 +539,15 @@ QByteArray fileBytes(ExportData& all, const CsvExportOptions& options, const Csv
     std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return sortsBefore(a.key, b.key); });
 
     line = writer.line(headerRecord(options.fields, blocks));
-    const qsizetype dataStart = body.size();
+    const qsizetype headerStart = body.size();
     appendLine();
-    QByteArray out;
-    out.reserve(body.size());
-    out.append(body.constData() + dataStart, body.size() - dataStart);
+    FileImage image;
+    image.body = std::move(body);
+    image.lines.reserve(lines.size() + 1);
+    image.lines.emplace_back(image.body.constData() + headerStart, image.body.size() - headerStart);
     for (const Line& l : lines)
-        out.append(body.constData() + l.start, l.size);
-    return out;
+        image.lines.emplace_back(image.body.constData() + l.start, l.size);
+    return image;
 }
 
 } // namespace
@@ -572,10 +579,10 @@ std::vector<CsvRecord> CsvExporter::records(const CsvExportOptions& options, con
 bool CsvExporter::write(const QString& path, const CsvExportOptions& options, QString& error, const Progress& progress)
 {
     ExportData all = readAll(m_data, options, progress);
-    const QByteArray bytes = fileBytes(all, options, progress);
+    const FileImage image = fileImage(all, options, progress);
     if (progress)
         progress(Phase::Writing, 0, 1);
-    const bool ok = CsvWriter::writeBytes(path, bytes, error);
+    const bool ok = CsvWriter::writeBytes(path, image.lines, error);
     if (progress)
         progress(Phase::Writing, 1, 1);
     return ok;

@@ -2,6 +2,8 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace shelfwise {
 
 QString CsvWriter::field(const QString& cell, bool alwaysQuoted) const
@@ -73,17 +75,22 @@ QByteArray CsvWriter::bytes(const std::vector<CsvRecord>& records) const
 
 bool CsvWriter::write(const QString& path, const std::vector<CsvRecord>& records, QString& error) const
 {
-    return writeBytes(path, bytes(records), error);
+    const QByteArray all = bytes(records);
+    const QByteArrayView whole(all);
+    return writeBytes(path, std::span<const QByteArrayView>(&whole, 1), error);
 }
 
-bool CsvWriter::writeBytes(const QString& path, const QByteArray& all, QString& error)
+bool CsvWriter::writeBytes(const QString& path, std::span<const QByteArrayView> pieces, QString& error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = file.errorString();
         return false;
     }
-    if (file.write(all) != all.size()) {
+    const bool written = std::all_of(pieces.begin(), pieces.end(), [&file](QByteArrayView piece) {
+        return file.write(piece.data(), piece.size()) == piece.size();
+    });
+    if (!written) {
         error = file.errorString();
         file.cancelWriting();
         return false;

@@ -16,10 +16,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QChar>
 #include <QString>
 #include <QStringList>
 
+#include <span>
 #include <vector>
 
 namespace shelfwise {
@@ -47,8 +49,8 @@ public:
 
     // Writes `records` to `path` in one piece; false with the system's reason in `error`.
     bool write(const QString& path, const std::vector<CsvRecord>& records, QString& error) const;
-    // Writes the bytes of a whole file the same way.
-    static bool writeBytes(const QString& path, const QByteArray& bytes, QString& error);
+    // Writes the bytes of a whole file the same way, given in pieces.
+    static bool writeBytes(const QString& path, std::span<const QByteArrayView> pieces, QString& error);
 
 private:
     QChar m_delimiter;
