@@ -1,6 +1,7 @@
 // Program entry: command line, paths, services, and the main window.
 #include "program/AppPaths.h"
 #include "collection/CollectionData.h"
+#include "collection/CollectionKeySetting.h"
 #include "collection/picklists/PickListStore.h"
 #include "program/IniFile.h"
 #include "app/SingleInstance.h"
@@ -71,11 +72,7 @@ int main(int argc, char* argv[])
 
     shelfwise::WidgetUiServices ui(paths.helpDir());
     // The collection key scrambles stored collection passwords; a setting so installations can agree.
-    shelfwise::CollectionKeys keys;
-    keys.password = shelfwise::IniFile::load(paths.optionsIni())
-                        .readString(QStringLiteral("Keys"), QStringLiteral("CollectionKey"),
-                                    QString::fromStdString(keys.password))
-                        .toStdString();
+    const shelfwise::CollectionKeys keys = shelfwise::collectionKeysFrom(shelfwise::IniFile::load(paths.optionsIni()));
     // The global pick lists come first: a missing or damaged store is put right (and the user told)
     // before anything reads it; the program starts either way.
     shelfwise::PickListStore pickLists(paths, ui);

@@ -12,6 +12,7 @@
 #include "exchange/CsvValues.h"
 
 #include <QHash>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <memory>
@@ -27,10 +28,16 @@ class FieldReader {
 public:
     explicit FieldReader(tome::Table& table) : m_table(table) {}
     int at(const char* field) const { return TableRow::fieldIndex(m_table, field); }
-    QString text(int index) const { return TextCodec::decode(m_table.field(index).bytes()); }
+    QString text(int index) const { return TextCodec::decode(m_table.field(index).bytesView()); }
     int integer(int index) const { return static_cast<int>(m_table.field(index).asInt()); }
     bool flag(int index) const { return m_table.field(index).asBool(); }
     double real(int index) const { return m_table.field(index).asDouble(); }
+    // A date field as a day number; 0 when unset (as TableRow::day reads it).
+    std::int32_t day(int index) const
+    {
+        const tome::Value v = m_table.field(index).value();
+        return v.type() == tome::FieldType::Date && v.asInteger() > 0 ? static_cast<std::int32_t>(v.asInteger()) : 0;
+    }
 
 private:
     tome::Table& m_table;
@@ -49,7 +56,7 @@ std::unique_ptr<tome::Table> ownCursor(CollectionData& data, const tome::Table& 
 struct DiscCells {
     QString name, sortName, layers, flipper, format, runtime, year, audio, subtitles, aspect, anamorphic,
         fullFrame, autoPanScan, panScan, features, notes;
-    QStringList cast, crew;
+    QString cast, crew;   // "NAME - ROLE" entries joined by ", "
 };
 
 struct PurchaseCells {
@@ -168,17 +175,28 @@ const std::vector<DiscColumn>& discColumns()
         {F::PanScan, QStringLiteral(" PanScan"), m(&DiscCells::panScan)},
         {F::Features, QStringLiteral(" Features"), m(&DiscCells::features)},
         {F::Notes, QStringLiteral(" Notes"), m(&DiscCells::notes)},
-        {F::Cast, QStringLiteral(" Cast"), [](const DiscCells& d) { return d.cast.join(QStringLiteral(", ")); }},
-        {F::Crew, QStringLiteral(" Crew"), [](const DiscCells& d) { return d.crew.join(QStringLiteral(", ")); }},
+        {F::Cast, QStringLiteral(" Cast"), m(&DiscCells::cast)},
+        {F::Crew, QStringLiteral(" Crew"), m(&DiscCells::crew)},
     };
     return columns;
 }
 
-QString castEntry(const QString& name, const QString& role)
+// A disc's cast or crew as one text: "NAME - ROLE" entries (or the one that is set) joined by ", ".
+struct PeopleList {
+    QString text;
+    bool any = false;   // an entry was added (the first may be empty)
+};
+
+void appendCastEntry(PeopleList& people, const QString& name, const QString& role)
 {
+    QString& list = people.text;
+    if (people.any)
+        list += QLatin1String(", ");
+    people.any = true;
+    list += name;
     if (!name.isEmpty() && !role.isEmpty())
-        return name + QStringLiteral(" - ") + role;
-    return name.isEmpty() ? role : name;
+        list += QLatin1String(" - ");
+    list += role;
 }
 
 // Everything the export reads, each table walked once with a cursor of its own.
@@ -223,15 +241,15 @@ void readFolders(CollectionData& data, ExportData& out)
 
 void readDiscs(CollectionData& data, ExportData& out)
 {
-    QHash<int, std::pair<QStringList, QStringList>> people;   // by DISC_ID: cast, crew
+    QHash<int, std::pair<PeopleList, PeopleList>> people;   // by DISC_ID: cast, crew
     auto p = ownCursor(data, data.ttCastCrew);
     const FieldReader person(*p);
     const int personDisc = person.at(CastCrewRow::kDiscId), personCrew = person.at(CastCrewRow::kCrew),
               personName = person.at(CastCrewRow::kName), personRole = person.at(CastCrewRow::kRole);
     for (p->first(); !p->eof(); p->next()) {
         auto& lists = people[person.integer(personDisc)];
-        (person.integer(personCrew) == 0 ? lists.first : lists.second)
-            << castEntry(person.text(personName), person.text(personRole));
+        appendCastEntry(person.integer(personCrew) == 0 ? lists.first : lists.second, person.text(personName),
+                        person.text(personRole));
     }
     auto t = ownCursor(data, data.ttDisc);
     const FieldReader r(*t);
@@ -265,8 +283,8 @@ void readDiscs(CollectionData& data, ExportData& out)
         d.notes = CsvValues::exportText(r.text(notes));
         const auto it = people.constFind(r.integer(id));
         if (it != people.cend()) {
-            d.cast = it->first;
-            d.crew = it->second;
+            d.cast = it->first.text;
+            d.crew = it->second.text;
         }
         out.discs[r.integer(dvd)].push_back(std::move(d));
     }
@@ -275,22 +293,29 @@ void readDiscs(CollectionData& data, ExportData& out)
 void readPurchasesAndLoans(CollectionData& data, ExportData& out, const QLocale& locale)
 {
     auto t = ownCursor(data, data.ttPurchase);
-    const PurchaseRow row(*t);
+    const FieldReader r(*t);
+    using P = PurchaseRow;
+    const int dvdId = r.at(P::kDvdId), store = r.at(P::kStorePurchased), storeLocal = r.at(P::kStorePurchasedLocal),
+              price = r.at(P::kPurchasePrice), currency = r.at(P::kPurchaseCurrency), rate = r.at(P::kPurchaseRate),
+              type = r.at(P::kPurchaseType), typeLocal = r.at(P::kPurchaseTypeLocal), ordered = r.at(P::kOrderDate),
+              orderedSet = r.at(P::kOrderDateSelect), shipped = r.at(P::kShipDate), shippedSet = r.at(P::kShipDateSelect),
+              received = r.at(P::kReceiveDate), receivedSet = r.at(P::kReceiveDateSelect), oop = r.at(P::kOop),
+              notes = r.at(P::kPurchaseNotes);
     for (t->first(); !t->eof(); t->next()) {
-        const int dvd = row.dvdId();
+        const int dvd = r.integer(dvdId);
         if (dvd < 0 || out.purchases.contains(dvd))
             continue;
         PurchaseCells p;
-        p.store = CsvValues::exportPair(row.storePurchased(), row.storePurchasedLocal());
-        p.price = CsvValues::decimalText(row.purchasePrice(), locale);
-        p.currency = out.currencies.value(row.purchaseCurrency());
-        p.rate = CsvValues::decimalText(row.purchaseRate(), locale);
-        p.type = CsvValues::exportPair(row.purchaseType(), row.purchaseTypeLocal());
-        p.ordered = row.orderDateSelect() ? CsvValues::dateText(row.orderDate(), locale) : QString();
-        p.shipped = row.shipDateSelect() ? CsvValues::dateText(row.shipDate(), locale) : QString();
-        p.received = row.receiveDateSelect() ? CsvValues::dateText(row.receiveDate(), locale) : QString();
-        p.oop = yesNo(row.oop());
-        p.notes = CsvValues::exportText(row.purchaseNotes());
+        p.store = CsvValues::exportPair(r.text(store), r.text(storeLocal));
+        p.price = CsvValues::decimalText(r.real(price), locale);
+        p.currency = out.currencies.value(r.integer(currency));
+        p.rate = CsvValues::decimalText(r.real(rate), locale);
+        p.type = CsvValues::exportPair(r.text(type), r.text(typeLocal));
+        p.ordered = r.flag(orderedSet) ? CsvValues::dateText(r.day(ordered), locale) : QString();
+        p.shipped = r.flag(shippedSet) ? CsvValues::dateText(r.day(shipped), locale) : QString();
+        p.received = r.flag(receivedSet) ? CsvValues::dateText(r.day(received), locale) : QString();
+        p.oop = yesNo(r.flag(oop));
+        p.notes = CsvValues::exportText(r.text(notes));
         out.purchases.insert(dvd, p);
     }
     auto l = ownCursor(data, data.ttLoan);
@@ -321,42 +346,54 @@ void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& opt
               const CsvExporter::Progress& progress)
 {
     auto t = ownCursor(data, data.ttDVD);
-    const DvdRow row(*t);
+    const FieldReader r(*t);
+    using R = DvdRow;
+    const int id = r.at(R::kDvdId), folder = r.at(R::kFolderId), discs = r.at(R::kDiscNumber),
+              title = r.at(R::kTitle), sortName = r.at(R::kSortName), edition = r.at(R::kEdition),
+              editionLocal = r.at(R::kEditionLocal), released = r.at(R::kReleaseDate), genre = r.at(R::kGenre),
+              genreLocal = r.at(R::kGenreLocal), barcode = r.at(R::kBarcode), rating = r.at(R::kRating),
+              ratingLocal = r.at(R::kRatingLocal), caseName = r.at(R::kCase), caseLocal = r.at(R::kCaseLocal),
+              notes = r.at(R::kGeneralNotes), studio = r.at(R::kStudio), studioLocal = r.at(R::kStudioLocal),
+              distributor = r.at(R::kDistributor), distributorLocal = r.at(R::kDistributorLocal),
+              region = r.at(R::kRegion), country = r.at(R::kCountry), countryLocal = r.at(R::kCountryLocal),
+              url = r.at(R::kUrl), awards = r.at(R::kAwards), easterEggs = r.at(R::kEasterEggs),
+              review = r.at(R::kReview), additionalNotes = r.at(R::kAdditionalNotes), rrpPrice = r.at(R::kRrpPrice),
+              rrpCurrency = r.at(R::kRrpCurrency), rrpRate = r.at(R::kRrpRate);
     const QLocale& locale = options.locale;
     const int total = t->recordCount();
     int done = 0;
     for (t->first(); !t->eof(); t->next(), ++done) {
         if (progress && done % 256 == 0)
             progress(CsvExporter::Phase::Reading, done, total);
-        const int folderId = row.folderId();
+        const int folderId = r.integer(folder);
         if (!exported(out, folderId, options))
             continue;
         DvdCells d;
-        d.id = row.dvdId();
+        d.id = r.integer(id);
         d.folderId = folderId;
-        d.storedDiscs = row.discNumber();
-        d.title = CsvValues::exportText(row.title());
-        d.sortName = CsvValues::exportText(row.sortName());
-        d.edition = CsvValues::exportPair(row.edition(), row.editionLocal());
-        d.released = CsvValues::exportText(row.releaseDate());
-        d.genre = CsvValues::exportPair(row.genre(), row.genreLocal());
-        d.barcode = CsvValues::exportText(row.barcode());
-        d.rating = CsvValues::exportPair(row.rating(), row.ratingLocal());
-        d.caseName = CsvValues::exportPair(row.caseName(), row.caseLocal());
-        d.description = CsvValues::exportText(row.generalNotes());
-        d.studio = CsvValues::exportPair(row.studio(), row.studioLocal());
-        d.distributor = CsvValues::exportPair(row.distributor(), row.distributorLocal());
-        d.region = CsvValues::exportText(row.region());
-        d.country = CsvValues::exportPair(row.country(), row.countryLocal());
-        d.url = CsvValues::exportText(row.url());
-        d.awards = CsvValues::exportText(row.awards());
-        d.easterEggs = CsvValues::exportText(row.easterEggs());
-        const double review = row.review();
-        d.review = review >= 0 && review <= 10 ? CsvValues::decimalText(review, locale) : QString();
-        d.additionalNotes = CsvValues::exportText(row.additionalNotes());
-        d.rrpPrice = CsvValues::decimalText(row.rrpPrice(), locale);
-        d.rrpCurrency = out.currencies.value(row.rrpCurrency());
-        d.rrpRate = CsvValues::decimalText(row.rrpRate(), locale);
+        d.storedDiscs = r.integer(discs);
+        d.title = CsvValues::exportText(r.text(title));
+        d.sortName = CsvValues::exportText(r.text(sortName));
+        d.edition = CsvValues::exportPair(r.text(edition), r.text(editionLocal));
+        d.released = CsvValues::exportText(r.text(released));
+        d.genre = CsvValues::exportPair(r.text(genre), r.text(genreLocal));
+        d.barcode = CsvValues::exportText(r.text(barcode));
+        d.rating = CsvValues::exportPair(r.text(rating), r.text(ratingLocal));
+        d.caseName = CsvValues::exportPair(r.text(caseName), r.text(caseLocal));
+        d.description = CsvValues::exportText(r.text(notes));
+        d.studio = CsvValues::exportPair(r.text(studio), r.text(studioLocal));
+        d.distributor = CsvValues::exportPair(r.text(distributor), r.text(distributorLocal));
+        d.region = CsvValues::exportText(r.text(region));
+        d.country = CsvValues::exportPair(r.text(country), r.text(countryLocal));
+        d.url = CsvValues::exportText(r.text(url));
+        d.awards = CsvValues::exportText(r.text(awards));
+        d.easterEggs = CsvValues::exportText(r.text(easterEggs));
+        const double score = r.real(review);
+        d.review = score >= 0 && score <= 10 ? CsvValues::decimalText(score, locale) : QString();
+        d.additionalNotes = CsvValues::exportText(r.text(additionalNotes));
+        d.rrpPrice = CsvValues::decimalText(r.real(rrpPrice), locale);
+        d.rrpCurrency = out.currencies.value(r.integer(rrpCurrency));
+        d.rrpRate = CsvValues::decimalText(r.real(rrpRate), locale);
         out.dvds.push_back(std::move(d));
     }
 }
@@ -396,35 +433,128 @@ CsvRecord headerRecord(const CsvFieldSet& fields, int blocks)
     return r;
 }
 
-CsvRecord dvdRecord(const DvdCells& d, const CsvFieldSet& fields, int blocks)
+// The cells of a DVD's line in column order, each handed to `add(cell, alwaysQuoted)`.
+template <typename Add>
+void dvdCells(const DvdCells& d, const CsvFieldSet& fields, int blocks, Add&& add)
 {
-    CsvRecord r;
     for (const Column& c : leadingColumns())
         if (fields.has(c.field))
-            r.add(c.value(d), c.quoted);
-    static const DiscCells emptyDisc{};
+            add(c.value(d), c.quoted);
+    static const QString empty;
     for (int k = 0; k < blocks; ++k) {
         const bool filled = k < d.blocks && d.discs && k < static_cast<int>(d.discs->size());
-        const DiscCells& disc = filled ? d.discs->at(static_cast<std::size_t>(k)) : emptyDisc;
         for (const DiscColumn& c : discColumns())
             if (fields.has(c.field))
-                r.add(filled ? c.value(disc) : QString());
+                add(filled ? c.value(d.discs->at(static_cast<std::size_t>(k))) : empty, false);
     }
     for (const Column& c : trailingColumns())
         if (fields.has(c.field))
-            r.add(c.value(d), c.quoted);
+            add(c.value(d), c.quoted);
+}
+
+CsvRecord dvdRecord(const DvdCells& d, const CsvFieldSet& fields, int blocks)
+{
+    CsvRecord r;
+    dvdCells(d, fields, blocks, [&r](const QString& cell, bool quoted) { r.add(cell, quoted); });
     return r;
+}
+
+// Data lines sort by their first cell, ignoring case, then by case; equal ones keep their order.
+bool sortsBefore(const QString& x, const QString& y)
+{
+    const int c = x.compare(y, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : x.compare(y, Qt::CaseSensitive) < 0;
+}
+
+ExportData readAll(CollectionData& data, const CsvExportOptions& given, const CsvExporter::Progress& progress)
+{
+    // Numbers are written without group separators: set once here, not for every number.
+    CsvExportOptions options = given;
+    options.locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    // One batch over the whole walk holds the file lock once, so every read comes straight from the
+    // file's map instead of a locked read of its own; nothing is written. Closing the cursor ends it.
+    const std::unique_ptr<tome::Table> lockHolder = ownCursor(data, data.ttFolder);
+    lockHolder->beginBatch();
+    ExportData all;
+    readFolders(data, all);
+    readDiscs(data, all);
+    readPurchasesAndLoans(data, all, options.locale);
+    readDvds(data, all, options, progress);
+    lockHolder->endBatch();
+    return all;
+}
+
+// The file's bytes: every line (each ending in CR LF) written once, as UTF-8, into one buffer, and the
+// lines in file order -- the header, then the data lines sorted -- as views into it; the sort moves
+// only places and keys.
+struct FileImage {
+    QByteArray body;
+    std::vector<QByteArrayView> lines;
+};
+
+FileImage fileImage(ExportData& all, const CsvExportOptions& options, const CsvExporter::Progress& progress)
+{
+    const int blocks = linkDvds(all);
+    const CsvWriter writer(options.delimiter, options.protectFormulas);
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    QByteArray body;
+    QString line;
+    const auto appendLine = [&] {
+        line += QLatin1String("\r\n");
+        const qsizetype at = body.size();
+        const qsizetype room = utf8.requiredSpace(line.size());
+        if (body.capacity() < at + room)
+            body.reserve(std::max<qsizetype>(2 * body.capacity(), at + room));
+        body.resize(at + room);
+        char* end = utf8.appendToBuffer(body.data() + at, line);
+        body.resize(end - body.constData());
+    };
+    struct Line {
+        QString key;
+        qsizetype start = 0;
+        qsizetype size = 0;
+    };
+    std::vector<Line> lines;
+    lines.reserve(all.dvds.size());
+    const int total = static_cast<int>(all.dvds.size());
+    for (int i = 0; i < total; ++i) {
+        if (progress && i % 256 == 0)
+            progress(CsvExporter::Phase::Building, i, total);
+        Line l;
+        l.start = body.size();
+        line.resize(0);
+        bool first = true;
+        dvdCells(all.dvds[static_cast<std::size_t>(i)], options.fields, blocks, [&](const QString& cell, bool quoted) {
+            if (first)
+                l.key = cell;
+            else
+                line += options.delimiter;
+            first = false;
+            writer.appendField(line, cell, quoted);
+        });
+        appendLine();
+        l.size = body.size() - l.start;
+        lines.push_back(std::move(l));
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return sortsBefore(a.key, b.key); });
+
+    line = writer.line(headerRecord(options.fields, blocks));
+    const qsizetype headerStart = body.size();
+    appendLine();
+    FileImage image;
+    image.body = std::move(body);
+    image.lines.reserve(lines.size() + 1);
+    image.lines.emplace_back(image.body.constData() + headerStart, image.body.size() - headerStart);
+    for (const Line& l : lines)
+        image.lines.emplace_back(image.body.constData() + l.start, l.size);
+    return image;
 }
 
 } // namespace
 
 std::vector<CsvRecord> CsvExporter::records(const CsvExportOptions& options, const Progress& progress)
 {
-    ExportData all;
-    readFolders(m_data, all);
-    readDiscs(m_data, all);
-    readPurchasesAndLoans(m_data, all, options.locale);
-    readDvds(m_data, all, options, progress);
+    ExportData all = readAll(m_data, options, progress);
     const int blocks = linkDvds(all);
 
     std::vector<CsvRecord> data;
@@ -437,10 +567,7 @@ std::vector<CsvRecord> CsvExporter::records(const CsvExportOptions& options, con
     }
     std::stable_sort(data.begin(), data.end(), [](const CsvRecord& a, const CsvRecord& b) {
         static const QString none;
-        const QString& x = a.cells.isEmpty() ? none : a.cells.front();
-        const QString& y = b.cells.isEmpty() ? none : b.cells.front();
-        const int c = x.compare(y, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : x.compare(y, Qt::CaseSensitive) < 0;
+        return sortsBefore(a.cells.isEmpty() ? none : a.cells.front(), b.cells.isEmpty() ? none : b.cells.front());
     });
     std::vector<CsvRecord> out;
     out.reserve(data.size() + 1);
@@ -451,10 +578,11 @@ std::vector<CsvRecord> CsvExporter::records(const CsvExportOptions& options, con
 
 bool CsvExporter::write(const QString& path, const CsvExportOptions& options, QString& error, const Progress& progress)
 {
-    const std::vector<CsvRecord> all = records(options, progress);
+    ExportData all = readAll(m_data, options, progress);
+    const FileImage image = fileImage(all, options, progress);
     if (progress)
         progress(Phase::Writing, 0, 1);
-    const bool ok = CsvWriter(options.delimiter, options.protectFormulas).write(path, all, error);
+    const bool ok = CsvWriter::writeBytes(path, image.lines, error);
     if (progress)
         progress(Phase::Writing, 1, 1);
     return ok;

@@ -2,6 +2,8 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
 
 namespace shelfwise {
 
@@ -34,6 +36,10 @@ QVariant CsvImportGridModel::data(const QModelIndex& index, int role) const
         return {};
     const int row = index.row();
     const int column = index.column();
+    if (row == kFixedRow)
+        return {};
+    if (row == kSeparatorRow)
+        return role == Qt::BackgroundRole && qGuiApp ? QVariant(QGuiApplication::palette().button()) : QVariant();
     if (row < kFirstDataRow) {
         if (role == Qt::ForegroundRole)
             return QBrush(QColor(0, 0, 128));
@@ -88,6 +94,8 @@ Qt::ItemFlags CsvImportGridModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
+    if (index.row() == kFixedRow || index.row() == kSeparatorRow)
+        return Qt::ItemIsEnabled;
     if (index.row() == kIncludeRow)
         return Qt::ItemIsEnabled | Qt::ItemIsUserCheckable;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;

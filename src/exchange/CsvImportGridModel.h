@@ -1,6 +1,7 @@
-// CsvImportGridModel: the column-assignment grid of the import over the file's table -- one model row
-// of "Include" check boxes, one of target labels, then the file's lines (editable cells). Nothing is
-// copied per cell into item objects; the cells stay in the CsvTable.
+// CsvImportGridModel: the column-assignment grid of the import over the file's table -- four header
+// rows (a fixed empty row, the "Include" check boxes, the target labels, a thin separator the view
+// draws across all columns) above the file's lines (editable cells). Nothing is copied per cell into
+// item objects; the cells stay in the CsvTable.
 #pragma once
 
 #include "exchange/CsvImportTargets.h"
@@ -14,9 +15,12 @@ namespace shelfwise {
 
 class CsvImportGridModel : public QAbstractTableModel {
 public:
-    static constexpr int kIncludeRow = 0;
-    static constexpr int kTargetRow = 1;
-    static constexpr int kFirstDataRow = 2;
+    static constexpr int kFixedRow = 0;
+    static constexpr int kIncludeRow = 1;
+    static constexpr int kTargetRow = 2;
+    static constexpr int kSeparatorRow = 3;
+    static constexpr int kFirstDataRow = 4;
+    static constexpr int kSeparatorHeight = 5;
 
     explicit CsvImportGridModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 

@@ -69,9 +69,13 @@ CsvImportGridPage::CsvImportGridPage(CsvWizardContext& context, CsvImportSession
     m_view->setItemDelegate(new TargetDelegate(m_view));
     m_view->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_view->verticalHeader()->setVisible(false);
+    m_view->verticalHeader()->setMinimumSectionSize(CsvImportGridModel::kSeparatorHeight);
     m_view->horizontalHeader()->setVisible(false);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateDeleteButton(); });
-    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { updateDeleteButton(); });
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
+        layOutHeaderRows();
+        updateDeleteButton();
+    });
 
     m_multi = oneCharacter(this, QStringLiteral("multiValue"));
     m_newline = oneCharacter(this, QStringLiteral("lineBreak"));
@@ -118,6 +122,15 @@ void CsvImportGridPage::enter()
     m_castCrew->setText(s.remember ? s.castCrewDelimiter : QStringLiteral("^"));
     (s.remember && !s.nameFirst ? m_roleName : m_nameRole)->setChecked(true);
     m_session.remember = s.remember;
+}
+
+// The separator row is a thin bar across every column.
+void CsvImportGridPage::layOutHeaderRows()
+{
+    m_view->clearSpans();
+    if (m_model.columnCount() > 1)
+        m_view->setSpan(CsvImportGridModel::kSeparatorRow, 0, 1, m_model.columnCount());
+    m_view->setRowHeight(CsvImportGridModel::kSeparatorRow, CsvImportGridModel::kSeparatorHeight);
 }
 
 void CsvImportGridPage::updateDeleteButton()

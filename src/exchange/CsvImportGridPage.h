@@ -42,6 +42,7 @@ public:
 
 private:
     void updateDeleteButton();
+    void layOutHeaderRows();
 
     CsvWizardContext& m_context;
     CsvImportSession& m_session;

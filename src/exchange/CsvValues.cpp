@@ -40,9 +40,14 @@ QString CsvValues::decimalText(double value, const QLocale& locale)
 {
     if (!std::isfinite(value))
         return {};
-    QLocale plain = locale;
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString text = plain.toString(value, 'f', QLocale::FloatingPointShortest);
+    QString text;
+    if (locale.numberOptions() == QLocale::OmitGroupSeparator) {
+        text = locale.toString(value, 'f', QLocale::FloatingPointShortest);
+    } else {
+        QLocale plain = locale;
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+        text = plain.toString(value, 'f', QLocale::FloatingPointShortest);
+    }
     if (text == QStringLiteral("-0"))
         text = QStringLiteral("0");
     return text;

@@ -2,28 +2,52 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace shelfwise {
 
-QString CsvWriter::field(QString cell, bool alwaysQuoted) const
+QString CsvWriter::field(const QString& cell, bool alwaysQuoted) const
 {
-    if (m_protect && !cell.isEmpty()
-        && (cell.front() == u'=' || cell.front() == u'+' || cell.front() == u'-' || cell.front() == u'@'))
-        cell.prepend(u'\'');
-    if (cell.isEmpty())
-        return QStringLiteral("\"\"");
-    bool quote = alwaysQuoted;
+    QString out;
+    appendField(out, cell, alwaysQuoted);
+    return out;
+}
+
+void CsvWriter::appendField(QString& out, const QString& cell, bool alwaysQuoted) const
+{
+    if (cell.isEmpty()) {
+        out += QLatin1String("\"\"");
+        return;
+    }
+    const QChar first = cell.front();
+    const bool prefix = m_protect && (first == u'=' || first == u'+' || first == u'-' || first == u'@');
+    bool quote = alwaysQuoted || (prefix && m_delimiter == u'\'');
     bool quotes = false;
-    for (const QChar c : std::as_const(cell)) {
+    for (const QChar c : cell) {
         if (c == u'"')
             quotes = true;
         else if (c == m_delimiter || c == u'\r' || c == u'\n')
             quote = true;
     }
-    if (!quote && !quotes)
-        return cell;
-    if (quotes)
-        cell.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + cell + u'"';
+    if (!quote && !quotes) {
+        if (prefix)
+            out += u'\'';
+        out += cell;
+        return;
+    }
+    out += u'"';
+    if (prefix)
+        out += u'\'';
+    if (!quotes) {
+        out += cell;
+    } else {
+        for (const QChar c : cell) {
+            if (c == u'"')
+                out += u'"';
+            out += c;
+        }
+    }
+    out += u'"';
 }
 
 QString CsvWriter::line(const CsvRecord& record) const
@@ -34,7 +58,7 @@ QString CsvWriter::line(const CsvRecord& record) const
         if (i > 0)
             out += m_delimiter;
         const auto index = static_cast<std::size_t>(i);
-        out += field(record.cells.at(i), index < record.alwaysQuoted.size() && record.alwaysQuoted[index]);
+        appendField(out, record.cells.at(i), index < record.alwaysQuoted.size() && record.alwaysQuoted[index]);
     }
     return out;
 }
@@ -51,13 +75,22 @@ QByteArray CsvWriter::bytes(const std::vector<CsvRecord>& records) const
 
 bool CsvWriter::write(const QString& path, const std::vector<CsvRecord>& records, QString& error) const
 {
+    const QByteArray all = bytes(records);
+    const QByteArrayView whole(all);
+    return writeBytes(path, std::span<const QByteArrayView>(&whole, 1), error);
+}
+
+bool CsvWriter::writeBytes(const QString& path, std::span<const QByteArrayView> pieces, QString& error)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = file.errorString();
         return false;
     }
-    const QByteArray all = bytes(records);
-    if (file.write(all) != all.size()) {
+    const bool written = std::all_of(pieces.begin(), pieces.end(), [&file](QByteArrayView piece) {
+        return file.write(piece.data(), piece.size()) == piece.size();
+    });
+    if (!written) {
         error = file.errorString();
         file.cancelWriting();
         return false;

@@ -16,10 +16,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QChar>
 #include <QString>
 #include <QStringList>
 
+#include <span>
 #include <vector>
 
 namespace shelfwise {
@@ -39,12 +41,16 @@ class CsvWriter {
 public:
     CsvWriter(QChar delimiter, bool protectFormulas) : m_delimiter(delimiter), m_protect(protectFormulas) {}
 
-    QString field(QString cell, bool alwaysQuoted) const;
+    QString field(const QString& cell, bool alwaysQuoted) const;
+    // Appends the field as field() writes it, without a copy of the cell.
+    void appendField(QString& out, const QString& cell, bool alwaysQuoted) const;
     QString line(const CsvRecord& record) const;   // without its line break
     QByteArray bytes(const std::vector<CsvRecord>& records) const;
 
     // Writes `records` to `path` in one piece; false with the system's reason in `error`.
     bool write(const QString& path, const std::vector<CsvRecord>& records, QString& error) const;
+    // Writes the bytes of a whole file the same way, given in pieces.
+    static bool writeBytes(const QString& path, std::span<const QByteArrayView> pieces, QString& error);
 
 private:
     QChar m_delimiter;

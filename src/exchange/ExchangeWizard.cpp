@@ -1,5 +1,6 @@
 #include "exchange/ExchangeWizard.h"
 
+#include "program/IniFile.h"
 #include "program/UiServices.h"
 
 #include <QCloseEvent>
@@ -59,6 +60,33 @@ ExchangeWizard::ExchangeWizard(UiServices& ui, QWidget* parent) : QDialog(parent
 }
 
 ExchangeWizard::~ExchangeWizard() = default;
+
+void ExchangeWizard::setUiIni(const QString& path)
+{
+    m_uiIni = path;
+    const IniFile ini = IniFile::load(path);
+    const QString section = QLatin1String(kLayoutSection);
+    if (!ini.hasKey(section, QStringLiteral("Width")))
+        return;
+    const int w = ini.readInt(section, QStringLiteral("Width"), width());
+    const int h = ini.readInt(section, QStringLiteral("Height"), height());
+    resize(std::max(w, minimumWidth()), std::max(h, minimumHeight()));
+    move(ini.readInt(section, QStringLiteral("Left"), x()), ini.readInt(section, QStringLiteral("Top"), y()));
+}
+
+void ExchangeWizard::done(int result)
+{
+    if (!m_uiIni.isEmpty()) {
+        IniFile ini = IniFile::load(m_uiIni);
+        const QString section = QLatin1String(kLayoutSection);
+        ini.writeInt(section, QStringLiteral("Width"), width());
+        ini.writeInt(section, QStringLiteral("Height"), height());
+        ini.writeInt(section, QStringLiteral("Top"), y());
+        ini.writeInt(section, QStringLiteral("Left"), x());
+        ini.save(m_uiIni, true);
+    }
+    QDialog::done(result);
+}
 
 void ExchangeWizard::setAction(int index, std::function<std::vector<ExchangeWizardPage*>()> pages)
 {

@@ -45,6 +45,11 @@ public:
     void setAction(int index, std::function<std::vector<ExchangeWizardPage*>()> pages);
     // Selects an action and goes to its first page (the details display's "import" link).
     void startWith(int index);
+    // The ui.ini whose section ImportExport keeps the window's size and place (Width, Height, Top,
+    // Left): read now, written when the wizard closes. Without one the wizard opens at 80 % of the
+    // screen, centred.
+    void setUiIni(const QString& path);
+    static constexpr const char* kLayoutSection = "ImportExport";
 
     // The action chosen (-1 on the list), and whether one has started working.
     int chosenAction() const { return m_chosen; }
@@ -67,6 +72,8 @@ public:
     static QString exitQuestion() { return QStringLiteral("Are you sure you want to exit this wizard?"); }
     static QString helpTopic() { return QStringLiteral("Advanced_ImpExp_Overview"); }
 
+    void done(int result) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
@@ -78,6 +85,7 @@ private:
     void updateButtons();
 
     UiServices& m_ui;
+    QString m_uiIni;
     std::vector<ExchangeAction> m_actions;
     std::vector<ExchangeWizardPage*> m_pages;
     int m_chosen = -1;

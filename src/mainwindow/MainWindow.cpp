@@ -220,8 +220,7 @@ void MainWindow::openPurchaseManager()
     manager.setUiIni(m_paths.uiIni());
     manager.setShowLocked(m_tree->lockedFoldersShown());
     manager.setPrintHandler([this] { printManagerList(false); });
-    if (m_pickLists)
-        manager.setPickLists(m_pickLists->texts(QStringLiteral("Store")), m_pickLists->texts(QStringLiteral("Purchase Type")));
+    manager.setPickLists(m_pickLists);
     bool changed = false;
     connect(&manager, &PurchaseManager::purchaseChanged, this, [this, &changed] {
         changed = true;
@@ -262,6 +261,9 @@ void MainWindow::connectDvdActions()
         options.defaultFormat = m_settings.defaultFormat;
         m_dvdActions->setOptions(options);
         m_dvdActions->run(mode);
+        // The dialog may have added pick-list entries, accepted or not; a copy leaves the ticks alone.
+        if (mode != DvdEditMode::Copy)
+            m_search->fillSections();
     };
     connect(m_actions->get(ActionId::MovieNew), &QAction::triggered, this, [run] { run(DvdEditMode::New); });
     connect(m_actions->get(ActionId::CreateCopy), &QAction::triggered, this, [run] { run(DvdEditMode::Copy); });
@@ -308,8 +310,10 @@ void MainWindow::connectFolderActions()
     m_boxSetActions->setUiIni(m_paths.uiIni());
     m_boxSetActions->setReselect([this](const TreeNodeData& node) { nodeSelected(node); });
     connect(m_actions->get(ActionId::BoxsetNew), &QAction::triggered, this, [this] {
-        if (m_collectionOpen)
-            m_boxSetActions->newBoxSet();
+        if (!m_collectionOpen)
+            return;
+        m_boxSetActions->newBoxSet();
+        m_search->fillSections();
     });
     connect(m_actions->get(ActionId::Edit), &QAction::triggered, this, [this] {
         const TreeNode* node = m_tree->currentNode();
@@ -317,8 +321,10 @@ void MainWindow::connectFolderActions()
             return;
         if (node->data.kind == TreeNodeKind::Folder)
             m_folderActions->editFolder();
-        else if (node->data.kind == TreeNodeKind::Box)
+        else if (node->data.kind == TreeNodeKind::Box) {
             m_boxSetActions->editBoxSet();
+            m_search->fillSections();
+        }
     });
     connect(m_actions->get(ActionId::ConvertToBoxset), &QAction::triggered, this, [this] {
         const TreeNode* node = m_tree->currentNode();
@@ -327,12 +333,19 @@ void MainWindow::connectFolderActions()
         if (node->data.kind == TreeNodeKind::Folder)
             m_boxSetActions->convertFolder();
         else if (node->data.kind == TreeNodeKind::Dvd)
-            m_boxSetActions->convertDvd();
+            convertDvdToBoxSet();
     });
     connect(m_actions->get(ActionId::Delete), &QAction::triggered, this, [this] {
         if (m_collectionOpen)
             m_folderActions->deleteItem();
     });
+}
+
+// The box set dialog may have added pick-list entries, accepted or not.
+void MainWindow::convertDvdToBoxSet()
+{
+    m_boxSetActions->convertDvd();
+    m_search->fillSections();
 }
 
 void MainWindow::loadSettings(const QString& commandLineFile)
@@ -606,6 +619,7 @@ void MainWindow::runImportExport(bool startWithImport)
     HtmlWizardActions html({m_data, m_ui, m_paths.templatesDir(), m_paths.imagesDir(), m_fileActions->currentFile(),
                             m_tree->lockedFoldersShown()});
     ExchangeWizard wizard(m_ui, this);
+    wizard.setUiIni(m_paths.uiIni());
     csv.install(wizard);
     html.install(wizard);
     if (startWithImport)
@@ -715,7 +729,7 @@ void MainWindow::showTreeMenu(const TreeNodeData& node, const QPoint& globalPos)
     // a DVD inside a box set.
     if (visible.convertDvd && BoxSetEditActions::canConvertDvd(m_tree->currentNode())) {
         QAction* convert = menu.addAction(m_actions->get(ActionId::ConvertToBoxset)->text());
-        connect(convert, &QAction::triggered, this, [this] { m_boxSetActions->convertDvd(); });
+        connect(convert, &QAction::triggered, this, &MainWindow::convertDvdToBoxSet);
     }
     add(visible.deleteItem, ActionId::Delete);
     menu.addSeparator();

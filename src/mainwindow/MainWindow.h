@@ -159,6 +159,7 @@ private:
     void printManagerList(bool loans);
     void openPurchaseManager();
     void connectFolderActions();
+    void convertDvdToBoxSet();
     void connectCollectionTools();
     // "Upload DVD data" on the focused DVD or disc.
     void uploadDvd();

@@ -1,9 +1,13 @@
 #include "purchases/PurchaseDialog.h"
 
+#include "collection/picklists/PickListModel.h"
 #include "program/UiServices.h"
+#include "widgets/FieldPromptDialog.h"
 #include "widgets/HelpKey.h"
 #include "widgets/MarkupLabel.h"
 #include "widgets/MarkupParser.h"
+#include "widgets/PickListCombo.h"
+#include "widgets/PickListQuickEntry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,18 +50,10 @@ PurchaseDialog::PurchaseDialog(Mode mode, const QString& title, const Choices& c
             [this] { selectCurrency(m_rrpCurrency, m_rrpRate, m_rrpCurrency->currentData().toInt(), std::nullopt); });
     connect(m_priceCurrency, &QComboBox::currentIndexChanged, this,
             [this] { selectCurrency(m_priceCurrency, m_priceRate, m_priceCurrency->currentData().toInt(), std::nullopt); });
-    const auto pickBox = [this](const QStringList& entries) {
-        auto* box = new QComboBox(this);
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->addItem(noneText());
-        box->addItems(entries);
-        return box;
-    };
-    m_store = pickBox(m_choices.stores);
-    m_store->setObjectName(QStringLiteral("cbStore"));
-    m_type = pickBox(m_choices.types);
-    m_type->setObjectName(QStringLiteral("cbType"));
+    m_storeList = new PickListModel(QStringLiteral("Store"), PickListKind::Combo, this);
+    m_typeList = new PickListModel(QStringLiteral("Purchase Type"), PickListKind::Combo, this);
+    m_store = pickBox(m_storeList, m_choices.stores, "cbStore");
+    m_type = pickBox(m_typeList, m_choices.types, "cbType");
     const QString dateCaptions[3] = {tr("Date Ordered"), tr("Date Shipped"), tr("Date Received")};
     auto* dates = new QGridLayout;
     for (int i = 0; i < 3; ++i) {
@@ -149,10 +145,24 @@ void PurchaseDialog::selectCurrency(QComboBox* box, QDoubleSpinBox* rate, int id
     rate->setValue(value);
 }
 
-void PurchaseDialog::setPick(QComboBox* box, const QString& global, const QString& local)
+// The entries sorted ignoring case, as the DVD dialog shows them.
+PickListCombo* PurchaseDialog::pickBox(PickListModel* list, const QStringList& entries, const char* name)
 {
-    const QString value = global + local;
-    box->setEditText(value.isEmpty() ? noneText() : value);
+    QStringList sorted = entries;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    list->fill(sorted);
+    auto* box = new PickListCombo(this);
+    box->setObjectName(QLatin1String(name));
+    box->setPickList(list);
+    PickListQuickEntry::attach(box, m_ui, this);
+    return box;
+}
+
+void PurchaseDialog::commitNewEntries(PickListStore& store)
+{
+    m_storeList->commitNewEntries(store);
+    m_typeList->commitNewEntries(store);
 }
 
 void PurchaseDialog::setDetails(const PurchaseDetails& d)
@@ -163,8 +173,10 @@ void PurchaseDialog::setDetails(const PurchaseDetails& d)
         selectCurrency(m_rrpCurrency, m_rrpRate, d.rrp.currency, d.rrp.rate);
         selectCurrency(m_priceCurrency, m_priceRate, d.price.currency, d.price.rate);
     }
-    setPick(m_store, d.store, d.storeLocal);
-    setPick(m_type, d.type, d.typeLocal);
+    const MissingValuePrompt prompt = m_prompt ? m_prompt : FieldPromptDialog::prompt(m_ui, this);
+    const auto stored = [](const QString& text) { return text.isEmpty() ? std::nullopt : std::optional<QString>(text); };
+    m_storeList->loadSingle(stored(d.store), stored(d.storeLocal), QStringLiteral("Store"), prompt);
+    m_typeList->loadSingle(stored(d.type), stored(d.typeLocal), QStringLiteral("Purchase Type"), prompt);
     const PurchaseDate* dates[3] = {&d.ordered, &d.shipped, &d.received};
     for (int i = 0; i < 3; ++i) {
         m_dateSet[i]->setChecked(dates[i]->set);
@@ -188,14 +200,12 @@ Price PurchaseDialog::priceOf(QDoubleSpinBox* amount, QComboBox* currency, QDoub
 PurchaseDetails PurchaseDialog::details() const
 {
     PurchaseDetails d;
-    const auto pick = [](QComboBox* box, const QStringList& global, QString& inList, QString& local) {
-        const QString text = box->currentText();
-        if (text == noneText() || text.isEmpty())
-            return;
-        (global.contains(text) ? inList : local) = text;
-    };
-    pick(m_store, m_choices.stores, d.store, d.storeLocal);
-    pick(m_type, m_choices.types, d.type, d.typeLocal);
+    const PickListModel::Stored store = m_storeList->save();
+    d.store = store.value.value_or(QString());
+    d.storeLocal = store.local.value_or(QString());
+    const PickListModel::Stored type = m_typeList->save();
+    d.type = type.value.value_or(QString());
+    d.typeLocal = type.local.value_or(QString());
     PurchaseDate* dates[3] = {&d.ordered, &d.shipped, &d.received};
     for (int i = 0; i < 3; ++i)
         *dates[i] = {m_dates[i]->date(), m_dateSet[i]->isChecked()};

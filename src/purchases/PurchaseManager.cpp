@@ -2,6 +2,7 @@
 
 #include "collection/CollectionData.h"
 #include "collection/CollectionSettingsStore.h"
+#include "collection/picklists/PickListStore.h"
 #include "program/IniFile.h"
 #include "program/UiServices.h"
 #include "purchases/PurchaseListModel.h"
@@ -261,12 +262,6 @@ void PurchaseManager::setUiIni(const QString& path)
     restoreLayout();
 }
 
-void PurchaseManager::setPickLists(const QStringList& stores, const QStringList& types)
-{
-    m_stores = stores;
-    m_types = types;
-}
-
 void PurchaseManager::load()
 {
     if (readData())
@@ -460,8 +455,12 @@ PurchaseDialog::Choices PurchaseManager::choices() const
             c.currencies = CollectionSettingsStore(m_data).currencies();
     } catch (const std::exception&) {
     }
-    c.stores = m_stores;
-    c.types = m_types;
+    if (m_pickLists) {
+        const std::vector<QStringList> lists =
+            m_pickLists->textsOfLists({QStringLiteral("Store"), QStringLiteral("Purchase Type")});
+        c.stores = lists.at(0);
+        c.types = lists.at(1);
+    }
     return c;
 }
 
@@ -499,7 +498,11 @@ bool PurchaseManager::runPurchaseDialog(PurchaseDialog::Mode mode, const Purchas
                                              : QStringLiteral("An error has occurred. Please restart the program."));
         return false;
     });
-    return m_runner ? m_runner(dialog) : dialog.exec() == QDialog::Accepted;
+    if (!(m_runner ? m_runner(dialog) : dialog.exec() == QDialog::Accepted))
+        return false;
+    if (m_pickLists)
+        dialog.commitNewEntries(*m_pickLists);
+    return true;
 }
 
 void PurchaseManager::addPurchase()

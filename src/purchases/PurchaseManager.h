@@ -45,8 +45,9 @@ public:
     void setShowLocked(bool show) { m_showLocked = show; }
     void setPrintHandler(std::function<void()> print) { m_print = std::move(print); }
     void setDialogRunner(DialogRunner runner) { m_runner = std::move(runner); }
-    // The store and type entries the purchase dialog offers.
-    void setPickLists(const QStringList& stores, const QStringList& types);
+    // The global pick lists: the purchase dialog offers their "Store" and "Purchase Type" entries and,
+    // after OK, appends the entries made in it for the global lists (none: the lists stay empty).
+    void setPickLists(PickListStore* store) { m_pickLists = store; }
 
     // Reads the collection and fills the tree, the list and the summary ("All Purchases").
     void load();
@@ -105,8 +106,7 @@ private:
     bool m_showLocked = false;
     std::function<void()> m_print;
     DialogRunner m_runner;
-    QStringList m_stores;
-    QStringList m_types;
+    PickListStore* m_pickLists = nullptr;
     std::optional<PurchaseSummary> m_summaryData;
     PurchaseQuery m_query;
     bool m_layoutRestored = false;

@@ -6,8 +6,11 @@
 #include "storage/Table.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace shelfwise {
 
@@ -19,35 +22,54 @@ unsigned char foldByte(unsigned char c)
     return static_cast<unsigned char>(c - (static_cast<unsigned>(c - 'a') < 26u ? 'a' - 'A' : 0));
 }
 
-// Whether the folded bytes of `text` hold `key` (already folded, not empty), comparing in place:
-// for a short text (a title) cheaper than folding it first.
-bool holdsFolded(std::string_view text, std::string_view key)
+// Whether the bytes at `at` fold to `key`.
+bool foldsTo(const unsigned char* at, std::string_view key)
+{
+    const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+    for (std::size_t j = 0; j < key.size(); ++j)
+        if (foldByte(at[j]) != k[j])
+            return false;
+    return true;
+}
+
+// Whether the folded bytes of `text` hold `key` (already folded, not empty), one start at a time.
+bool holdsFoldedScalar(std::string_view text, std::string_view key)
 {
     const auto* t = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* k = reinterpret_cast<const unsigned char*>(key.data());
-    for (std::size_t i = 0; i + key.size() <= text.size(); ++i) {
-        if (foldByte(t[i]) != k[0])
-            continue;
-        std::size_t j = 1;
-        while (j < key.size() && foldByte(t[i + j]) == k[j])
-            ++j;
-        if (j == key.size())
+    const auto k0 = static_cast<unsigned char>(key[0]);
+    for (std::size_t i = 0; i + key.size() <= text.size(); ++i)
+        if (foldByte(t[i]) == k0 && foldsTo(t + i, key))
             return true;
-    }
     return false;
 }
 
-// Without a branch per byte, so that the compiler folds many bytes at a time.
-void foldBytesInto(std::string_view bytes, std::string& out)
+// Whether the folded bytes of `text` hold `key` (already folded, not empty), comparing in place
+// without folding the text first. Sixteen starts at a time are screened by their first and last
+// key bytes with the 0x20 bit set on both sides -- every byte that folds to a key byte passes, and
+// a few others ('@' and '`', say) -- and each start that passes is compared in full.
+bool holdsFolded(std::string_view text, std::string_view key)
 {
-    out.resize(bytes.size());
-    const auto* from = reinterpret_cast<const unsigned char*>(bytes.data());
-    auto* to = reinterpret_cast<unsigned char*>(out.data());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const unsigned char c = from[i];
-        const bool lower = static_cast<unsigned>(c - 'a') < 26u;
-        to[i] = static_cast<unsigned char>(c - (lower ? 'a' - 'A' : 0));
+    const std::size_t n = text.size();
+    const std::size_t m = key.size();
+    if (m > n)
+        return false;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+    const __m128i bit = _mm_set1_epi8(0x20);
+    const __m128i first = _mm_set1_epi8(static_cast<char>(key.front() | 0x20));
+    const __m128i last = _mm_set1_epi8(static_cast<char>(key.back() | 0x20));
+    for (; i + m - 1 + 16 <= n; i += 16) {
+        const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i)), bit);
+        const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + m - 1)), bit);
+        auto starts = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        for (; starts != 0; starts &= starts - 1)
+            if (foldsTo(t + i + static_cast<unsigned>(__builtin_ctz(starts)), key))
+                return true;
     }
+#endif
+    // The starts left (all of them without SSE2).
+    return holdsFoldedScalar(text.substr(i), key);
 }
 
 } // namespace
@@ -74,7 +96,6 @@ SearchOutcome BasicSearch::run(CollectionData& data, const SearchProgress& progr
 {
     int field = -1;
     QString folded;
-    std::string foldedBytes;
     return SearchMarks::write(
         data,
         [&](tome::Table& dvds) {
@@ -88,11 +109,7 @@ SearchOutcome BasicSearch::run(CollectionData& data, const SearchProgress& progr
                 // Both ways of reading stored text (UTF-8, Windows-1252) give each ASCII byte its
                 // own character and every other byte a part of a non-ASCII one, so an ASCII key
                 // occurs in the text exactly where its bytes occur in the stored bytes.
-                constexpr std::size_t kShortText = 64;
-                if (stored.size() <= kShortText)
-                    return holdsFolded(stored, m_asciiKey);
-                foldBytesInto(stored, foldedBytes);
-                return ::memmem(foldedBytes.data(), foldedBytes.size(), m_asciiKey.data(), m_asciiKey.size()) != nullptr;
+                return holdsFolded(stored, m_asciiKey);
             }
             SearchText::foldInto(TextCodec::decode(stored), folded);
             return SearchText::contains(folded, m_key);

@@ -1,6 +1,8 @@
 // A protected collection written with another collection key is refused with a clear message
 // instead of asking for a password that can never match.
 #include "collection/CollectionData.h"
+#include "collection/CollectionKeySetting.h"
+#include "program/IniFile.h"
 #include "program/ScrambleText.h"
 #include "collection/TextCodec.h"
 #include "support/ScriptedUi.h"
@@ -58,6 +60,24 @@ TEST(CollectionKey, TheSameKeyOpensAndAsks)
     EXPECT_TRUE(ui.passwordAnswers.isEmpty());
     EXPECT_EQ(same.security().password, QStringLiteral("pw"));
     same.closeCollectionFile();
+}
+
+// The program and shelfwise-cli read the key from options.ini alike; no value keeps the built-in key.
+TEST(CollectionKey, TheSettingNamesTheKey)
+{
+    const std::string builtIn{kDefaultCollectionPassword};
+    const struct {
+        const char* options;
+        std::string key;
+    } cases[] = {
+        {"", builtIn},
+        {"[Keys]\r\nProxyKey=x\r\n", builtIn},
+        {"[Keys]\r\nCollectionKey=\r\n", builtIn},
+        {"[Keys]\r\nCollectionKey={another-installation-key}\r\n", "{another-installation-key}"},
+        {"[Other]\r\nCollectionKey=nope\r\n", builtIn},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(collectionKeysFrom(IniFile::fromText(QString::fromUtf8(c.options))).password, c.key) << c.options;
 }
 
 } // namespace

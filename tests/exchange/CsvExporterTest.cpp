@@ -111,6 +111,30 @@ TEST(CsvExporter, SelectedFieldsWithTabsAndLockedFoldersShown)
     expectGolden(out, "export-some-fields-tab.csv");
 }
 
+// The file is written line by line straight into its bytes; it must be what the records give, for
+// every delimiter and with or without formula protection.
+TEST(CsvExporter, TheFileHoldsTheRecordsAsTheWriterWritesThem)
+{
+    CsvTestCollection c;
+    ASSERT_TRUE(c.ok);
+    seedShelf(c);
+    c.add(TestDvd{.title = QStringLiteral("alien"), .description = QStringLiteral("+lower case, \"same\" key")});
+    c.add(TestDvd{.title = QStringLiteral("Ünïcode ✓"), .description = QStringLiteral("tab\there;semi")});
+    for (const QChar delimiter : {QChar(u','), QChar(u'\t'), QChar(u';'), QChar(u'\'')}) {
+        for (const bool protect : {false, true}) {
+            CsvExportOptions o = ukOptions();
+            o.delimiter = delimiter;
+            o.protectFormulas = protect;
+            o.showLockedFolders = true;
+            QString error;
+            const QString out = c.path(QStringLiteral("same.csv"));
+            ASSERT_TRUE(CsvExporter(c.data).write(out, o, error)) << error.toStdString();
+            const QByteArray expected = CsvWriter(delimiter, protect).bytes(CsvExporter(c.data).records(o));
+            EXPECT_EQ(CsvTestCollection::fileBytes(out), expected) << "delimiter " << int(delimiter.unicode()) << " protect " << protect;
+        }
+    }
+}
+
 TEST(CsvExporter, AnEmptyCollectionWritesTheHeaderWithoutDiscBlocks)
 {
     CsvTestCollection c;
@@ -201,7 +225,11 @@ INSTANTIATE_TEST_SUITE_P(
                       QuoteCase{"minusProtected", QStringLiteral("-1"), false, true, QStringLiteral("'-1")},
                       QuoteCase{"atProtectedAndQuoted", QStringLiteral("@a,b"), false, true,
                                 QStringLiteral("\"'@a,b\"")},
-                      QuoteCase{"innerEqualsUntouched", QStringLiteral("a=b"), false, true, QStringLiteral("a=b")}),
+                      QuoteCase{"innerEqualsUntouched", QStringLiteral("a=b"), false, true, QStringLiteral("a=b")},
+                      QuoteCase{"protectedWithQuotesDoubled", QStringLiteral("=\"x\""), false, true,
+                                QStringLiteral("\"'=\"\"x\"\"\"")},
+                      QuoteCase{"lineBreakQuoted", QStringLiteral("a\nb"), false, false, QStringLiteral("\"a\nb\"")},
+                      QuoteCase{"protectedAndAlwaysQuoted", QStringLiteral("-3"), true, true, QStringLiteral("\"'-3\"")}),
     [](const ::testing::TestParamInfo<QuoteCase>& info) { return std::string(info.param.name); });
 
 TEST(CsvExporter, AFailedWriteLeavesTheOldFileAsItWas)

@@ -108,6 +108,34 @@ TEST_F(SearchRunTest, BasicSearchFindsTheSameInShortAndLongTexts)
     EXPECT_EQ(found, expected);
 }
 
+// The in-place scan screens sixteen starts at a time: a key at every offset from a block's start,
+// across a block's end, at the text's very end, near misses and a byte its screen lets through ('`'
+// for '@') give what folding the whole text and searching it gives.
+TEST_F(SearchRunTest, BasicSearchFindsAKeyAtEveryOffset)
+{
+    const char* const pieces[] = {"OrChEsTrAl", "orchestra", "rchestral", "`x@", "@X@", "a b", "a-b", "1/2"};
+    const char* const keys[] = {"orchestral", "@x@", "A B", "1/2", "l"};
+    std::vector<QString> notes;
+    for (const char* piece : pieces)
+        for (int before = 0; before <= 34; ++before)
+            for (const int after : {0, 1, 17})
+                notes.push_back(QString(before, u'z') + QLatin1String(piece) + QString(after, u'-'));
+    std::vector<int> ids;
+    for (const QString& text : notes)
+        ids.push_back(c.add({.title = "T", .notes = text}));
+    for (const char* key : keys) {
+        const BasicSearch search(QLatin1String(key), BasicSearch::Field::Description);
+        std::vector<int> expected;
+        for (std::size_t i = 0; i < notes.size(); ++i)
+            if (search.matches(notes[i]))
+                expected.push_back(ids[i]);
+        std::vector<int> found = search.run(c.data).matches;
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, expected) << key;
+        EXPECT_FALSE(expected.empty()) << key;
+    }
+}
+
 TEST_F(SearchRunTest, DescriptionSearchNeverFindsEmptyNotes)
 {
     c.add({.title = "Heat", .notes = ""});

@@ -201,4 +201,34 @@ titled=$("$cli" group "$dir/plain.swl" "Cast member" --titles) || fail "group --
 first=$(head -1 <<<"$titled" | cut -f1)
 [ "$(sed -n '2,$p' <<<"$titled" | sed '/^[^ ]/,$d' | grep -c .)" = "$first" ] || fail "--titles lists each group's DVDs"
 [ "$(sha256sum "$dir/plain.swl" "$dir/secret.swl")" = "$before" ] || fail "filter and group change no file"
+
+# Leading articles move as the program's DVD options say: always, never, or asked (kept without a terminal).
+mkdir -p "$dir/config/shelfwise"
+printf 'The Thing\r\nA Bout de Souffle\r\nThere Will Be Blood\r\n' >"$dir/articles.csv"
+for setting in "1 Always|Thing, The|Bout de Souffle, A|There Will Be Blood" \
+               "0 Always|The Thing|A Bout de Souffle|There Will Be Blood" \
+               "1 Ask me each time|The Thing|A Bout de Souffle|There Will Be Blood"; do
+    IFS='|' read -r option first second third <<<"$setting"
+    printf '[DVD]\r\nReorder=%s\r\nReorderType=%s\r\n' "${option%% *}" "${option#* }" >"$dir/config/shelfwise/options.ini"
+    cp "$dir/plain.swl" "$dir/articles.swl"
+    "$cli" import csv "$dir/articles.swl" "$dir/articles.csv" --map "0:Title" --into wishlist </dev/null >/dev/null 2>&1 \
+        || fail "import csv with Reorder=$option"
+    "$cli" export csv "$dir/articles.swl" "$dir/articles-out.csv" --fields Title --include wishlist || fail "export articles"
+    for t in "$first" "$second" "$third"; do
+        grep -qxF "$t"$'\r' "$dir/articles-out.csv" || grep -qxF "\"$t\""$'\r' "$dir/articles-out.csv" \
+            || fail "Reorder=$option imports '$t': $(cat "$dir/articles-out.csv")"
+    done
+done
+rm -f "$dir/config/shelfwise/options.ini"
+
+# The collection key is the program's setting (options.ini, Keys/CollectionKey): a protected file
+# written under another key opens when the setting names that key, and is refused without it.
+"$sample" --dvds 5 --seed 3 --password k3y --collection-key '{other-installation}' "$dir/keyed.swl" >/dev/null 2>&1 \
+    || fail "sample collection under another key"
+mkdir -p "$dir/keyed-config/shelfwise"
+printf '[Keys]\r\nCollectionKey={other-installation}\r\n' >"$dir/keyed-config/shelfwise/options.ini"
+XDG_CONFIG_HOME="$dir/keyed-config" "$cli" ls "$dir/keyed.swl" --password k3y </dev/null | grep -q '^MYCOL 0 ' \
+    || fail "the CollectionKey setting opens a file of that key"
+err=$("$cli" ls "$dir/keyed.swl" --password k3y 2>&1 </dev/null >/dev/null); status=$?
+[ $status = 1 ] && [ -n "$err" ] || fail "a file of another key is refused without the setting: $status $err"
 echo "shelfwise-cli behaves"

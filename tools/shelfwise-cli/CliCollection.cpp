@@ -1,5 +1,8 @@
 #include "CliCollection.h"
 
+#include "collection/CollectionKeySetting.h"
+#include "program/AppPaths.h"
+#include "program/IniFile.h"
 #include "tree/TreeBuilder.h"
 #include "tree/TreeNode.h"
 
@@ -20,7 +23,9 @@ void cliOut(const QString& line)
 
 void cliErr(const QString& line) { std::fprintf(stderr, "%s\n", line.toUtf8().constData()); }
 
-CliCollection::CliCollection(CliUi& ui) : m_ui(ui), m_data(ui)
+// The collection key is the program's setting, so a collection the program protects opens here too.
+CliCollection::CliCollection(CliUi& ui)
+    : m_ui(ui), m_data(ui, collectionKeysFrom(IniFile::load(AppPaths().optionsIni())))
 {
     m_data.setUpgradeHandlers([] { return true; });
 }

@@ -12,6 +12,9 @@
 #include "exchange/CsvImportSettings.h"
 #include "exchange/CsvImporter.h"
 #include "program/AppPaths.h"
+#include "program/IniFile.h"
+#include "program/ProgramSettings.h"
+#include "program/UserFolders.h"
 
 #include <QFileInfo>
 
@@ -26,13 +29,28 @@ namespace shelfwise {
 
 namespace {
 
-// The CLI's services, but the question about a title already held is asked on a terminal.
+// The CLI's services, but the questions about a title (already held; its leading article moved)
+// are asked on a terminal. Without one a title is kept as it is and not imported again.
 class CsvImportUi : public CliUi {
 public:
     using CliUi::CliUi;
 
     MessageResult message(MessageKind kind, const QString& text, MessageButtons buttons) override
     {
+        if (buttons == MessageButtons::YesNo && kind == MessageKind::Confirmation && isatty(STDIN_FILENO)) {
+            std::fprintf(stderr, "%s\n", displayText(text).toUtf8().constData());
+            for (;;) {
+                std::fprintf(stderr, "[y]es or [n]o? ");
+                std::fflush(stderr);
+                std::string line;
+                if (!std::getline(std::cin, line))
+                    return MessageResult::No;
+                if (line == "y")
+                    return MessageResult::Yes;
+                if (line == "n")
+                    return MessageResult::No;
+            }
+        }
         if (buttons != MessageButtons::YesNoAll)
             return CliUi::message(kind, text, buttons);
         std::fprintf(stderr, "%s\n", displayText(text).toUtf8().constData());
@@ -111,6 +129,8 @@ const QString kImportHelp = QStringLiteral(
     "  --skip-first-row  the first line holds column names\n"
     "  --into         a folder path below My Collection (\"Films/Drama\") or wishlist (default My Collection)\n"
     "  --if-exists    a title the collection already holds: add it (default), skip it, or ask\n"
+    "A leading article of a title is moved to its end (\"The Thing\" -> \"Thing, The\") when the program's\n"
+    "DVD options say so, always or asking on the terminal.\n"
     "Values that do not convert are listed on stderr (row, column, raw value).\n");
 
 int importCsv(const QStringList& args)
@@ -183,6 +203,10 @@ int importCsv(const QStringList& args)
         options.folderId = *folder;
     }
     const AppPaths paths;
+    // Leading articles are moved ("The Thing" -> "Thing, The") as the program's DVD options say.
+    const ProgramSettings settings = ProgramSettings::load(IniFile::load(paths.optionsIni()), UserFolders{});
+    options.reorder = settings.reorder;
+    options.reorderAlways = settings.reorderType == ProgramSettings::reorderAlwaysText();
     options.fileFolder = QFileInfo(csvPath).absolutePath();
     options.imagesDir = paths.imagesDir();
     PickListStore lists(paths, ui);

@@ -1,6 +1,6 @@
 // shelfwise-sample: writes a sample collection file.
 //
-//   shelfwise-sample --dvds N [--seed S] [--images] [--password TEXT] OUT.swl
+//   shelfwise-sample --dvds N [--seed S] [--images] [--password TEXT] [--collection-key KEY] OUT.swl
 //
 // The collection is built in a working copy beside OUT and saved to OUT like any collection; the
 // same N and S always give the same rows. With --images every DVD gets a JPEG front cover and about
@@ -47,6 +47,11 @@ int main(int argc, char* argv[])
                                             QStringLiteral("Protect the file and its locked folders."),
                                             QStringLiteral("TEXT"));
     parser.addOption(passwordOption);
+    const QCommandLineOption keyOption(QStringLiteral("collection-key"),
+                                       QStringLiteral("Write the file with this collection key instead of the built-in one "
+                                                      "(as an installation whose options.ini sets Keys/CollectionKey)."),
+                                       QStringLiteral("KEY"));
+    parser.addOption(keyOption);
     parser.addPositionalArgument(QStringLiteral("OUT.swl"), QStringLiteral("The collection file to write."));
     parser.process(app);
 
@@ -55,13 +60,16 @@ int main(int argc, char* argv[])
     const int dvds = parser.value(dvdsOption).toInt(&dvdsOk);
     const qulonglong seed = parser.value(seedOption).toULongLong(&seedOk);
     if (!parser.isSet(dvdsOption) || !dvdsOk || dvds < 0 || !seedOk || parser.positionalArguments().size() != 1) {
-        std::fprintf(stderr, "usage: shelfwise-sample --dvds N [--seed S] [--images] [--password TEXT] OUT.swl\n");
+        std::fprintf(stderr, "usage: shelfwise-sample --dvds N [--seed S] [--images] [--password TEXT] [--collection-key KEY] OUT.swl\n");
         return 2;
     }
     const QString out = QFileInfo(parser.positionalArguments().front()).absoluteFilePath();
 
     shelfwise::ConsoleUi ui;
-    shelfwise::CollectionData data(ui);
+    shelfwise::CollectionKeys keys;
+    if (parser.isSet(keyOption) && !parser.value(keyOption).isEmpty())
+        keys.password = parser.value(keyOption).toStdString();
+    shelfwise::CollectionData data(ui, keys);
     if (!data.createNewCollection(QFileInfo(out).absolutePath()))
         return 1;
     QElapsedTimer timer;

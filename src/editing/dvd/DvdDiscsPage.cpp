@@ -4,7 +4,7 @@
 #include "editing/dvd/ByteLimitValidator.h"
 #include "editing/dvd/CastCrewPanel.h"
 #include "editing/dvd/DvdBuffer.h"
-#include "editing/dvd/PickListQuickEntry.h"
+#include "widgets/PickListQuickEntry.h"
 #include "program/UiServices.h"
 #include "widgets/PickListCheckList.h"
 #include "widgets/PickListCombo.h"

@@ -1,7 +1,7 @@
 #include "editing/dvd/DvdPurchasePage.h"
 
 #include "editing/dvd/DvdBuffer.h"
-#include "editing/dvd/PickListQuickEntry.h"
+#include "widgets/PickListQuickEntry.h"
 #include "program/UiServices.h"
 #include "widgets/PickListCombo.h"
 

@@ -2,7 +2,7 @@
 
 #include "editing/dvd/ByteLimitValidator.h"
 #include "editing/dvd/DvdBuffer.h"
-#include "editing/dvd/PickListQuickEntry.h"
+#include "widgets/PickListQuickEntry.h"
 #include "widgets/PickListCheckList.h"
 #include "widgets/PickListCombo.h"
 

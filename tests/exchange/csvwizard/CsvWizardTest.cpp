@@ -38,6 +38,36 @@ private:
         }
     };
 
+    // Above the file's lines: a fixed empty row, "Include", the targets, and a thin separator bar
+    // across every column; only the targets and the lines can be edited.
+    static void checkHeaderRows(CsvImportGridPage& grid)
+    {
+        const CsvImportGridModel& m = grid.model();
+        const int columns = m.columnCount();
+        QVERIFY(columns > 1);
+        const struct {
+            int row;
+            QString text;
+            bool editable;
+            bool checkable;
+        } rows[] = {
+            {CsvImportGridModel::kFixedRow, QString(), false, false},
+            {CsvImportGridModel::kIncludeRow, QStringLiteral("Include"), false, true},
+            {CsvImportGridModel::kTargetRow, QStringLiteral("<select a field>"), true, false},
+            {CsvImportGridModel::kSeparatorRow, QString(), false, false},
+            {CsvImportGridModel::kFirstDataRow, QStringLiteral("Title"), true, false},
+        };
+        for (const auto& r : rows) {
+            const QModelIndex i = m.index(r.row, 0);
+            QCOMPARE(i.data().toString(), r.text);
+            QCOMPARE(bool(m.flags(i) & Qt::ItemIsEditable), r.editable);
+            QCOMPARE(bool(m.flags(i) & Qt::ItemIsUserCheckable), r.checkable);
+        }
+        QVERIFY(m.index(CsvImportGridModel::kSeparatorRow, 1).data(Qt::BackgroundRole).isValid());
+        QCOMPARE(grid.view()->columnSpan(CsvImportGridModel::kSeparatorRow, 0), columns);
+        QCOMPARE(grid.view()->rowHeight(CsvImportGridModel::kSeparatorRow), CsvImportGridModel::kSeparatorHeight);
+    }
+
     static void writeFile(const QString& path, const QByteArray& bytes)
     {
         QFile f(path);
@@ -46,6 +76,49 @@ private:
     }
 
 private slots:
+    // The window's size and place are kept in ui.ini (section ImportExport) from one opening to the
+    // next; a stored size below the smallest is raised to it; without the section it opens at 80 %.
+    void theWindowLayoutIsKeptInUiIni_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("place");
+        QTest::newRow("kept") << QByteArray("[ImportExport]\r\nWidth=700\r\nHeight=500\r\nTop=30\r\nLeft=40\r\n")
+                              << QSize(700, 500) << QPoint(40, 30);
+        QTest::newRow("too small") << QByteArray("[ImportExport]\r\nWidth=100\r\nHeight=90\r\nTop=0\r\nLeft=0\r\n")
+                                   << QSize(595, 420) << QPoint(0, 0);
+        QTest::newRow("none") << QByteArray() << QSize() << QPoint();
+    }
+    void theWindowLayoutIsKeptInUiIni()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, place);
+        CsvTestCollection c;
+        const QString ini = c.path(QStringLiteral("layout.ini"));
+        if (!stored.isEmpty())
+            writeFile(ini, stored);
+        ExchangeWizard defaults(c.ui);
+        ExchangeWizard wizard(c.ui);
+        wizard.setUiIni(ini);
+        QCOMPARE(wizard.size(), size.isValid() ? size : defaults.size());
+        if (!place.isNull())
+            QCOMPARE(wizard.pos(), place);
+        wizard.resize(650, 480);
+        wizard.move(12, 34);
+        wizard.done(QDialog::Accepted);
+        const IniFile written = IniFile::load(ini);
+        const QString section = QLatin1String(ExchangeWizard::kLayoutSection);
+        QCOMPARE(written.readInt(section, QStringLiteral("Width"), 0), 650);
+        QCOMPARE(written.readInt(section, QStringLiteral("Height"), 0), 480);
+        QCOMPARE(written.readInt(section, QStringLiteral("Left"), 0), 12);
+        QCOMPARE(written.readInt(section, QStringLiteral("Top"), 0), 34);
+        ExchangeWizard again(c.ui);
+        again.setUiIni(ini);
+        QCOMPARE(again.size(), QSize(650, 480));
+        QCOMPARE(again.pos(), QPoint(12, 34));
+    }
+
     void nextWithoutAnActionSaysSo()
     {
         Fixture f;
@@ -88,7 +161,8 @@ private slots:
         f.wizard.clickNext();
         auto* grid = dynamic_cast<CsvImportGridPage*>(f.wizard.currentPage());
         QVERIFY(grid);
-        QCOMPARE(grid->model().rowCount(), 2 + 3);
+        QCOMPARE(grid->model().rowCount(), CsvImportGridModel::kFirstDataRow + 3);
+        checkHeaderRows(*grid);
         f.wizard.clickNext();
         QCOMPARE(f.c.ui.texts().last(), CsvImportGridPage::noTitleText());
         grid->model().setLabel(0, QStringLiteral("Title"));

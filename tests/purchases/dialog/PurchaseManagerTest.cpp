@@ -6,6 +6,7 @@
 #include "purchases/PurchaseManager.h"
 #include "purchases/PurchaseRecords.h"
 
+#include "collection/picklists/PickListModel.h"
 #include "program/IniFile.h"
 #include "support/LendingCollection.h"
 #include "widgets/MarkupLabel.h"
@@ -144,7 +145,7 @@ private slots:
             auto& dialog = static_cast<PurchaseDialog&>(d);
             caption = dialog.windowTitle();
             dialog.priceEdit()->setValue(12.5);
-            dialog.storeBox()->setEditText(QStringLiteral("Corner shop"));
+            dialog.storeList().addEntry(QStringLiteral("Corner shop"), PickMark::Local);
             dialog.orderedBox()->setChecked(true);
             dialog.orderedEdit()->setDate(QDate(2024, 2, 3));
             dialog.accept();

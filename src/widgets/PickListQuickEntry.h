@@ -1,6 +1,7 @@
-// PickListQuickEntry: runs the "Add Field" quick entry for a pick-list control of the DVD dialog and
-// puts the new entry into its model -- selected in a combo, ticked in a check-list -- marked local or
-// new global as the user chose. A cancelled entry sets a combo back to "<none>".
+// PickListQuickEntry: runs the "Add Field" quick entry for a pick-list control of a dialog (DVD, box
+// set, purchase) and puts the new entry into its model -- selected in a combo, ticked in a
+// check-list -- marked local or new global as the user chose. A cancelled entry sets a combo back to
+// "<none>".
 #pragma once
 
 #include <QObject>
@@ -18,7 +19,7 @@ class UiServices;
 
 class PickListQuickEntry {
 public:
-    // The list number the quick entry is opened with for a list of the DVD dialog, or -1.
+    // The list number the quick entry is opened with for a pick list, or -1.
     static int listNumber(const QString& listName);
     // Connects a combo's "Create New..." to the quick entry.
     static void attach(PickListCombo* combo, UiServices& ui, QWidget* parent);

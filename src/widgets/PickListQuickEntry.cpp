@@ -1,4 +1,4 @@
-#include "editing/dvd/PickListQuickEntry.h"
+#include "widgets/PickListQuickEntry.h"
 
 #include "collection/picklists/PickListModel.h"
 #include "widgets/PickListCombo.h"
