@@ -127,6 +127,7 @@ void ColumnView::reload()
     } catch (const std::exception& e) {
         m_ui.message(MessageKind::Error, engineErrorText(e));
     }
+    m_model.setCollationLocale(locale().name());
     m_model.setRows(std::move(rows));
     applyHeader();
     restoreCurrent(current);

@@ -130,7 +130,7 @@ void CoverGrid::reload()
             r.set(DvdColumn::SortTitle, row.sortName());
             rows.push_back(std::move(r));
         }
-        DvdTableSorter sorter(rows);
+        DvdTableSorter sorter(rows, locale().name());
         for (int i : sorter.order(DvdColumn::Title, Qt::AscendingOrder)) {
             const DvdTableRow& r = rows[static_cast<std::size_t>(i)];
             entries.push_back({r.dvdId, r.textOf(DvdColumn::Title)});

@@ -13,7 +13,12 @@ void DvdTableModel::setRows(std::vector<DvdTableRow> rows)
     beginResetModel();
     m_sorter.reset();
     m_rows = std::move(rows);
-    m_sorter = std::make_unique<DvdTableSorter>(m_rows);
+    m_sorter = std::make_unique<DvdTableSorter>(m_rows, m_locale);
+    m_indexOfDvd.clear();
+    m_indexOfDvd.reserve(static_cast<qsizetype>(m_rows.size()));
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        m_indexOfDvd.insert(m_rows[i].dvdId, static_cast<int>(i));
+    markShown();
     arrange();
     endResetModel();
 }
@@ -25,6 +30,7 @@ void DvdTableModel::setShownDvds(std::optional<std::vector<int>> dvdIds)
         m_shownDvds = QSet<int>(dvdIds->begin(), dvdIds->end());
     else
         m_shownDvds.reset();
+    markShown();
     arrange();
     endResetModel();
 }
@@ -46,22 +52,33 @@ void DvdTableModel::setColumns(const ColumnSet& columns)
         sort(m_columns.positionOf(columns.sortColumn()), columns.sortOrder());
 }
 
+void DvdTableModel::markShown()
+{
+    m_isShown.assign(m_rows.size(), m_shownDvds ? 0 : 1);
+    if (m_shownDvds)
+        for (int id : *m_shownDvds)
+            if (const auto it = m_indexOfDvd.constFind(id); it != m_indexOfDvd.cend())
+                m_isShown[static_cast<std::size_t>(*it)] = 1;
+}
+
 void DvdTableModel::arrange()
 {
     m_listed.clear();
-    m_rowOfDvd.clear();
+    m_modelRow.assign(m_rows.size(), -1);
     if (!m_sorter)
         return;
-    for (int i : m_sorter->order(m_columns.sortColumn(), m_columns.sortOrder())) {
-        const int id = m_rows[static_cast<std::size_t>(i)].dvdId;
-        if (m_shownDvds && !m_shownDvds->contains(id))
-            continue;
-        m_rowOfDvd.insert(id, static_cast<int>(m_listed.size()));
-        m_listed.push_back(i);
-    }
+    m_listed = m_sorter->order(m_columns.sortColumn(), m_columns.sortOrder());
+    if (m_shownDvds)
+        std::erase_if(m_listed, [this](int i) { return !m_isShown[static_cast<std::size_t>(i)]; });
+    for (std::size_t r = 0; r < m_listed.size(); ++r)
+        m_modelRow[static_cast<std::size_t>(m_listed[r])] = static_cast<int>(r);
 }
 
-int DvdTableModel::rowOfDvd(int dvdId) const { return m_rowOfDvd.value(dvdId, -1); }
+int DvdTableModel::rowOfDvd(int dvdId) const
+{
+    const auto it = m_indexOfDvd.constFind(dvdId);
+    return it == m_indexOfDvd.cend() ? -1 : m_modelRow[static_cast<std::size_t>(*it)];
+}
 
 int DvdTableModel::dvdAt(int row) const
 {

@@ -29,6 +29,8 @@ public:
     explicit DvdTableModel(QObject* parent = nullptr);
     ~DvdTableModel() override;
 
+    // The ICU locale texts sort by (empty: the root collation); takes effect with the next rows.
+    void setCollationLocale(const QString& locale) { m_locale = locale; }
     // New rows (a collection was opened or changed); the current sort is applied.
     void setRows(std::vector<DvdTableRow> rows);
     const std::vector<DvdTableRow>& rows() const { return m_rows; }
@@ -51,15 +53,20 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
+    // Which rows the shown DVDs are.
+    void markShown();
     // The listed rows in sort order, and the DVD -> model row lookup.
     void arrange();
 
     std::vector<DvdTableRow> m_rows;
     std::unique_ptr<DvdTableSorter> m_sorter;
     ColumnSet m_columns;
+    QString m_locale;
     std::optional<QSet<int>> m_shownDvds;
     std::vector<int> m_listed;        // indexes into m_rows, in sort order
-    QHash<int, int> m_rowOfDvd;       // DVD_ID -> model row
+    QHash<int, int> m_indexOfDvd;     // DVD_ID -> index into m_rows
+    std::vector<char> m_isShown;      // by index into m_rows
+    std::vector<int> m_modelRow;      // by index into m_rows: its model row, -1 when not listed
 };
 
 } // namespace shelfwise

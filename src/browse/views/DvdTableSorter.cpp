@@ -1,6 +1,8 @@
 #include "browse/views/DvdTableSorter.h"
 
-#include "storage/CollationIcu.h"
+#include <unicode/ucol.h>
+
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +13,6 @@
 namespace shelfwise {
 
 namespace {
-
-// Positions and ranks take 21 bits each in the packed key: up to 2,097,151 rows.
-constexpr int kBits = 21;
-constexpr std::uint64_t kMask = (std::uint64_t(1) << kBits) - 1;
 
 // Gives equal neighbours of `sorted` (pairs of key and row) one rank, counting up from 0.
 template<typename Key>
@@ -47,32 +45,80 @@ QString sortText(const DvdTableRow& row, DvdColumn column)
 
 } // namespace
 
-std::shared_ptr<const tome::Collation> DvdTableSorter::defaultCollation()
+void DvdTableSorter::CollatorCloser::operator()(UCollator* c) const { ucol_close(c); }
+
+DvdTableSorter::DvdTableSorter(const std::vector<DvdTableRow>& rows, const QString& locale) : m_rows(rows)
 {
-    static const std::shared_ptr<const tome::Collation> collation = std::make_shared<tome::CollationIcu>("");
-    return collation;
+    UErrorCode status = U_ZERO_ERROR;
+    m_collator.reset(ucol_open(locale.toLatin1().constData(), &status));
+    if (U_FAILURE(status) || !m_collator) {
+        status = U_ZERO_ERROR;
+        m_collator.reset(ucol_open("", &status));
+    }
+    if (m_collator)
+        ucol_setStrength(m_collator.get(), UCOL_SECONDARY);
 }
 
-DvdTableSorter::DvdTableSorter(const std::vector<DvdTableRow>& rows, std::shared_ptr<const tome::Collation> collation)
-    : m_rows(rows), m_collation(collation ? std::move(collation) : defaultCollation())
+DvdTableSorter::~DvdTableSorter() = default;
+
+void DvdTableSorter::textKey(const QString& text, std::string& key) const
 {
+    if (!m_collator) {
+        // No collator at all (ICU without its data): the text's own order.
+        const QByteArray folded = text.toCaseFolded().toUtf8();
+        key.assign(folded.constData(), static_cast<std::size_t>(folded.size()));
+        return;
+    }
+    const auto* units = reinterpret_cast<const UChar*>(text.utf16());
+    const auto length = static_cast<std::int32_t>(text.size());
+    key.resize(std::max<std::size_t>(key.capacity(), 64));
+    for (;;) {
+        const std::int32_t needed = ucol_getSortKey(m_collator.get(), units, length,
+                                                    reinterpret_cast<std::uint8_t*>(key.data()),
+                                                    static_cast<std::int32_t>(key.size()));
+        if (needed <= 0) {
+            key.clear();
+            return;
+        }
+        if (static_cast<std::size_t>(needed) <= key.size()) {
+            key.resize(static_cast<std::size_t>(needed) - 1);   // without the final zero byte
+            return;
+        }
+        key.resize(static_cast<std::size_t>(needed));
+    }
 }
 
 void DvdTableSorter::buildTextRanks(DvdColumn column, std::vector<std::uint32_t>& out) const
 {
-    std::vector<std::pair<std::string, int>> keys;
-    keys.reserve(m_rows.size());
+    // Most columns hold few distinct texts (genres, ratings, editions): each distinct text gets its
+    // collation key once.
+    QHash<QString, int> distinctIndex;
+    std::vector<QString> distinct;
+    std::vector<int> rowDistinct(m_rows.size(), -1);
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        const QString text = sortText(m_rows[i], column);
+        QString text = sortText(m_rows[i], column);
         if (text.isEmpty())
             continue;
+        auto it = distinctIndex.constFind(text);
+        if (it == distinctIndex.cend()) {
+            it = distinctIndex.insert(text, static_cast<int>(distinct.size()));
+            distinct.push_back(std::move(text));
+        }
+        rowDistinct[i] = *it;
+    }
+    std::vector<std::pair<std::string, int>> keys;
+    keys.reserve(distinct.size());
+    for (std::size_t d = 0; d < distinct.size(); ++d) {
         std::string key;
-        const QByteArray utf8 = text.toUtf8();
-        m_collation->sortKey(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), true, key);
-        keys.emplace_back(std::move(key), static_cast<int>(i));
+        textKey(distinct[d], key);
+        keys.emplace_back(std::move(key), static_cast<int>(d));
     }
     std::sort(keys.begin(), keys.end());
-    assignRanks(keys, out);
+    std::vector<std::uint32_t> distinctRank(distinct.size());
+    assignRanks(keys, distinctRank);
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (rowDistinct[i] >= 0)
+            out[i] = distinctRank[static_cast<std::size_t>(rowDistinct[i])];
 }
 
 void DvdTableSorter::buildValueRanks(DvdColumn column, std::vector<std::uint32_t>& out) const
@@ -103,41 +149,47 @@ const std::vector<std::uint32_t>& DvdTableSorter::ranks(DvdColumn column)
     return m_ranks[c];
 }
 
+void DvdTableSorter::countingSort(const std::vector<int>& in, const std::vector<std::uint32_t>& rank, bool down,
+                                  std::vector<int>& out)
+{
+    // Bucket of a row: its rank (turned round when descending), the empty ones in the last bucket.
+    std::uint32_t top = 0;
+    for (std::uint32_t r : rank)
+        if (r != kEmptyRank)
+            top = std::max(top, r + 1);
+    const auto bucketOf = [&](std::uint32_t r) -> std::size_t {
+        if (r == kEmptyRank)
+            return top;
+        return down ? top - 1 - r : r;
+    };
+    m_counts.assign(std::size_t(top) + 2, 0);
+    for (int i : in)
+        ++m_counts[bucketOf(rank[static_cast<std::size_t>(i)]) + 1];
+    for (std::size_t b = 1; b < m_counts.size(); ++b)
+        m_counts[b] += m_counts[b - 1];
+    out.resize(in.size());
+    for (int i : in)
+        out[m_counts[bucketOf(rank[static_cast<std::size_t>(i)])]++] = i;
+}
+
+const std::vector<int>& DvdTableSorter::titleOrder()
+{
+    if (m_titleOrder.size() != m_rows.size()) {
+        std::vector<int> positions(m_rows.size());
+        std::iota(positions.begin(), positions.end(), 0);
+        countingSort(positions, ranks(DvdColumn::Title), false, m_titleOrder);
+    }
+    return m_titleOrder;
+}
+
 std::vector<int> DvdTableSorter::order(DvdColumn column, Qt::SortOrder direction)
 {
-    const std::size_t n = m_rows.size();
-    std::vector<int> out(n);
-    if (n > kMask) {
-        // Beyond the packed key's reach: sort with a comparison instead.
-        const std::vector<std::uint32_t>& primary = ranks(column);
-        const std::vector<std::uint32_t>& title = ranks(DvdColumn::Title);
-        std::iota(out.begin(), out.end(), 0);
-        const bool down = direction == Qt::DescendingOrder;
-        std::sort(out.begin(), out.end(), [&](int a, int b) {
-            const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
-            if (primary[ua] != primary[ub]) {
-                if (primary[ua] == kEmptyRank || primary[ub] == kEmptyRank)
-                    return primary[ub] == kEmptyRank;
-                return down ? primary[ua] > primary[ub] : primary[ua] < primary[ub];
-            }
-            if (title[ua] != title[ub])
-                return title[ua] < title[ub];
-            return a < b;
-        });
-        return out;
-    }
-    const std::vector<std::uint32_t>& primary = ranks(column);
-    const std::vector<std::uint32_t>& title = ranks(DvdColumn::Title);
-    std::vector<std::uint64_t> keys(n);
-    const bool down = direction == Qt::DescendingOrder;
-    for (std::size_t i = 0; i < n; ++i) {
-        std::uint64_t p = primary[i] == kEmptyRank ? kMask : (down ? kMask - 1 - primary[i] : primary[i]);
-        const std::uint64_t t = title[i] == kEmptyRank ? kMask : title[i];
-        keys[i] = (p << (2 * kBits)) | (t << kBits) | std::uint64_t(i);
-    }
-    std::sort(keys.begin(), keys.end());
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = static_cast<int>(keys[i] & kMask);
+    std::vector<int> out;
+    // A stable sort of the title order by the column's ranks: ties keep title, then position, order.
+    const std::vector<int>& byTitle = titleOrder();
+    if (column == DvdColumn::Title && direction == Qt::AscendingOrder)
+        return byTitle;
+    countingSort(byTitle, ranks(column), direction == Qt::DescendingOrder, out);
     return out;
 }
 

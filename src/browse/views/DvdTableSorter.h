@@ -2,10 +2,10 @@
 // DVDs on every header click.
 //
 // The first sort by a column turns its values into dense ranks once (texts through the locale's
-// collation ignoring case, so accented letters sort beside their plain ones; numbers and dates by
-// value); every later sort by that column packs each row's rank, its title rank and its position
-// into one 64-bit integer and sorts those. The ranks stay valid until the rows change (a new sorter
-// is made then).
+// collation ignoring case, so accented letters sort beside their plain ones, each distinct text
+// keyed once; numbers and dates by value). Every sort is then a counting sort of the rows in title
+// order by those ranks: linear, stable, and no comparison of texts at all. The ranks stay valid
+// until the rows change (a new sorter is made then).
 //
 // The order:
 //   - by the column's value, ascending or descending;
@@ -19,24 +19,31 @@
 #include "browse/views/DvdColumn.h"
 #include "browse/views/DvdTableRow.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
-namespace tome {
-class Collation;
-}
+struct UCollator;
 
 namespace shelfwise {
 
 class DvdTableSorter {
 public:
-    // `rows` must outlive the sorter. `collation` null: the root collation of ICU.
-    explicit DvdTableSorter(const std::vector<DvdTableRow>& rows,
-                            std::shared_ptr<const tome::Collation> collation = nullptr);
+    // `rows` must outlive the sorter. Texts are ordered by ICU's collation of `locale` (an ICU
+    // locale name such as "de_DE"; empty: the root collation), at secondary strength: case ignored,
+    // accents counted after the letters.
+    explicit DvdTableSorter(const std::vector<DvdTableRow>& rows, const QString& locale = {});
+    ~DvdTableSorter();
+    DvdTableSorter(const DvdTableSorter&) = delete;
+    DvdTableSorter& operator=(const DvdTableSorter&) = delete;
+
+    // The collation key of `text`: byte strings in the order of the texts.
+    void textKey(const QString& text, std::string& key) const;
 
     // Row indexes (into `rows`) in the order described above.
     std::vector<int> order(DvdColumn column, Qt::SortOrder direction);
@@ -47,17 +54,24 @@ public:
     const std::vector<std::uint32_t>& ranks(DvdColumn column);
     bool hasRanks(DvdColumn column) const { return m_built[static_cast<std::size_t>(dvdcolumns::index(column))]; }
 
-    // The collation used when none is handed in: ICU's root collation, made once.
-    static std::shared_ptr<const tome::Collation> defaultCollation();
-
 private:
+    // `in` stably sorted into `out` by `rank` (descending when `down`), empty ranks last.
+    void countingSort(const std::vector<int>& in, const std::vector<std::uint32_t>& rank, bool down,
+                      std::vector<int>& out);
+    // Every row by title rank, then position.
+    const std::vector<int>& titleOrder();
     void buildTextRanks(DvdColumn column, std::vector<std::uint32_t>& out) const;
     void buildValueRanks(DvdColumn column, std::vector<std::uint32_t>& out) const;
 
     const std::vector<DvdTableRow>& m_rows;
-    std::shared_ptr<const tome::Collation> m_collation;
+    struct CollatorCloser {
+        void operator()(UCollator* c) const;
+    };
+    std::unique_ptr<UCollator, CollatorCloser> m_collator;
     std::array<std::vector<std::uint32_t>, kDvdColumnCount> m_ranks{};
     std::array<bool, kDvdColumnCount> m_built{};
+    std::vector<int> m_titleOrder;
+    std::vector<std::size_t> m_counts;   // the counting sort's buckets, kept between sorts
 };
 
 } // namespace shelfwise
