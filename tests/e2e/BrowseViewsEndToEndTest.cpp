@@ -193,6 +193,7 @@ private slots:
                           columns->visualRect(columns->model()->index(alienRow, 1)).center());
         QCOMPARE(covers->currentDvd(), ids[0]);
         covers->setCoverWidth(150);
+        QTRY_VERIFY(!covers->gridModel().cachedCover(0).isNull());   // painted at the new size
         QVERIFY(covers->gridModel().waitForIdle(10000));
         saveShot(window, "covers.png");
 

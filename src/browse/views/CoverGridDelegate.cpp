@@ -63,11 +63,14 @@ void CoverGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     } else {
         QSize shown = image.size();
-        if (shown.width() > box.width() || shown.height() > box.height())
+        const bool stale = index.data(CoverGridModel::CoverStateRole).toInt()
+            == static_cast<int>(CoverGridModel::CoverState::Stale);
+        if (stale || shown.width() > box.width() || shown.height() > box.height())
             shown.scale(box.size(), Qt::KeepAspectRatio);
         // Covers stand on the bottom of their box, so a row of covers lines up at their feet.
         const QRect target(box.left() + (box.width() - shown.width()) / 2, box.bottom() + 1 - shown.height(),
                            shown.width(), shown.height());
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, stale);
         painter->drawImage(target, image);
     }
 

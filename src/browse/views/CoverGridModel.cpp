@@ -29,7 +29,7 @@ void CoverGridModel::setEntries(std::vector<Entry> entries)
     m_entryOfDvd.clear();
     for (std::size_t i = 0; i < m_entries.size(); ++i)
         m_entryOfDvd.insert(m_entries[i].dvdId, static_cast<int>(i));
-    startOver();
+    startOver(true);
     listEntries();
     endResetModel();
 }
@@ -58,12 +58,19 @@ void CoverGridModel::listEntries()
     }
 }
 
-void CoverGridModel::startOver()
+void CoverGridModel::startOver(bool dropCache)
 {
     ++m_generation;
-    m_cache.clear();
+    if (dropCache)
+        m_cache.clear();
     m_waiting.clear();
     m_asked.clear();
+}
+
+const CoverGridModel::Thumb* CoverGridModel::current(int dvdId) const
+{
+    const Thumb* t = m_cache.object(dvdId);
+    return t && t->box == m_size ? t : nullptr;
 }
 
 void CoverGridModel::setCoverSize(QSize size)
@@ -72,7 +79,7 @@ void CoverGridModel::setCoverSize(QSize size)
     if (size == m_size)
         return;
     m_size = size;
-    startOver();
+    startOver(false);
     if (!m_listed.empty())
         emit dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole, CoverStateRole, Qt::SizeHintRole});
 }
@@ -103,14 +110,14 @@ QString CoverGridModel::titleAt(int row) const
 
 QImage CoverGridModel::cachedCover(int row) const
 {
-    const Thumb* t = m_cache.object(dvdAt(row));
+    const Thumb* t = current(dvdAt(row));
     return t ? t->image : QImage();
 }
 
 void CoverGridModel::request(int row)
 {
     const int id = dvdAt(row);
-    if (id < 0 || m_asked.contains(id) || m_cache.contains(id))
+    if (id < 0 || m_asked.contains(id) || current(id))
         return;
     m_asked.insert(id);
     m_waiting.push_front(id);
@@ -167,7 +174,7 @@ void CoverGridModel::finished(int dvdId, quint64 generation, const QImage& image
         m_asked.remove(dvdId);
         ++m_loaded;
         const qint64 cost = std::max<qint64>(image.sizeInBytes(), 1);
-        m_cache.insert(dvdId, new Thumb{image, placeholder}, cost);
+        m_cache.insert(dvdId, new Thumb{image, placeholder, m_size}, cost);
         if (const int row = rowOfDvd(dvdId); row >= 0)
             emit dataChanged(index(row), index(row), {Qt::DecorationRole, CoverStateRole});
     }
@@ -189,14 +196,18 @@ QVariant CoverGridModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole: return titleAt(row);
     case DvdIdRole: return dvdAt(row);
     case Qt::DecorationRole: {
-        if (const Thumb* t = m_cache.object(dvdAt(row)))
-            return t->image;
-        const_cast<CoverGridModel*>(this)->request(row);
-        return {};
+        const Thumb* t = m_cache.object(dvdAt(row));
+        if (!t || t->box != m_size)
+            const_cast<CoverGridModel*>(this)->request(row);
+        return t ? t->image : QImage();
     }
     case CoverStateRole: {
         const Thumb* t = m_cache.object(dvdAt(row));
-        return static_cast<int>(!t ? CoverState::Loading : t->placeholder ? CoverState::Placeholder : CoverState::Cover);
+        if (!t)
+            return static_cast<int>(CoverState::Loading);
+        if (t->box != m_size)
+            return static_cast<int>(CoverState::Stale);
+        return static_cast<int>(t->placeholder ? CoverState::Placeholder : CoverState::Cover);
     }
     default: return {};
     }

@@ -12,7 +12,8 @@
 //     the placeholder for a DVD without a cover run on the model's own thread pool.
 //   - Finished thumbnails go into a QCache costed by their bytes; the least recently used go first
 //     when the budget is reached. A new size or new entries start a new generation: late results
-//     of the old one are dropped.
+//     of the old one are dropped. After a new size the old thumbnails stay (read as Stale) until
+//     their replacements arrive, so the grid never blanks out while the slider moves.
 #pragma once
 
 #include <QAbstractListModel>
@@ -42,7 +43,9 @@ class CoverGridModel : public QAbstractListModel {
 
 public:
     enum Role { DvdIdRole = Qt::UserRole + 1, CoverStateRole };
-    enum class CoverState { Loading, Cover, Placeholder };
+    // Stale: a thumbnail made for the previous size, shown fitted to the new one until its
+    // replacement arrives.
+    enum class CoverState { Loading, Cover, Placeholder, Stale };
 
     struct Entry {
         int dvdId = -1;
@@ -79,7 +82,7 @@ public:
     int rowOfDvd(int dvdId) const { return m_rowOfDvd.value(dvdId, -1); }
     int dvdAt(int row) const;
     QString titleAt(int row) const;
-    // The cached thumbnail of a row, without asking for it; null when not cached.
+    // The cached thumbnail of a row at the current size, without asking for it; null when none.
     QImage cachedCover(int row) const;
     // Asks for a row's thumbnail as painting does.
     void request(int row);
@@ -91,10 +94,14 @@ private:
     struct Thumb {
         QImage image;
         bool placeholder = false;
+        QSize box;   // the size it was made for
     };
 
     void listEntries();
-    void startOver();
+    // A new generation: nothing waits; with `dropCache` the cache empties too.
+    void startOver(bool dropCache);
+    // The cached thumbnail of a DVD at the current size; null when none.
+    const Thumb* current(int dvdId) const;
     void scheduleDispatch();
     void dispatch();
     void finished(int dvdId, quint64 generation, const QImage& image, bool placeholder);

@@ -55,6 +55,7 @@ private slots:
     void onlyWhatIsShownIsLoaded();
     void theCacheStaysWithinItsBudget();
     void lateThumbnailsOfAnOldSizeAreDropped();
+    void aNewSizeKeepsTheOldCoversUntilTheirReplacementsArrive();
     void theSizeIsKeptInUiIni();
     void theCurrentDvdIsShared();
 };
@@ -178,6 +179,25 @@ void CoverGridTest::lateThumbnailsOfAnOldSizeAreDropped()
     QCOMPARE(model.cachedCount(), 10);
     for (int row = 0; row < 20; ++row)
         QCOMPARE(model.cachedCover(row).size(), row % 2 == 0 ? QSize(64, 90) : QSize(0, 0));
+}
+
+void CoverGridTest::aNewSizeKeepsTheOldCoversUntilTheirReplacementsArrive()
+{
+    CoverGridModel model;
+    model.setEntries({{1, QStringLiteral("One")}, {2, QStringLiteral("Two")}});
+    model.setCoverSize({100, 140});
+    model.request(0);
+    model.request(1);
+    QVERIFY(model.waitForIdle(5000));
+    model.setCoverSize({64, 90});
+    QCOMPARE(stateOf(model, 0), State::Stale);
+    QCOMPARE(model.cachedCover(0), QImage());
+    // Painting shows the old picture and asks for the new one.
+    QCOMPARE(model.index(0).data(Qt::DecorationRole).value<QImage>().size(), QSize(100, 140));
+    QVERIFY(model.waitForIdle(5000));
+    QCOMPARE(stateOf(model, 0), State::Placeholder);
+    QCOMPARE(model.cachedCover(0).size(), QSize(64, 90));
+    QCOMPARE(stateOf(model, 1), State::Stale);   // not painted since: not asked for
 }
 
 void CoverGridTest::theSizeIsKeptInUiIni()
