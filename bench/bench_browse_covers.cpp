@@ -27,6 +27,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +43,8 @@
 namespace shelfwise {
 namespace {
 
-constexpr int kDvds = 20'000;
+// SHELFWISE_BENCH_DVDS changes the count (a quick look at a smaller collection).
+const int kDvds = qEnvironmentVariableIsSet("SHELFWISE_BENCH_DVDS") ? qEnvironmentVariableIntValue("SHELFWISE_BENCH_DVDS") : 20'000;
 constexpr int kDistinctCovers = 64;
 constexpr QSize kCoverSize(400, 560);
 constexpr double kGoalMb = 300;
@@ -90,6 +93,26 @@ long statusKb(const char* field)
         if (line.rfind(wanted, 0) == 0)
             return std::strtol(line.c_str() + wanted.size(), nullptr, 10);
     return -1;
+}
+
+// The largest mappings by resident size, from /proc/self/smaps: where the memory is.
+void printLargestMappings(int count)
+{
+    std::ifstream in("/proc/self/smaps");
+    std::string line, name;
+    std::vector<std::pair<long, std::string>> maps;
+    while (std::getline(in, line)) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 17) {
+            const std::size_t slash = line.find('/');
+            name = slash == std::string::npos ? (line.find('[') != std::string::npos ? line.substr(line.find('[')) : "anonymous")
+                                              : line.substr(slash);
+        } else if (line.rfind("Rss:", 0) == 0) {
+            maps.emplace_back(std::strtol(line.c_str() + 4, nullptr, 10), name);
+        }
+    }
+    std::sort(maps.begin(), maps.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (int i = 0; i < count && i < static_cast<int>(maps.size()); ++i)
+        std::printf("  %8.1f MB  %s\n", maps[static_cast<std::size_t>(i)].first / 1024.0, maps[static_cast<std::size_t>(i)].second.c_str());
 }
 
 void resetPeak()
@@ -153,6 +176,8 @@ int main(int argc, char** argv)
         grid.show();
         const auto start = std::chrono::steady_clock::now();
         grid.reload();
+        std::printf("after reading the list: peak %.0f MB, resident %.0f MB\n", statusKb("VmHWM") / 1024.0,
+                    statusKb("VmRSS") / 1024.0);
         CoverGridModel& model = grid.gridModel();
         thumb = model.coverSize();
         QScrollBar* bar = grid.view()->verticalScrollBar();
@@ -168,6 +193,9 @@ int main(int argc, char** argv)
                 break;
         }
         scrollSeconds = secondsSince(start);
+        std::printf("after the scroll: resident %.0f MB (anonymous %.0f MB, file pages %.0f MB)\n",
+                    statusKb("VmRSS") / 1024.0, statusKb("RssAnon") / 1024.0, statusKb("RssFile") / 1024.0);
+        printLargestMappings(6);
         loaded = model.loadedCount();
         cacheBytes = model.cachedBytes();
         budget = model.cacheBudget();

@@ -43,6 +43,8 @@ ColumnView::ColumnView(CollectionData& collection, UiServices& ui, QWidget* pare
         menu->popup(header->mapToGlobal(pos));
     });
 
+    connect(this, &QAbstractItemView::activated, this,
+            [this](const QModelIndex& index) { emit dvdActivated(m_model.dvdAt(index.row())); });
     m_picker = [](const ColumnSet& current, QWidget* parentWidget) -> std::optional<ColumnSet> {
         ColumnPickerDialog dialog(current, parentWidget);
         if (dialog.exec() != QDialog::Accepted)

@@ -6,7 +6,7 @@
 //   - reload() after a collection is opened or changed (clear() after it is closed);
 //   - setShownDvds() with the DVDs the pane shows (a filter or search result), nothing for all;
 //   - currentDvdChanged(dvdId) when the user moves to another DVD; selectDvd(dvdId) when another
-//     view did (no signal back).
+//     view did (no signal back); dvdActivated(dvdId) on a double click or Enter (run Edit).
 // A click on a header sorts by that column (again: the other direction); dragging a header moves
 // the column; the header's context menu shows or hides columns, opens "Choose Columns..." and
 // puts the default columns back.
@@ -64,6 +64,8 @@ public slots:
 
 signals:
     void currentDvdChanged(int dvdId);
+    // A double click or Enter on a DVD (the pane runs Edit, as the tree does).
+    void dvdActivated(int dvdId);
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

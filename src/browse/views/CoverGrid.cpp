@@ -57,6 +57,9 @@ CoverGrid::CoverGrid(CollectionData& collection, UiServices& ui, QWidget* parent
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { currentChanged(current); });
 
+    connect(m_view, &QAbstractItemView::activated, this,
+            [this](const QModelIndex& index) { emit dvdActivated(m_model.dvdAt(index.row())); });
+
     m_slider->setRange(kMinWidth, kMaxWidth);
     m_slider->setSingleStep(8);
     m_slider->setPageStep(32);
@@ -130,6 +133,8 @@ void CoverGrid::reload()
             r.set(DvdColumn::SortTitle, row.sortName());
             rows.push_back(std::move(r));
         }
+        m_covers->releaseMappedPages();   // the walk touched every record's page
+        m_bytesRead = 0;
         DvdTableSorter sorter(rows, locale().name());
         for (int i : sorter.order(DvdColumn::Title, Qt::AscendingOrder)) {
             const DvdTableRow& r = rows[static_cast<std::size_t>(i)];
@@ -201,6 +206,13 @@ CoverSource CoverGrid::readSource(int dvdId)
         const std::string bytes = row.image(0);
         if (!bytes.empty()) {
             source.bytes = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+            // Scrolling through every cover reads the whole file once: its pages go back now and
+            // then, so memory stays bounded by the thumbnail cache.
+            m_bytesRead += static_cast<qint64>(bytes.size());
+            if (m_bytesRead >= kReleaseEvery) {
+                m_bytesRead = 0;
+                m_covers->releaseMappedPages();
+            }
             return source;
         }
         const QString name = row.imageData(0).trimmed();

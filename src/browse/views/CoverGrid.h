@@ -9,7 +9,7 @@
 //     is closed;
 //   - setShownDvds() with the DVDs the pane shows, nothing for all;
 //   - currentDvdChanged(dvdId) when the user picks a cover; selectDvd(dvdId) when another view did
-//     (no signal back).
+//     (no signal back); dvdActivated(dvdId) on a double click or Enter (run Edit).
 // The DVDs are in title order (the column view's Title order). Thumbnails load lazily off the UI
 // thread (CoverGridModel); a DVD without a cover shows a placeholder with its title.
 #pragma once
@@ -66,6 +66,8 @@ public slots:
 
 signals:
     void currentDvdChanged(int dvdId);
+    // A double click or Enter on a DVD (the pane runs Edit, as the tree does).
+    void dvdActivated(int dvdId);
 
 private:
     CoverSource readSource(int dvdId);
@@ -82,6 +84,8 @@ private:
     QString m_imagesDir;
     QString m_uiIni;
     std::unique_ptr<tome::Table> m_covers;   // own cursor on TABLE_DVD for the cover bytes
+    static constexpr qint64 kReleaseEvery = 16LL * 1024 * 1024;
+    qint64 m_bytesRead = 0;                  // cover bytes read since the file's pages went back
     bool m_quiet = false;
     int m_lastDvd = -1;
 };

@@ -218,6 +218,11 @@ void ColumnViewTest::theCurrentDvdIsShared()
     QCOMPARE(view.currentDvd(), f.heat);
     QCOMPARE(view.currentIndex().row(), 2);
 
+    QSignalSpy activated(&view, &ColumnView::dvdActivated);
+    QTest::keyClick(&view, Qt::Key_Return);
+    QCOMPARE(activated.count(), 1);
+    QCOMPARE(activated.takeFirst().at(0).toInt(), f.heat);
+
     view.setShownDvds(std::vector<int>{f.alien, f.heat});
     QCOMPARE(view.model()->rowCount(), 2);
     QCOMPARE(view.currentDvd(), f.heat);

@@ -57,6 +57,7 @@ private slots:
     void lateThumbnailsOfAnOldSizeAreDropped();
     void aNewSizeKeepsTheOldCoversUntilTheirReplacementsArrive();
     void theSizeIsKeptInUiIni();
+    void coversReadAgainAfterTheFilePagesGoBack();
     void theCurrentDvdIsShared();
 };
 
@@ -238,6 +239,11 @@ void CoverGridTest::theCurrentDvdIsShared()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.takeFirst().at(0).toInt(), brazil);
 
+    QSignalSpy activated(&grid, &CoverGrid::dvdActivated);
+    QTest::mouseDClick(grid.view()->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(activated.count(), 1);
+    QCOMPARE(activated.takeFirst().at(0).toInt(), brazil);
+
     grid.selectDvd(heat);
     QCOMPARE(changed.count(), 0);
     QCOMPARE(grid.currentDvd(), heat);
@@ -247,6 +253,27 @@ void CoverGridTest::theCurrentDvdIsShared()
     QCOMPARE(changed.count(), 0);
     grid.reload();   // the collection changed: the current DVD stays
     QCOMPARE(grid.currentDvd(), heat);
+}
+
+void CoverGridTest::coversReadAgainAfterTheFilePagesGoBack()
+{
+    BrowseTestCollection c;
+    QVERIFY(c.ok);
+    QByteArray big(300'000, '\0');
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 7 + i / 251);
+    const int id = c.dvd({QStringLiteral("Big"), {}, {}, 1, big});
+    tome::Table& t = c.data.ttDVD;
+    QVERIFY(t.locate(DvdRow::kDvdId, tome::Value::integer(id)));
+    const std::string first = DvdRow(t).image(0);
+    t.releaseMappedPages();
+    QVERIFY(t.locate(DvdRow::kDvdId, tome::Value::integer(id)));
+    const std::string again = DvdRow(t).image(0);
+    QCOMPARE(again.size(), std::size_t(big.size()));
+    QVERIFY(again == first);
+    QVERIFY(QByteArray(again.data(), static_cast<qsizetype>(again.size())) == big);
+    tome::Table closed(&c.data);
+    closed.releaseMappedPages();   // nothing to give back
 }
 
 QTEST_MAIN(CoverGridTest)
