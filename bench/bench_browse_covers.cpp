@@ -182,6 +182,9 @@ int main(int argc, char** argv)
         thumb = model.coverSize();
         QScrollBar* bar = grid.view()->verticalScrollBar();
         QApplication::processEvents();
+        if (qEnvironmentVariableIsSet("SHELFWISE_BENCH_TRACE"))
+            std::printf("  laid out: resident %.0f MB, peak %.0f MB\n", statusKb("VmRSS") / 1024.0,
+                        statusKb("VmHWM") / 1024.0);
         for (int at = 0;; at += grid.view()->viewport()->height()) {
             bar->setValue(std::min(at, bar->maximum()));
             QApplication::processEvents();
@@ -189,6 +192,10 @@ int main(int argc, char** argv)
                 fail("the covers of a screen did not load");
             ++screens;
             peakDuring = std::max(peakDuring, statusKb("VmHWM"));
+            if (qEnvironmentVariableIsSet("SHELFWISE_BENCH_TRACE") && (screens <= 8 || screens % 50 == 0))
+                std::printf("  screen %d: resident %.0f MB (anonymous %.0f, file %.0f), peak %.0f MB\n", screens,
+                            statusKb("VmRSS") / 1024.0, statusKb("RssAnon") / 1024.0, statusKb("RssFile") / 1024.0,
+                            statusKb("VmHWM") / 1024.0);
             if (at >= bar->maximum())
                 break;
         }

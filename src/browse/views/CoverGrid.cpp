@@ -134,7 +134,7 @@ void CoverGrid::reload()
             rows.push_back(std::move(r));
         }
         m_covers->releaseMappedPages();   // the walk touched every record's page
-        m_bytesRead = 0;
+        m_coversRead = 0;
         DvdTableSorter sorter(rows, locale().name());
         for (int i : sorter.order(DvdColumn::Title, Qt::AscendingOrder)) {
             const DvdTableRow& r = rows[static_cast<std::size_t>(i)];
@@ -206,11 +206,12 @@ CoverSource CoverGrid::readSource(int dvdId)
         const std::string bytes = row.image(0);
         if (!bytes.empty()) {
             source.bytes = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-            // Scrolling through every cover reads the whole file once: its pages go back now and
-            // then, so memory stays bounded by the thumbnail cache.
-            m_bytesRead += static_cast<qint64>(bytes.size());
-            if (m_bytesRead >= kReleaseEvery) {
-                m_bytesRead = 0;
+            // Scrolling through every cover reads the whole file once: its pages go back every few
+            // screens, so memory stays bounded by the thumbnail cache. (Each read maps more than
+            // the cover itself -- the index, the record, the pages the system maps around a fault
+            // -- so this counts covers, not their bytes.)
+            if (++m_coversRead >= kReleaseEvery) {
+                m_coversRead = 0;
                 m_covers->releaseMappedPages();
             }
             return source;

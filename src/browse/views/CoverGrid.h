@@ -84,8 +84,8 @@ private:
     QString m_imagesDir;
     QString m_uiIni;
     std::unique_ptr<tome::Table> m_covers;   // own cursor on TABLE_DVD for the cover bytes
-    static constexpr qint64 kReleaseEvery = 16LL * 1024 * 1024;
-    qint64 m_bytesRead = 0;                  // cover bytes read since the file's pages went back
+    static constexpr int kReleaseEvery = 64;
+    int m_coversRead = 0;                    // covers read since the file's pages went back
     bool m_quiet = false;
     int m_lastDvd = -1;
 };
