@@ -43,7 +43,8 @@
 namespace shelfwise {
 namespace {
 
-// SHELFWISE_BENCH_DVDS changes the count (a quick look at a smaller collection).
+// SHELFWISE_BENCH_DVDS changes the count (a quick look at a smaller collection); with
+// SHELFWISE_BENCH_TRACE the memory is printed every few screens.
 const int kDvds = qEnvironmentVariableIsSet("SHELFWISE_BENCH_DVDS") ? qEnvironmentVariableIntValue("SHELFWISE_BENCH_DVDS") : 20'000;
 constexpr int kDistinctCovers = 64;
 constexpr QSize kCoverSize(400, 560);
