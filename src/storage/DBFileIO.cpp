@@ -247,6 +247,12 @@ void DBFileIO::releaseCache(std::int64_t offset, std::int64_t size)
         disk->releaseCache(offset, size);
 }
 
+void DBFileIO::releaseView()
+{
+    if (DiskMedium* disk = diskMedium())
+        disk->releaseView();
+}
+
 std::span<const std::uint8_t> DBFileIO::viewed(std::int64_t offset, std::int64_t size)
 {
     if (!m_lock.held() || offset < 0 || size <= 0)

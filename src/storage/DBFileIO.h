@@ -119,6 +119,9 @@ public:
     // lock() not held, the range not wholly inside what the medium holds, or a batch holding writes
     // over it. The span shows later writes at once; use it only while still holding lock().
     std::span<const std::uint8_t> viewed(std::int64_t offset, std::int64_t size);
+    // DiskMedium::releaseView: a long reader of large values (covers) keeps its resident memory
+    // bounded. Nothing for other media.
+    void releaseView();
     // A read-only view of the whole file for a reader that holds lock() while it uses it, or null
     // (not a disk file, in a batch, or the system gives none).
     std::unique_ptr<FileMap> mapForReading();

@@ -154,6 +154,13 @@ const std::uint8_t* DiskMedium::view()
     return m_view;
 }
 
+void DiskMedium::releaseView()
+{
+    // A shared, read-only mapping of the file: dropping its pages loses nothing.
+    if (m_view)
+        ::madvise(const_cast<std::uint8_t*>(m_view), kViewSize, MADV_DONTNEED);
+}
+
 void DiskMedium::releaseCache(std::int64_t offset, std::int64_t size)
 {
     if (offset >= 0 && size > 0)

@@ -62,6 +62,9 @@ public:
     // One shared read-only map as long as the largest file the format allows, made at the first call:
     // the bytes the file gains later show in it without mapping again. Null when the system gives none.
     const std::uint8_t* view() override;
+    // Hands back the memory pages of the view read so far: the bytes stay in the system's file
+    // cache and the next read through the view maps them again.
+    void releaseView();
     // A hint that the range will not be read again soon: the system may drop the pages it caches
     // for it (changed pages are written first). The contents never change.
     void releaseCache(std::int64_t offset, std::int64_t size);

@@ -267,6 +267,12 @@ void Table::endBatch()
     }
 }
 
+void Table::releaseMappedPages()
+{
+    if (m_storage)
+        m_storage->releaseView();
+}
+
 void Table::releaseDatabase()
 {
     Database* database = std::exchange(m_database, nullptr);

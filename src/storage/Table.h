@@ -241,6 +241,10 @@ public:
     void setMasterSource(Table* master, std::vector<std::string> masterFields);
     Table* masterSource() const { return m_master; }
 
+    // Hands back the memory pages that reads through the file's map have touched (DBFileIO::
+    // releaseView); for readers that walk many large blobs once. Nothing while closed.
+    void releaseMappedPages();
+
     // --- DatabaseClient ---------------------------------------------------------------------------
     void closeForDisconnect(Database&) override;
     void databaseCompacting(Database&) override;

@@ -167,6 +167,8 @@ public:
     // map can be read (DBFileIO::viewed): the blob header is read from the image there (best done
     // when the image itself was asked for earlier), the blob's bytes are only asked for.
     void prefetchBlobAt(std::int32_t bodyOffset, int field) const;
+    // DBFileIO::releaseView for the table's file.
+    void releaseView() { m_file.releaseView(); }
 
     // Takes the record at that position of a list into `snapshot` (reusing its memory).
     void snapshotRecord(RecordSnapshot& snapshot, int list, int position);
