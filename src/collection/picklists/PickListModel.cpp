@@ -147,6 +147,15 @@ void PickListModel::setChecked(int row, bool checked)
     emit dataChanged(at, at, {Qt::CheckStateRole});
 }
 
+void PickListModel::assign(const QList<PickEntry>& entries, int current)
+{
+    beginResetModel();
+    m_entries = entries;
+    m_current = m_kind == PickListKind::Combo && current >= 0 && current < m_entries.size() ? current : -1;
+    endResetModel();
+    emit currentRowChanged(m_current);
+}
+
 int PickListModel::addEntry(const QString& text, PickMark mark)
 {
     int row = static_cast<int>(m_entries.size());
