@@ -30,6 +30,8 @@ LookupPanelView::LookupPanelView(LookupReview::Panel& panel, QuickEntry quickEnt
     QFont bold = m_values->font();
     bold.setBold(true);
     m_values->setFont(bold);
+    if (single)
+        m_values->setMaximumHeight(m_values->fontMetrics().height() * 2 + 12);
 
     m_take = new QRadioButton(panel.firstChoiceText(), this);
     m_take->setObjectName(QStringLiteral("rbTake"));
