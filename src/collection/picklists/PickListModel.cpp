@@ -151,9 +151,10 @@ void PickListModel::assign(const QList<PickEntry>& entries, int current)
 {
     beginResetModel();
     m_entries = entries;
-    m_current = m_kind == PickListKind::Combo && current >= 0 && current < m_entries.size() ? current : -1;
+    m_current = -1;
     endResetModel();
-    emit currentRowChanged(m_current);
+    // After the reset: a combo showing the model picks a row of its own while it resets.
+    setCurrentRow(m_kind == PickListKind::Combo && current >= 0 && current < m_entries.size() ? current : -1);
 }
 
 int PickListModel::addEntry(const QString& text, PickMark mark)
