@@ -75,7 +75,7 @@ LookupPanelView::LookupPanelView(LookupReview::Panel& panel, QuickEntry quickEnt
     choices->addWidget(m_local);
     choices->addStretch();
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_values, 2);
+    layout->addWidget(m_values, 2, Qt::AlignTop);
     layout->addLayout(choices, 3);
 
     (panel.selectOwn ? m_own : m_take)->setChecked(true);
