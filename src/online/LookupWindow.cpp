@@ -165,7 +165,6 @@ QWidget* LookupWindow::buildSearchPage()
 
     connect(m_searchBy, &QComboBox::currentIndexChanged, this, &LookupWindow::searchTypeChanged);
     connect(m_go, &QPushButton::clicked, this, &LookupWindow::startSearch);
-    connect(m_searchText, &QLineEdit::returnPressed, this, &LookupWindow::startSearch);
     connect(m_searchCancel, &QPushButton::clicked, this, &LookupWindow::cancelRequest);
     connect(m_results, &QTreeWidget::currentItemChanged, this, &LookupWindow::updateNext);
     connect(m_results, &QTreeWidget::itemDoubleClicked, this, [this] {

@@ -113,7 +113,7 @@ private slots:
     {
         server->script.enqueue(FakeTitleServer::say(ok(kResults)));
         auto w = window();
-        QTest::mouseClick(w->goButton(), Qt::LeftButton);
+        QTest::keyClick(w->searchText(), Qt::Key_Return);   // "GO!" is the default button
         QVERIFY(!w->goButton()->isEnabled());
         QVERIFY(w->searchCancelButton()->isEnabled());
         QCOMPARE(w->progressLabel()->text(), QStringLiteral("Searching online database..."));
