@@ -83,11 +83,16 @@ void makeService()
     for (int i = 0; i < kTitles; ++i) {
         titled::TitleRecord t;
         const int words = 2 + static_cast<int>(next(state) % 3);
-        for (int w = 0; w < words; ++w)
-            t.title += std::string(w ? " " : "") + kWords[next(state) % kWordCount];
-        t.title += " " + std::to_string(i);
+        // Appended piece by piece: g++ 12 sees a false overlap in string + const char* (-Wrestrict).
+        for (int w = 0; w < words; ++w) {
+            if (w)
+                t.title.push_back(' ');
+            t.title.append(kWords[next(state) % kWordCount]);
+        }
+        t.title.push_back(' ');
+        t.title.append(std::to_string(i));
         t.barcode = std::to_string(5000000000000ull + next(state) % 1000000000000ull);
-        t.regions = "2";
+        t.regions.push_back('2');
         t.discCount = 1 + static_cast<int>(next(state) % 3);
         t.visible = true;
         g_bench->store->addTitle(t);
@@ -95,8 +100,10 @@ void makeService()
     sqlite3_exec(g_bench->store->handle(), "COMMIT", nullptr, nullptr, nullptr);
     for (int i = 0; i < kSearches; ++i) {
         std::string keyword = kWords[next(state) % kWordCount];
-        if (i % 2)
-            keyword += std::string(" ") + std::string(kWords[next(state) % kWordCount]).substr(0, 3);
+        if (i % 2) {
+            keyword.push_back(' ');
+            keyword.append(kWords[next(state) % kWordCount], 3);
+        }
         g_bench->keywords.push_back(keyword);
     }
     g_bench->service = std::make_unique<titled::TitleService>(*g_bench->store);
@@ -116,8 +123,10 @@ std::size_t serviceRound(httplib::Client& client)
     std::size_t found = 0;
     for (const std::string& keyword : g_bench->keywords) {
         auto result = client.Get("/online/keyword.php?keyword=" + titled::formEncode(keyword));
-        if (!result || result->status != 200)
+        if (!result || result->status != 200) {
+            std::fprintf(stderr, "request for '%s' failed: %s %d\n", keyword.c_str(), result ? "status" : httplib::to_string(result.error()).c_str(), result ? result->status : 0);
             return static_cast<std::size_t>(-1);
+        }
         std::size_t lines = 0;
         for (const char c : result->body)
             lines += c == '\n';
@@ -154,11 +163,17 @@ void BM_Service(benchmark::State& state)
 {
     httplib::Client client("127.0.0.1", g_bench->port);
     client.set_keep_alive(true);
+    // The path is sent as encoded here; httplib's own encoding would turn the "+" of a space into
+    // "%2B", a literal plus, and the service would search for other words than SQLite.
+    client.set_url_encode(false);
+    client.set_tcp_nodelay(true);
     std::size_t found = 0;
     for (auto _ : state)
         found = serviceRound(client);
-    if (found != sqliteRound())
+    if (const std::size_t direct = sqliteRound(); found != direct) {
+        std::fprintf(stderr, "service: %zu titles, SQLite: %zu\n", found, direct);
         bench::fail(state, "the service and SQLite found different numbers of titles");
+    }
     state.counters["titles"] = static_cast<double>(found);
 }
 
