@@ -65,6 +65,7 @@ bool DvdEditActions::run(DvdEditMode mode)
     const bool onDisc = focused && focused->data.kind == TreeNodeKind::Disc;
     DvdDialog dialog(buffer, m_clipboard, m_ui, parent->data.itemId, onDisc, m_window);
     addImagesPage(dialog);
+    dialog.setOnlineLookup(m_online);
     const bool accepted = m_runner ? m_runner(dialog) : dialog.exec() == QDialog::Accepted;
     if (!accepted)
         return false;

@@ -8,6 +8,7 @@
 
 #include "editing/dvd/CastCrewList.h"
 #include "editing/dvd/DvdBuffer.h"
+#include "online/OnlineLookupSetup.h"
 
 #include <QString>
 
@@ -37,6 +38,8 @@ public:
     void setPickLists(PickListStore* store) { m_pickLists = store; }
     void setOptions(const DvdEditOptions& options) { m_options = options; }
     void setDialogRunner(DialogRunner runner) { m_runner = std::move(runner); }
+    // What the dialog's "&Find Online" uses.
+    void setOnlineLookup(OnlineLookupSetup setup) { m_online = std::move(setup); }
     // The `ui.ini` the images page's viewer keeps its layout in.
     void setUiIni(const QString& path) { m_uiIni = path; }
     CastCrewList::Clipboard& clipboard() { return m_clipboard; }
@@ -58,6 +61,7 @@ private:
     PickListStore* m_pickLists = nullptr;
     DvdEditOptions m_options;
     DialogRunner m_runner;
+    OnlineLookupSetup m_online;
     QString m_uiIni;
     CastCrewList::Clipboard m_clipboard;
 };

@@ -260,6 +260,7 @@ void MainWindow::connectDvdActions()
         options.reorderAlways = m_settings.reorderType == ProgramSettings::reorderAlwaysText();
         options.defaultFormat = m_settings.defaultFormat;
         m_dvdActions->setOptions(options);
+        m_dvdActions->setOnlineLookup(onlineLookup());
         m_dvdActions->run(mode);
         // The dialog may have added pick-list entries, accepted or not; a copy leaves the ticks alone.
         if (mode != DvdEditMode::Copy)
@@ -273,6 +274,21 @@ void MainWindow::connectDvdActions()
             run(DvdEditMode::Edit);
     });
     connect(m_actions->get(ActionId::UploadData), &QAction::triggered, this, &MainWindow::uploadDvd);
+}
+
+OnlineLookupSetup MainWindow::onlineLookup()
+{
+    OnlineLookupSetup setup;
+    setup.service = ServiceOptions::fromProgram(m_settings);
+    setup.uiIni = m_paths.uiIni();
+    setup.agreed = [this] { return m_settings.onlineAgreement; };
+    setup.agree = [this] {
+        m_settings.onlineAgreement = true;
+        IniFile options = IniFile::load(m_paths.optionsIni());
+        m_settings.saveAgreement(options);
+        options.save(m_paths.optionsIni(), true);
+    };
+    return setup;
 }
 
 void MainWindow::uploadDvd()

@@ -8,6 +8,7 @@
 #include "program/RecentFiles.h"
 #include "mainwindow/FileActionsView.h"
 #include "mainwindow/MainActions.h"
+#include "online/OnlineLookupSetup.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -163,6 +164,9 @@ private:
     void connectCollectionTools();
     // "Upload DVD data" on the focused DVD or disc.
     void uploadDvd();
+    // What the DVD dialog's "&Find Online" uses: the options' service and proxy, ui.ini, and the
+    // online agreement, recorded in options.ini when given.
+    OnlineLookupSetup onlineLookup();
     void connectLoansAndPurchases();
     void nodeSelected(const TreeNodeData& node);
     void showTreeMenu(const TreeNodeData& node, const QPoint& globalPos);

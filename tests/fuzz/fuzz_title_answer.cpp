@@ -1,8 +1,11 @@
 // Fuzzes the readers of the title service's answers: the title XML, the search lines, the upload
 // answers and the value decoder. Input: byte 0 picks the reader, the rest is the answer body.
 // Every body must be read without fault; a title answer is usable only with a dvd element and no
-// XML error, and a search result's disc count is a number from 1 to 20 or nothing.
+// XML error, and a search result's disc count is a number from 1 to 20 or nothing. A usable title
+// goes on through the lookup's review: no panel holds more than its limit of values, and no value
+// holds a separator or a line break an entry cannot.
 #include "online/FormEncoding.h"
+#include "online/LookupReview.h"
 #include "online/SearchAnswer.h"
 #include "online/TitleAnswer.h"
 #include "online/UploadForm.h"
@@ -23,6 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const shelfwise::TitleEntry& entry : answer.entries) {
             if (entry.key.isEmpty())
                 std::abort();
+        }
+        if (!answer.usable())
+            break;
+        const shelfwise::LookupReview review(answer, {});
+        for (const shelfwise::LookupReview::Panel& panel : review.panels()) {
+            if (panel.values.size() > shelfwise::LookupReview::kMaxValues)
+                std::abort();
+            for (const QString& value : panel.values) {
+                if (value.isEmpty() || value.contains(u'|') || value.contains(u'\n') || value.contains(u'\r'))
+                    std::abort();
+            }
+            (void)shelfwise::LookupReview::merged(panel);
         }
         break;
     }

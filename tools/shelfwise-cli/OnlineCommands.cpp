@@ -1,5 +1,6 @@
-// shelfwise-cli online search|show|upload: the title service from the command line, through the
-// same client classes as the program's lookup and upload windows.
+// shelfwise-cli online search|show|lookup|upload: the title service from the command line, through
+// the same client classes as the program's lookup and upload windows; `lookup` takes a title into a
+// DVD through the DVD dialog's own buffer and the lookup's review, as Find Online does.
 //
 // The service address and the proxy come from the program options (options.ini) unless --service
 // names another address.
@@ -8,12 +9,16 @@
 #include "CliRegistry.h"
 #include "CliUi.h"
 
+#include "editing/dvd/DvdBuffer.h"
+#include "editing/dvd/OnlineTitleApply.h"
+#include "online/LookupReview.h"
 #include "online/SearchAnswer.h"
 #include "online/TitleAnswer.h"
 #include "online/TitleClient.h"
 #include "online/UploadForm.h"
 #include "online/UploadJob.h"
 
+#include "collection/picklists/PickListStore.h"
 #include "program/AppPaths.h"
 #include "program/IniFile.h"
 #include "program/ProgramSettings.h"
@@ -146,6 +151,85 @@ int show(const QStringList& args)
     return kCliOk;
 }
 
+const QString kLookupHelp = QStringLiteral(
+    "usage: shelfwise-cli online lookup [--password TEXT] [--global] COLLECTION.swl DVD_ID TITLE_ID [--service URL]\n"
+    "\n"
+    "Downloads one title from the title service and takes it into the DVD DVD_ID as the DVD dialog's\n"
+    "Find Online does: the downloaded texts replace the DVD's, pick-list values are taken as they come\n"
+    "(\"Add this entry\"), links and cast are added, and the DVD gets as many discs as the title has.\n"
+    "Values missing from the pick lists are kept for this DVD only, or with --global added to the pick\n"
+    "lists. Fields the title does not fill keep their values. The collection is saved.\n");
+
+// The number of discs a title answer describes, when it is a number from 1 to 20.
+std::optional<int> discsOf(const TitleAnswer& answer)
+{
+    const auto n = std::count_if(answer.entries.begin(), answer.entries.end(),
+                                 [](const TitleEntry& e) { return e.key == QLatin1String("discname"); });
+    if (n < 1 || n > DvdBuffer::kMaxDiscs)
+        return std::nullopt;
+    return static_cast<int>(n);
+}
+
+int lookup(const QStringList& args)
+{
+    const std::optional<CliOptions> o = options(QStringLiteral("online lookup"), args, {QStringLiteral("--global")}, 3, kLookupHelp);
+    if (!o)
+        return kCliUsage;
+    if (o->help) {
+        cliOut(kLookupHelp.chopped(1));
+        return kCliOk;
+    }
+    bool idOk = false;
+    const int dvdId = o->positional.at(1).toInt(&idOk);
+    if (!idOk) {
+        cliErr(QStringLiteral("shelfwise-cli: DVD_ID must be a number"));
+        return kCliUsage;
+    }
+    CliUi ui(o->password);
+    CliCollection c(ui);
+    if (!c.open(o->positional.front()))
+        return kCliFailed;
+    PickListStore lists(AppPaths(), ui);
+    DvdBuffer buffer(c.data(), ui, lists.open() ? &lists : nullptr);
+    // A stored value missing from the pick lists stays what it was: local stays local, and a global
+    // value the lists lost is kept for this DVD, never dropped.
+    if (!buffer.load(dvdId, DvdEditMode::Edit, [](const QString&) { return MissingValueAnswer::Local; })) {
+        cliErr(QStringLiteral("The collection has no DVD with the id %1.").arg(dvdId));
+        return kCliFailed;
+    }
+    if (buffer.readOnly()) {
+        cliErr(plain(*buffer.readOnlyReason()));
+        return kCliFailed;
+    }
+    TitleClient client(serviceOptions(*o));
+    const TitleClient::Reply reply = request(client, [&] { return client.fetchTitle(o->positional.at(2)); });
+    if (!reply.ok()) {
+        reportFailure(reply);
+        return kCliFailed;
+    }
+    const TitleAnswer answer = TitleAnswer::parse(reply.body);
+    if (!answer.usable()) {
+        cliErr(QStringLiteral("The title service gave an answer that could not be read; the DVD was not changed."));
+        return kCliFailed;
+    }
+    LookupReview review(answer, [&buffer](const QString& name) { return &buffer.list(name); });
+    for (LookupReview::Panel& panel : review.panels())
+        panel.localOnly = !o->has(QStringLiteral("--global"));
+    OnlineTitleApply::apply(buffer, answer, review, discsOf(answer));
+    if (const std::optional<DvdBuffer::Problem> problem = buffer.validate()) {
+        cliErr(plain(problem->text));
+        return kCliFailed;
+    }
+    if (!buffer.write(-1) || !c.save())
+        return kCliFailed;
+    cliOut(QStringLiteral("DVD %1 now holds \"%2\" with %3 disc%4.")
+               .arg(dvdId)
+               .arg(buffer.title)
+               .arg(buffer.discCount())
+               .arg(buffer.discCount() == 1 ? QString() : QStringLiteral("s")));
+    return kCliOk;
+}
+
 const QString kUploadHelp = QStringLiteral(
     "usage: shelfwise-cli online upload [--password TEXT] [--dry-run] COLLECTION.swl DVD_ID [--service URL]\n"
     "\n"
@@ -224,6 +308,8 @@ const bool kRegistered =
     CliRegistry::add({QStringLiteral("online search"), QStringLiteral("titles of the title service by words or barcode"),
                       kSearchHelp, &search})
     && CliRegistry::add({QStringLiteral("online show"), QStringLiteral("one title of the title service"), kShowHelp, &show})
+    && CliRegistry::add({QStringLiteral("online lookup"), QStringLiteral("take a title of the title service into a DVD"),
+                         kLookupHelp, &lookup})
     && CliRegistry::add({QStringLiteral("online upload"), QStringLiteral("send a DVD to the title service"), kUploadHelp,
                          &upload});
 

@@ -53,6 +53,9 @@ TitleService::TitleService(TitleStore& store) : m_store(store)
     m_server.set_read_timeout(10, 0);
     m_server.set_write_timeout(10, 0);
     m_server.set_keep_alive_max_count(20);
+    // An answer goes out as headers and body in separate writes; without TCP_NODELAY the body waits
+    // for the client's delayed acknowledgement (some 40 ms a request on Linux).
+    m_server.set_tcp_nodelay(true);
     routes();
 }
 

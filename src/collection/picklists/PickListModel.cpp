@@ -147,6 +147,16 @@ void PickListModel::setChecked(int row, bool checked)
     emit dataChanged(at, at, {Qt::CheckStateRole});
 }
 
+void PickListModel::assign(const QList<PickEntry>& entries, int current)
+{
+    beginResetModel();
+    m_entries = entries;
+    m_current = -1;
+    endResetModel();
+    // After the reset: a combo showing the model picks a row of its own while it resets.
+    setCurrentRow(m_kind == PickListKind::Combo && current >= 0 && current < m_entries.size() ? current : -1);
+}
+
 int PickListModel::addEntry(const QString& text, PickMark mark)
 {
     int row = static_cast<int>(m_entries.size());

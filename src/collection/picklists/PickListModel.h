@@ -118,6 +118,10 @@ public:
 
     Stored save() const;
 
+    // Replaces the entries with `entries` (marks and ticks as given) and the current row with
+    // `current`: a list prepared elsewhere (the online lookup's review) taken over whole.
+    void assign(const QList<PickEntry>& entries, int current);
+
     // The entries added as new global entries, in order.
     QStringList newGlobalEntries() const;
     // When the dialog is accepted: appends each new global entry to the store (unless the list holds

@@ -391,6 +391,17 @@ bool DvdBuffer::deleteCurrentDisc()
     return true;
 }
 
+bool DvdBuffer::setDiscCount(int count)
+{
+    if (readOnly() || count < 1 || count > kMaxDiscs)
+        return false;
+    while (discCount() < count)
+        addDisc();
+    m_discs.erase(m_discs.begin() + count, m_discs.end());
+    m_current = std::min(m_current, count - 1);
+    return true;
+}
+
 QString DvdBuffer::deleteDiscQuestion(int position)
 {
     return QStringLiteral("Are you sure you want to delete Disc ") + QString::number(position + 1) + QLatin1Char('?');

@@ -136,6 +136,11 @@ public:
     bool copyDisc();
     // Removes the current disc; the next one (or the previous, for the last) becomes current.
     bool deleteCurrentDisc();
+    // Makes the DVD hold `count` discs (1 to kMaxDiscs): discs with the defaults of their position
+    // are added, or the discs past `count` are dropped (the current disc moves back to the last one
+    // left when it was among them). False, with nothing changed, for a count outside that range or a
+    // read-only DVD.
+    bool setDiscCount(int count);
     static QString deleteDiscQuestion(int position);
 
     // --- Prices ---

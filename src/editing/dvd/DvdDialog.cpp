@@ -8,6 +8,10 @@
 #include "editing/dvd/DvdGeneralPage.h"
 #include "editing/dvd/DvdImagesPage.h"
 #include "editing/dvd/DvdPurchasePage.h"
+#include "editing/dvd/OnlineTitleApply.h"
+#include "editing/dvd/PickListQuickEntry.h"
+#include "online/AgreementDialog.h"
+#include "online/LookupWindow.h"
 #include "program/UiServices.h"
 
 #include <QApplication>
@@ -54,7 +58,14 @@ DvdDialog::DvdDialog(DvdBuffer& buffer, CastCrewList::Clipboard& clipboard, UiSe
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(!buffer.readOnly());
     connect(m_buttons, &QDialogButtonBox::accepted, this, &DvdDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    m_findOnline = new QPushButton(tr("&Find Online"), this);
+    m_findOnline->setObjectName(QStringLiteral("btnFindOnline"));
+    m_findOnline->setIcon(QIcon(QStringLiteral(":/icons/search.svg")));
+    m_findOnline->setAutoDefault(false);
+    m_findOnline->setEnabled(!buffer.readOnly());
+    connect(m_findOnline, &QPushButton::clicked, this, [this] { findOnline(); });
     auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_findOnline);
     bottom->addWidget(help);
     bottom->addStretch();
     bottom->addWidget(m_buttons);
@@ -98,6 +109,37 @@ void DvdDialog::showPage(int page, const QString& field)
     m_tabs->setCurrentIndex(pageIndex(page));
     if (QWidget* w = m_pages[static_cast<std::size_t>(page)]->field(field))
         w->setFocus();
+}
+
+bool DvdDialog::findOnline()
+{
+    if (m_buffer.readOnly())
+        return false;
+    if (!m_online.agreed || !m_online.agreed()) {
+        AgreementDialog agreement(m_ui, this);
+        const int answer = m_online.runAgreement ? m_online.runAgreement(agreement) : agreement.exec();
+        if (answer != QDialog::Accepted)
+            return false;
+        if (m_online.agree)
+            m_online.agree();
+    }
+    // The pages the download fills hand their values to the buffer first, so what the user typed
+    // elsewhere in them stays, and the lookup reads the title and barcode as typed.
+    const std::vector<DvdDialogPage*> filled = {m_general, m_discs, m_additional};
+    for (DvdDialogPage* page : filled)
+        page->save(m_buffer);
+    LookupWindow::Request request{
+        m_buffer.title, m_buffer.barcode,
+        [this](const QString& listName) -> const PickListModel* { return &m_buffer.list(listName); },
+        [this](PickListModel& list, QWidget* parent) { return PickListQuickEntry::run(list, m_ui, parent); }};
+    LookupWindow lookup(std::move(request), m_online.service, m_ui, m_online.uiIni, this);
+    const int result = m_online.runLookup ? m_online.runLookup(lookup) : lookup.exec();
+    if (result != QDialog::Accepted || !lookup.review())
+        return false;
+    OnlineTitleApply::apply(m_buffer, lookup.answer(), *lookup.review(), lookup.discCount());
+    for (DvdDialogPage* page : filled)
+        page->load(m_buffer);
+    return true;
 }
 
 void DvdDialog::accept()

@@ -3,9 +3,15 @@
 // uses custom data). The buffer is filled before the dialog is made (startNew or load); OK saves
 // every page into it, checks it (the first problem is shown, its page opened and its field
 // focused) and writes it; a failed write keeps the dialog open. Cancel writes nothing.
+//
+// "&Find Online" asks for the online agreement when it was not given yet, then opens the online
+// lookup (LookupWindow) on the title and barcode as typed; at its Finish the downloaded title is
+// taken into the buffer (OnlineTitleApply) and the General, Discs and Additional pages show it.
+// A lookup that is cancelled or fails leaves the dialog exactly as it was.
 #pragma once
 
 #include "editing/dvd/CastCrewList.h"
+#include "online/OnlineLookupSetup.h"
 
 #include <QDialog>
 
@@ -13,6 +19,7 @@
 
 class QDialogButtonBox;
 class QLabel;
+class QPushButton;
 class QTabWidget;
 
 namespace shelfwise {
@@ -48,6 +55,12 @@ public:
     // has the image store, else a page that keeps the stored images as they are.
     void setImagesPage(DvdDialogPage* page);
 
+    // The service, agreement and layout file "&Find Online" uses.
+    void setOnlineLookup(OnlineLookupSetup setup) { m_online = std::move(setup); }
+    QPushButton* findOnlineButton() const { return m_findOnline; }
+    // "&Find Online"; true when a downloaded title was taken into the dialog.
+    bool findOnline();
+
     void accept() override;
 
 private:
@@ -66,6 +79,8 @@ private:
     DvdCustomPage* m_custom = nullptr;
     std::vector<DvdDialogPage*> m_pages;   // in tab order
     QDialogButtonBox* m_buttons = nullptr;
+    QPushButton* m_findOnline = nullptr;
+    OnlineLookupSetup m_online;
 };
 
 } // namespace shelfwise

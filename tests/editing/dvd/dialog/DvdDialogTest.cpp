@@ -15,6 +15,9 @@
 
 #include "collection/CollectionSettingsStore.h"
 #include "editing/dvd/DvdTestCollection.h"
+#include "online/AgreementDialog.h"
+#include "online/LookupWindow.h"
+#include "online/client/FakeTitleServer.h"
 
 #include "widgets/MarkupLabel.h"
 
@@ -580,6 +583,92 @@ private slots:
         QCOMPARE(reopened.findChild<QLineEdit*>(QStringLiteral("txtTitle"))->text(), QStringLiteral("Typed title"));
         QTest::mouseClick(reopened.discsPage()->discButton(1), Qt::LeftButton);
         QCOMPARE(reopened.discsPage()->castPanel()->view()->topLevelItem(0)->text(1), QStringLiteral("Someone|Else"));
+    }
+
+    // "&Find Online": the agreement first (declined: no lookup), then a lookup that is cancelled
+    // (the dialog stays exactly as it was) or finished (the title lands in the pages, the discs
+    // follow the result, and what was typed elsewhere stays), against a fake title service.
+    void findOnline_data()
+    {
+        QTest::addColumn<bool>("agree");
+        QTest::addColumn<bool>("finish");
+        QTest::newRow("agreement declined") << false << false;
+        QTest::newRow("lookup cancelled") << true << false;
+        QTest::newRow("title taken") << true << true;
+    }
+    void findOnline()
+    {
+        QFETCH(bool, agree);
+        QFETCH(bool, finish);
+        test::FakeTitleServer server;
+        server.script.enqueue(test::FakeTitleServer::say(test::FakeTitleServer::response(
+            200, "1|1 match|4|Heat||1|0|0|0|0|0|2|0786936\r\n")));
+        server.script.enqueue(test::FakeTitleServer::say(test::FakeTitleServer::response(
+            200, "<dvd title=\"Heat\" barcode=\"0786936\" case=\"Snapper\"><description>Two+men</description>"
+                 "<disc layers=\"DVD-9\"><cast name=\"Al+Pacino\" role=\"Vincent+Hanna\"/></disc></dvd>")));
+        auto b = newBuffer();
+        DvdDialog dialog(*b, clipboard, c->ui, 0);
+        QVERIFY(dialog.findOnlineButton()->isEnabled());
+        QCOMPARE(dialog.findOnlineButton()->text(), QStringLiteral("&Find Online"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("txtTitle"))->setText(QStringLiteral(" heat "));
+        dialog.findChild<QLineEdit*>(QStringLiteral("txtDVDSortName"))->setText(QStringLiteral("typed sort"));
+        bool agreed = false;
+        int lookups = 0;
+        QString searched;
+        OnlineLookupSetup setup;
+        setup.service.base = server.base();
+        setup.agreed = [&] { return agreed; };
+        setup.agree = [&] { agreed = true; };
+        setup.runAgreement = [&](AgreementDialog& d) {
+            d.agreeBox()->setChecked(agree);
+            return agree ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        };
+        setup.runLookup = [&](LookupWindow& w) {
+            ++lookups;
+            searched = w.searchText()->text();
+            if (!finish)
+                return int(QDialog::Rejected);
+            w.show();
+            QTest::mouseClick(w.goButton(), Qt::LeftButton);
+            [&] { QTRY_VERIFY(w.nextButton()->isEnabled()); }();
+            QTest::mouseClick(w.nextButton(), Qt::LeftButton);
+            [&] { QTRY_COMPARE(w.state(), LookupWindow::State::Review); }();
+            QTest::mouseClick(w.nextButton(), Qt::LeftButton);
+            return w.result();
+        };
+        dialog.setOnlineLookup(setup);
+        QCOMPARE(dialog.findOnline(), finish);
+        QCOMPARE(agreed, agree);
+        QCOMPARE(lookups, agree ? 1 : 0);
+        if (agree)
+            QCOMPARE(searched, QStringLiteral("heat"));
+        auto* title = dialog.findChild<QLineEdit*>(QStringLiteral("txtTitle"));
+        QCOMPARE(title->text(), finish ? QStringLiteral("Heat") : QStringLiteral(" heat "));
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("txtDVDSortName"))->text(), QStringLiteral("typed sort"));
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("txtBarcode"))->text(),
+                 finish ? QStringLiteral("0786936") : QString());
+        QCOMPARE(visibleDiscButtons(dialog.discsPage()), finish ? 2 : 1);
+        auto* caseBox = dialog.findChild<QComboBox*>(QStringLiteral("cbCase"));
+        QCOMPARE(caseBox->currentText(), finish ? QStringLiteral("Snapper") : QStringLiteral("<none>"));
+        QCOMPARE(dialog.discsPage()->castPanel()->view()->topLevelItemCount(), finish ? 1 : 0);
+        QVERIFY(c->ui.messages.isEmpty());
+        if (!finish)
+            return;
+        // OK writes what was taken.
+        QTest::mouseClick(dialog.buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(c->discsOf(b->dvdId()).size(), 2);
+        QCOMPARE(c->castOf(b->dvdId(), QStringLiteral("Disc 1")), QStringList(QStringLiteral("Vincent Hanna/Al Pacino")));
+    }
+
+    void findOnlineIsOffForAReadOnlyDvd()
+    {
+        const int id = c->seedDvd(QStringLiteral("Too many"), discs(21));
+        auto b = loaded(id, DvdEditMode::Edit);
+        QVERIFY(b && b->readOnly());
+        DvdDialog dialog(*b, clipboard, c->ui, 0);
+        QVERIFY(!dialog.findOnlineButton()->isEnabled());
+        QVERIFY(!dialog.findOnline());
     }
 
     // With SHELFWISE_SCREENSHOT_DIR set, writes a picture of every page of a seeded DVD there.
