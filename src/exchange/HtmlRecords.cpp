@@ -64,6 +64,7 @@ QByteArray HtmlRecords::imageTag(const QString& prefix, int slot, int id)
 QByteArray HtmlRecords::dvdRecord(int dvdId, const std::array<bool, 4>& images)
 {
     using namespace HtmlTags;
+    const tome::Table::ReadHold hold(m_dvds);
     if (!locateDvd(dvdId))
         return {};
     const DvdRow d(m_dvds);
@@ -91,6 +92,8 @@ QByteArray HtmlRecords::dvdRecord(int dvdId, const std::array<bool, 4>& images)
 void HtmlRecords::preloadDiscs()
 {
     using namespace HtmlTags;
+    // Two walks of many rows, straight from the file's map.
+    const tome::Table::ReadHold hold(m_discs);
     // The cast and crew lists of every disc, in table order: one walk of the table.
     QHash<int, std::pair<QString, QString>> people;
     if (m_disc.uses(DiscCast) || m_disc.uses(DiscCrew)) {
@@ -163,6 +166,7 @@ QByteArray HtmlRecords::discRecords(int dvdId)
 QByteArray HtmlRecords::boxRecord(int folderId, const std::array<bool, 2>& images, const QByteArray& contains)
 {
     using namespace HtmlTags;
+    const tome::Table::ReadHold hold(m_folders);
     if (!locateBox(folderId))
         return {};
     const FolderRow b(m_folders);
