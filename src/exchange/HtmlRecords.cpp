@@ -103,15 +103,15 @@ void HtmlRecords::preloadDiscs()
         const int fRole = TableRow::fieldIndex(m_cast, CastCrewRow::kRole);
         const int fCrew = TableRow::fieldIndex(m_cast, CastCrewRow::kCrew);
         for (m_cast.first(); !m_cast.eof(); m_cast.next()) {
-            const QString line = HtmlText::castLine(TextCodec::decode(m_cast.field(fName).bytes()),
-                                                    TextCodec::decode(m_cast.field(fRole).bytes()));
-            if (line.isEmpty())
+            const QString name = TextCodec::decode(m_cast.field(fName).bytes());
+            const QString role = TextCodec::decode(m_cast.field(fRole).bytes());
+            if (name.isEmpty() && role.isEmpty())
                 continue;
             auto& [cast, crew] = people[int(m_cast.field(fDisc).asInt())];
             QString& list = m_cast.field(fCrew).asInt() != 0 ? crew : cast;
             if (!list.isEmpty())
                 list += kBreak;
-            list += line;
+            HtmlText::appendCastLine(list, name, role);
         }
     }
     // Every disc filled once, in table order, under its DVD; fields by position.
