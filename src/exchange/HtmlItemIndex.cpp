@@ -1,6 +1,7 @@
 #include "exchange/HtmlItemIndex.h"
 
 #include "collection/CollectionData.h"
+#include "collection/FolderPlaces.h"
 #include "collection/rows/DvdRow.h"
 #include "collection/rows/FolderRow.h"
 
@@ -13,47 +14,14 @@ namespace shelfwise {
 
 namespace {
 
-// Where a container leads: to a root (0 or -1) or nowhere (left out).
-class Chains {
-public:
-    Chains(const std::vector<HtmlItemIndex::FolderEntry>& folders, bool showLocked) : m_showLocked(showLocked)
-    {
-        for (const auto& f : folders)
-            m_folders.insert(f.id, &f);
-    }
-
-    // The root a plain folder (or a root) lies under, or nothing when an item in it is left out.
-    std::optional<int> root(int container)
-    {
-        std::vector<int> path; // the folders walked whose answer is not known yet
-        std::optional<int> answer;
-        for (int c = container;;) {
-            if (c == 0 || c == -1) {
-                answer = c;
-                break;
-            }
-            const auto known = m_roots.constFind(c);
-            if (known != m_roots.constEnd()) {
-                answer = known.value(); // a circle meets its own unknown mark: left out
-                break;
-            }
-            const HtmlItemIndex::FolderEntry* f = m_folders.value(c);
-            if (!f || f->box || (f->locked && !m_showLocked))
-                break;
-            m_roots.insert(c, std::nullopt);
-            path.push_back(c);
-            c = f->parentId;
-        }
-        for (int c : path)
-            m_roots.insert(c, answer);
-        return answer;
-    }
-
-private:
-    bool m_showLocked;
-    QHash<int, const HtmlItemIndex::FolderEntry*> m_folders;
-    QHash<int, std::optional<int>> m_roots;
-};
+// The root an item in `container` lies under, or nothing when it is left out.
+std::optional<int> rootOf(const FolderPlaces& places, int container, bool showLocked)
+{
+    const FolderPlaces::Place p = places.place(container);
+    if (!p.complete || p.throughBox || (p.locked && !showLocked))
+        return std::nullopt;
+    return p.root;
+}
 
 bool taken(int root, HtmlExportOptions::Include include)
 {
@@ -79,14 +47,16 @@ HtmlItemIndex HtmlItemIndex::build(const std::vector<FolderEntry>& folders, cons
                                    HtmlExportOptions::Include include, bool showLockedFolders)
 {
     HtmlItemIndex index;
-    Chains chains(folders, showLockedFolders);
+    FolderPlaces places;
+    for (const FolderEntry& f : folders)
+        places.add(f.id, f.parentId, f.locked, f.box);
     QSet<int> boxes;  // the box sets taken
     QSet<int> boxIds; // every box set
     for (const FolderEntry& f : folders) {
         if (!f.box)
             continue;
         boxIds.insert(f.id);
-        const std::optional<int> r = chains.root(f.parentId);
+        const std::optional<int> r = rootOf(places, f.parentId, showLockedFolders);
         if (!r || !taken(*r, include))
             continue;
         boxes.insert(f.id);
@@ -108,7 +78,7 @@ HtmlItemIndex HtmlItemIndex::build(const std::vector<FolderEntry>& folders, cons
         // A DVD in a box set that is not taken appears nowhere.
         if (boxIds.contains(d.folderId))
             continue;
-        const std::optional<int> r = chains.root(d.folderId);
+        const std::optional<int> r = rootOf(places, d.folderId, showLockedFolders);
         if (!r || !taken(*r, include))
             continue;
         index.m_items.push_back({d.id, false, *r == -1, d.title, sortKey(d.sortName, d.title)});
@@ -133,6 +103,7 @@ HtmlItemIndex HtmlItemIndex::build(const std::vector<FolderEntry>& folders, cons
 
 HtmlItemIndex HtmlItemIndex::read(CollectionData& data, HtmlExportOptions::Include include, bool showLockedFolders)
 {
+    const tome::Table::ReadHold hold(data.ttFolder);
     std::vector<FolderEntry> folders;
     {
         tome::Table t(&data);

@@ -64,6 +64,7 @@ QByteArray HtmlRecords::imageTag(const QString& prefix, int slot, int id)
 QByteArray HtmlRecords::dvdRecord(int dvdId, const std::array<bool, 4>& images)
 {
     using namespace HtmlTags;
+    const tome::Table::ReadHold hold(m_dvds);
     if (!locateDvd(dvdId))
         return {};
     const DvdRow d(m_dvds);
@@ -91,6 +92,8 @@ QByteArray HtmlRecords::dvdRecord(int dvdId, const std::array<bool, 4>& images)
 void HtmlRecords::preloadDiscs()
 {
     using namespace HtmlTags;
+    // Two walks of many rows, straight from the file's map.
+    const tome::Table::ReadHold hold(m_discs);
     // The cast and crew lists of every disc, in table order: one walk of the table.
     QHash<int, std::pair<QString, QString>> people;
     if (m_disc.uses(DiscCast) || m_disc.uses(DiscCrew)) {
@@ -100,15 +103,15 @@ void HtmlRecords::preloadDiscs()
         const int fRole = TableRow::fieldIndex(m_cast, CastCrewRow::kRole);
         const int fCrew = TableRow::fieldIndex(m_cast, CastCrewRow::kCrew);
         for (m_cast.first(); !m_cast.eof(); m_cast.next()) {
-            const QString line = HtmlText::castLine(TextCodec::decode(m_cast.field(fName).bytes()),
-                                                    TextCodec::decode(m_cast.field(fRole).bytes()));
-            if (line.isEmpty())
+            const QString name = TextCodec::decode(m_cast.field(fName).bytes());
+            const QString role = TextCodec::decode(m_cast.field(fRole).bytes());
+            if (name.isEmpty() && role.isEmpty())
                 continue;
             auto& [cast, crew] = people[int(m_cast.field(fDisc).asInt())];
             QString& list = m_cast.field(fCrew).asInt() != 0 ? crew : cast;
             if (!list.isEmpty())
                 list += kBreak;
-            list += line;
+            HtmlText::appendCastLine(list, name, role);
         }
     }
     // Every disc filled once, in table order, under its DVD; fields by position.
@@ -163,6 +166,7 @@ QByteArray HtmlRecords::discRecords(int dvdId)
 QByteArray HtmlRecords::boxRecord(int folderId, const std::array<bool, 2>& images, const QByteArray& contains)
 {
     using namespace HtmlTags;
+    const tome::Table::ReadHold hold(m_folders);
     if (!locateBox(folderId))
         return {};
     const FolderRow b(m_folders);

@@ -116,42 +116,105 @@ QString HtmlSiteWriter::largeSiteQuestion(qint64 bytes)
         .arg(QLocale().formattedDataSize(bytes));
 }
 
-std::optional<QString> HtmlSiteWriter::saveFile(const QString& path, const QByteArray& bytes)
+namespace {
+
+QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Writes all of `bytes` to `fd`; the errno of a failure, else 0.
+int writeAll(int fd, const QByteArray& bytes)
 {
-    // A hidden temporary name beside the target, made exclusively; the page is renamed over the
-    // target once all of it is written and closed. No fsync: a site is written again in a moment,
-    // and syncing every page would cost a disk flush per page.
-    static std::atomic<unsigned> counter{0};
-    const QFileInfo target(path);
-    const QByteArray targetName = QFile::encodeName(path);
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = QFile::encodeName(target.dir().filePath(QStringLiteral(".%1.%2-%3.part")
-                                                                .arg(target.fileName())
-                                                                .arg(::getpid())
-                                                                .arg(counter.fetch_add(1))));
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt > 100))
-            return QString::fromLocal8Bit(std::strerror(errno));
-    }
-    auto failed = [&temporary](int error) {
-        ::unlink(temporary.constData());
-        return QString::fromLocal8Bit(std::strerror(error));
-    };
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, data, std::size_t(left));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            return failed(error);
-        }
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
         data += n;
         left -= n;
+    }
+    return 0;
+}
+
+// A hidden temporary name beside the target, not used yet when it is made.
+QByteArray temporaryName(const QByteArray& folder, const QByteArray& fileName)
+{
+    static std::atomic<unsigned> counter{0};
+    return folder + "/." + fileName + '.' + QByteArray::number(::getpid()) + '-' +
+           QByteArray::number(counter.fetch_add(1)) + ".part";
+}
+
+} // namespace
+
+std::optional<QString> HtmlSiteWriter::saveFile(const QString& path, const QByteArray& bytes)
+{
+    // The page goes to a temporary file beside the target, which takes the target's name once all of
+    // it is written and closed: the page is there whole or not at all. No fsync: a site is written
+    // again in a moment, and syncing every page would cost a disk flush per page.
+    const QByteArray targetName = QFile::encodeName(path);
+    const qsizetype slash = targetName.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : targetName.left(slash);
+    const QByteArray fileName = targetName.mid(slash + 1);
+
+    // First an unnamed file, linked under the target's name when it is complete: one directory
+    // entry made instead of a temporary one made and renamed. Where the file system has no
+    // unnamed files the named temporary file below does the same.
+    if (const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); fd >= 0) {
+        if (const int error = writeAll(fd, bytes)) {
+            ::close(fd);
+            return errorText(error);
+        }
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, targetName.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            if (::close(fd) != 0) {
+                const int error = errno;
+                ::unlink(targetName.constData());
+                return errorText(error);
+            }
+            return std::nullopt;
+        }
+        // The target exists (a page of an earlier export): linked under a temporary name and
+        // renamed over it.
+        if (errno == EEXIST) {
+            QByteArray temporary;
+            int linked = -1;
+            for (int attempt = 0; linked != 0 && attempt <= 100; ++attempt) {
+                temporary = temporaryName(folder, fileName);
+                linked = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW);
+                if (linked != 0 && errno != EEXIST)
+                    break;
+            }
+            const int linkError = errno;
+            const int closed = ::close(fd);
+            const int closeError = errno;
+            if (linked != 0)
+                return errorText(linkError);
+            if (closed != 0 || ::rename(temporary.constData(), targetName.constData()) != 0) {
+                const int error = closed != 0 ? closeError : errno;
+                ::unlink(temporary.constData());
+                return errorText(error);
+            }
+            return std::nullopt;
+        }
+        ::close(fd);
+    }
+
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temporary = temporaryName(folder, fileName);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt > 100))
+            return errorText(errno);
+    }
+    auto failed = [&temporary](int error) {
+        ::unlink(temporary.constData());
+        return errorText(error);
+    };
+    if (const int error = writeAll(fd, bytes)) {
+        ::close(fd);
+        return failed(error);
     }
     if (::close(fd) != 0)
         return failed(errno);

@@ -87,8 +87,9 @@ public:
     static QString noFolderText(const QString& path);
     static QString largeSiteQuestion(qint64 bytes);
 
-    // The default file writer: a temporary file beside `path`, renamed over it; the system's reason
-    // when a step fails (the temporary file then removed).
+    // The default file writer: a temporary file beside `path` (an unnamed one where the file system
+    // has them) that takes the name `path` once it is complete; the system's reason when a step
+    // fails (the temporary file then removed).
     static std::optional<QString> saveFile(const QString& path, const QByteArray& bytes);
 
 private:

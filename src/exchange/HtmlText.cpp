@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace shelfwise {
 
 namespace {
@@ -21,20 +23,45 @@ QString listPart(const QString& text)
 
 } // namespace
 
+namespace {
+
+QLatin1StringView reference(char16_t c)
+{
+    switch (c) {
+    case '&': return QLatin1StringView("&amp;");
+    case '<': return QLatin1StringView("&lt;");
+    case '>': return QLatin1StringView("&gt;");
+    case '"': return QLatin1StringView("&quot;");
+    case '\'': return QLatin1StringView("&#39;");
+    default: return {};
+    }
+}
+
+} // namespace
+
+void HtmlText::appendEscaped(QString& out, QStringView text)
+{
+    qsizetype run = 0; // start of the characters not appended yet
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QLatin1StringView ref = reference(text[i].unicode());
+        if (ref.isEmpty())
+            continue;
+        out.append(text.sliced(run, i - run));
+        out.append(ref);
+        run = i + 1;
+    }
+    out.append(text.sliced(run));
+}
+
 QString HtmlText::escape(const QString& text)
 {
+    // Most values hold nothing to escape: they are shared, not copied.
+    const auto special = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return !reference(c.unicode()).isEmpty(); });
+    if (special == text.cend())
+        return text;
     QString out;
-    out.reserve(text.size() + text.size() / 8);
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\'': out += QLatin1String("&#39;"); break;
-        default: out += c;
-        }
-    }
+    out.reserve(text.size() + text.size() / 8 + 8);
+    appendEscaped(out, text);
     return out;
 }
 
@@ -97,11 +124,17 @@ QString HtmlText::links(const QString& urls)
 
 QString HtmlText::castLine(const QString& name, const QString& role)
 {
-    if (name.isEmpty())
-        return escape(role);
-    if (role.isEmpty())
-        return escape(name);
-    return escape(name) + QLatin1String(" - ") + escape(role);
+    QString out;
+    appendCastLine(out, name, role);
+    return out;
+}
+
+void HtmlText::appendCastLine(QString& out, QStringView name, QStringView role)
+{
+    appendEscaped(out, name);
+    if (!name.isEmpty() && !role.isEmpty())
+        out.append(QLatin1StringView(" - "));
+    appendEscaped(out, role);
 }
 
 } // namespace shelfwise

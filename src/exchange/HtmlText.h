@@ -15,6 +15,8 @@ class HtmlText {
 public:
     // & < > " ' as character references.
     static QString escape(const QString& text);
+    // The same appended to `out` (runs without those characters are copied whole).
+    static void appendEscaped(QString& out, QStringView text);
 
     // A pick-list value and its item-local companion as one list: both trimmed, one leading and
     // one trailing '|' removed from each, joined with '|' when both are set; every CR and LF removed;
@@ -32,6 +34,8 @@ public:
 
     // "NAME - ROLE", or the one that is set; empty when both are.
     static QString castLine(const QString& name, const QString& role);
+    // The same appended to `out`.
+    static void appendCastLine(QString& out, QStringView name, QStringView role);
 };
 
 } // namespace shelfwise

@@ -2,6 +2,7 @@
 
 #include "collection/CollectionData.h"
 #include "collection/CursorScope.h"
+#include "collection/FolderPlaces.h"
 #include "collection/TextCodec.h"
 #include "collection/rows/DvdRow.h"
 #include "collection/rows/FolderRow.h"
@@ -17,8 +18,6 @@ namespace shelfwise {
 
 namespace {
 
-constexpr int kWishlist = -1;
-
 std::unique_ptr<tome::Table> ownCursor(CollectionData& data, const tome::Table& shared)
 {
     auto table = std::make_unique<tome::Table>(&data);
@@ -28,18 +27,21 @@ std::unique_ptr<tome::Table> ownCursor(CollectionData& data, const tome::Table& 
     return table;
 }
 
-struct FolderLink {
+struct BoxSet {
     int parent = 0;
-    bool locked = false;
-    bool box = false;
     int glyph = 0;
     QString name{};
 };
 
-// Every folder and box set by FOLDER_ID, read in one pass.
-QHash<int, FolderLink> readFolders(CollectionData& data)
+// Every folder and box set, read in one pass: where each lies, and the box sets' names.
+struct Folders {
+    FolderPlaces places;
+    QHash<int, BoxSet> boxes;
+};
+
+Folders readFolders(CollectionData& data)
 {
-    QHash<int, FolderLink> folders;
+    Folders folders;
     const auto table = ownCursor(data, data.ttFolder);
     const int id = TableRow::fieldIndex(*table, FolderRow::kFolderId);
     const int parent = TableRow::fieldIndex(*table, FolderRow::kParentId);
@@ -49,41 +51,16 @@ QHash<int, FolderLink> readFolders(CollectionData& data)
     const int name = TableRow::fieldIndex(*table, FolderRow::kName);
     for (table->first(); !table->eof(); table->next()) {
         const int key = static_cast<int>(table->field(id).asInt());
-        if (folders.contains(key))
+        if (folders.places.contains(key))
             continue;
-        FolderLink f;
-        f.parent = static_cast<int>(table->field(parent).asInt());
-        f.locked = table->field(locked).asBool();
-        f.box = table->field(box).asBool();
-        f.glyph = static_cast<int>(table->field(glyph).asInt());
-        if (f.box)
-            f.name = TextCodec::decode(table->field(name).bytes());
-        folders.insert(key, std::move(f));
+        const int up = static_cast<int>(table->field(parent).asInt());
+        const bool isBox = table->field(box).asBool();
+        folders.places.add(key, up, table->field(locked).asBool(), isBox);
+        if (isBox)
+            folders.boxes.insert(key, {up, static_cast<int>(table->field(glyph).asInt()),
+                                       TextCodec::decode(table->field(name).bytes())});
     }
     return folders;
-}
-
-// Walks up from `container` to a root: the root reached (0 or -1; 0 when a folder is missing or the
-// chain loops) and whether a folder on the way is locked.
-struct Place {
-    int root = 0;
-    bool locked = false;
-};
-
-Place placeOf(const QHash<int, FolderLink>& folders, int container)
-{
-    Place place;
-    QSet<int> seen;
-    while (container > 0 && !seen.contains(container)) {
-        seen.insert(container);
-        const auto it = folders.constFind(container);
-        if (it == folders.cend())
-            return {0, place.locked};
-        place.locked = place.locked || it->locked;
-        container = it->parent;
-    }
-    place.root = container == kWishlist ? kWishlist : 0;
-    return place;
 }
 
 } // namespace
@@ -135,7 +112,7 @@ bool LoanService::inCollection(const LoanItem& item) const
             return false;
         container = FolderRow(*table).parentId();
     }
-    return placeOf(readFolders(m_data), container).root != kWishlist;
+    return !readFolders(m_data).places.place(container).inWishlist();
 }
 
 LoanService::Result LoanService::checkOut(const LoanItem& item, const LoanDetails& details, int* loanId)
@@ -222,6 +199,8 @@ void LoanService::writeDetails(const LoanDetails& details)
 
 std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) const
 {
+    // Every table is read straight from the file's map.
+    const tome::Table::ReadHold hold(m_data.ttLoan);
     // 1. The loans, in table order.
     std::vector<LoanEntry> entries;
     std::vector<int> loanFolders;   // each loan's FOLDER_ID
@@ -272,7 +251,7 @@ std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) c
                               TextCodec::decode(table->field(title).bytes())});
         }
     }
-    const QHash<int, FolderLink> folders = readFolders(m_data);
+    const Folders folders = readFolders(m_data);
 
     // 3. Keep the loans whose item exists and is not hidden by a locked folder.
     std::vector<LoanEntry> listed;
@@ -286,15 +265,15 @@ std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) c
             container = dvd->container;
         } else {
             // No such DVD: the loan stands for the box set its FOLDER_ID names, if that exists.
-            const auto box = folders.constFind(loanFolders[i]);
-            if (box == folders.cend() || !box->box)
+            const auto box = folders.boxes.constFind(loanFolders[i]);
+            if (box == folders.boxes.cend())
                 continue;
             e.item = LoanItem::boxSet(loanFolders[i]);
             e.title = box->name;
             e.glyphId = box->glyph;
             container = box->parent;
         }
-        if (!showLocked && placeOf(folders, container).locked)
+        if (!showLocked && folders.places.place(container).locked)
             continue;
         listed.push_back(std::move(e));
     }

@@ -2,6 +2,7 @@
 
 #include "collection/CollectionData.h"
 #include "collection/CollectionSettingsStore.h"
+#include "collection/FolderPlaces.h"
 #include "collection/TextCodec.h"
 #include "collection/rows/DvdRow.h"
 #include "collection/rows/FolderRow.h"
@@ -16,8 +17,6 @@
 namespace shelfwise {
 
 namespace {
-
-constexpr int kWishlist = -1;
 
 std::unique_ptr<tome::Table> ownCursor(CollectionData& data, const tome::Table& shared)
 {
@@ -82,27 +81,6 @@ private:
     std::optional<Currency> m_local;
 };
 
-struct Place {
-    int root = 0;
-    bool locked = false;
-};
-
-Place placeOf(const QHash<int, FolderInfo>& folders, int container)
-{
-    Place place;
-    QSet<int> seen;
-    while (container > 0 && !seen.contains(container)) {
-        seen.insert(container);
-        const auto it = folders.constFind(container);
-        if (it == folders.cend())
-            return {0, place.locked};
-        place.locked = place.locked || it->locked;
-        container = it->parent;
-    }
-    place.root = container == kWishlist ? kWishlist : 0;
-    return place;
-}
-
 void sortFolders(std::vector<PurchaseFolder>& folders)
 {
     std::stable_sort(folders.begin(), folders.end(), [](const PurchaseFolder& a, const PurchaseFolder& b) {
@@ -142,11 +120,14 @@ QVariant PurchaseListRow::sortValue(PurchaseColumn column) const
 PurchaseSummary PurchaseSummary::read(CollectionData& data, bool showLocked, const QLocale& locale)
 {
     PurchaseSummary summary;
+    // Every table is walked once, straight from the file's map.
+    const tome::Table::ReadHold hold(data.ttPurchase);
     const Prices prices(data, locale);
     summary.m_symbol = prices.symbol();
 
     // 1. Folders and box sets, in table order.
     QHash<int, FolderInfo> folders;
+    FolderPlaces places;
     std::vector<int> order;
     {
         const auto table = ownCursor(data, data.ttFolder);
@@ -171,6 +152,7 @@ PurchaseSummary PurchaseSummary::read(CollectionData& data, bool showLocked, con
             f.name = TextCodec::decode(table->field(name).bytes());
             if (f.box)
                 f.rrp = CollectionSettingsStore::price(row);
+            places.add(key, f.parent, f.locked, f.box);
             folders.insert(key, std::move(f));
             order.push_back(key);
         }
@@ -208,8 +190,8 @@ PurchaseSummary PurchaseSummary::read(CollectionData& data, bool showLocked, con
 
     // 3. The items: every DVD, then every box set, outside the wish list and not hidden.
     const auto addItem = [&](PurchaseListRow base, std::vector<PurchaseListRow>* purchases) {
-        const Place place = placeOf(folders, base.container);
-        if (place.root == kWishlist || (!showLocked && place.locked))
+        const FolderPlaces::Place place = places.place(base.container);
+        if (place.inWishlist() || (!showLocked && place.locked))
             return;
         Item item;
         item.root = place.root;

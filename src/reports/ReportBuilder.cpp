@@ -2,6 +2,7 @@
 
 #include "collection/CollectionData.h"
 #include "collection/CollectionSettingsStore.h"
+#include "collection/FolderPlaces.h"
 #include "collection/Money.h"
 #include "collection/TextCodec.h"
 #include "collection/rows/CurrencyRow.h"
@@ -118,6 +119,7 @@ private:
     int m_total = 0;
 
     QHash<int, FolderInfo> m_folders;
+    FolderPlaces m_places;
     std::vector<int> m_boxOrder;   // box sets in table order
     QHash<int, std::vector<QStringList>> m_discs;   // DVD_ID -> disc cells, in the disc cursor's order
     QHash<int, PurchaseInfo> m_dvdPurchases;
@@ -160,6 +162,7 @@ void Walk::readFolders()
         if (f.box)
             f.rrp = CollectionSettingsStore::price(row);
         const int id = fields.integer(FolderRow::kFolderId);
+        m_places.add(id, f.parent, f.locked, f.box);
         if (f.box && !m_folders.contains(id))
             m_boxOrder.push_back(id);
         m_folders.insert(id, std::move(f));
@@ -235,36 +238,9 @@ void Walk::readCurrencies()
     }
 }
 
-bool Walk::inWishlist(int container) const
-{
-    // At most one step per folder: a chain that loops ends as a collection item.
-    for (qsizetype steps = 0; steps <= m_folders.size(); ++steps) {
-        if (container == -1)
-            return true;
-        if (container == 0)
-            return false;
-        const auto it = m_folders.constFind(container);
-        if (it == m_folders.cend())
-            return false;
-        if (it->level == 1)
-            return it->parent == -1;
-        container = it->parent;
-    }
-    return false;
-}
+bool Walk::inWishlist(int container) const { return m_places.place(container).inWishlist(); }
 
-bool Walk::hiddenByLock(int container) const
-{
-    for (qsizetype steps = 0; steps <= m_folders.size() && container > 0; ++steps) {
-        const auto it = m_folders.constFind(container);
-        if (it == m_folders.cend())
-            return false;
-        if (it->locked)
-            return true;
-        container = it->parent;
-    }
-    return false;
-}
+bool Walk::hiddenByLock(int container) const { return m_places.place(container).locked; }
 
 void Walk::collectionReport(std::vector<ReportRecord>& out)
 {
@@ -443,6 +419,8 @@ void Walk::purchaseList(std::vector<ReportRecord>& out)
 
 ReportData Walk::run()
 {
+    // The tables are walked straight from the file's map.
+    const tome::Table::ReadHold hold(m_data.ttDVD);
     ReportData report;
     report.request = m_request;
     const ReportKind kind = m_request.kind;

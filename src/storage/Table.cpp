@@ -7,6 +7,7 @@
 #include "storage/StoredRecordImage.h"
 #include "storage/Database.h"
 #include "storage/Error.h"
+#include "storage/FileFormat.h"
 #include "storage/FilterField.h"
 #include "storage/NameText.h"
 #include "storage/Session.h"
@@ -214,6 +215,7 @@ void Table::close()
     m_blobsRead.clear();
     m_hasRecord = false;
     m_fieldDefs.clear();
+    m_fieldPositions.clear();
     m_indexDefs.clear();
     m_activeIndex = -1;
     m_position = 0;
@@ -307,6 +309,17 @@ int Table::chooseIndex(const std::string& name) const
 void Table::loadDefinitions()
 {
     m_fieldDefs = m_storage->fields();
+    m_fieldPositions.clear();
+    bool shortNames = true;
+    for (std::size_t i = 0; i < m_fieldDefs.size(); ++i) {
+        std::string upper = m_fieldDefs[i].name;
+        shortNames = shortNames && upper.size() <= static_cast<std::size_t>(format::kMaxNameLength);
+        for (char& c : upper)
+            c = static_cast<char>(upperAnsi(static_cast<unsigned char>(c)));
+        m_fieldPositions.emplace(std::move(upper), static_cast<int>(i));
+    }
+    if (!shortNames)
+        m_fieldPositions.clear();   // names past the limit: fieldIndex() compares them one by one
     m_indexDefs.clear();
     for (int k = 0; k < static_cast<int>(m_storage->indexes().size()); ++k) {
         IndexDef def;
@@ -825,6 +838,14 @@ void Table::setRecNo(int recNo)
 
 int Table::fieldIndex(std::string_view name) const
 {
+    // sameName() compares in upper case: the name is put in upper case once and looked up.
+    if (!m_fieldPositions.empty() && name.size() <= static_cast<std::size_t>(format::kMaxNameLength)) {
+        char upper[format::kMaxNameLength];
+        for (std::size_t i = 0; i < name.size(); ++i)
+            upper[i] = static_cast<char>(upperAnsi(static_cast<unsigned char>(name[i])));
+        const auto it = m_fieldPositions.find(std::string_view(upper, name.size()));
+        return it == m_fieldPositions.end() ? -1 : it->second;
+    }
     for (std::size_t i = 0; i < m_fieldDefs.size(); ++i) {
         if (sameName(m_fieldDefs[i].name, name))
             return static_cast<int>(i);

@@ -61,12 +61,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace tome {
 
 class Database;
+class FileLock;
 class Session;
 class TableStorage;
 
@@ -229,6 +231,23 @@ public:
     // record when it is still visible (else moves to the first record).
     void refresh();
 
+    // --- Long reads -------------------------------------------------------------------------------
+    // While a ReadHold lives, the file of the cursor's database stays locked (the lock nests), so
+    // the records and blobs that any cursor of that file reads come straight from the file's map:
+    // a walk over thousands of records costs no system call and no page copied per record. Other
+    // connections wait to write meanwhile, so hold it around one walk. The cursor must be open and
+    // stay connected while the hold lives; on a closed cursor the hold does nothing.
+    class ReadHold {
+    public:
+        explicit ReadHold(Table& table);
+        ~ReadHold();
+        ReadHold(const ReadHold&) = delete;
+        ReadHold& operator=(const ReadHold&) = delete;
+
+    private:
+        FileLock* m_lock = nullptr;
+    };
+
     // --- Ranges and master/detail -----------------------------------------------------------------
     // Restricts the view to the records whose leading key fields of the active index equal the
     // values ("No index currently active" in append order); turns Filtered off.
@@ -326,6 +345,13 @@ private:
     Database* m_database = nullptr;
     std::shared_ptr<TableStorage> m_storage;
     std::vector<FieldEntry> m_fieldDefs;
+    // Each field's name in upper case -> its position (the first of equal names): fieldIndex() finds
+    // a name without comparing it with every field's.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> m_fieldPositions;
     // The blob fields read from the current record (the first few): a walk reads the same ones of
     // the records ahead, so next() asks for their bytes early.
     mutable std::vector<int> m_blobsRead;

@@ -719,9 +719,8 @@ Value TableStorage::readField(std::int32_t recordNumber, int field)
     const std::int32_t offset = m_items[static_cast<std::size_t>(recordNumber)].offset;
     if (isBlobType(m_layout.field(field).type))
         return Value::blob(loadBlob(std::int64_t(offset) + m_layout.offset(field), field), m_layout.field(field).type);
-    Bytes image = readImage(offset);
-    decryptSlots(image);
-    return m_layout.decodeSlot(field, image);
+    // Decoded where the image lies (decrypted into a copy only when the file is encrypted).
+    return m_layout.decodeSlot(field, recordImageAt(offset));
 }
 
 // --- Keys ----------------------------------------------------------------------------------------

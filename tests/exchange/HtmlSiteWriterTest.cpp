@@ -413,6 +413,26 @@ TEST_F(HtmlSiteWriterTest, RealWriteErrorAndMissingFolder)
     EXPECT_EQ(result.message, HtmlSiteWriter::noFolderText(o.outputDir));
 }
 
+// A page is written whole under its name: a new one, one over a page of an earlier export, an
+// empty one, with no temporary file left beside them.
+TEST_F(HtmlSiteWriterTest, SavedPagesReplaceEarlierOnesWhole)
+{
+    const QDir site(c.site());
+    const QString page = site.filePath(QStringLiteral("page.html"));
+    const std::pair<const char*, QByteArray> steps[] = {
+        {"a new page", QByteArray("first version\n")},
+        {"over the earlier page", QByteArray(70000, 'x')},
+        {"an empty page", QByteArray()},
+    };
+    for (const auto& [what, bytes] : steps) {
+        EXPECT_FALSE(HtmlSiteWriter::saveFile(page, bytes).has_value()) << what;
+        QFile f(page);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << what;
+        EXPECT_EQ(f.readAll(), bytes) << what;
+    }
+    EXPECT_EQ(site.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("page.html")});
+}
+
 TEST_F(HtmlSiteWriterTest, LargeSitesWithoutFramesAreEstimatedBeforeWriting)
 {
     for (int i = 0; i < 40; ++i)

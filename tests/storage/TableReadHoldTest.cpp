@@ -1,0 +1,116 @@
+// A walk under Table::ReadHold reads what a walk without it reads, from a disk file (straight from
+// its map), also after a write made through another cursor while the hold lives; names are found
+// in any letter case and never past the name limit.
+#include "storage/Table.h"
+
+#include "DatabaseTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tome {
+namespace {
+
+class TableReadHoldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = folder.file("hold.$sw");
+        testing::createPlainDatabase(path);
+        db.setFileName(path);
+        db.setKeepConnection(true);
+        ASSERT_TRUE(db.createTable("DVD", {{"DVD_ID", FieldType::AutoInc},
+                                           {"TITLE", FieldType::String, 40},
+                                           {"NOTES", FieldType::Memo},
+                                           {"A_NAME_OF_EXACTLY_32_CHARACTERS_", FieldType::Integer}}));
+        auto t = cursor();
+        for (int i = 0; i < 300; ++i) {
+            t->append();
+            t->fieldByName("TITLE").setString("Title " + std::to_string(i));
+            t->fieldByName("NOTES").setString(std::string(std::size_t(i % 9) * 700, char('a' + i % 26)));
+            t->fieldByName("A_NAME_OF_EXACTLY_32_CHARACTERS_").setInt(i * 3);
+            t->post();
+        }
+    }
+    void TearDown() override { db.disconnect(); }
+
+    std::unique_ptr<Table> cursor()
+    {
+        auto t = std::make_unique<Table>();
+        t->setDatabaseName("read-hold");
+        t->setTableName("DVD");
+        t->open();
+        return t;
+    }
+
+    using Row = std::pair<std::string, std::string>;
+    static std::vector<Row> walk(Table& t)
+    {
+        std::vector<Row> rows;
+        for (t.first(); !t.eof(); t.next())
+            rows.emplace_back(t.fieldByName("title").asString(), t.field(2).bytes());
+        return rows;
+    }
+
+    testing::ScratchFolder folder;
+    std::string path;
+    Database db{"read-hold"};
+};
+
+TEST_F(TableReadHoldTest, aWalkUnderTheHoldReadsTheSameRecords)
+{
+    auto t = cursor();
+    const std::vector<Row> plain = walk(*t);
+    ASSERT_EQ(plain.size(), 300u);
+    {
+        const Table::ReadHold hold(*t);
+        EXPECT_EQ(walk(*t), plain);
+
+        // The lock nests: another cursor writes meanwhile, and the walk sees the new record.
+        auto writer = cursor();
+        writer->append();
+        writer->fieldByName("TITLE").setString("Added");
+        writer->fieldByName("NOTES").setString(std::string(5000, 'z'));
+        writer->post();
+        t->refresh();
+        const std::vector<Row> after = walk(*t);
+        ASSERT_EQ(after.size(), 301u);
+        EXPECT_EQ(after.back(), Row("Added", std::string(5000, 'z')));
+    }
+    // Released: the page cache path reads the same.
+    t->refresh();
+    EXPECT_EQ(walk(*t).size(), 301u);
+    // Writes go on after the hold.
+    EXPECT_NO_THROW({
+        auto other = cursor();
+        other->first();
+        other->edit();
+        other->fieldByName("TITLE").setString("Edited");
+        other->post();
+    });
+}
+
+TEST_F(TableReadHoldTest, aHoldOnAClosedCursorDoesNothing)
+{
+    Table closed;
+    EXPECT_NO_THROW({ const Table::ReadHold hold(closed); });
+}
+
+TEST_F(TableReadHoldTest, fieldNamesInAnyCaseUpToTheLimit)
+{
+    auto t = cursor();
+    const std::pair<const char*, int> cases[] = {
+        {"DVD_ID", 0}, {"dvd_id", 0}, {"Title", 1}, {"notes", 2}, {"A_NAME_OF_EXACTLY_32_CHARACTERS_", 3},
+        {"a_name_of_exactly_32_characters_", 3}, {"A_NAME_OF_EXACTLY_32_CHARACTERS_X", -1}, {"", -1},
+        {"TITL", -1}, {"TITLES", -1},
+    };
+    for (const auto& [name, index] : cases)
+        EXPECT_EQ(t->fieldIndex(name), index) << name;
+}
+
+} // namespace
+} // namespace tome
