@@ -5,6 +5,8 @@
 #include "browse/GroupView.h"
 #include "browse/QuickFilter.h"
 #include "browse/ShownCount.h"
+#include "browse/views/ColumnView.h"
+#include "browse/views/CoverGrid.h"
 #include "collection/CollectionData.h"
 #include "collection/EngineErrorText.h"
 #include "program/UiServices.h"
@@ -16,6 +18,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
+
+#include <array>
+#include <utility>
 
 namespace shelfwise {
 
@@ -30,10 +35,18 @@ BrowseController::BrowseController(CollectionData& data, UiServices& ui, Collect
       m_filterBox(new FilterBox(window)),
       m_groups(new GroupView(&pane)),
       m_count(new QLabel(window)),
+      m_columns(new ColumnView(data, ui, &pane)),
+      m_covers(new CoverGrid(data, ui, &pane)),
       m_refreshTimer(new QTimer(this)),
       m_reapplyTimer(new QTimer(this))
 {
     m_pane.addView(QLatin1String(kGroupsView), m_groups);
+    m_pane.addView(QLatin1String(kColumnsView), m_columns);
+    m_pane.addView(QLatin1String(kCoversView), m_covers);
+    connect(m_columns, &ColumnView::currentDvdChanged, this, &BrowseController::dvdChosen);
+    connect(m_columns, &ColumnView::dvdActivated, this, &BrowseController::dvdActivated);
+    connect(m_covers, &CoverGrid::currentDvdChanged, this, &BrowseController::dvdChosen);
+    connect(m_covers, &CoverGrid::dvdActivated, this, &BrowseController::dvdActivated);
     m_count->setObjectName(QStringLiteral("sbDvdCount"));
     m_filterBox->setEnabled(false);
 
@@ -118,8 +131,10 @@ void BrowseController::refreshPending()
         m_ui.message(MessageKind::Error, engineErrorText(e));
     }
     countCollection();
+    m_columnsStale = m_coversStale = true;
     if (m_grouping)
         regroup();
+    updateDvdViews();
     updateCount();
 }
 
@@ -141,12 +156,10 @@ void BrowseController::treeNodesChanged()
     updateCount();
 }
 
-void BrowseController::updateGroupsShown()
+std::vector<int> BrowseController::treeDvds() const
 {
-    if (!m_grouping)
-        return;
-    // The group view lists the DVDs the tree holds (not those of hidden locked folders, nor those a
-    // search result leaves out) that pass the filter.
+    // The DVDs the tree holds (not those of hidden locked folders, nor those a search result leaves
+    // out) that pass the filter.
     std::vector<int> ids;
     if (const TreeNode* top = m_tree.treeModel().top()) {
         const DvdKeySet& filter = m_filter->result();
@@ -156,7 +169,68 @@ void BrowseController::updateGroupsShown()
             return true;
         });
     }
-    m_groups->groupModel().setShown(DvdKeySet::only(std::move(ids)));
+    return ids;
+}
+
+void BrowseController::updateGroupsShown()
+{
+    if (m_grouping)
+        m_groups->groupModel().setShown(DvdKeySet::only(treeDvds()));
+    updateDvdViews();
+}
+
+void BrowseController::updateDvdViews()
+{
+    if (m_shown == Shown::Tree || !m_open)
+        return;
+    const bool columns = m_shown == Shown::Columns;
+    bool& stale = columns ? m_columnsStale : m_coversStale;
+    BusyGuard busy(m_ui);
+    try {
+        if (stale) {
+            columns ? m_columns->reload() : m_covers->reload();
+            stale = false;
+        }
+        columns ? m_columns->setShownDvds(treeDvds()) : m_covers->setShownDvds(treeDvds());
+    } catch (const std::exception& e) {
+        m_ui.message(MessageKind::Error, engineErrorText(e));
+    }
+}
+
+void BrowseController::setPaths(const QString& uiIni, const QString& imagesDir)
+{
+    m_columns->setUiIni(uiIni);
+    m_covers->setUiIni(uiIni);
+    m_covers->setImagesDir(imagesDir);
+}
+
+void BrowseController::treeSelected(int dvdId)
+{
+    if (m_shown == Shown::Columns)
+        m_columns->selectDvd(dvdId);
+    else if (m_shown == Shown::Covers)
+        m_covers->selectDvd(dvdId);
+}
+
+void BrowseController::showAs(Shown shown)
+{
+    m_shown = shown;
+    if (m_showActions) {
+        for (QAction* a : m_showActions->actions())
+            a->setChecked(a->data().toInt() == static_cast<int>(shown));
+    }
+    switch (shown) {
+    case Shown::Tree:
+        m_pane.showView(QLatin1String(m_grouping ? kGroupsView : kFoldersView));
+        return;
+    case Shown::Columns:
+        m_pane.showView(QLatin1String(kColumnsView));
+        break;
+    case Shown::Covers:
+        m_pane.showView(QLatin1String(kCoversView));
+        break;
+    }
+    updateDvdViews();
 }
 
 void BrowseController::addGroupMenu(QMenu* view)
@@ -176,6 +250,21 @@ void BrowseController::addGroupMenu(QMenu* view)
     menu->addSeparator();
     for (GroupField field : GroupBy::fields())
         add(GroupBy::fieldName(field), field);
+
+    QMenu* showMenu = view->addMenu(tr("Show &As"));
+    showMenu->setObjectName(QStringLiteral("mnuShowAs"));
+    m_showActions = new QActionGroup(this);
+    const std::array<std::pair<QString, Shown>, 3> choices = {{{tr("&Tree"), Shown::Tree},
+                                                               {tr("&Columns"), Shown::Columns},
+                                                               {tr("Co&vers"), Shown::Covers}}};
+    for (const auto& [text, shown] : choices) {
+        QAction* action = showMenu->addAction(text);
+        action->setCheckable(true);
+        action->setChecked(shown == m_shown);
+        action->setData(static_cast<int>(shown));
+        m_showActions->addAction(action);
+        connect(action, &QAction::triggered, this, [this, shown = shown] { showAs(shown); });
+    }
 }
 
 void BrowseController::showGrouping(std::optional<GroupField> field)
@@ -187,11 +276,11 @@ void BrowseController::showGrouping(std::optional<GroupField> field)
     }
     if (!field) {
         m_groups->groupModel().clear();
-        m_pane.showView(QLatin1String(kFoldersView));
+        showAs(Shown::Tree);
         return;
     }
     regroup();
-    m_pane.showView(QLatin1String(kGroupsView));
+    showAs(Shown::Tree);
 }
 
 void BrowseController::regroup()
@@ -219,6 +308,7 @@ void BrowseController::collectionLoaded()
     m_filterBox->setEnabled(true);
     m_filter->clear();
     m_indexWanted = true;
+    m_columnsStale = m_coversStale = true;
     countCollection();
     if (!m_filterBox->text().isEmpty() || m_filterBox->hasFocus())
         ensureIndex();
@@ -265,6 +355,8 @@ void BrowseController::collectionClosed()
     m_filterBox->setEnabled(false);
     m_filter->clear();
     m_groups->groupModel().clear();
+    m_columns->clear();
+    m_covers->clear();
     showGrouping(std::nullopt);
     m_tree.setDvdFilter({});
     m_count->clear();

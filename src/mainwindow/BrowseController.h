@@ -6,7 +6,13 @@
 // "Folders" (it adds the group view as "Groups"); call collectionLoaded() once the tree of an opened,
 // new or imported collection is built and collectionClosed() when it is gone; put filterBox() in a
 // toolbar, countLabel() in the status bar and addGroupMenu() in the View menu. dvdChosen() asks the
-// window to select a DVD picked in the group view.
+// window to select a DVD picked in the group view, the column view or the cover grid; dvdActivated()
+// asks it to edit one (a double click or Enter there).
+//
+// View > "Show As" picks what the pane shows: the tree (the folders, or the groups of "Group By"),
+// the column view or the cover grid. The two DVD views show the DVDs the tree holds that pass the
+// filter, follow the tree's selection, and read the collection again when they are shown after an
+// edit (they are read only while shown).
 //
 // The filter's index is built when the filter is first used (its box gets the focus or a text), so
 // opening a collection does not wait for it. It follows the edits through the tree model: a DVD node added, changed or removed
@@ -34,6 +40,8 @@ namespace shelfwise {
 class BrowsePane;
 class CollectionData;
 class CollectionTree;
+class ColumnView;
+class CoverGrid;
 class FilterBox;
 class GroupView;
 class QuickFilter;
@@ -45,6 +53,9 @@ class BrowseController : public QObject {
 public:
     static constexpr const char* kFoldersView = "Folders";
     static constexpr const char* kGroupsView = "Groups";
+    static constexpr const char* kColumnsView = "Columns";
+    static constexpr const char* kCoversView = "Covers";
+    enum class Shown { Tree, Columns, Covers };
 
     BrowseController(CollectionData& data, UiServices& ui, CollectionTree& tree, BrowsePane& pane, QWidget* window);
     ~BrowseController() override;
@@ -53,8 +64,17 @@ public:
     QLabel* countLabel() const { return m_count; }
     QuickFilter& quickFilter() const { return *m_filter; }
     GroupView& groupView() const { return *m_groups; }
-    // Adds "Group &By" (Folders, then the fields) to `view`.
+    ColumnView& columnView() const { return *m_columns; }
+    CoverGrid& coverGrid() const { return *m_covers; }
+    // Where the views keep their layout (ui.ini) and find covers kept as files.
+    void setPaths(const QString& uiIni, const QString& imagesDir);
+    // Adds "Group &By" (Folders, then the fields) and "Show &As" to `view`.
     void addGroupMenu(QMenu* view);
+    // Shows the tree, the column view or the cover grid.
+    void showAs(Shown shown);
+    Shown shownAs() const { return m_shown; }
+    // The tree selected this DVD: the DVD views follow.
+    void treeSelected(int dvdId);
     // The grouping shown (none: the folder tree).
     std::optional<GroupField> grouping() const { return m_grouping; }
     // Shows the folder tree (no field) or the DVDs grouped by `field`.
@@ -69,6 +89,7 @@ signals:
     // The quick filter's result: the DVDs the views should show.
     void shownDvdsChanged(const shelfwise::DvdKeySet& shown);
     void dvdChosen(int dvdId);
+    void dvdActivated(int dvdId);
 
 private:
     void watchTreeModel();
@@ -79,6 +100,10 @@ private:
     void regroup();
     void updateGroupsShown();
     void updateCount();
+    // The tree's DVDs that pass the filter, in tree order.
+    std::vector<int> treeDvds() const;
+    // Hands the shown DVDs to the DVD view in front, reading the collection again when it is stale.
+    void updateDvdViews();
     // Builds the filter's index when the collection has none yet.
     void ensureIndex();
     void countCollection();
@@ -91,7 +116,13 @@ private:
     FilterBox* m_filterBox;
     GroupView* m_groups;
     QLabel* m_count;
+    ColumnView* m_columns;
+    CoverGrid* m_covers;
     QActionGroup* m_groupActions = nullptr;
+    QActionGroup* m_showActions = nullptr;
+    Shown m_shown = Shown::Tree;
+    bool m_columnsStale = true;   // the column view was not read since the collection changed
+    bool m_coversStale = true;
     QTimer* m_refreshTimer;
     QTimer* m_reapplyTimer;
     QSet<int> m_pending;

@@ -797,6 +797,8 @@ void MainWindow::changeColour(int glyphId)
 
 void MainWindow::nodeSelected(const TreeNodeData& node)
 {
+    if (node.kind == TreeNodeKind::Dvd)
+        m_browse->treeSelected(node.itemId);
     BusyGuard busy(m_ui);
     if (!TreeSelection::locateRows(m_data, m_ui, &node))
         return;
@@ -950,6 +952,7 @@ void MainWindow::buildCentralArea()
     m_tree = new CollectionTree(m_data, m_ui, m_browsePane);
     m_browsePane->addView(QLatin1String(BrowseController::kFoldersView), m_tree);
     m_browse = new BrowseController(m_data, m_ui, *m_tree, *m_browsePane, this);
+    m_browse->setPaths(m_paths.uiIni(), m_paths.imagesDir());
     // A DVD picked in the group view is selected in the tree, which shows its details and sets the
     // actions as for a click there; one the tree does not hold (a search result leaves it out) has
     // its details shown all the same.
@@ -962,6 +965,13 @@ void MainWindow::buildCentralArea()
         dvd.kind = TreeNodeKind::Dvd;
         dvd.itemId = dvdId;
         nodeSelected(dvd);
+    });
+    // A double click or Enter on a DVD of the column view or the cover grid edits it, as in the tree.
+    connect(m_browse, &BrowseController::dvdActivated, this, [this](int dvdId) {
+        emit m_browse->dvdChosen(dvdId);
+        QAction* edit = m_actions->get(ActionId::Edit);
+        if (edit->isEnabled())
+            edit->trigger();
     });
     m_details = new DetailsView(m_ui, m_splitter);
     m_splitter->addWidget(m_browsePane);
