@@ -4,6 +4,7 @@
 
 #include "program/IniFile.h"
 #include "program/UiServices.h"
+#include "widgets/HelpKey.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -73,6 +74,7 @@ LookupWindow::LookupWindow(Request request, ServiceOptions options, UiServices& 
     auto* help = new QLabel(QStringLiteral("<a href=\"help\">Need help?</a>"), this);
     help->setObjectName(QStringLiteral("lblHelp"));
     connect(help, &QLabel::linkActivated, this, [this] { m_ui.showHelp(QStringLiteral("General_DVD_Online")); });
+    installHelpKey(this, m_ui, QStringLiteral("General_DVD_Online"));
     auto* top = new QHBoxLayout;
     top->addWidget(banner, 1);
     top->addWidget(help, 0, Qt::AlignTop);

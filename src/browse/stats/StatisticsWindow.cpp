@@ -1,6 +1,7 @@
 #include "browse/stats/StatisticsWindow.h"
 
 #include "program/UiServices.h"
+#include "widgets/HelpKey.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -207,6 +208,7 @@ StatisticsWindow::StatisticsWindow(CollectionStatistics statistics, UiServices& 
     setWindowTitle(tr("Statistics"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
+    installHelpKey(this, m_ui, QStringLiteral("Statistics"));
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("statisticList"));

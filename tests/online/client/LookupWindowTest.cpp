@@ -286,6 +286,13 @@ private slots:
         QVERIFY(help);
         emit help->linkActivated(QStringLiteral("help"));
         QCOMPARE(ui->helpTopics, QStringList{QStringLiteral("General_DVD_Online")});
+        // F1 from inside the window opens the same page.
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->searchText()->setFocus();
+        QTest::keyClick(w->searchText(), Qt::Key_F1);
+        QCOMPARE(ui->helpTopics, (QStringList{QStringLiteral("General_DVD_Online"), QStringLiteral("General_DVD_Online")}));
         auto* banner = w->findChild<QLabel*>(QStringLiteral("lblBanner"));
         QVERIFY(banner->text().contains(QStringLiteral("Click here for the best R4 information &amp; reviews")));
         emit banner->linkActivated(QStringLiteral("review-site"));

@@ -197,6 +197,19 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
     }
 
+    void f1OpensTheStatisticsPage()
+    {
+        test::StatsCollection c;
+        QVERIFY(c.ok);
+        StatisticsWindow window(sample(c), c.ui);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.list()->setFocus();
+        QTest::keyClick(window.list(), Qt::Key_F1);
+        QCOMPARE(c.ui.helpTopics, QStringList{QStringLiteral("Statistics")});
+    }
+
     void printHandsTheChartAndItsNumbersOver()
     {
         test::StatsCollection c;
