@@ -57,7 +57,9 @@ PageCache::Page& PageCache::add(std::int64_t p)
 
 void PageCache::clear()
 {
-    m_pages.clear();
+    // clear() on an empty map still zeroes its whole bucket array; every write of a table clears.
+    if (!m_pages.empty())
+        m_pages.clear();
     m_handedOut = 0;
     m_pageSize = 0;
 }

@@ -209,6 +209,7 @@ void Table::close()
     m_view.clear();
     viewChanged();
     m_viewMap.clear();
+    m_viewMapSet.clear();
     m_buffer.clear();
     m_pendingFields.clear();
     m_blobsRead.clear();
@@ -594,13 +595,22 @@ int Table::viewPositionOf(std::int32_t recordNumber) const
         return -1;
     }
     if (!m_viewMapValid) {
-        std::int32_t highest = 0;
+        // Only the entries the last view set are cleared: a small view of a large table (a cursor
+        // showing one owner's rows while they are deleted) rebuilds in proportion to the view, not
+        // to the table, after every change.
+        for (const std::int32_t r : m_viewMapSet)
+            m_viewMap[sz(r)] = -1;
+        m_viewMapSet.clear();
+        std::int32_t highest = -1;
         for (const OrderItem& item : m_view)
             highest = std::max(highest, item.recordNumber);
-        m_viewMap.assign(sz(highest) + 1, -1);
+        if (sz(highest + 1) > m_viewMap.size())
+            m_viewMap.resize(sz(highest + 1), -1);
         for (std::size_t i = 0; i < m_view.size(); ++i) {
-            if (m_view[i].recordNumber >= 0)
+            if (m_view[i].recordNumber >= 0) {
                 m_viewMap[sz(m_view[i].recordNumber)] = static_cast<std::int32_t>(i);
+                m_viewMapSet.push_back(m_view[i].recordNumber);
+            }
         }
         m_viewMapValid = true;
     }
@@ -1421,6 +1431,18 @@ void Table::databaseCompacting(Database&)
         m_compactKey = std::make_pair(std::move(names), std::move(values));
         return;
     }
+}
+
+void Table::databaseRestored(Database&)
+{
+    if (!isOpen())
+        return;
+    // The record being edited or inserted belongs to the undone batch: it is dropped, not posted.
+    if (m_state == State::Insert && (m_position < 0 || sz(m_position) >= m_view.size()))
+        m_hasRecord = false;
+    m_state = State::Browse;
+    m_modified = false;
+    refresh();
 }
 
 void Table::databaseCompacted(Database&, bool succeeded)

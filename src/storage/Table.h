@@ -245,6 +245,7 @@ public:
     void closeForDisconnect(Database&) override;
     void databaseCompacting(Database&) override;
     void databaseCompacted(Database&, bool succeeded) override;
+    void databaseRestored(Database&) override;
 
 private:
     friend class CursorField;
@@ -345,6 +346,7 @@ private:
     bool m_rangeNothing = false;       // the master has no current record: an empty range
     std::vector<Value> m_rangeValues;
     mutable std::vector<std::int32_t> m_viewMap;   // record number -> view position, -1
+    mutable std::vector<std::int32_t> m_viewMapSet;   // the record numbers m_viewMap holds a position for
     mutable bool m_viewMapValid = false;
     // The current record's primary key, remembered over a compaction.
     std::optional<std::pair<std::vector<std::string>, std::vector<Value>>> m_compactKey;
