@@ -1044,6 +1044,72 @@ void Table::deleteRecord()
     moveTo(std::min(m_position, recordCount() - 1));
 }
 
+int Table::deleteRecords(std::string_view field, const std::vector<std::int64_t>& values)
+{
+    requireOpen();
+    checkBrowseMode();
+    requireWritable();
+    const int f = fieldByName(field).index();
+    const bool flush = m_database && m_database->flushWrites() && m_batch == 0;
+    // A primary or unique index over the field alone answers without building a hash of the table.
+    int unique = -1;
+    for (int k = 0; k < static_cast<int>(m_storage->indexes().size()); ++k) {
+        const IndexEntry& e = m_storage->indexes()[sz(k)];
+        if ((e.primary() || e.unique()) && m_storage->keyFields(k) == std::vector<int>{f}) {
+            unique = k;
+            break;
+        }
+    }
+    FieldBuffers key;
+    if (unique >= 0)
+        key.assign(sz(fieldCount()), FieldBuffer::inactive());
+    const auto holding = [&](std::int64_t v) {
+        if (unique < 0)
+            return m_storage->recordsEqualTo(f, Value::integer(v));   // a copy: each delete changes it
+        key[sz(f)] = FieldBuffer(Value::integer(v));
+        const TableStorage::SearchResult found = m_storage->searchKey(key, unique + 1, unique);
+        if (found.result != 0)
+            return std::vector<std::int32_t>{};
+        return std::vector<std::int32_t>{m_storage->recordNumberAt(unique + 1, found.position)};
+    };
+    int deleted = 0;
+    try {
+        for (const std::int64_t v : values) {
+            const std::vector<std::int32_t> records = holding(v);
+            for (const std::int32_t r : records) {
+                const int at0 = list0Position(r);
+                if (at0 < 0)
+                    continue;
+                m_storage->deleteRecord(at0, flush);
+                ++deleted;
+            }
+        }
+    } catch (...) {
+        if (deleted > 0)
+            refreshAfterDeletes();
+        throw;
+    }
+    if (deleted > 0)
+        refreshAfterDeletes();
+    return deleted;
+}
+
+// The view without the records deleted behind the cursor's back, on the same record when it stays.
+void Table::refreshAfterDeletes()
+{
+    const std::int32_t current = bookmark();
+    const bool currentGone = current >= 0 && list0Position(current) < 0;
+    std::erase_if(m_view, [&](const OrderItem& item) { return list0Position(item.recordNumber) < 0; });
+    viewChanged();
+    const int position = currentGone ? -1 : viewPositionOf(current);
+    if (position < 0) {
+        first();
+        return;
+    }
+    m_eof = m_bof = false;
+    moveTo(position);
+}
+
 void Table::emptyTable()
 {
     requireOpen();

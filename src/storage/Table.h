@@ -177,6 +177,12 @@ public:
     void deleteRecord();
     // Whether the record buffer was changed since Edit, Append or Insert.
     bool modified() const { return m_modified; }
+    // Deletes every record whose `field` (an integer kind) holds one of `values`, whether the view
+    // shows it or not, and returns how many went. The records are found through the table's
+    // equality hash, not by moving the cursor; the view is rebuilt once at the end (staying on the
+    // current record when it is still there). Posts pending changes first. For deleting many rows
+    // by key in one go (inside a batch): each is one delete, as deleteRecord() would make it.
+    int deleteRecords(std::string_view field, const std::vector<std::int64_t>& values);
     // Posts pending changes, forgets every record of the table and leaves an empty view.
     void emptyTable();
     // While a batch is open (counted), writes never flush the file to disk, and on an open cursor
@@ -272,6 +278,7 @@ private:
     // Decodes the fields of the current record that were not read yet.
     void decodePendingFields() const;
     void moveTo(int position);
+    void refreshAfterDeletes();
     void recordChanged();
 
     int chooseIndex(const std::string& name) const;

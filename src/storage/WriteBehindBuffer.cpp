@@ -88,9 +88,12 @@ void WriteBehindBuffer::write(std::int64_t offset, std::span<const std::uint8_t>
             return;
         }
     }
-    if (offset >= m_startLength && end <= m_mediumLength && end - offset < kPage) {
-        // Into bytes this batch has written out already: buffered with the rest of their page.
-        const std::int64_t lo = std::max(offset / kPage * kPage, m_startLength);
+    if (end <= m_mediumLength && end - offset < kPage) {
+        // A small write into bytes the medium holds (the old file's, or this batch's written out
+        // already): buffered with the rest of their page, so that the scattered small writes of
+        // many operations (a deleted flag, an index link, a header) join into a few page-sized
+        // writes at the end. The bytes read from the old file write out unchanged.
+        const std::int64_t lo = offset / kPage * kPage;
         const std::int64_t hi = std::min((end + kPage - 1) / kPage * kPage, m_mediumLength);
         m_page.resize(static_cast<std::size_t>(hi - lo));
         read(lo, m_page);

@@ -14,9 +14,10 @@
 // Long batches. The bytes past the starting length may reach the medium before commit(): once the
 // extent at the end of the file holds kStreamSize bytes, all of it is written out and its memory
 // serves the next bytes appended (nothing in the file points at them before commit(), and restore()
-// cuts them off again). A later small write into bytes already written out is buffered with the
-// rest of its page of the file around it, read back from the medium, so that the scattered links a
-// batch of appends writes into its own new blocks join into a few page-sized extents. When such an
+// cuts them off again). A later small write into bytes the medium holds -- the old file's or those
+// written out early -- is buffered with the rest of its page of the file around it, read from the
+// medium, so that the scattered small writes of a batch (deleted flags, links, headers) join into a
+// few page-sized extents. When such an
 // early write fails, the bytes stay buffered and commit() writes them again (and reports the
 // failure, if it lasts).
 //

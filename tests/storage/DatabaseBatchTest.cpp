@@ -209,6 +209,35 @@ TEST_F(DatabaseBatchTest, ACursorBatchInsideJoinsTheDatabaseBatch)
 // With write verification on, the batch still holds its writes and reads back what it writes out:
 // a write that lands wrong once is written again; one that never lands right fails the commit,
 // and the file is as before.
+// Deleting by key: every record holding one of the values goes, shown by the view or not; the
+// cursor stays on its record when that stays, and a dropped batch brings them all back.
+TEST_F(DatabaseBatchTest, DeleteRecordsByKeyWhetherShownOrNot)
+{
+    // DISC_ID: title 1 -> 10, 2 -> 20, 3 -> 10, 4 -> 30, 5 -> 20
+    const std::vector<std::int64_t> discs{10, 20, 10, 30, 20};
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(dvds->locate("DVD_ID", Value::integer(i + 1)));
+        dvds->edit();
+        dvds->fieldByName("DISC_ID").setInt(discs[static_cast<std::size_t>(i)]);
+        dvds->post();
+    }
+    const auto before = fileBytes();
+    Database::Batch batch(cdb.db);
+    dvds->setFilter("DISC_ID = 30 OR DISC_ID = 10");
+    dvds->setFiltered(true);
+    ASSERT_TRUE(dvds->locate("DVD_ID", Value::integer(4)));
+    EXPECT_EQ(dvds->deleteRecords("DISC_ID", {20, 10, 99}), 4);
+    EXPECT_EQ(dvds->fieldByName("TITLE").asString(), "title 4") << "the cursor left its record";
+    EXPECT_EQ(column(*dvds, "TITLE"), std::vector<std::string>{"title 4"});
+    dvds->setFiltered(false);
+    EXPECT_EQ(column(*dvds, "TITLE"), std::vector<std::string>{"title 4"});
+    EXPECT_EQ(dvds->deleteRecords("DVD_ID", {77, 4}), 1) << "by the primary index";
+    EXPECT_TRUE(dvds->eof());
+    EXPECT_TRUE(batch.rollback());
+    EXPECT_EQ(fileBytes(), before);
+    expectOldRows();
+}
+
 TEST(DatabaseBatchWriteVerify, TheWriteOutIsReadBack)
 {
     struct Case {
