@@ -88,7 +88,7 @@ void WriteBehindBuffer::write(std::int64_t offset, std::span<const std::uint8_t>
             return;
         }
     }
-    if (end <= m_mediumLength && end - offset < kPage) {
+    if (end <= m_mediumLength && end - offset < (offset >= m_startLength ? kPage : kJoinedWrite)) {
         // A small write into bytes the medium holds (the old file's, or this batch's written out
         // already): buffered with the rest of their page, so that the scattered small writes of
         // many operations (a deleted flag, an index link, a header) join into a few page-sized

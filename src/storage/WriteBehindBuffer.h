@@ -105,6 +105,9 @@ private:
 
     static constexpr std::int64_t kStreamSize = std::int64_t(1) << 18;   // 256 KiB: still in the processor's cache when written
     static constexpr std::int64_t kPage = 4096;
+    // Writes into the old file up to this size join their page (a flag, a link, a count); a
+    // record image stays an extent of its own, so an update reads no page around it.
+    static constexpr std::int64_t kJoinedWrite = 64;
 
     Medium& m_medium;
     int m_verifyAttempts = 0;
