@@ -275,7 +275,7 @@ DiskMedium* DBFileIO::diskMedium()
 
 // --- Batches -------------------------------------------------------------------------------------
 
-void DBFileIO::beginBatch()
+void DBFileIO::beginBatch(bool evenVerified)
 {
     if (m_batchDepth > 0) {
         ++m_batchDepth;
@@ -285,7 +285,7 @@ void DBFileIO::beginBatch()
     try {
         // With write verification on, the buffer reads back everything it writes out (the
         // operations skip their own read-back of what only reached the buffer).
-        if (!readOnly())
+        if (!readOnly() && (!m_options.writeVerify || evenVerified))
             m_batch = std::make_unique<WriteBehindBuffer>(*m_medium, m_options.writeVerify ? kWriteVerifyAttempts : 0);
     } catch (...) {
         m_lock.release();

@@ -132,17 +132,19 @@ public:
 
     // --- Batches --------------------------------------------------------------------------------
     // Opens a batch (they nest): takes the file lock until the batch ends and holds writes in
-    // memory; with write verification on, what the batch writes out is read back as it goes (see
-    // WriteBehindBuffer). Raises "Wait for unlock time out" when the lock cannot be had.
-    void beginBatch();
+    // memory. With write verification on, only a batch opened `evenVerified` (a database-wide
+    // batch, which must be undoable) holds them, reading back what it writes out (see
+    // WriteBehindBuffer); other batches write through, each operation verifying its blobs. Raises
+    // "Wait for unlock time out" when the lock cannot be had.
+    void beginBatch(bool evenVerified = false);
     // Closes a batch; the outermost writes everything out in one go (syncing the file when flush()
     // was asked for meanwhile). On a failure the file is put back as it was when the batch began and
     // the write error is raised; when even that fails, batchUndoFailed() turns true and nothing
     // more may be written through this object's callers.
     void endBatch();
     // Undoes the whole batch (see invariant 8); false when the file could not be put back (then
-    // batchUndoFailed() is true) or the batch could not hold its writes (a read-only file, which
-    // takes none).
+    // batchUndoFailed() is true) or the batch could not hold its writes (a read-only file, or a
+    // batch not opened `evenVerified` on a file with write verification on).
     bool rollbackBatch();
     // Whether the open batch holds its writes in memory, so that rollbackBatch() can undo them.
     bool batchBuffered() const { return m_batch != nullptr; }

@@ -394,7 +394,7 @@ void Database::beginBatch()
 {
     if (!connected())
         throw Error("Database not connected");
-    m_file->beginBatch();
+    m_file->beginBatch(true);
 }
 
 void Database::endBatch()
