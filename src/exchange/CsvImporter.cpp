@@ -15,6 +15,7 @@
 #include "images/ImageStore.h"
 #include "images/ItemImages.h"
 #include "program/UiServices.h"
+#include "storage/Database.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -619,47 +620,19 @@ CsvImportResult CsvImporter::run(const CsvTable& table, const CsvImportOptions& 
     CursorScope loans(m_data.ttLoan);
     CursorScope customs(m_data.ttCustom);
     CsvImportResult result;
+    // The whole import is one database batch: the engine keeps the rows of every table in memory
+    // (streaming the appended bytes out as they grow) and writes the rest out once at the end. An
+    // error anywhere -- or at that write-out -- drops the batch, so the collection is as before.
+    tome::Database::Batch batch(m_data.database());
     ImportRun run(m_data, m_ui, options, result);
     run.prepareDestination();
-    // The rows are written in batches of kBatchRows: the engine keeps them in memory and writes each
-    // table out once per batch.
-    const std::array<tome::Table*, 7> tables = {&m_data.ttDVD,      &m_data.ttDisc, &m_data.ttCastCrew, &m_data.ttPurchase,
-                                                &m_data.ttFolder,   &m_data.ttLoan, &m_data.ttCustom};
-    const auto endBatches = [&] {
-        std::exception_ptr first;
-        for (tome::Table* t : tables) {
-            try {
-                if (t->inBatch())
-                    t->endBatch();
-            } catch (...) {
-                if (!first)
-                    first = std::current_exception();
-            }
-        }
-        if (first)
-            std::rethrow_exception(first);
-    };
     const int total = static_cast<int>(table.rows.size());
-    try {
-        for (int i = 0; i < total; ++i) {
-            if (i % kBatchRows == 0) {
-                endBatches();
-                for (tome::Table* t : tables)
-                    t->beginBatch();
-            }
-            run.importRow(table, static_cast<std::size_t>(i));
-            if (progress)
-                progress(i + 1, total);
-        }
-        endBatches();
-    } catch (...) {
-        try {
-            endBatches();
-        } catch (...) {
-            // The first failure is the one to report.
-        }
-        throw;
+    for (int i = 0; i < total; ++i) {
+        run.importRow(table, static_cast<std::size_t>(i));
+        if (progress)
+            progress(i + 1, total);
     }
+    batch.commit();
     return result;
 }
 

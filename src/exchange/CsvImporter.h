@@ -21,6 +21,7 @@
 //   - An item whose title the collection already holds (a DVD or box set, ignoring case) is added,
 //     skipped, or asked about with Yes, Yes to All, No and No to All (IfExists).
 //   - The shared cursors show their whole tables while the import writes (CursorScope).
+//   - The import is all or nothing: one database batch written out at the end.
 #pragma once
 
 #include "exchange/CsvImportTargets.h"
@@ -97,13 +98,10 @@ public:
     // Called after each row: rows done and their total.
     using Progress = std::function<void(int done, int total)>;
 
-    // Rows written between two writes of the tables to the file.
-    static constexpr int kBatchRows = 500;
-
     CsvImporter(CollectionData& data, UiServices& ui) : m_data(data), m_ui(ui) {}
 
-    // Imports every row of `table`. Engine errors are raised to the caller; rows imported before
-    // stay.
+    // Imports every row of `table`, all or nothing: the import is one database batch, and an engine
+    // error (raised to the caller) drops it, so the collection holds none of the rows.
     CsvImportResult run(const CsvTable& table, const CsvImportOptions& options, const Progress& progress = {});
 
     // The title with a leading "A " or "The " moved to its end; the title itself when none.

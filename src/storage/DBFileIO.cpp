@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace tome {
 
@@ -280,7 +281,7 @@ DiskMedium* DBFileIO::diskMedium()
 
 // --- Batches -------------------------------------------------------------------------------------
 
-void DBFileIO::beginBatch()
+void DBFileIO::beginBatch(bool evenVerified)
 {
     if (m_batchDepth > 0) {
         ++m_batchDepth;
@@ -288,15 +289,43 @@ void DBFileIO::beginBatch()
     }
     m_lock.acquire();
     try {
-        // Write verification reads back what reached the medium; it keeps writing through.
-        if (!readOnly() && !m_options.writeVerify)
-            m_batch = std::make_unique<WriteBehindBuffer>(*m_medium);
+        // With write verification on, the buffer reads back everything it writes out (the
+        // operations skip their own read-back of what only reached the buffer).
+        if (!readOnly() && (!m_options.writeVerify || evenVerified))
+            m_batch = std::make_unique<WriteBehindBuffer>(*m_medium, m_options.writeVerify ? kWriteVerifyAttempts : 0);
     } catch (...) {
         m_lock.release();
         throw;
     }
     m_batchSync = false;
+    m_batchRolledBack = false;
     m_batchDepth = 1;
+}
+
+bool DBFileIO::rollbackBatch()
+{
+    if (m_batchDepth == 0)
+        return true;
+    bool restored = m_batch != nullptr;
+    if (m_batch) {
+        try {
+            m_batch->restore();
+        } catch (...) {
+            m_batchUndoFailed = true;
+            restored = false;
+        }
+    }
+    ++m_restores;
+    if (--m_batchDepth == 0) {
+        m_batch.reset();
+        m_batchRolledBack = false;
+        m_lock.release();
+    } else {
+        m_batchRolledBack = true;
+        if (m_batch && !m_batchUndoFailed)
+            m_batch = std::make_unique<WriteBehindBuffer>(*m_medium, m_options.writeVerify ? kWriteVerifyAttempts : 0);   // for the levels still open
+    }
+    return restored;
 }
 
 void DBFileIO::endBatch()
@@ -310,6 +339,18 @@ void DBFileIO::endBatch()
         FileLock& lock;
         ~Release() { lock.release(); }
     } release{m_lock};
+    if (std::exchange(m_batchRolledBack, false)) {
+        // An inner level rolled the batch back: what was written since goes as well.
+        if (batch) {
+            try {
+                batch->restore();
+            } catch (...) {
+                m_batchUndoFailed = true;
+            }
+        }
+        ++m_restores;
+        throw Error("Database file '" + fileName() + "': the batch was rolled back");
+    }
     if (!batch)
         return;
     try {

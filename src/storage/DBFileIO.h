@@ -24,6 +24,10 @@
 //      yet); the outermost endBatch() writes out the rest. When that fails the file is put back as
 //      it was at beginBatch() and restoreCount() goes up, telling everything that cached the
 //      file's contents to load them again.
+//   8. rollbackBatch() puts the file back as it was at the outermost beginBatch() at once, at any
+//      depth; restoreCount() goes up. The levels still open stay open (the lock stays held); the
+//      outermost endBatch() then writes nothing and raises, so no caller can take a batch whose
+//      part was undone for committed.
 #pragma once
 
 #include "storage/ByteReader.h"
@@ -63,6 +67,9 @@ struct CreateOptions {
 
 class DBFileIO {
 public:
+    // Writes of a database with write verification on, in all, until the bytes read back equal.
+    static constexpr int kWriteVerifyAttempts = 3;
+
     // --- Creating -------------------------------------------------------------------------------
     // Writes the front of a new database (tag, comment block, options, directory: four writes) to
     // the medium at offset 0. Returns false when a write fails. Raises "Encryption algorithm
@@ -128,14 +135,24 @@ public:
 
     // --- Batches --------------------------------------------------------------------------------
     // Opens a batch (they nest): takes the file lock until the batch ends and holds writes in
-    // memory (not with write verification on: that reads back what reached the file). Raises "Wait for unlock time out" when the lock cannot be had.
-    void beginBatch();
+    // memory. With write verification on, only a batch opened `evenVerified` (a database-wide
+    // batch, which must be undoable) holds them, reading back what it writes out (see
+    // WriteBehindBuffer); other batches write through, each operation verifying its blobs. Raises
+    // "Wait for unlock time out" when the lock cannot be had.
+    void beginBatch(bool evenVerified = false);
     // Closes a batch; the outermost writes everything out in one go (syncing the file when flush()
     // was asked for meanwhile). On a failure the file is put back as it was when the batch began and
     // the write error is raised; when even that fails, batchUndoFailed() turns true and nothing
     // more may be written through this object's callers.
     void endBatch();
+    // Undoes the whole batch (see invariant 8); false when the file could not be put back (then
+    // batchUndoFailed() is true) or the batch could not hold its writes (a read-only file, or a
+    // batch not opened `evenVerified` on a file with write verification on).
+    bool rollbackBatch();
+    // Whether the open batch holds its writes in memory, so that rollbackBatch() can undo them.
+    bool batchBuffered() const { return m_batch != nullptr; }
     bool inBatch() const { return m_batch != nullptr; }
+    int batchDepth() const { return m_batchDepth; }
     // Times a failed batch put the file back: whoever caches file contents reloads when it changes.
     std::uint64_t restoreCount() const { return m_restores; }
     bool batchUndoFailed() const { return m_batchUndoFailed; }
@@ -190,6 +207,7 @@ private:
     int m_batchDepth = 0;
     bool m_batchSync = false;
     bool m_batchUndoFailed = false;
+    bool m_batchRolledBack = false;   // a level rolled the batch back; the outermost end raises
     std::uint64_t m_restores = 0;
 };
 

@@ -33,6 +33,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 namespace tome {
 
@@ -385,6 +386,89 @@ std::shared_ptr<TableStorage> Database::tableStorage(std::string_view tableName)
             return m_storages[i];
     }
     return nullptr;
+}
+
+// --- Batches -------------------------------------------------------------------------------------
+
+void Database::beginBatch()
+{
+    if (!connected())
+        throw Error("Database not connected");
+    m_file->beginBatch(true);
+}
+
+void Database::endBatch()
+{
+    if (!connected())
+        return;
+    try {
+        m_file->endBatch();
+    } catch (...) {
+        tellRestored();
+        throw;
+    }
+}
+
+bool Database::rollbackBatch()
+{
+    if (!connected() || m_file->batchDepth() == 0)
+        return true;
+    const bool restored = m_file->rollbackBatch();
+    tellRestored();
+    return restored;
+}
+
+bool Database::inBatch() const
+{
+    return connected() && m_file->batchDepth() > 0;
+}
+
+bool Database::batchBuffered() const
+{
+    return connected() && m_file->batchBuffered();
+}
+
+bool Database::batchUndoFailed() const
+{
+    return connected() && m_file->batchUndoFailed();
+}
+
+void Database::tellRestored()
+{
+    for (const std::shared_ptr<TableStorage>& storage : m_storages) {
+        if (!storage->isOpen())
+            continue;
+        try {
+            storage->catchUp();
+        } catch (...) {   // NOLINT(bugprone-empty-catch): the table raises again at its next use
+        }
+    }
+    for (DatabaseClient* c : std::vector<DatabaseClient*>(m_clients)) {
+        try {
+            c->databaseRestored(*this);
+        } catch (...) {   // NOLINT(bugprone-empty-catch): the batch's own error is the one to report
+        }
+    }
+}
+
+Database::Batch::~Batch()
+{
+    if (m_open)
+        rollback();
+}
+
+void Database::Batch::commit()
+{
+    if (!std::exchange(m_open, false))
+        return;
+    m_database.endBatch();
+}
+
+bool Database::Batch::rollback()
+{
+    if (!std::exchange(m_open, false))
+        return true;
+    return m_database.rollbackBatch();
 }
 
 void Database::registerClient(DatabaseClient* client)

@@ -166,6 +166,47 @@ public:
     // the layers above can fail chosen writes. "Database not connected" without a connection.
     void wrapConnectedMedium(const MediumWrapper& wrapper);
 
+    // --- Batches ---------------------------------------------------------------------------------
+    // A batch spans every table and cursor of this database: between beginBatch() and the
+    // outermost endBatch() the file lock is held and the writes of every cursor stay in memory
+    // (DBFileIO invariant 7), so a multi-table change costs one write-out instead of one per row.
+    // Batches nest; only the outermost level writes. "Database not connected" without a connection.
+    void beginBatch();
+    // Ends a level; the outermost writes everything out. When that fails, the file is put back as
+    // it was at the outermost beginBatch(), every open table loads it again, every cursor shows it
+    // (DatabaseClient::databaseRestored) and the write error is raised.
+    void endBatch();
+    // Undoes the whole batch at once, at any level (see DBFileIO invariant 8), and tells the
+    // cursors as endBatch() does on a failure. False when the file could not be put back -- then
+    // nothing more is written through this connection -- or when the batch could not hold its
+    // writes (write verification on: batchBuffered() false), so that only the caller's own undo
+    // can take them back.
+    bool rollbackBatch();
+    bool inBatch() const;
+    bool batchBuffered() const;
+    // True once a failed batch could not put the file back (nothing more is written then).
+    bool batchUndoFailed() const;
+
+    // One batch as a scope: commit() ends it; leaving the scope without commit() rolls it back.
+    class Batch {
+    public:
+        explicit Batch(Database& database) : m_database(database) { m_database.beginBatch(); }
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // Whether rollback() can undo the writes made so far (Database::batchBuffered()).
+        bool buffered() const { return m_database.batchBuffered(); }
+        // Ends the batch (endBatch(): raises when the write-out failed, the file put back).
+        void commit();
+        // Undoes the batch now (rollbackBatch()); later calls and the destructor do nothing.
+        bool rollback();
+        bool open() const { return m_open; }
+
+    private:
+        Database& m_database;
+        bool m_open = true;
+    };
+
     // --- For cursors and sessions -----------------------------------------------------------------
     // The open file; "Cannot perform this operation on a closed database" when disconnected.
     DBFileIO& fileIO() const;
@@ -188,6 +229,8 @@ private:
     // Removes the compaction temporary files of that database file that nobody works on any more.
     static void removeStaleCompactFiles(const std::string& database);
     void connectProgress();
+    // After a batch was undone: the open tables load the file again and the cursors show it.
+    void tellRestored();
 
     std::string m_databaseName;
     std::string m_fileName;

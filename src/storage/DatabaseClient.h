@@ -26,6 +26,9 @@ public:
     // Compaction has replaced the file and reloaded every open table: rebuild the view and go back to
     // the remembered record. `succeeded` is false when the old file was kept.
     virtual void databaseCompacted(Database&, bool /*succeeded*/) {}
+    // A batch was undone (rolled back, or its write-out failed): the tables hold what the file held
+    // when it began. Drop any record being edited and rebuild the view.
+    virtual void databaseRestored(Database&) {}
 };
 
 } // namespace tome

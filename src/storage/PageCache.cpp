@@ -57,7 +57,14 @@ PageCache::Page& PageCache::add(std::int64_t p)
 
 void PageCache::clear()
 {
-    m_pages.clear();
+    // clear() zeroes the map's whole bucket array, which a table read once keeps large; every
+    // write of a table clears, mostly with few pages cached since.
+    if (m_pages.size() * 16 < m_pages.bucket_count()) {
+        for (auto it = m_pages.begin(); it != m_pages.end();)
+            it = m_pages.erase(it);
+    } else {
+        m_pages.clear();
+    }
     m_handedOut = 0;
     m_pageSize = 0;
 }

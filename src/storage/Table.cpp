@@ -210,6 +210,7 @@ void Table::close()
     m_view.clear();
     viewChanged();
     m_viewMap.clear();
+    m_viewMapSet.clear();
     m_buffer.clear();
     m_pendingFields.clear();
     m_blobsRead.clear();
@@ -613,13 +614,22 @@ int Table::viewPositionOf(std::int32_t recordNumber) const
         return -1;
     }
     if (!m_viewMapValid) {
-        std::int32_t highest = 0;
+        // Only the entries the last view set are cleared: a small view of a large table (a cursor
+        // showing one owner's rows while they are deleted) rebuilds in proportion to the view, not
+        // to the table, after every change.
+        for (const std::int32_t r : m_viewMapSet)
+            m_viewMap[sz(r)] = -1;
+        m_viewMapSet.clear();
+        std::int32_t highest = -1;
         for (const OrderItem& item : m_view)
             highest = std::max(highest, item.recordNumber);
-        m_viewMap.assign(sz(highest) + 1, -1);
+        if (sz(highest + 1) > m_viewMap.size())
+            m_viewMap.resize(sz(highest + 1), -1);
         for (std::size_t i = 0; i < m_view.size(); ++i) {
-            if (m_view[i].recordNumber >= 0)
+            if (m_view[i].recordNumber >= 0) {
                 m_viewMap[sz(m_view[i].recordNumber)] = static_cast<std::int32_t>(i);
+                m_viewMapSet.push_back(m_view[i].recordNumber);
+            }
         }
         m_viewMapValid = true;
     }
@@ -1061,6 +1071,72 @@ void Table::deleteRecord()
     moveTo(std::min(m_position, recordCount() - 1));
 }
 
+int Table::deleteRecords(std::string_view field, const std::vector<std::int64_t>& values)
+{
+    requireOpen();
+    checkBrowseMode();
+    requireWritable();
+    const int f = fieldByName(field).index();
+    const bool flush = m_database && m_database->flushWrites() && m_batch == 0;
+    // A primary or unique index over the field alone answers without building a hash of the table.
+    int unique = -1;
+    for (int k = 0; k < static_cast<int>(m_storage->indexes().size()); ++k) {
+        const IndexEntry& e = m_storage->indexes()[sz(k)];
+        if ((e.primary() || e.unique()) && m_storage->keyFields(k) == std::vector<int>{f}) {
+            unique = k;
+            break;
+        }
+    }
+    FieldBuffers key;
+    if (unique >= 0)
+        key.assign(sz(fieldCount()), FieldBuffer::inactive());
+    const auto holding = [&](std::int64_t v) {
+        if (unique < 0)
+            return m_storage->recordsEqualTo(f, Value::integer(v));   // a copy: each delete changes it
+        key[sz(f)] = FieldBuffer(Value::integer(v));
+        const TableStorage::SearchResult found = m_storage->searchKey(key, unique + 1, unique);
+        if (found.result != 0)
+            return std::vector<std::int32_t>{};
+        return std::vector<std::int32_t>{m_storage->recordNumberAt(unique + 1, found.position)};
+    };
+    int deleted = 0;
+    try {
+        for (const std::int64_t v : values) {
+            const std::vector<std::int32_t> records = holding(v);
+            for (const std::int32_t r : records) {
+                const int at0 = list0Position(r);
+                if (at0 < 0)
+                    continue;
+                m_storage->deleteRecord(at0, flush);
+                ++deleted;
+            }
+        }
+    } catch (...) {
+        if (deleted > 0)
+            refreshAfterDeletes();
+        throw;
+    }
+    if (deleted > 0)
+        refreshAfterDeletes();
+    return deleted;
+}
+
+// The view without the records deleted behind the cursor's back, on the same record when it stays.
+void Table::refreshAfterDeletes()
+{
+    const std::int32_t current = bookmark();
+    const bool currentGone = current >= 0 && list0Position(current) < 0;
+    std::erase_if(m_view, [&](const OrderItem& item) { return list0Position(item.recordNumber) < 0; });
+    viewChanged();
+    const int position = currentGone ? -1 : viewPositionOf(current);
+    if (position < 0) {
+        first();
+        return;
+    }
+    m_eof = m_bof = false;
+    moveTo(position);
+}
+
 void Table::emptyTable()
 {
     requireOpen();
@@ -1448,6 +1524,18 @@ void Table::databaseCompacting(Database&)
         m_compactKey = std::make_pair(std::move(names), std::move(values));
         return;
     }
+}
+
+void Table::databaseRestored(Database&)
+{
+    if (!isOpen())
+        return;
+    // The record being edited or inserted belongs to the undone batch: it is dropped, not posted.
+    if (m_state == State::Insert && (m_position < 0 || sz(m_position) >= m_view.size()))
+        m_hasRecord = false;
+    m_state = State::Browse;
+    m_modified = false;
+    refresh();
 }
 
 void Table::databaseCompacted(Database&, bool succeeded)

@@ -179,6 +179,12 @@ public:
     void deleteRecord();
     // Whether the record buffer was changed since Edit, Append or Insert.
     bool modified() const { return m_modified; }
+    // Deletes every record whose `field` (an integer kind) holds one of `values`, whether the view
+    // shows it or not, and returns how many went. The records are found through the table's
+    // equality hash, not by moving the cursor; the view is rebuilt once at the end (staying on the
+    // current record when it is still there). Posts pending changes first. For deleting many rows
+    // by key in one go (inside a batch): each is one delete, as deleteRecord() would make it.
+    int deleteRecords(std::string_view field, const std::vector<std::int64_t>& values);
     // Posts pending changes, forgets every record of the table and leaves an empty view.
     void emptyTable();
     // While a batch is open (counted), writes never flush the file to disk, and on an open cursor
@@ -268,6 +274,7 @@ public:
     void closeForDisconnect(Database&) override;
     void databaseCompacting(Database&) override;
     void databaseCompacted(Database&, bool succeeded) override;
+    void databaseRestored(Database&) override;
 
 private:
     friend class CursorField;
@@ -294,6 +301,7 @@ private:
     // Decodes the fields of the current record that were not read yet.
     void decodePendingFields() const;
     void moveTo(int position);
+    void refreshAfterDeletes();
     void recordChanged();
 
     int chooseIndex(const std::string& name) const;
@@ -375,6 +383,7 @@ private:
     bool m_rangeNothing = false;       // the master has no current record: an empty range
     std::vector<Value> m_rangeValues;
     mutable std::vector<std::int32_t> m_viewMap;   // record number -> view position, -1
+    mutable std::vector<std::int32_t> m_viewMapSet;   // the record numbers m_viewMap holds a position for
     mutable bool m_viewMapValid = false;
     // The current record's primary key, remembered over a compaction.
     std::optional<std::pair<std::vector<std::string>, std::vector<Value>>> m_compactKey;

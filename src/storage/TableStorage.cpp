@@ -25,7 +25,7 @@ namespace tome {
 
 namespace {
 
-constexpr int kWriteVerifyAttempts = 3;
+constexpr int kWriteVerifyAttempts = DBFileIO::kWriteVerifyAttempts;
 
 std::shared_ptr<const Collation> defaultCollation()
 {
@@ -946,11 +946,14 @@ int TableStorage::positionOf(int list, std::int32_t recordNumber)
     return order.findLinear(recordNumber);
 }
 
-void TableStorage::checkUnique(const std::vector<std::string>& keys, const std::vector<SearchResult>& found, std::int32_t self)
+void TableStorage::checkUnique(const std::vector<std::string>& keys, const std::vector<SearchResult>& found, std::int32_t self,
+                               const std::vector<bool>* unchanged)
 {
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
         const IndexEntry& e = m_header.indexes[k];
         if (!e.primary() && !e.unique())
+            continue;
+        if (unchanged && (*unchanged)[k])
             continue;
         const int index = static_cast<int>(k);
         const SearchResult sr = found.empty() ? search(index, keys[k], 0, false) : found[k];
@@ -1157,7 +1160,8 @@ void TableStorage::linkAfter(TableWriteLog& log, int index, std::int32_t record,
 // with the content's; rewrites it while they differ, at most kWriteVerifyAttempts writes in all.
 void TableStorage::verifyBlob(TableWriteLog& log, std::int64_t offset, int field, std::string_view content, Bytes stored)
 {
-    if (!m_file.options().writeVerify)
+    // In a batch the bytes only reached the batch's buffer, which reads back what it writes out.
+    if (!m_file.options().writeVerify || m_file.inBatch())
         return;
     const std::uint32_t want = crc32Of(asBytes(content));
     for (int attempt = 1;; ++attempt) {
@@ -1365,7 +1369,7 @@ void TableStorage::fillTail(AppendPlan& plan)
 void TableStorage::writeTail(TableWriteLog& log, const AppendPlan& plan)
 {
     log.write(plan.start, m_appendTail);
-    if (!m_file.options().writeVerify)
+    if (!m_file.options().writeVerify || m_file.inBatch())
         return;
     for (int f = 0; f < m_layout.fieldCount(); ++f) {
         if (!isBlobType(m_layout.field(f).type))
@@ -1477,12 +1481,14 @@ struct TableStorage::UpdatePlan {
     std::int32_t r = 0;                  // the record's number
     Bytes raw;                           // the stored image as read
     Bytes plain;                         // the plain image, changed
+    Bytes before;                        // the plain image as stored
     Bytes image;                         // the image to store
     std::vector<bool> slotChanged;       // per field
     std::vector<bool> blobChanged;       // per field
     std::vector<std::string> blobs;      // per field: new content, or the stored one of a key field
     std::int32_t counter = 0;            // the auto-increment counter after this update
     std::vector<std::string> keys;       // per index
+    std::vector<bool> keySame;           // per index: no key field changed, the record stays put
     std::vector<int> oldPositions;       // per index: in list k + 1 (-1: not listed)
     std::vector<int> newPositions;
 };
@@ -1530,6 +1536,7 @@ void TableStorage::applyGivenFields(const FieldBuffers& buffers, UpdatePlan& pla
     plan.raw = readImage(plan.item.offset);
     plan.plain = plan.raw;
     decryptSlots(plan.plain);
+    plan.before = plan.plain;
     plan.slotChanged.assign(static_cast<std::size_t>(fieldCount), false);
     plan.blobChanged.assign(static_cast<std::size_t>(fieldCount), false);
     plan.blobs.resize(static_cast<std::size_t>(fieldCount));
@@ -1553,36 +1560,75 @@ void TableStorage::applyGivenFields(const FieldBuffers& buffers, UpdatePlan& pla
             if (v.asInteger() == 0)
                 continue;
             m_layout.encodeSlot(f, v, plan.plain);
-            plan.slotChanged[static_cast<std::size_t>(f)] = true;
+            plan.slotChanged[static_cast<std::size_t>(f)] = slotDiffers(plan, f);
             plan.counter = std::max(plan.counter, static_cast<std::int32_t>(v.asInteger()));
         } else {
             m_layout.encodeSlot(f, b.value(), plan.plain);
-            plan.slotChanged[static_cast<std::size_t>(f)] = true;
+            plan.slotChanged[static_cast<std::size_t>(f)] = slotDiffers(plan, f);
         }
     }
+}
+
+// Whether field f's slot in the changed plain image differs from the stored one. A cursor hands
+// over every field of the record it edits; only the slots whose bytes change are written again
+// (and encrypted again), and only the indexes over them need new keys.
+bool TableStorage::slotDiffers(const UpdatePlan& plan, int f) const
+{
+    const auto at = static_cast<std::ptrdiff_t>(m_layout.offset(f));
+    const auto size = static_cast<std::ptrdiff_t>(m_layout.slotSize(f));
+    return !std::equal(plan.plain.begin() + at, plan.plain.begin() + at + size, plan.before.begin() + at);
 }
 
 // New keys, with the stored content of blob key fields that stay; a primary or unique index must
 // not hold one of them for another record.
 void TableStorage::makeUpdatedKeys(UpdatePlan& plan)
 {
-    plan.keys.resize(m_header.indexes.size());
-    for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
+    const std::size_t indexCount = m_header.indexes.size();
+    plan.keys.resize(indexCount);
+    plan.keySame.assign(indexCount, true);
+    for (std::size_t k = 0; k < indexCount; ++k) {
         for (int f : m_keyFields[k]) {
-            if (isBlobType(m_layout.field(f).type) && !plan.blobChanged[static_cast<std::size_t>(f)])
+            const auto fi = static_cast<std::size_t>(f);
+            if (plan.slotChanged[fi] || plan.blobChanged[fi])
+                plan.keySame[k] = false;
+        }
+    }
+    for (std::size_t k = 0; k < indexCount; ++k) {
+        if (plan.keySame[k])
+            continue;
+        for (int f : m_keyFields[k]) {
+            if (isBlobType(m_layout.field(f).type) && !plan.blobChanged[static_cast<std::size_t>(f)]
+                && plan.blobs[static_cast<std::size_t>(f)].empty())
                 plan.blobs[static_cast<std::size_t>(f)] = loadBlob(std::int64_t(plan.item.offset) + m_layout.offset(f), f);
         }
     }
     const std::vector<std::string_view> blobViews(plan.blobs.begin(), plan.blobs.end());
-    for (std::size_t k = 0; k < m_header.indexes.size(); ++k)
-        makeKey(static_cast<int>(k), plan.plain, blobViews, plan.keys[k]);
-    checkUnique(plan.keys, {}, plan.r);
+    for (std::size_t k = 0; k < indexCount; ++k) {
+        if (!plan.keySame[k])
+            makeKey(static_cast<int>(k), plan.plain, blobViews, plan.keys[k]);
+    }
+    checkUnique(plan.keys, {}, plan.r, &plan.keySame);
 }
 
 // Where the record is in each index list now and where its new key puts it.
 void TableStorage::placeUpdatedKeys(UpdatePlan& plan)
 {
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
+        const int index = static_cast<int>(k);
+        if (plan.keySame[k]) {
+            // The key stays. A record placed again among records of an equal key may move within
+            // them (as any update does); with neighbours of other keys it stays where it is.
+            const int old = positionOf(index + 1, plan.r);
+            plan.keys[k].assign(recordKey(index, plan.r));
+            const OrderList& order = m_lists[k + 1];
+            const bool alone = old < 0
+                || ((old == 0 || compareKeys(index, plan.keys[k], recordKey(index, order[old - 1].recordNumber), 0, false) != 0)
+                    && (old + 1 >= order.count()
+                        || compareKeys(index, plan.keys[k], recordKey(index, order[old + 1].recordNumber), 0, false) != 0));
+            plan.oldPositions.push_back(old);
+            plan.newPositions.push_back(alone ? old : search(index, plan.keys[k], 0, false, old).insertionPosition());
+            continue;
+        }
         const int old = positionOf(static_cast<int>(k) + 1, plan.r);
         plan.oldPositions.push_back(old);
         plan.newPositions.push_back(old < 0 ? -1 : search(static_cast<int>(k), plan.keys[k], 0, false, old).insertionPosition());
@@ -1661,7 +1707,8 @@ void TableStorage::adoptUpdated(const UpdatePlan& plan, const Notify& notify)
     if (std::find(plan.blobChanged.begin(), plan.blobChanged.end(), true) != plan.blobChanged.end())
         m_blobGeneration[static_cast<std::size_t>(r)] = ++m_generationCounter;
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
-        m_keys[k].set(r, keyPrefix(static_cast<int>(k), plan.keys[k]), plan.keys[k]);
+        if (!plan.keySame[k])   // else the key kept in memory is still the record's
+            m_keys[k].set(r, keyPrefix(static_cast<int>(k), plan.keys[k]), plan.keys[k]);
         const int old = plan.oldPositions[k];
         const int now = plan.newPositions[k];
         if (old < 0 || old == now)

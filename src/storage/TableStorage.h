@@ -107,6 +107,9 @@ public:
     // raised.
     void beginBatch();
     void endBatch();
+    // Loads the table again when a batch of the file was undone since it was loaded (every
+    // operation does this first; the database calls it at once after a rollback).
+    void catchUp() { requireOpen(); }
 
     // Text keys compare through this collation (default: the root collation).
     void setCollation(std::shared_ptr<const Collation> collation);
@@ -274,7 +277,9 @@ private:
     // Binary search over list k + 1, optionally as if the item at `skip` were not there.
     SearchResult search(int index, std::string_view key, int fields, bool partial, int skip = -1);
     SearchResult searchList(int list, int index, std::string_view key, int fields, bool partial, int skip);
-    void checkUnique(const std::vector<std::string>& keys, const std::vector<SearchResult>& found, std::int32_t self);
+    // `unchanged` (per index, optional): the record's key there is the one it had; not checked.
+    void checkUnique(const std::vector<std::string>& keys, const std::vector<SearchResult>& found, std::int32_t self,
+                     const std::vector<bool>* unchanged = nullptr);
     std::string keyText(int index, std::string_view key) const;
     std::string valueText(const ValueView& v) const;
 
@@ -295,6 +300,7 @@ private:
     // Updating, in its steps (see updateRecord()).
     struct UpdatePlan;
     void applyGivenFields(const FieldBuffers& buffers, UpdatePlan& plan);
+    bool slotDiffers(const UpdatePlan& plan, int f) const;
     void makeUpdatedKeys(UpdatePlan& plan);
     void placeUpdatedKeys(UpdatePlan& plan);
     void writeChangedBlobs(TableWriteLog& log, UpdatePlan& plan);

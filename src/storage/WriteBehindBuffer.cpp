@@ -1,6 +1,7 @@
 // WriteBehindBuffer: batch writes held in memory. See WriteBehindBuffer.h.
 #include "storage/WriteBehindBuffer.h"
 
+#include "storage/Error.h"
 #include "storage/Medium.h"
 
 #include <algorithm>
@@ -45,9 +46,31 @@ void WriteBehindBuffer::Block::resize(std::size_t size)
     m_size = size;
 }
 
-WriteBehindBuffer::WriteBehindBuffer(Medium& medium)
-    : m_medium(medium), m_startLength(medium.size()), m_mediumLength(m_startLength), m_length(m_startLength)
+WriteBehindBuffer::WriteBehindBuffer(Medium& medium, int verifyAttempts)
+    : m_medium(medium), m_verifyAttempts(verifyAttempts), m_startLength(medium.size()), m_mediumLength(m_startLength),
+      m_length(m_startLength)
 {
+}
+
+void WriteBehindBuffer::writeOut(std::int64_t offset, std::span<const std::uint8_t> bytes)
+{
+    for (int attempt = 1;; ++attempt) {
+        m_medium.write(offset, bytes);
+        if (m_verifyAttempts <= 0)
+            return;
+        bool same = false;
+        try {
+            m_readBack.resize(bytes.size());
+            m_medium.read(offset, m_readBack);
+            same = std::equal(bytes.begin(), bytes.end(), m_readBack.begin());
+        } catch (const Error&) {
+            same = false;
+        }
+        if (same)
+            return;
+        if (attempt >= m_verifyAttempts)
+            throw Error("Write verification failed on file '" + m_medium.name() + "'");
+    }
 }
 
 void WriteBehindBuffer::write(std::int64_t offset, std::span<const std::uint8_t> data)
@@ -65,9 +88,12 @@ void WriteBehindBuffer::write(std::int64_t offset, std::span<const std::uint8_t>
             return;
         }
     }
-    if (offset >= m_startLength && end <= m_mediumLength && end - offset < kPage) {
-        // Into bytes this batch has written out already: buffered with the rest of their page.
-        const std::int64_t lo = std::max(offset / kPage * kPage, m_startLength);
+    if (end <= m_mediumLength && end - offset < (offset >= m_startLength ? kPage : kJoinedWrite)) {
+        // A small write into bytes the medium holds (the old file's, or this batch's written out
+        // already): buffered with the rest of their page, so that the scattered small writes of
+        // many operations (a deleted flag, an index link, a header) join into a few page-sized
+        // writes at the end. The bytes read from the old file write out unchanged.
+        const std::int64_t lo = offset / kPage * kPage;
         const std::int64_t hi = std::min((end + kPage - 1) / kPage * kPage, m_mediumLength);
         m_page.resize(static_cast<std::size_t>(hi - lo));
         read(lo, m_page);
@@ -91,7 +117,7 @@ void WriteBehindBuffer::streamTail()
     if (end - from < kStreamSize)
         return;
     try {
-        m_medium.write(from, std::span<const std::uint8_t>(bytes.data() + (from - last->first), static_cast<std::size_t>(end - from)));
+        writeOut(from, std::span<const std::uint8_t>(bytes.data() + (from - last->first), static_cast<std::size_t>(end - from)));
     } catch (...) {
         m_streamFailed = true;   // they stay buffered: commit() writes them again
         return;
@@ -267,7 +293,7 @@ void WriteBehindBuffer::commit(bool sync)
         if (split > offset)
             inPlace.push_back({offset, std::span<const std::uint8_t>(extent.bytes.data(), static_cast<std::size_t>(split - offset)), extent.stamp});
         if (end > split) {
-            m_medium.write(split, std::span<const std::uint8_t>(extent.bytes.data() + (split - offset), static_cast<std::size_t>(end - split)));
+            writeOut(split, std::span<const std::uint8_t>(extent.bytes.data() + (split - offset), static_cast<std::size_t>(end - split)));
             m_mediumLength = std::max(m_mediumLength, end);
         }
     }
@@ -276,7 +302,7 @@ void WriteBehindBuffer::commit(bool sync)
     for (const Piece& piece : inPlace) {
         const std::int64_t end = piece.offset + static_cast<std::int64_t>(piece.bytes.size());
         keepOld(piece.offset, std::min(end, m_mediumLength));
-        m_medium.write(piece.offset, piece.bytes);
+        writeOut(piece.offset, piece.bytes);
         m_mediumLength = std::max(m_mediumLength, end);
     }
     if (m_mediumLength < m_length) {

@@ -14,9 +14,10 @@
 // Long batches. The bytes past the starting length may reach the medium before commit(): once the
 // extent at the end of the file holds kStreamSize bytes, all of it is written out and its memory
 // serves the next bytes appended (nothing in the file points at them before commit(), and restore()
-// cuts them off again). A later small write into bytes already written out is buffered with the
-// rest of its page of the file around it, read back from the medium, so that the scattered links a
-// batch of appends writes into its own new blocks join into a few page-sized extents. When such an
+// cuts them off again). A later small write into bytes the medium holds -- the old file's or those
+// written out early -- is buffered with the rest of its page of the file around it, read from the
+// medium, so that the scattered small writes of a batch (deleted flags, links, headers) join into a
+// few page-sized extents. When such an
 // early write fails, the bytes stay buffered and commit() writes them again (and reports the
 // failure, if it lasts).
 //
@@ -26,6 +27,8 @@
 //      nobody wrote read as zeros, as in a file extended by writing past its end).
 //   3. Before a byte of the starting file is changed on the medium, its old value is kept; restore()
 //      writes those back in reverse order and cuts the medium to its starting length.
+//   4. With verification on, every byte written out (early or at commit) was read back equal
+//      before the next write is made, or the write-out raised.
 #pragma once
 
 #include "storage/DataProcessAlgo.h"
@@ -42,7 +45,10 @@ class Medium;
 
 class WriteBehindBuffer {
 public:
-    explicit WriteBehindBuffer(Medium& medium);
+    // With `verifyAttempts` above 0 every write to the medium is read back and written again while
+    // the bytes differ, at most that many writes in all; then "Write verification failed on file
+    // '%s'" is raised like a failed write (a database with write verification on).
+    explicit WriteBehindBuffer(Medium& medium, int verifyAttempts = 0);
     WriteBehindBuffer(const WriteBehindBuffer&) = delete;
     WriteBehindBuffer& operator=(const WriteBehindBuffer&) = delete;
 
@@ -94,11 +100,18 @@ private:
     // Buffers a write; `next` is the first extent that starts after `offset`.
     void put(std::int64_t offset, std::span<const std::uint8_t> data, std::map<std::int64_t, Extent>::iterator next);
     void streamTail();
+    // One write to the medium, read back and repeated as verification asks.
+    void writeOut(std::int64_t offset, std::span<const std::uint8_t> bytes);
 
     static constexpr std::int64_t kStreamSize = std::int64_t(1) << 18;   // 256 KiB: still in the processor's cache when written
     static constexpr std::int64_t kPage = 4096;
+    // Writes into the old file up to this size join their page (a flag, a link, a count); a
+    // record image stays an extent of its own, so an update reads no page around it.
+    static constexpr std::int64_t kJoinedWrite = 64;
 
     Medium& m_medium;
+    int m_verifyAttempts = 0;
+    Bytes m_readBack;              // verification's copy of what reached the medium
     std::int64_t m_startLength;    // the medium's length when the batch began
     std::int64_t m_mediumLength;   // the medium's length now
     std::int64_t m_length;         // the length with the buffered writes

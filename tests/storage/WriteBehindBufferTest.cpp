@@ -152,27 +152,30 @@ void makeTable(TestDatabase& db)
 std::string title(int i) { return std::string(1, static_cast<char>('a' + (i * 7) % 26)) + std::to_string(i); }
 
 // Whether a range reads anything but the medium's own bytes: buffered bytes over any part of it
-// (touching one is not over it), or a part past what the medium holds.
+// (touching one is not over it), or a part past what the medium holds. A small write into the
+// medium's bytes is buffered with the rest of its 4 KiB page, which it then lays over.
 TEST(WriteBehindBuffer, LaysOverTheRangesItsBytesOrTheNewEndCover)
 {
     auto stream = std::make_shared<MemoryStream>();
     MemoryMedium medium(":ABC", stream);
-    medium.write(0, Bytes(1000, 7));
+    medium.write(0, Bytes(40000, 7));
     WriteBehindBuffer buffer(medium);
-    buffer.write(100, Bytes(10, 1));   // [100, 110)
-    buffer.write(500, Bytes(20, 2));   // [500, 520)
+    buffer.write(10000, Bytes(5000, 1));   // [10000, 15000)
+    buffer.write(20000, Bytes(5000, 2));   // [20000, 25000)
+    buffer.write(33000, Bytes(4, 3));      // its page: [32768, 36864)
     struct Case {
         std::int64_t offset, size;
         bool over;
     };
-    for (const Case c : {Case{0, 100, false}, Case{0, 101, true}, Case{105, 1, true}, Case{109, 1, true},
-                         Case{110, 390, false}, Case{90, 500, true}, Case{519, 10, true}, Case{520, 480, false},
-                         Case{990, 10, false}, Case{990, 11, true}}) {
+    for (const Case c : {Case{0, 10000, false}, Case{0, 10001, true}, Case{12000, 1, true}, Case{14999, 1, true},
+                         Case{15000, 5000, false}, Case{9000, 20000, true}, Case{24999, 10, true}, Case{25000, 7768, false},
+                         Case{32767, 1, false}, Case{32768, 1, true}, Case{36863, 1, true}, Case{36864, 3126, false},
+                         Case{39990, 10, false}, Case{39990, 11, true}}) {
         EXPECT_EQ(buffer.laysOver(c.offset, c.size), c.over) << c.offset << "+" << c.size;
     }
-    buffer.write(1000, Bytes(10, 3));   // past the medium's end
-    EXPECT_TRUE(buffer.laysOver(1000, 5));
-    EXPECT_FALSE(buffer.laysOver(900, 100));
+    buffer.write(40000, Bytes(10, 3));   // past the medium's end
+    EXPECT_TRUE(buffer.laysOver(40000, 5));
+    EXPECT_FALSE(buffer.laysOver(39000, 1000));
 }
 
 // The work of one batch: appends opening a new tab block, an update and a delete.

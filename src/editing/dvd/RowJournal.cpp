@@ -50,7 +50,8 @@ int RowJournal::insert(tome::Table& table, const char* key, const Setter& set)
     }
     postOrCancel(table);
     const int id = static_cast<int>(table.fieldByName(key).asInt());
-    m_steps.push_back({Kind::Inserted, &table, key, id, {}});
+    if (keepsUndo())
+        m_steps.push_back({Kind::Inserted, &table, key, id, {}});
     return id;
 }
 
@@ -58,7 +59,7 @@ bool RowJournal::edit(tome::Table& table, const char* key, int id, const Setter&
 {
     if (!locate(table, key, id))
         return false;
-    std::vector<tome::Value> before = snapshot(table);
+    std::vector<tome::Value> before = keepsUndo() ? snapshot(table) : std::vector<tome::Value>{};
     table.edit();
     try {
         set();
@@ -67,7 +68,8 @@ bool RowJournal::edit(tome::Table& table, const char* key, int id, const Setter&
         throw;
     }
     postOrCancel(table);
-    m_steps.push_back({Kind::Edited, &table, key, id, std::move(before)});
+    if (keepsUndo())
+        m_steps.push_back({Kind::Edited, &table, key, id, std::move(before)});
     return true;
 }
 
@@ -75,10 +77,25 @@ bool RowJournal::remove(tome::Table& table, const char* key, int id)
 {
     if (!locate(table, key, id))
         return false;
+    if (!keepsUndo()) {
+        table.deleteRecord();
+        return true;
+    }
     std::vector<tome::Value> before = snapshot(table);
     table.deleteRecord();
     m_steps.push_back({Kind::Deleted, &table, key, id, std::move(before)});
     return true;
+}
+
+int RowJournal::removeAll(tome::Table& table, const char* key, const std::vector<int>& ids)
+{
+    if (keepsUndo()) {
+        int removed = 0;
+        for (const int id : ids)
+            removed += remove(table, key, id) ? 1 : 0;
+        return removed;
+    }
+    return table.deleteRecords(key, std::vector<std::int64_t>(ids.begin(), ids.end()));
 }
 
 void RowJournal::undo(const Step& step)
@@ -104,8 +121,37 @@ void RowJournal::undo(const Step& step)
     }
 }
 
+void RowJournal::beginBatch(tome::Database& database)
+{
+    if (m_batch)
+        return;
+    m_batch = std::make_unique<tome::Database::Batch>(database);
+    m_database = &database;
+    m_buffered = m_batch->buffered();
+}
+
+void RowJournal::commit()
+{
+    if (!m_batch || !m_batch->open())
+        return;
+    try {
+        m_batch->commit();
+    } catch (...) {
+        m_commitFailed = true;
+        m_steps.clear();   // the engine put the file back: nothing of it is left to undo
+        throw;
+    }
+    m_steps.clear();
+}
+
 bool RowJournal::rollback()
 {
+    if (m_batch && m_buffered) {
+        m_steps.clear();
+        if (m_batch->open())
+            return m_batch->rollback();
+        return !(m_commitFailed && m_database->batchUndoFailed());
+    }
     bool complete = true;
     for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) {
         try {
@@ -117,6 +163,13 @@ bool RowJournal::rollback()
         }
     }
     m_steps.clear();
+    if (m_batch && m_batch->open()) {
+        try {
+            m_batch->commit();   // writes went straight to the file: ending the batch writes nothing
+        } catch (...) {
+            complete = false;
+        }
+    }
     return complete;
 }
 

@@ -19,6 +19,7 @@
 #include <QHash>
 
 #include <exception>
+#include <limits>
 #include <stdexcept>
 
 namespace shelfwise {
@@ -372,6 +373,19 @@ FolderRules::Plan FolderRules::planFolder(int folderId)
 
 void FolderRules::removeRows(RowJournal& journal, const Plan& plan)
 {
+    if (!journal.undoesBySteps()) {
+        // A batch that can be dropped: each group's rows go by key in one call, through the shared
+        // cursor of its table showing no row (no view to keep in step); the callers' guards put
+        // the cursors' own filters back.
+        std::set<Table> emptied;
+        for (const Group& group : plan.groups) {
+            tome::Table& table = shared(group.table);
+            if (emptied.insert(group.table).second)
+                showOnly(table, group.ownerField, std::numeric_limits<int>::min());   // no owner has it
+            journal.removeAll(table, keyOf(group.table), group.ids);
+        }
+        return;
+    }
     // Each group through its table's shared cursor showing only the group's owner, so a removal
     // touches a view of a few rows; the callers' guards put the cursors' own filters back.
     for (const Group& group : plan.groups) {
@@ -406,7 +420,9 @@ FolderRules::Outcome FolderRules::carryOut(const Plan& plan)
     Unfiltered unfiltered(m_data);
     RowJournal journal;
     try {
+        journal.beginBatch(m_data.database());
         removeRows(journal, plan);
+        journal.commit();
     } catch (const std::exception& e) {
         showWholeTables();
         const bool restored = journal.rollback();
@@ -525,6 +541,7 @@ std::optional<int> FolderRules::convertDvd(int dvdId, const FillRow& fill, const
     RowJournal journal;
     int folderId = 0;
     try {
+        journal.beginBatch(m_data.database());
         FolderRow row(m_data.ttFolder);
         folderId = journal.insert(m_data.ttFolder, FolderRow::kFolderId, [&] {
             row.setLocked(false);
@@ -537,6 +554,7 @@ std::optional<int> FolderRules::convertDvd(int dvdId, const FillRow& fill, const
         if (after)
             after(journal, folderId);
         removeRows(journal, plan);
+        journal.commit();
     } catch (const std::exception& e) {
         showWholeTables();
         journal.rollback();

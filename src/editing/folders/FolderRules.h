@@ -14,10 +14,11 @@
 //     custom rows of every DVD, box set and folder, and the image file names of every DVD and box
 //     set (in file mode, the names whose file exists in Images/);
 //   - carry out: every row removed through one RowJournal on the shared cursors (their filters
-//     lifted for the while and put back after), rows before the rows they refer to. When the
-//     engine raises an error part way, every removed row is put back, so the collection holds the
-//     item exactly as before, and the outcome says so; the image names are queued only when the
-//     whole delete went through.
+//     lifted for the while and put back after), rows before the rows they refer to, as one
+//     database batch written out at the end. When the engine raises an error part way or at the
+//     write-out, the batch is dropped (or, on a file that cannot batch, every removed row put
+//     back), so the collection holds the item exactly as before, and the outcome says so; the
+//     image names are queued only when the whole delete went through.
 // Sound forms chosen here:
 //   - Every purchase, loan and custom row of an item goes, not only the first one found.
 //   - A folder row that names itself or an ancestor as its parent (a damaged file) is walked once.
