@@ -9,10 +9,10 @@
 #include "editing/dvd/DvdImagesPage.h"
 #include "editing/dvd/DvdPurchasePage.h"
 #include "editing/dvd/OnlineTitleApply.h"
-#include "editing/dvd/PickListQuickEntry.h"
 #include "online/AgreementDialog.h"
 #include "online/LookupWindow.h"
 #include "program/UiServices.h"
+#include "widgets/PickListQuickEntry.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
