@@ -834,7 +834,7 @@ int Table::fieldIndex(std::string_view name) const
 {
     // sameName() compares in upper case: the name is put in upper case once and looked up.
     if (!m_fieldPositions.empty() && name.size() <= static_cast<std::size_t>(format::kMaxNameLength)) {
-        char upper[format::kMaxNameLength];
+        char upper[format::kMaxNameLength] = {};
         for (std::size_t i = 0; i < name.size(); ++i)
             upper[i] = static_cast<char>(upperAnsi(static_cast<unsigned char>(name[i])));
         const auto it = m_fieldPositions.find(std::string_view(upper, name.size()));
