@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -93,32 +94,21 @@ double converted(double amount, std::optional<double> rate)
     return std::isfinite(value) ? value : amount;
 }
 
-QString labelled(const Currency& currency, double amount, const QLocale& locale)
-{
-    return currency.symbol + amountText(amount, locale) + QLatin1Char(' ') + currency.notation;
-}
-
 } // namespace
 
 double roundToCents(double value)
 {
-    const CentDigits rounded = centDigits(value);
-    const std::string text = std::string(rounded.whole()) + '.' + std::string(rounded.cents());
+    CentDigits rounded = centDigits(value);
+    // The digits with the point put back before the cents, in place.
+    rounded.digits.insert(rounded.digits.size() - 2, 1, '.');
     double result = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), result);
+    std::from_chars(rounded.digits.data(), rounded.digits.data() + rounded.digits.size(), result);
     return rounded.negative ? -result : result;
 }
 
 QString amountText(double amount, const QLocale& locale)
 {
-    const CentDigits rounded = centDigits(amount);
-    QString text;
-    if (rounded.negative)
-        text += QLatin1Char('-');
-    text += QLatin1StringView(rounded.whole().data(), static_cast<qsizetype>(rounded.whole().size()));
-    text += locale.decimalPoint();
-    text += QLatin1StringView(rounded.cents().data(), 2);
-    return text.rightJustified(5, QLatin1Char(' '));
+    return PriceFormat(locale).amountText(amount);
 }
 
 double localAmount(const Price& price, bool multipleCurrencies, const Currency* currency, const Currency* local)
@@ -132,20 +122,66 @@ double localAmount(const Price& price, bool multipleCurrencies, const Currency* 
 QString priceText(const Price& price, bool multipleCurrencies, const Currency* currency, const Currency* local,
                   PriceLayout layout, const QLocale& locale)
 {
+    return PriceFormat(locale).priceText(price, multipleCurrencies, currency, local, layout);
+}
+
+PriceFormat::PriceFormat(const QLocale& locale) : m_decimalPoint(locale.decimalPoint()) {}
+
+QString PriceFormat::amountText(double amount) const
+{
+    const CentDigits rounded = centDigits(amount);
+    const std::string_view whole = rounded.whole();
+    const qsizetype length = (rounded.negative ? 1 : 0) + static_cast<qsizetype>(whole.size()) + m_decimalPoint.size() + 2;
+    // Made at its final width at once: blanks on the left up to five characters.
+    QString text(std::max<qsizetype>(length, 5), QLatin1Char(' '));
+    QChar* out = text.data() + (text.size() - length);
+    if (rounded.negative)
+        *out++ = QLatin1Char('-');
+    for (const char c : whole)
+        *out++ = QLatin1Char(c);
+    for (const QChar c : m_decimalPoint)
+        *out++ = c;
+    for (const char c : rounded.cents())
+        *out++ = QLatin1Char(c);
+    return text;
+}
+
+QString PriceFormat::labelled(const Currency& currency, double amount) const
+{
+    const QString amountPart = amountText(amount);
+    QString text;
+    text.reserve(currency.symbol.size() + amountPart.size() + 1 + currency.notation.size());
+    text += currency.symbol;
+    text += amountPart;
+    text += QLatin1Char(' ');
+    text += currency.notation;
+    return text;
+}
+
+QString PriceFormat::priceText(const Price& price, bool multipleCurrencies, const Currency* currency,
+                               const Currency* local, PriceLayout layout) const
+{
     const double amount = finiteOrZero(price.amount);
     if (amount == 0.0)
         return {};
     if (!multipleCurrencies)
-        return QLatin1Char('$') + amountText(amount, locale);
+        return QLatin1Char('$') + amountText(amount);
     if (!isForeign(currency, local))
-        return local ? labelled(*local, amount, locale) : QString();
-    QString text = labelled(*currency, amount, locale);
+        return local ? labelled(*local, amount) : QString();
+    QString text = labelled(*currency, amount);
     if (!local)
         return text;
-    const QString equivalent = labelled(*local, converted(amount, price.rate), locale);
-    if (layout == PriceLayout::Inline)
-        return text + QStringLiteral(" (") + equivalent + QLatin1Char(')');
-    return text + QStringLiteral("\r\n") + equivalent;
+    const QString equivalent = labelled(*local, converted(amount, price.rate));
+    text.reserve(text.size() + equivalent.size() + 3);
+    if (layout == PriceLayout::Inline) {
+        text += QLatin1StringView(" (");
+        text += equivalent;
+        text += QLatin1Char(')');
+    } else {
+        text += QLatin1StringView("\r\n");
+        text += equivalent;
+    }
+    return text;
 }
 
 } // namespace shelfwise::money

@@ -57,6 +57,23 @@ double roundToCents(double value);
 // `amount` as "%5.2f" with the decimal separator of `locale`.
 QString amountText(double amount, const QLocale& locale);
 
+// amountText() and priceText() with the locale's decimal separator taken once: a list that shows
+// thousands of prices asks the locale for it once instead of once per price.
+class PriceFormat {
+public:
+    explicit PriceFormat(const QLocale& locale);
+
+    QString amountText(double amount) const;
+    QString priceText(const Price& price, bool multipleCurrencies, const Currency* currency, const Currency* local,
+                      PriceLayout layout) const;
+
+private:
+    // symbol + amount + " " + notation.
+    QString labelled(const Currency& currency, double amount) const;
+
+    QString m_decimalPoint;
+};
+
 // The price in the local currency, rounded to cents. `currency` is the price's currency as found in
 // the list, `local` the local currency as found (null: not found).
 double localAmount(const Price& price, bool multipleCurrencies, const Currency* currency, const Currency* local);

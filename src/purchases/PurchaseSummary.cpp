@@ -42,7 +42,7 @@ struct FolderInfo {
 // The collection's money rules with the currency list read once.
 class Prices {
 public:
-    Prices(CollectionData& data, const QLocale& locale) : m_locale(locale)
+    Prices(CollectionData& data, const QLocale& locale) : m_format(locale)
     {
         m_multiple = data.settings().multipleCurrencies;
         for (const Currency& c : CollectionSettingsStore(data).currencies())
@@ -54,8 +54,7 @@ public:
     }
     QString text(const Price& p) const
     {
-        return money::priceText(p, m_multiple, find(p.currency), m_local ? &*m_local : nullptr, PriceLayout::Inline,
-                                m_locale);
+        return m_format.priceText(p, m_multiple, find(p.currency), m_local ? &*m_local : nullptr, PriceLayout::Inline);
     }
     double local(const Price& p) const
     {
@@ -75,7 +74,7 @@ private:
         return it == m_currencies.cend() ? nullptr : &*it;
     }
 
-    QLocale m_locale;
+    money::PriceFormat m_format;
     bool m_multiple = false;
     QHash<int, Currency> m_currencies;
     std::optional<Currency> m_local;

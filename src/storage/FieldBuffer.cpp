@@ -10,6 +10,14 @@ void FieldBuffer::setValue(Value value)
     m_pending = false;
 }
 
+Value& FieldBuffer::valueToFill()
+{
+    m_blob.reset();
+    m_origin.reset();
+    m_pending = false;
+    return m_value;
+}
+
 void FieldBuffer::setBlob(std::shared_ptr<Blob> blob, FieldType type)
 {
     m_blob = std::move(blob);

@@ -40,6 +40,8 @@ public:
 
     // Sets a value (a blob-type value's bytes are its content) and drops any blob.
     void setValue(Value value);
+    // Drops any blob and hands out the value to be overwritten in place: its bytes keep their room.
+    Value& valueToFill();
     // Sets a blob-type value from a blob that may load later.
     void setBlob(std::shared_ptr<Blob> blob, FieldType type);
     // Sets a blob-type value read from a record: its header lies at `headerOffset` of the file that

@@ -106,6 +106,18 @@ Value RecordLayout::decodeSlot(int i, std::span<const std::uint8_t> image) const
     return Value::integer(v.integer, f.type);
 }
 
+void RecordLayout::decodeSlotInto(int i, std::span<const std::uint8_t> image, Value& out) const
+{
+    const FieldEntry& f = field(i);
+    const ValueView v = viewSlot(i, image);
+    if (isTextType(f.type))
+        out.assign(f.type, 0, 0, v.text);
+    else if (isFloatType(f.type) || f.type == FieldType::DateTime)
+        out.assign(f.type, 0, v.real, {});
+    else
+        out.assign(f.type, v.integer, 0, {});
+}
+
 Value RecordLayout::normalize(int i, const Value& value) const
 {
     const FieldEntry& f = field(i);

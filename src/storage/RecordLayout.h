@@ -32,6 +32,8 @@ public:
     void encodeSlot(int i, const Value& value, std::span<std::uint8_t> image) const;
     // The value of field i's slot (a non-blob field), typed as the field.
     Value decodeSlot(int i, std::span<const std::uint8_t> image) const;
+    // The same into `out`, whose bytes keep their room (a walk decodes into the same values).
+    void decodeSlotInto(int i, std::span<const std::uint8_t> image, Value& out) const;
     // The same as a view; text points into `image`.
     ValueView viewSlot(int i, std::span<const std::uint8_t> image) const
     {

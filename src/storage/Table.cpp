@@ -217,6 +217,7 @@ void Table::close()
     m_hasRecord = false;
     m_fieldDefs.clear();
     m_fieldPositions.clear();
+    m_nameMemo.fill(0);
     m_indexDefs.clear();
     m_activeIndex = -1;
     m_position = 0;
@@ -311,6 +312,7 @@ void Table::loadDefinitions()
 {
     m_fieldDefs = m_storage->fields();
     m_fieldPositions.clear();
+    m_nameMemo.fill(0);
     bool shortNames = true;
     for (std::size_t i = 0; i < m_fieldDefs.size(); ++i) {
         std::string upper = m_fieldDefs[i].name;
@@ -848,13 +850,22 @@ void Table::setRecNo(int recNo)
 
 int Table::fieldIndex(std::string_view name) const
 {
+    // A name spelt exactly as the field found for it last time is that field: the first field whose
+    // name equals it in any letter case is the first one equal to that field's name.
+    const std::size_t slot = name.empty() ? 0 : nameMemoSlot(name);
+    if (const int memo = m_nameMemo[slot]; memo > 0 && !name.empty() && m_fieldDefs[sz(memo - 1)].name == name)
+        return memo - 1;
     // sameName() compares in upper case: the name is put in upper case once and looked up.
     if (!m_fieldPositions.empty() && name.size() <= static_cast<std::size_t>(format::kMaxNameLength)) {
-        char upper[format::kMaxNameLength];
+        char upper[format::kMaxNameLength] = {};
         for (std::size_t i = 0; i < name.size(); ++i)
             upper[i] = static_cast<char>(upperAnsi(static_cast<unsigned char>(name[i])));
         const auto it = m_fieldPositions.find(std::string_view(upper, name.size()));
-        return it == m_fieldPositions.end() ? -1 : it->second;
+        if (it == m_fieldPositions.end())
+            return -1;
+        if (!name.empty())
+            m_nameMemo[slot] = it->second + 1;
+        return it->second;
     }
     for (std::size_t i = 0; i < m_fieldDefs.size(); ++i) {
         if (sameName(m_fieldDefs[i].name, name))
@@ -1274,7 +1285,8 @@ int Table::findRecord(const std::vector<std::string>& fieldNames, const std::vec
                 continue;
             if (anyText && index.caseInsensitive() != options.caseInsensitive)
                 continue;
-            FieldBuffers key(sz(fieldCount()), FieldBuffer::inactive());
+            // Items up to the last key field only: a field past the end counts as not given.
+            FieldBuffers key(sz(*std::max_element(fields.begin(), fields.end()) + 1), FieldBuffer::inactive());
             for (std::size_t i = 0; i < fields.size(); ++i)
                 key[sz(fields[i])] = FieldBuffer(sought[i]);
             const TableStorage::SearchResult found = m_storage->searchKey(key, k + 1, k, 0, false);

@@ -55,6 +55,7 @@
 #include "storage/OrderList.h"
 #include "storage/Value.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -360,6 +361,16 @@ private:
         std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
     };
     std::unordered_map<std::string, int, NameHash, std::equal_to<>> m_fieldPositions;
+    // The fields found last by fieldIndex(), by a hash of the name's length and end letters: a name
+    // written exactly as its field's is found again without upper-casing and hashing it (row
+    // readers ask for the same few names on every record). 0 = none, else position + 1.
+    static constexpr std::size_t kNameMemoSize = 64;
+    mutable std::array<int, kNameMemoSize> m_nameMemo{};
+    static std::size_t nameMemoSlot(std::string_view name)
+    {
+        return (name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 + static_cast<unsigned char>(name.back())) %
+               kNameMemoSize;
+    }
     // The blob fields read from the current record (the first few): a walk reads the same ones of
     // the records ahead, so next() asks for their bytes early.
     mutable std::vector<int> m_blobsRead;

@@ -695,7 +695,7 @@ void TableStorage::decodeField(FieldBuffer& buffer, std::span<const std::uint8_t
         buffer.setLazyBlob(m_blobOrigin, std::int64_t(item.offset) + m_layout.offset(field),
                            {this, item.recordNumber, field, blobGeneration}, f.type);
     else
-        buffer.setValue(m_layout.decodeSlot(field, image));
+        m_layout.decodeSlotInto(field, image, buffer.valueToFill());
 }
 
 void TableStorage::snapshotRecord(RecordSnapshot& snapshot, int list, int position)

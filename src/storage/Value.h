@@ -66,6 +66,15 @@ public:
     // Makes this an empty value of a text or blob type and hands out its bytes to be filled: they keep
     // the room of the bytes held before.
     std::string& resetText(FieldType type);
+    // Makes this the value of those parts in place (as text(), integer() or real() would make it);
+    // its bytes keep the room of the bytes held before.
+    void assign(FieldType type, std::int64_t integer, double real, std::string_view bytes)
+    {
+        type_ = type;
+        integer_ = integer;
+        real_ = real;
+        bytes_.assign(bytes);
+    }
 
     ValueView view() const { return ValueView{type_, integer_, real_, bytes_}; }
     operator ValueView() const { return view(); } // NOLINT: a Value is usable wherever a view is

@@ -138,6 +138,12 @@ TEST_P(PriceTest, TextAndLocalAmount)
     EXPECT_EQ(money::priceText(price, c.multiple, known(c.own), known(c.local), PriceLayout::TwoLine, kC),
               QString::fromUtf8(c.twoLineText));
     EXPECT_EQ(money::localAmount(price, c.multiple, known(c.own), known(c.local)), c.localValue);
+    // One formatter shared by every case, as a list uses it for all its rows.
+    static const money::PriceFormat format(kC);
+    EXPECT_EQ(format.priceText(price, c.multiple, known(c.own), known(c.local), PriceLayout::Inline),
+              QString::fromUtf8(c.inlineText));
+    EXPECT_EQ(format.priceText(price, c.multiple, known(c.own), known(c.local), PriceLayout::TwoLine),
+              QString::fromUtf8(c.twoLineText));
 }
 
 constexpr auto P = Known::Pounds;
@@ -205,6 +211,24 @@ TEST(PriceText, CommaDecimalLocale)
               QStringLiteral("$15,00 USD (£10,00 GBP)"));
     EXPECT_EQ(money::priceText({9.5, -1, 0.0}, false, nullptr, nullptr, PriceLayout::Inline, kGerman),
               QStringLiteral("$ 9,50"));
+}
+
+TEST(PriceFormat, OneFormatterWritesEachAmountAsAFreshLocaleWould)
+{
+    // Long, short, negative and padded amounts in turn: nothing of one text shows in the next, and
+    // a separator outside Latin-1 is written whole.
+    const double amounts[] = {1234567.891, 0.5, -0.125, 9.995, -1e10, 0.0, 12.0};
+    const QLocale arabic{QLocale::Arabic, QLocale::Egypt};
+    for (const QLocale& locale : {kC, kGerman, arabic}) {
+        const money::PriceFormat format(locale);
+        for (const double amount : amounts) {
+            QString expected = money::amountText(amount, kC);
+            expected.replace(QLatin1Char('.'), locale.decimalPoint());
+            EXPECT_EQ(format.amountText(amount), expected) << amount << " " << locale.name().toStdString();
+            EXPECT_EQ(format.priceText({amount, 2, 1.5}, true, &kDollars, &kPounds, PriceLayout::Inline),
+                      money::priceText({amount, 2, 1.5}, true, &kDollars, &kPounds, PriceLayout::Inline, locale));
+        }
+    }
 }
 
 } // namespace

@@ -108,7 +108,32 @@ TEST_F(TableReadHoldTest, fieldNamesInAnyCaseUpToTheLimit)
         {"a_name_of_exactly_32_characters_", 3}, {"A_NAME_OF_EXACTLY_32_CHARACTERS_X", -1}, {"", -1},
         {"TITL", -1}, {"TITLES", -1},
     };
-    for (const auto& [name, index] : cases)
+    // Twice: the second time the names remembered from the first answer.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& [name, index] : cases)
+            EXPECT_EQ(t->fieldIndex(name), index) << name << " pass " << pass;
+    }
+    // One buffer holding one name after another: each is found as itself.
+    std::string name;
+    for (const auto& [text, index] : cases) {
+        name = text;
+        EXPECT_EQ(t->fieldIndex(name), index) << name;
+    }
+}
+
+TEST_F(TableReadHoldTest, namesAreFoundAfreshWhenTheCursorOpensAnotherTable)
+{
+    // Fewer fields, in other places: nothing remembered from the first table answers.
+    ASSERT_TRUE(db.createTable("CAST", {{"TITLE", FieldType::Integer}, {"dvd_id", FieldType::Integer}}));
+    auto t = cursor();
+    const std::pair<const char*, int> before[] = {{"TITLE", 1}, {"NOTES", 2}, {"DVD_ID", 0}, {"A_NAME_OF_EXACTLY_32_CHARACTERS_", 3}};
+    for (const auto& [name, index] : before)
+        EXPECT_EQ(t->fieldIndex(name), index) << name;
+    t->close();
+    t->setTableName("CAST");
+    t->open();
+    const std::pair<const char*, int> after[] = {{"TITLE", 0}, {"NOTES", -1}, {"DVD_ID", 1}, {"A_NAME_OF_EXACTLY_32_CHARACTERS_", -1}};
+    for (const auto& [name, index] : after)
         EXPECT_EQ(t->fieldIndex(name), index) << name;
 }
 

@@ -13,7 +13,16 @@ int TableRow::fieldIndex(tome::Table& table, const char* field)
     return i;
 }
 
-QString TableRow::text(const char* field) const { return TextCodec::decode(m_table->fieldByName(field).bytes()); }
+QString TableRow::text(const char* field) const
+{
+    // Text is decoded where the cursor holds it; an empty or non-text value reads as bytes() gives it.
+    const tome::CursorField f = m_table->fieldByName(field);
+    if (tome::isTextLikeType(f.type())) {
+        if (const std::string_view bytes = f.bytesView(); !bytes.empty())
+            return TextCodec::decode(bytes);
+    }
+    return TextCodec::decode(f.bytes());
+}
 
 void TableRow::setText(const char* field, const QString& value)
 {
