@@ -231,6 +231,9 @@ void BrowseController::showAs(Shown shown)
         break;
     }
     updateDvdViews();
+    // The view opens on the DVD the tree has selected.
+    if (const TreeNode* node = m_tree.currentNode(); node && node->data.kind == TreeNodeKind::Dvd)
+        treeSelected(node->data.itemId);
 }
 
 void BrowseController::addGroupMenu(QMenu* view)

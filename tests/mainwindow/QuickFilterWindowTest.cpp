@@ -1,9 +1,12 @@
 // The quick filter and the grouping in the main window: Ctrl+K, typing, Escape, the "N of M DVDs"
-// count, the tree's hidden rows, an edit reaching the filter, and View > Group By.
+// count, the tree's hidden rows, an edit reaching the filter, View > Group By, and View > Show As
+// (the column view and the cover grid following the filter and the selection).
 #include "browse/BrowsePane.h"
 #include "browse/FilterBox.h"
 #include "browse/GroupView.h"
 #include "browse/QuickFilter.h"
+#include "browse/views/ColumnView.h"
+#include "browse/views/CoverGrid.h"
 #include "collection/CollectionData.h"
 #include "collection/rows/CastCrewRow.h"
 #include "collection/rows/DiscRow.h"
@@ -227,6 +230,50 @@ private slots:
         QVERIFY(w.tree().isVisible());
     }
     
+    // The column view and the cover grid show the tree's DVDs that pass the filter, and share the
+    // selection with the tree and the details both ways.
+    void showAsColumnsAndCoversFollowTheFilterAndTheSelection()
+    {
+        MainWindow& w = *m_window;
+        auto* menu = w.findChild<QMenu*>(QStringLiteral("mnuShowAs"));
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 3);
+        QAction* tree = menu->actions().at(0);
+        QAction* columnsAction = menu->actions().at(1);
+        QAction* coversAction = menu->actions().at(2);
+        QVERIFY(tree->isChecked());
+
+        w.tree().selectNode(w.tree().findNode(TreeNodeKind::Dvd, m_ids.brazil));
+        columnsAction->trigger();
+        QCOMPARE(w.browsePane().currentView(), QStringLiteral("Columns"));
+        auto* columns = w.findChild<ColumnView*>(QStringLiteral("tvColumns"));
+        QVERIFY(columns && columns->isVisible());
+        QCOMPARE(columns->model()->rowCount(), 4);   // both roots' DVDs
+        QCOMPARE(columns->currentDvd(), m_ids.brazil);
+
+        auto* box = w.findChild<FilterBox*>(QStringLiteral("edQuickFilter"));
+        box->setText(QStringLiteral("ame"));
+        QTRY_COMPARE(columns->model()->rowCount(), 1);
+        columns->setCurrentIndex(columns->model()->index(0, 0));
+        QCOMPARE(columns->currentDvd(), m_ids.amelie);
+        QCOMPARE(w.details().displayedId(), m_ids.amelie);
+        QCOMPARE(w.tree().currentNode()->data.itemId, m_ids.amelie);
+
+        box->clear();
+        QTRY_COMPARE(columns->model()->rowCount(), 4);
+        coversAction->trigger();
+        QCOMPARE(w.browsePane().currentView(), QStringLiteral("Covers"));
+        auto* covers = w.findChild<CoverGrid*>(QStringLiteral("cgCovers"));
+        QVERIFY(covers && covers->isVisible());
+        QCOMPARE(covers->currentDvd(), m_ids.amelie);
+        w.tree().selectNode(w.tree().findNode(TreeNodeKind::Dvd, m_ids.alien));
+        QCOMPARE(covers->currentDvd(), m_ids.alien);
+
+        tree->trigger();
+        QCOMPARE(w.browsePane().currentView(), QStringLiteral("Folders"));
+        QVERIFY(w.tree().isVisible());
+    }
+
     // A search result shown in the tree and the quick filter narrow each other; the count follows.
     void worksTogetherWithTheSearchResult()
     {
