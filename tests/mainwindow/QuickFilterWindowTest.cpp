@@ -261,11 +261,17 @@ private slots:
 
         box->clear();
         QTRY_COMPARE(columns->model()->rowCount(), 4);
+        if (const QString dir = qEnvironmentVariable("SHELFWISE_SCREENSHOT_DIR"); !dir.isEmpty())
+            w.grab().save(dir + QStringLiteral("/main-columns.png"));
         coversAction->trigger();
         QCOMPARE(w.browsePane().currentView(), QStringLiteral("Covers"));
         auto* covers = w.findChild<CoverGrid*>(QStringLiteral("cgCovers"));
         QVERIFY(covers && covers->isVisible());
         QCOMPARE(covers->currentDvd(), m_ids.amelie);
+        if (const QString dir = qEnvironmentVariable("SHELFWISE_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            QTest::qWait(500);   // the covers are drawn as their loads come back
+            w.grab().save(dir + QStringLiteral("/main-covers.png"));
+        }
         w.tree().selectNode(w.tree().findNode(TreeNodeKind::Dvd, m_ids.alien));
         QCOMPARE(covers->currentDvd(), m_ids.alien);
 
