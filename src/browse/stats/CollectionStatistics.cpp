@@ -2,6 +2,7 @@
 
 #include "collection/CollectionData.h"
 #include "collection/CollectionSettingsStore.h"
+#include "collection/FolderPlaces.h"
 #include "collection/Money.h"
 #include "collection/TextCodec.h"
 #include "collection/picklists/MultiValueText.h"
@@ -25,8 +26,6 @@
 namespace shelfwise {
 
 namespace {
-
-constexpr int kWishlist = -1;
 
 std::unique_ptr<tome::Table> ownCursor(CollectionData& data, const tome::Table& shared)
 {
@@ -180,8 +179,6 @@ private:
 };
 
 struct FolderInfo {
-    int parent = 0;
-    bool locked = false;
     bool box = false;
     Price rrp{};
 };
@@ -209,6 +206,7 @@ struct CollectionStatistics::Reader {
     LocalMoney money{data};
 
     QHash<int, FolderInfo> folders{};
+    FolderPlaces places{};
     // The DVDs counted: their id -> position in `dvdYears`/`discFormats`.
     QHash<int, int> dvds{};
     std::vector<bool> hasYear{};
@@ -217,21 +215,12 @@ struct CollectionStatistics::Reader {
     QHash<int, int> discDvd{};   // disc id -> position of its DVD
     YearTally years{};
 
+    // Whether an item in `container` counts: in My Collection, and in no locked folder unless
+    // locked folders are shown.
     bool counted(int container) const
     {
-        QSet<int> seen;
-        bool locked = false;
-        while (container > 0 && !seen.contains(container)) {
-            seen.insert(container);
-            const auto it = folders.constFind(container);
-            if (it == folders.cend()) {
-                container = 0;
-                break;
-            }
-            locked = locked || it->locked;
-            container = it->parent;
-        }
-        return container != kWishlist && (!locked || options.showLocked);
+        const FolderPlaces::Place place = places.place(container);
+        return !place.inWishlist() && (!place.locked || options.showLocked);
     }
 
     void readFolders()
@@ -247,12 +236,11 @@ struct CollectionStatistics::Reader {
             if (folders.contains(key))
                 continue;
             FolderInfo f;
-            f.parent = intAt(*table, parent);
-            f.locked = table->field(locked).asBool();
             f.box = table->field(box).asBool();
             if (f.box)
                 f.rrp = CollectionSettingsStore::price(row);
             folders.insert(key, f);
+            places.add(key, intAt(*table, parent), table->field(locked).asBool(), f.box);
         }
         for (auto it = folders.cbegin(); it != folders.cend(); ++it) {
             if (it->box && counted(it.key())) {
