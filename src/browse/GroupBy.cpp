@@ -54,15 +54,58 @@ void bindLike(tome::Table& own, const tome::Table& shared)
     own.open();
 }
 
+// Whole numbers -> whole numbers (a DISC_ID's DVD, a DVD_ID's place in the order): a table by
+// key when the keys are dense (auto-increment ids count up from 1), else a hash.
+class IdMap {
+public:
+    void add(int key, int value) { m_pairs.emplace_back(key, value); }
+    void finish()
+    {
+        int top = -1;
+        bool dense = true;
+        for (const auto& p : m_pairs) {
+            top = std::max(top, p.first);
+            dense = dense && p.first >= 0;
+        }
+        if (dense && static_cast<std::size_t>(top + 1) <= 16 * m_pairs.size() + 4096) {
+            m_dense.assign(static_cast<std::size_t>(top + 1), -1);
+            for (const auto& p : m_pairs)
+                m_dense[static_cast<std::size_t>(p.first)] = p.second;
+        } else {
+            m_sparse = true;
+            for (const auto& p : m_pairs)
+                m_hash.emplace(p.first, p.second);
+        }
+        m_pairs.clear();
+        m_pairs.shrink_to_fit();
+    }
+    // The value of `key`; -1 when it has none.
+    int at(int key) const
+    {
+        if (m_sparse) {
+            const auto it = m_hash.find(key);
+            return it == m_hash.end() ? -1 : it->second;
+        }
+        return key >= 0 && static_cast<std::size_t>(key) < m_dense.size() ? m_dense[static_cast<std::size_t>(key)] : -1;
+    }
+
+private:
+    std::vector<std::pair<int, int>> m_pairs;
+    std::vector<int> m_dense;
+    std::unordered_map<int, int> m_hash;
+    bool m_sparse = false;
+};
+
 struct KeyHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
 };
 
-// The groups as they are found: keyed by the stored bytes of the value, decoded once at the end.
+// The groups as they are found: keyed by the stored bytes of the value, decoded once at the end;
+// their members are the DVDs' places in the order of the groups' members (their ranks).
 class Groups {
 public:
-    void add(std::string_view stored, int dvdId)
+    void add(std::string_view stored, int rank)
     {
         const std::string_view value = trimmed(stored);
         if (value.empty())
@@ -74,24 +117,24 @@ public:
             m_members.emplace_back();
         }
         std::vector<int>& m = m_members[it->second];
-        if (m.empty() || m.back() != dvdId)
-            m.push_back(dvdId);
+        if (m.empty() || m.back() != rank)
+            m.push_back(rank);
     }
-    void addEach(std::string_view stored, int dvdId)
+    void addEach(std::string_view stored, int rank)
     {
         std::size_t start = 0;
         while (start <= stored.size()) {
             const std::size_t bar = stored.find('|', start);
-            add(stored.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start), dvdId);
+            add(stored.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start), rank);
             if (bar == std::string_view::npos)
                 break;
             start = bar + 1;
         }
     }
-    void addYear(int year, int dvdId)
+    void addYear(int year, int rank)
     {
         if (year > 0)
-            add(std::to_string(year), dvdId);
+            add(std::to_string(year), rank);
     }
 
     std::vector<std::string>& keys() { return m_keys; }
@@ -141,35 +184,50 @@ std::string combined(tome::Table& t, int field, int local)
     return value;
 }
 
+// The DVDs of the collection in the order of the groups' members: byRank[r] is the DVD_ID of rank r.
 struct DvdList {
-    std::vector<int> ids;
-    std::unordered_map<int, std::uint32_t> rank;   // position in the order of the groups' members
+    std::vector<int> byRank;
+    IdMap rank;   // DVD_ID -> rank
 };
 
-// Walks TABLE_DVD: every DVD's title and sort key, and the values of a field of that table.
+// The fields of TABLE_DVD a grouping reads there: the value (with the item's own one) or, for Year,
+// the release date.
+struct DvdField {
+    const char* field = nullptr;
+    const char* local = nullptr;
+    bool multi = false;
+};
+
+DvdField dvdField(GroupField field)
+{
+    switch (field) {
+    case GroupField::Genre: return {DvdRow::kGenre, DvdRow::kGenreLocal, true};
+    case GroupField::Studio: return {DvdRow::kStudio, DvdRow::kStudioLocal, true};
+    case GroupField::Region: return {DvdRow::kRegion, nullptr, true};
+    case GroupField::Rating: return {DvdRow::kRating, DvdRow::kRatingLocal, false};
+    case GroupField::Country: return {DvdRow::kCountry, DvdRow::kCountryLocal, false};
+    case GroupField::Distributor: return {DvdRow::kDistributor, DvdRow::kDistributorLocal, false};
+    case GroupField::Edition: return {DvdRow::kEdition, DvdRow::kEditionLocal, false};
+    case GroupField::Case: return {DvdRow::kCase, DvdRow::kCaseLocal, false};
+    case GroupField::Year: return {DvdRow::kReleaseDate, nullptr, false};
+    default: return {};
+    }
+}
+
+// Walks TABLE_DVD: every DVD's title and sort key, and the values of a field of that table. The
+// values are grouped by the DVD's place in table order until the ranks are known.
 DvdList readDvds(CollectionData& data, GroupField field, Groups& groups, GroupedDvds& out)
 {
     tome::Table t(&data);
     bindLike(t, data.ttDVD);
+    const tome::Table::ReadHold hold(t);
     const int fId = t.fieldIndex(DvdRow::kDvdId);
     const int fTitle = t.fieldIndex(DvdRow::kTitle);
     const int fSort = t.fieldIndex(DvdRow::kSortName);
-    int f = -1;
-    int fLocal = -1;
-    bool multi = false;
-    switch (field) {
-    case GroupField::Genre: f = t.fieldIndex(DvdRow::kGenre); fLocal = t.fieldIndex(DvdRow::kGenreLocal); multi = true; break;
-    case GroupField::Studio: f = t.fieldIndex(DvdRow::kStudio); fLocal = t.fieldIndex(DvdRow::kStudioLocal); multi = true; break;
-    case GroupField::Region: f = t.fieldIndex(DvdRow::kRegion); multi = true; break;
-    case GroupField::Rating: f = t.fieldIndex(DvdRow::kRating); fLocal = t.fieldIndex(DvdRow::kRatingLocal); break;
-    case GroupField::Country: f = t.fieldIndex(DvdRow::kCountry); fLocal = t.fieldIndex(DvdRow::kCountryLocal); break;
-    case GroupField::Distributor: f = t.fieldIndex(DvdRow::kDistributor); fLocal = t.fieldIndex(DvdRow::kDistributorLocal); break;
-    case GroupField::Edition: f = t.fieldIndex(DvdRow::kEdition); fLocal = t.fieldIndex(DvdRow::kEditionLocal); break;
-    case GroupField::Case: f = t.fieldIndex(DvdRow::kCase); fLocal = t.fieldIndex(DvdRow::kCaseLocal); break;
-    case GroupField::Year: f = t.fieldIndex(DvdRow::kReleaseDate); break;
-    default: break;
-    }
-    DvdList list;
+    const DvdField read = dvdField(field);
+    const int f = read.field ? t.fieldIndex(read.field) : -1;
+    const int fLocal = read.local ? t.fieldIndex(read.local) : -1;
+    std::vector<int> ids;
     std::vector<QString> sortKeys;
     for (t.first(); !t.eof(); t.next()) {
         const int id = static_cast<int>(t.field(fId).asInt());
@@ -179,87 +237,69 @@ DvdList readDvds(CollectionData& data, GroupField field, Groups& groups, Grouped
         const std::string_view sort = t.field(fSort).bytesView();
         sortKeys.push_back(trimmed(sort).empty() ? title : TextCodec::decode(sort));
         out.titles.emplace(id, std::move(title));
-        list.ids.push_back(id);
+        const int at = static_cast<int>(ids.size());
+        ids.push_back(id);
         if (f < 0)
             continue;
         if (field == GroupField::Year) {
-            groups.addYear(yearIn(t.field(f).bytesView()), id);
-        } else if (multi) {
-            groups.addEach(t.field(f).bytesView(), id);
+            groups.addYear(yearIn(t.field(f).bytesView()), at);
+        } else if (read.multi) {
+            groups.addEach(t.field(f).bytesView(), at);
             if (fLocal >= 0)
-                groups.addEach(t.field(fLocal).bytesView(), id);
+                groups.addEach(t.field(fLocal).bytesView(), at);
         } else {
-            groups.add(combined(t, f, fLocal), id);
+            groups.add(combined(t, f, fLocal), at);
         }
     }
-    std::vector<std::uint32_t> order(list.ids.size());
-    std::iota(order.begin(), order.end(), 0U);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return sortKeys[a].compare(sortKeys[b], Qt::CaseInsensitive) < 0;
+    std::vector<int> order(ids.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return sortKeys[static_cast<std::size_t>(a)].compare(sortKeys[static_cast<std::size_t>(b)], Qt::CaseInsensitive) < 0;
     });
-    for (std::uint32_t r = 0; r < order.size(); ++r)
-        list.rank.emplace(list.ids[order[r]], r);
+    DvdList list;
+    list.byRank.reserve(ids.size());
+    std::vector<int> rankAt(ids.size());
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        const auto at = static_cast<std::size_t>(order[r]);
+        list.byRank.push_back(ids[at]);
+        list.rank.add(ids[at], static_cast<int>(r));
+        rankAt[at] = static_cast<int>(r);
+    }
+    list.rank.finish();
+    // The values found here were grouped by place in table order.
+    for (std::vector<int>& m : groups.members())
+        for (int& member : m)
+            member = rankAt[static_cast<std::size_t>(member)];
     return list;
 }
 
-// DISC_ID -> DVD_ID: a table by id when the ids are dense (they count up from 1), else a hash.
-class DiscOwners {
-public:
-    void add(int disc, int dvd) { m_pairs.emplace_back(disc, dvd); }
-    void finish()
-    {
-        int top = 0;
-        for (const auto& p : m_pairs)
-            top = std::max(top, p.first);
-        if (top >= 0 && static_cast<std::size_t>(top) <= 16 * m_pairs.size() + 4096) {
-            m_dense.assign(static_cast<std::size_t>(top) + 1, -1);
-            for (const auto& p : m_pairs)
-                if (p.first >= 0)
-                    m_dense[static_cast<std::size_t>(p.first)] = p.second;
-        } else {
-            for (const auto& p : m_pairs)
-                m_sparse.emplace(p.first, p.second);
-        }
-        m_pairs.clear();
-    }
-    // The DVD of a disc; -1 when the disc is not known.
-    int dvdOf(int disc) const
-    {
-        if (!m_dense.empty())
-            return disc >= 0 && static_cast<std::size_t>(disc) < m_dense.size() ? m_dense[static_cast<std::size_t>(disc)] : -1;
-        const auto it = m_sparse.find(disc);
-        return it == m_sparse.end() ? -1 : it->second;
-    }
-
-private:
-    std::vector<std::pair<int, int>> m_pairs;
-    std::vector<int> m_dense;
-    std::unordered_map<int, int> m_sparse;
-};
-
-// Every disc's DVD; with `format`, the disc's FORMAT goes to its DVD's groups instead.
-DiscOwners readDiscs(CollectionData& data, Groups* format)
+// Every disc's DVD rank (-1 for a disc of a DVD that is gone); with `format`, the disc's FORMAT
+// goes to its DVD's groups instead.
+IdMap readDiscs(CollectionData& data, const DvdList& dvds, Groups* format)
 {
     tome::Table t(&data);
     bindLike(t, data.ttDisc);
+    const tome::Table::ReadHold hold(t);
     const int fId = t.fieldIndex(DiscRow::kDiscId);
     const int fDvd = t.fieldIndex(DiscRow::kDvdId);
     const int fFormat = t.fieldIndex(DiscRow::kFormat);
-    DiscOwners owners;
+    IdMap owners;
     for (t.first(); !t.eof(); t.next()) {
-        const int dvd = static_cast<int>(t.field(fDvd).asInt());
-        if (format)
-            format->add(t.field(fFormat).bytesView(), dvd);
-        else
-            owners.add(static_cast<int>(t.field(fId).asInt()), dvd);
+        const int rank = dvds.rank.at(static_cast<int>(t.field(fDvd).asInt()));
+        if (format) {
+            if (rank >= 0)
+                format->add(t.field(fFormat).bytesView(), rank);
+        } else {
+            owners.add(static_cast<int>(t.field(fId).asInt()), rank);
+        }
     }
     owners.finish();
     return owners;
 }
 
-void readPeople(CollectionData& data, bool directors, Groups& groups)
+void readPeople(CollectionData& data, const DvdList& dvds, bool directors, Groups& groups)
 {
-    const DiscOwners owners = readDiscs(data, nullptr);
+    const IdMap owners = readDiscs(data, dvds, nullptr);
     tome::Table t(&data);
     // The cast rows come from the engine's equality filter, which skips the crew's rows unread.
     if (!directors) {
@@ -267,52 +307,58 @@ void readPeople(CollectionData& data, bool directors, Groups& groups)
         t.setFiltered(true);
     }
     bindLike(t, data.ttCastCrew);
+    const tome::Table::ReadHold hold(t);
     const int fDisc = t.fieldIndex(CastCrewRow::kDiscId);
     const int fName = t.fieldIndex(CastCrewRow::kName);
     const int fCrew = t.fieldIndex(CastCrewRow::kCrew);
     const int fRole = t.fieldIndex(CastCrewRow::kRole);
     for (t.first(); !t.eof(); t.next()) {
-        const bool crew = t.field(fCrew).asInt() != 0;
-        if (crew != directors)
+        const int rank = owners.at(static_cast<int>(t.field(fDisc).asInt()));
+        if (rank < 0)
             continue;
         if (directors) {
+            if (t.field(fCrew).asInt() == 0)
+                continue;
             const std::string_view role = trimmed(t.field(fRole).bytesView());
             if (QLatin1String(role.data(), static_cast<qsizetype>(role.size())).compare(QLatin1String("Director"), Qt::CaseInsensitive) != 0)
                 continue;
         }
-        const int dvd = owners.dvdOf(static_cast<int>(t.field(fDisc).asInt()));
-        if (dvd >= 0)
-            groups.add(t.field(fName).bytesView(), dvd);
+        groups.add(t.field(fName).bytesView(), rank);
     }
 }
 
-void readPurchases(CollectionData& data, GroupField field, Groups& groups)
+void readPurchases(CollectionData& data, const DvdList& dvds, GroupField field, Groups& groups)
 {
     tome::Table t(&data);
     bindLike(t, data.ttPurchase);
+    const tome::Table::ReadHold hold(t);
     const PurchaseRow row(t);
+    const int fStore = t.fieldIndex(PurchaseRow::kStorePurchased);
+    const int fStoreLocal = t.fieldIndex(PurchaseRow::kStorePurchasedLocal);
     for (t.first(); !t.eof(); t.next()) {
-        const int dvd = row.dvdId();
-        if (dvd < 0)
+        const int rank = dvds.rank.at(row.dvdId());
+        if (rank < 0)
             continue;
         if (field == GroupField::Store) {
-            groups.add(combined(t, t.fieldIndex(PurchaseRow::kStorePurchased), t.fieldIndex(PurchaseRow::kStorePurchasedLocal)),
-                       dvd);
+            groups.add(combined(t, fStore, fStoreLocal), rank);
         } else {
             const std::int32_t day = row.orderDateSelect() ? row.orderDate() : row.receiveDateSelect() ? row.receiveDate() : 0;
-            groups.addYear(yearOfDay(day), dvd);
+            groups.addYear(yearOfDay(day), rank);
         }
     }
 }
 
-void readLoans(CollectionData& data, Groups& groups)
+void readLoans(CollectionData& data, const DvdList& dvds, Groups& groups)
 {
     tome::Table t(&data);
     bindLike(t, data.ttLoan);
+    const tome::Table::ReadHold hold(t);
     const LoanRow row(t);
+    const int fName = t.fieldIndex(LoanRow::kLoanName);
     for (t.first(); !t.eof(); t.next()) {
-        if (row.dvdId() >= 0 && !row.loanDateReturnedSelect())
-            groups.add(t.fieldByName(LoanRow::kLoanName).bytes(), row.dvdId());
+        const int rank = dvds.rank.at(row.dvdId());
+        if (rank >= 0 && !row.loanDateReturnedSelect())
+            groups.add(t.field(fName).bytesView(), rank);
     }
 }
 
@@ -357,28 +403,26 @@ GroupedDvds GroupBy::group(CollectionData& data, GroupField field)
     Groups groups;
     const DvdList dvds = readDvds(data, field, groups, out);
     switch (field) {
-    case GroupField::Format: readDiscs(data, &groups); break;
-    case GroupField::Director: readPeople(data, true, groups); break;
-    case GroupField::CastMember: readPeople(data, false, groups); break;
+    case GroupField::Format: readDiscs(data, dvds, &groups); break;
+    case GroupField::Director: readPeople(data, dvds, true, groups); break;
+    case GroupField::CastMember: readPeople(data, dvds, false, groups); break;
     case GroupField::Store:
-    case GroupField::PurchaseYear: readPurchases(data, field, groups); break;
-    case GroupField::Borrower: readLoans(data, groups); break;
+    case GroupField::PurchaseYear: readPurchases(data, dvds, field, groups); break;
+    case GroupField::Borrower: readLoans(data, dvds, groups); break;
     default: break;
     }
 
-    std::vector<char> grouped(dvds.ids.size(), 0);
-    auto byRank = [&](int a, int b) { return dvds.rank.at(a) < dvds.rank.at(b); };
+    // Rows of DVDs that are gone (a disc or cast row left behind) were not grouped.
+    std::vector<char> grouped(dvds.byRank.size(), 0);
     out.groups.reserve(groups.keys().size() + 1);
     for (std::size_t g = 0; g < groups.keys().size(); ++g) {
         std::vector<int>& m = groups.members()[g];
-        // Rows of DVDs that are gone (a disc or cast row left behind) are not grouped.
-        m.erase(std::remove_if(m.begin(), m.end(), [&](int id) { return !dvds.rank.count(id); }), m.end());
-        if (m.empty())
-            continue;
-        std::sort(m.begin(), m.end(), byRank);
+        std::sort(m.begin(), m.end());
         m.erase(std::unique(m.begin(), m.end()), m.end());
-        for (int id : m)
-            grouped[dvds.rank.at(id)] = 1;
+        for (int& rank : m) {
+            grouped[static_cast<std::size_t>(rank)] = 1;
+            rank = dvds.byRank[static_cast<std::size_t>(rank)];
+        }
         out.groups.push_back({TextCodec::decode(groups.keys()[g]), std::move(m)});
     }
     std::sort(out.groups.begin(), out.groups.end(), [](const DvdGroup& a, const DvdGroup& b) {
@@ -387,13 +431,11 @@ GroupedDvds GroupBy::group(CollectionData& data, GroupField field)
     });
     // Groups whose names differ only in case stay apart; "(none)" closes the list.
     std::vector<int> none;
-    for (int id : dvds.ids)
-        if (!grouped[dvds.rank.at(id)])
-            none.push_back(id);
-    if (!none.empty()) {
-        std::sort(none.begin(), none.end(), byRank);
+    for (std::size_t r = 0; r < grouped.size(); ++r)
+        if (!grouped[r])
+            none.push_back(dvds.byRank[r]);
+    if (!none.empty())
         out.groups.push_back({noneName(), std::move(none)});
-    }
     return out;
 }
 

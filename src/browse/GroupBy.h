@@ -18,7 +18,10 @@
 // group by sort name (the title when it has none), ignoring case. Every DVD of the collection is
 // grouped, in My Collection and in My Wishlist.
 //
-// Reads through cursors of its own; engine errors are raised to the caller.
+// Reads through cursors of its own, each walk under a read hold (the file's records read from its
+// map, no system call per record), the fields by position and only those a grouping needs; the
+// values are grouped by their stored bytes and decoded once per group. Engine errors are raised to
+// the caller.
 #pragma once
 
 #include <QString>

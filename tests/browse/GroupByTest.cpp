@@ -99,6 +99,41 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{GroupField::PurchaseYear, "2010: Alpha; 2012: beta; (none): Gamma"},
         std::pair{GroupField::Borrower, "Bob: Alpha; (none): beta, Gamma"}));
 
+// Rows a deleted DVD left behind (its disc, the disc's cast and crew, its purchase and loan) and a
+// cast row of a disc that is gone are not grouped; a crew value other than 1 is crew all the same.
+TEST(GroupByLeftBehind, RowsOfDvdsThatAreGoneAreNotGrouped)
+{
+    BrowseTestCollection c;
+    ASSERT_TRUE(c.ok);
+    const int kept = c.dvd(QStringLiteral("Kept"));
+    const int gone = c.dvd(QStringLiteral("Gone"));
+    const int keptDisc = c.disc(kept, {}, QStringLiteral("PAL"));
+    c.person(keptDisc, QStringLiteral("Ann"));
+    c.person(keptDisc, QStringLiteral("Dee"), true, QStringLiteral("director"));
+    tome::Table& crew = c.data.ttCastCrew;
+    crew.last();
+    crew.edit();
+    CastCrewRow(crew).setCrew(2);
+    crew.post();
+    const int goneDisc = c.disc(gone, {}, QStringLiteral("NTSC"));
+    c.person(goneDisc, QStringLiteral("Ghost"));
+    c.person(goneDisc, QStringLiteral("Ghost"), true, QStringLiteral("Director"));
+    c.person(goneDisc + 100, QStringLiteral("Nobody"));
+    c.purchase(gone, QStringLiteral("Gone shop"), {}, 2001);
+    c.loan(gone, QStringLiteral("Gone borrower"));
+    c.remove(gone);
+
+    const std::pair<GroupField, const char*> cases[] = {
+        {GroupField::CastMember, "Ann"}, {GroupField::Director, "Dee"},  {GroupField::Format, "PAL"},
+        {GroupField::Store, "(none)"},   {GroupField::PurchaseYear, "(none)"}, {GroupField::Borrower, "(none)"},
+    };
+    for (const auto& [field, name] : cases) {
+        const GroupedDvds g = GroupBy::group(c.data, field);
+        ASSERT_EQ(g.groups.size(), 1U) << GroupBy::fieldName(field).toStdString();
+        EXPECT_EQ(g.groups.front(), (DvdGroup{QString::fromUtf8(name), {kept}})) << GroupBy::fieldName(field).toStdString();
+    }
+}
+
 TEST(GroupByNames, EveryFieldHasANameThatReadsBack)
 {
     ASSERT_EQ(GroupBy::fields().size(), 15U);
