@@ -380,7 +380,9 @@ struct CollectionStatistics::Reader {
                 if (table->field(set).asBool() && (year = yearOfDay(table->field(date).value())))
                     break;
             }
-            const double spent = money.local(CollectionSettingsStore::price(row));
+            // The freight is in the purchase's currency, at its rate.
+            const Price price = CollectionSettingsStore::price(row);
+            const double spent = money.local(price) + money.local({row.freightPrice(), price.currency, price.rate});
             bought.add(year, 1, spent);
             ++out.m_purchases;
             out.m_paid += spent;
@@ -437,77 +439,59 @@ QString CollectionStatistics::moneyText(double amount, const QLocale& locale) co
 
 StatisticSeries CollectionStatistics::series(StatisticKind kind, const QLocale& locale) const
 {
+    // How each statistic is named and drawn, and the counts it shows; the value of the collection
+    // has none of its own: it adds up the money spent year by year.
+    struct Layout {
+        StatisticKind kind;
+        const char* title;
+        const char* labelHeading;
+        const char* valueHeading;
+        bool money;
+        ChartShape shape;
+        std::vector<StatisticEntry> CollectionStatistics::*entries;
+    };
+    static constexpr Layout kLayouts[] = {
+        {StatisticKind::Genre, "DVDs by genre", "Genre", "DVDs", false, ChartShape::HorizontalBars,
+         &CollectionStatistics::m_genre},
+        {StatisticKind::Year, "DVDs by year of release", "Year", "DVDs", false, ChartShape::Bars,
+         &CollectionStatistics::m_year},
+        {StatisticKind::Rating, "DVDs by rating", "Rating", "DVDs", false, ChartShape::Pie, &CollectionStatistics::m_rating},
+        {StatisticKind::Format, "DVDs by video format", "Format", "DVDs", false, ChartShape::Pie,
+         &CollectionStatistics::m_format},
+        {StatisticKind::PurchasesPerYear, "Purchases per year", "Year", "Purchases", false, ChartShape::Bars,
+         &CollectionStatistics::m_purchaseYears},
+        {StatisticKind::SpentPerYear, "Money spent per year", "Year", "Spent", true, ChartShape::Bars,
+         &CollectionStatistics::m_purchaseYears},
+        {StatisticKind::Value, "Value of the collection", "Year", "Spent to date", true, ChartShape::Line, nullptr},
+        {StatisticKind::Cast, "Most frequent cast members", "Cast member", "DVDs", false, ChartShape::HorizontalBars,
+         &CollectionStatistics::m_cast},
+        {StatisticKind::Directors, "Most frequent directors", "Director", "DVDs", false, ChartShape::HorizontalBars,
+         &CollectionStatistics::m_directors},
+    };
     StatisticSeries s;
     s.kind = kind;
     s.valueHeading = QStringLiteral("DVDs");
-    switch (kind) {
-    case StatisticKind::Genre:
-        s.title = QStringLiteral("DVDs by genre");
-        s.labelHeading = QStringLiteral("Genre");
-        s.shape = ChartShape::HorizontalBars;
-        s.entries = m_genre;
-        break;
-    case StatisticKind::Year:
-        s.title = QStringLiteral("DVDs by year of release");
-        s.labelHeading = QStringLiteral("Year");
-        s.entries = m_year;
-        break;
-    case StatisticKind::Rating:
-        s.title = QStringLiteral("DVDs by rating");
-        s.labelHeading = QStringLiteral("Rating");
-        s.shape = ChartShape::Pie;
-        s.entries = m_rating;
-        break;
-    case StatisticKind::Format:
-        s.title = QStringLiteral("DVDs by video format");
-        s.labelHeading = QStringLiteral("Format");
-        s.shape = ChartShape::Pie;
-        s.entries = m_format;
-        break;
-    case StatisticKind::PurchasesPerYear:
-        s.title = QStringLiteral("Purchases per year");
-        s.labelHeading = QStringLiteral("Year");
-        s.valueHeading = QStringLiteral("Purchases");
-        s.entries = m_purchaseYears;
-        break;
-    case StatisticKind::SpentPerYear:
-        s.title = QStringLiteral("Money spent per year");
-        s.labelHeading = QStringLiteral("Year");
-        s.valueHeading = QStringLiteral("Spent");
-        s.money = true;
-        s.entries = m_purchaseYears;
-        break;
-    case StatisticKind::Value: {
-        s.title = QStringLiteral("Value of the collection");
-        s.labelHeading = QStringLiteral("Year");
-        s.valueHeading = QStringLiteral("Spent to date");
-        s.money = true;
-        s.shape = ChartShape::Line;
-        s.note = QStringLiteral("Price paid: %1 · Retail price (RRP): %2 · Purchases: %3")
-                     .arg(moneyText(m_paid, locale), moneyText(m_rrp, locale))
-                     .arg(m_purchases);
-        double total = 0.0;
-        for (const StatisticEntry& e : m_purchaseYears) {
-            if (e.label == noDateLabel())
-                continue;
-            total += e.amount;
-            s.entries.push_back({e.label, e.count, money::roundToCents(total)});
-        }
-        break;
+    const auto layout = std::find_if(std::begin(kLayouts), std::end(kLayouts), [kind](const Layout& l) { return l.kind == kind; });
+    if (layout == std::end(kLayouts))
+        return s;
+    s.title = QString::fromLatin1(layout->title);
+    s.labelHeading = QString::fromLatin1(layout->labelHeading);
+    s.valueHeading = QString::fromLatin1(layout->valueHeading);
+    s.money = layout->money;
+    s.shape = layout->shape;
+    if (layout->entries) {
+        s.entries = this->*(layout->entries);
+        return s;
     }
-    case StatisticKind::Cast:
-        s.title = QStringLiteral("Most frequent cast members");
-        s.labelHeading = QStringLiteral("Cast member");
-        s.shape = ChartShape::HorizontalBars;
-        s.entries = m_cast;
-        break;
-    case StatisticKind::Directors:
-        s.title = QStringLiteral("Most frequent directors");
-        s.labelHeading = QStringLiteral("Director");
-        s.shape = ChartShape::HorizontalBars;
-        s.entries = m_directors;
-        break;
-    case StatisticKind::Count: break;
+    s.note = QStringLiteral("Price paid: %1 · Retail price (RRP): %2 · Purchases: %3")
+                 .arg(moneyText(m_paid, locale), moneyText(m_rrp, locale))
+                 .arg(m_purchases);
+    double total = 0.0;
+    for (const StatisticEntry& e : m_purchaseYears) {
+        if (e.label == noDateLabel())
+            continue;
+        total += e.amount;
+        s.entries.push_back({e.label, e.count, money::roundToCents(total)});
     }
     return s;
 }

@@ -18,10 +18,11 @@
 //     ascending order.
 //   - Purchases: the purchase rows of the DVDs and box sets counted. A purchase's year is that of
 //     its order date when set, else of its receive date, else of its ship date (each only when its
-//     "is set" flag is on); "(no date)" otherwise. Money is the price paid in the local currency
-//     by the collection's money rules (Money.h: foreign prices divided by their stored rate,
-//     unknown currencies and unusable rates taken as they are, cents rounded half to even).
-//   - Value: the price paid summed over every purchase counted, and the recommended retail price
+//     "is set" flag is on); "(no date)" otherwise. Money is the price paid plus the freight (both
+//     in the purchase's currency) in the local currency by the collection's money rules (Money.h:
+//     foreign prices divided by their stored rate, unknown currencies and unusable rates taken as
+//     they are, each amount's cents rounded half to even).
+//   - Value: the money paid summed over every purchase counted, and the recommended retail price
 //     (RRP) of every DVD and box set counted, both in the local currency; the value over time is
 //     the running total of the money spent, year by year (purchases without a date count in the
 //     totals only).

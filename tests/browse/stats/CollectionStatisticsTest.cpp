@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 
 namespace shelfwise {
@@ -172,6 +173,43 @@ TEST_F(CollectionStatisticsTest, MoneyPerPurchaseYearIsInTheLocalCurrency)
     EXPECT_DOUBLE_EQ(value.entries[2].amount, 36.50);
     EXPECT_EQ(value.note, QStringLiteral("Price paid: €39.18 EUR · Retail price (RRP): €40.00 EUR · Purchases: 5"));
     EXPECT_TRUE(value.money);
+}
+
+// The money spent on a purchase is its price and its freight, both in the purchase's currency at the
+// rate stored with it (here 4 per euro, not the list's 2), each rounded to cents as it is shown.
+TEST(CollectionStatistics, MoneySpentCountsTheFreight)
+{
+    struct Case {
+        const char* name;
+        double price;
+        bool dollars;
+        double freight;
+        double spent;
+    };
+    const Case cases[] = {
+        {"no freight", 10.0, false, 0.0, 10.0},
+        {"a price and its freight", 10.0, false, 3.5, 13.5},
+        {"freight alone", 0.0, false, 4.99, 4.99},
+        {"a foreign price and freight at the purchase's rate", 8.0, true, 4.0, 3.0},
+        {"each amount rounded to cents on its own", 0.125, false, 0.125, 0.24},
+        {"a freight that is no number counts nothing", 10.0, false, std::numeric_limits<double>::quiet_NaN(), 10.0},
+    };
+    for (const Case& k : cases) {
+        StatsCollection c;
+        ASSERT_TRUE(c.ok);
+        int dollars = 0;
+        c.euroAndDollars(&dollars);
+        const int dvd = c.addDvd({"One"});
+        TestBuy buy{k.price, k.dollars ? dollars : -1, k.dollars ? 4.0 : 1.0, QDate(2019, 4, 1)};
+        buy.freight = k.freight;
+        c.buy(dvd, -1, buy);
+        const CollectionStatistics s = CollectionStatistics::read(c.data);
+        EXPECT_EQ(s.purchasesByYear(), (Entries{{QStringLiteral("2019"), 1, k.spent}})) << k.name;
+        EXPECT_DOUBLE_EQ(s.valuePaid(), k.spent) << k.name;
+        const StatisticSeries value = s.series(StatisticKind::Value, QLocale::c());
+        ASSERT_EQ(value.entries.size(), 1U) << k.name;
+        EXPECT_DOUBLE_EQ(value.entries.front().amount, k.spent) << k.name;
+    }
 }
 
 TEST_F(CollectionStatisticsTest, SharedCursorsStayWhereTheyWere)

@@ -29,6 +29,7 @@ struct TestBuy {
     bool orderedSet = true;
     QDate received{};
     QDate shipped{};
+    double freight = 0.0;
 };
 
 class StatsCollection : public LendingCollection {
@@ -84,6 +85,7 @@ public:
         row.setPurchasePrice(b.price);
         row.setPurchaseCurrency(b.currency);
         row.setPurchaseRate(b.rate);
+        row.setFreightPrice(b.freight);
         if (b.ordered.isValid())
             row.setOrderDate(day(b.ordered));
         row.setOrderDateSelect(b.ordered.isValid() && b.orderedSet);
