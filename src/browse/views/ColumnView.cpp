@@ -122,7 +122,7 @@ int ColumnView::currentDvd() const { return m_model.dvdAt(currentIndex().row());
 
 void ColumnView::reload()
 {
-    const int current = m_lastDvd;
+    const int current = m_current.last();
     std::vector<DvdTableRow> rows;
     try {
         rows = DvdTableReader::read(m_data, locale());
@@ -138,7 +138,7 @@ void ColumnView::reload()
 void ColumnView::clear()
 {
     m_model.setRows({});
-    m_lastDvd = -1;
+    m_current.forget();
 }
 
 void ColumnView::setShownDvds(std::optional<std::vector<int>> dvdIds)
@@ -151,35 +151,22 @@ void ColumnView::setShownDvds(std::optional<std::vector<int>> dvdIds)
 
 void ColumnView::selectDvd(int dvdId)
 {
-    m_lastDvd = dvdId;
+    m_current.choose(dvdId);
     restoreCurrent(dvdId);
 }
 
 void ColumnView::restoreCurrent(int dvdId)
 {
     const int row = m_model.rowOfDvd(dvdId);
-    m_quiet = true;
-    if (row < 0) {
-        selectionModel()->clearSelection();
-        setCurrentIndex({});
-    } else {
-        const QModelIndex at = m_model.index(row, std::max(0, currentIndex().column()));
-        selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        scrollTo(at);
-    }
-    m_quiet = false;
+    m_current.show(*this, row < 0 ? QModelIndex() : m_model.index(row, std::max(0, currentIndex().column())),
+                   QItemSelectionModel::Rows);
 }
 
 void ColumnView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    if (m_quiet || !current.isValid())
-        return;
-    const int dvd = m_model.dvdAt(current.row());
-    if (dvd == m_lastDvd)
-        return;
-    m_lastDvd = dvd;
-    emit currentDvdChanged(dvd);
+    if (current.isValid() && m_current.userMoved(m_model.dvdAt(current.row())))
+        emit currentDvdChanged(m_current.last());
 }
 
 void ColumnView::applyHeader()

@@ -14,6 +14,7 @@
 
 #include "browse/views/ColumnSet.h"
 #include "browse/views/DvdTableModel.h"
+#include "browse/views/DvdViewCurrent.h"
 
 #include <QTableView>
 #include <QTimer>
@@ -87,8 +88,7 @@ private:
     ColumnPicker m_picker;
     QTimer m_saveTimer;
     bool m_applyingHeader = false;
-    bool m_quiet = false;
-    int m_lastDvd = -1;
+    DvdViewCurrent m_current;
 };
 
 } // namespace shelfwise

@@ -146,52 +146,39 @@ void CoverGrid::reload()
         m_ui.message(MessageKind::Error, engineErrorText(e));
     }
     m_model.setEntries(std::move(entries));
-    restoreCurrent(m_lastDvd);
+    restoreCurrent(m_current.last());
 }
 
 void CoverGrid::clear()
 {
     m_model.setEntries({});
     m_covers.reset();
-    m_lastDvd = -1;
+    m_current.forget();
 }
 
 void CoverGrid::setShownDvds(std::optional<std::vector<int>> dvdIds)
 {
     const int current = currentDvd();
     m_model.setShownDvds(std::move(dvdIds));
-    restoreCurrent(current >= 0 ? current : m_lastDvd);
+    restoreCurrent(current >= 0 ? current : m_current.last());
 }
 
 void CoverGrid::selectDvd(int dvdId)
 {
-    m_lastDvd = dvdId;
+    m_current.choose(dvdId);
     restoreCurrent(dvdId);
 }
 
 void CoverGrid::restoreCurrent(int dvdId)
 {
     const int row = m_model.rowOfDvd(dvdId);
-    m_quiet = true;
-    if (row < 0) {
-        m_view->selectionModel()->clear();
-    } else {
-        const QModelIndex at = m_model.index(row);
-        m_view->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
-        m_view->scrollTo(at);
-    }
-    m_quiet = false;
+    m_current.show(*m_view, row < 0 ? QModelIndex() : m_model.index(row));
 }
 
 void CoverGrid::currentChanged(const QModelIndex& current)
 {
-    if (m_quiet || !current.isValid())
-        return;
-    const int dvd = m_model.dvdAt(current.row());
-    if (dvd == m_lastDvd)
-        return;
-    m_lastDvd = dvd;
-    emit currentDvdChanged(dvd);
+    if (current.isValid() && m_current.userMoved(m_model.dvdAt(current.row())))
+        emit currentDvdChanged(m_current.last());
 }
 
 CoverSource CoverGrid::readSource(int dvdId)

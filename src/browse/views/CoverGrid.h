@@ -15,6 +15,7 @@
 #pragma once
 
 #include "browse/views/CoverGridModel.h"
+#include "browse/views/DvdViewCurrent.h"
 
 #include <QWidget>
 
@@ -86,8 +87,7 @@ private:
     std::unique_ptr<tome::Table> m_covers;   // own cursor on TABLE_DVD for the cover bytes
     static constexpr int kReleaseEvery = 64;
     int m_coversRead = 0;                    // covers read since the file's pages went back
-    bool m_quiet = false;
-    int m_lastDvd = -1;
+    DvdViewCurrent m_current;
 };
 
 } // namespace shelfwise
