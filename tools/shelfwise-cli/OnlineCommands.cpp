@@ -69,18 +69,50 @@ void reportFailure(const TitleClient::Reply& reply)
         cliErr(QStringLiteral("The title service closed the connection."));
 }
 
+// The command's options; nothing when the command ends here, with `status` its exit status: a
+// usage error said, or --help printed.
 std::optional<CliOptions> options(const QString& name, const QStringList& args, const QStringList& flags,
-                                  qsizetype positional, const QString& help)
+                                  qsizetype positional, const QString& help, int& status)
 {
     QString error;
     std::optional<CliOptions> o = parseCliOptions(name, args, {QStringLiteral("--service")}, flags, error);
-    if (o && !o->help && o->positional.size() != positional)
+    if (o && o->help) {
+        cliOut(help.chopped(1));
+        status = kCliOk;
+        return std::nullopt;
+    }
+    if (o && o->positional.size() != positional)
         error = QStringLiteral("%1 takes %2 argument%3").arg(name).arg(positional).arg(positional == 1 ? "" : "s");
     else if (o)
         return o;
     cliErr(QStringLiteral("shelfwise-cli: ") + error + QStringLiteral("\n") + help.section(u'\n', 0, 0));
+    status = kCliUsage;
     return std::nullopt;
 }
+
+// The DVD a command works on: the collection COLLECTION.swl and DVD_ID, its first two arguments.
+struct DvdArguments {
+    explicit DvdArguments(const CliOptions& o) : ui(o.password), collection(ui) {}
+
+    // Reads DVD_ID, then opens the collection; nothing when both went well, else the exit status
+    // (the error said).
+    std::optional<int> open(const CliOptions& o)
+    {
+        bool ok = false;
+        dvdId = o.positional.at(1).toInt(&ok);
+        if (!ok) {
+            cliErr(QStringLiteral("shelfwise-cli: DVD_ID must be a number"));
+            return kCliUsage;
+        }
+        if (!collection.open(o.positional.front()))
+            return kCliFailed;
+        return std::nullopt;
+    }
+
+    CliUi ui;
+    CliCollection collection;
+    int dvdId = -1;
+};
 
 const QString kSearchHelp = QStringLiteral(
     "usage: shelfwise-cli online search TEXT [--barcode] [--service URL]\n"
@@ -91,13 +123,10 @@ const QString kSearchHelp = QStringLiteral(
 
 int search(const QStringList& args)
 {
-    const std::optional<CliOptions> o = options(QStringLiteral("online search"), args, {QStringLiteral("--barcode")}, 1, kSearchHelp);
+    int status = kCliOk;
+    const std::optional<CliOptions> o = options(QStringLiteral("online search"), args, {QStringLiteral("--barcode")}, 1, kSearchHelp, status);
     if (!o)
-        return kCliUsage;
-    if (o->help) {
-        cliOut(kSearchHelp.chopped(1));
-        return kCliOk;
-    }
+        return status;
     TitleClient client(serviceOptions(*o));
     const auto by = o->has(QStringLiteral("--barcode")) ? TitleClient::SearchBy::Barcode : TitleClient::SearchBy::Title;
     const TitleClient::Reply reply = request(client, [&] { return client.search(o->positional.front(), by); });
@@ -127,13 +156,10 @@ const QString kShowHelp = QStringLiteral(
 
 int show(const QStringList& args)
 {
-    const std::optional<CliOptions> o = options(QStringLiteral("online show"), args, {}, 1, kShowHelp);
+    int status = kCliOk;
+    const std::optional<CliOptions> o = options(QStringLiteral("online show"), args, {}, 1, kShowHelp, status);
     if (!o)
-        return kCliUsage;
-    if (o->help) {
-        cliOut(kShowHelp.chopped(1));
-        return kCliOk;
-    }
+        return status;
     TitleClient client(serviceOptions(*o));
     const TitleClient::Reply reply = request(client, [&] { return client.fetchTitle(o->positional.front()); });
     if (!reply.ok()) {
@@ -172,29 +198,19 @@ std::optional<int> discsOf(const TitleAnswer& answer)
 
 int lookup(const QStringList& args)
 {
-    const std::optional<CliOptions> o = options(QStringLiteral("online lookup"), args, {QStringLiteral("--global")}, 3, kLookupHelp);
+    int status = kCliOk;
+    const std::optional<CliOptions> o = options(QStringLiteral("online lookup"), args, {QStringLiteral("--global")}, 3, kLookupHelp, status);
     if (!o)
-        return kCliUsage;
-    if (o->help) {
-        cliOut(kLookupHelp.chopped(1));
-        return kCliOk;
-    }
-    bool idOk = false;
-    const int dvdId = o->positional.at(1).toInt(&idOk);
-    if (!idOk) {
-        cliErr(QStringLiteral("shelfwise-cli: DVD_ID must be a number"));
-        return kCliUsage;
-    }
-    CliUi ui(o->password);
-    CliCollection c(ui);
-    if (!c.open(o->positional.front()))
-        return kCliFailed;
-    PickListStore lists(AppPaths(), ui);
-    DvdBuffer buffer(c.data(), ui, lists.open() ? &lists : nullptr);
+        return status;
+    DvdArguments dvd(*o);
+    if (const std::optional<int> failed = dvd.open(*o))
+        return *failed;
+    PickListStore lists(AppPaths(), dvd.ui);
+    DvdBuffer buffer(dvd.collection.data(), dvd.ui, lists.open() ? &lists : nullptr);
     // A stored value missing from the pick lists stays what it was: local stays local, and a global
     // value the lists lost is kept for this DVD, never dropped.
-    if (!buffer.load(dvdId, DvdEditMode::Edit, [](const QString&) { return MissingValueAnswer::Local; })) {
-        cliErr(QStringLiteral("The collection has no DVD with the id %1.").arg(dvdId));
+    if (!buffer.load(dvd.dvdId, DvdEditMode::Edit, [](const QString&) { return MissingValueAnswer::Local; })) {
+        cliErr(QStringLiteral("The collection has no DVD with the id %1.").arg(dvd.dvdId));
         return kCliFailed;
     }
     if (buffer.readOnly()) {
@@ -220,10 +236,10 @@ int lookup(const QStringList& args)
         cliErr(plain(problem->text));
         return kCliFailed;
     }
-    if (!buffer.write(-1) || !c.save())
+    if (!buffer.write(-1) || !dvd.collection.save())
         return kCliFailed;
     cliOut(QStringLiteral("DVD %1 now holds \"%2\" with %3 disc%4.")
-               .arg(dvdId)
+               .arg(dvd.dvdId)
                .arg(buffer.title)
                .arg(buffer.discCount())
                .arg(buffer.discCount() == 1 ? QString() : QStringLiteral("s")));
@@ -240,32 +256,22 @@ const QString kUploadHelp = QStringLiteral(
 
 int upload(const QStringList& args)
 {
-    const std::optional<CliOptions> o = options(QStringLiteral("online upload"), args, {QStringLiteral("--dry-run")}, 2, kUploadHelp);
+    int status = kCliOk;
+    const std::optional<CliOptions> o = options(QStringLiteral("online upload"), args, {QStringLiteral("--dry-run")}, 2, kUploadHelp, status);
     if (!o)
-        return kCliUsage;
-    if (o->help) {
-        cliOut(kUploadHelp.chopped(1));
-        return kCliOk;
-    }
-    bool idOk = false;
-    const int dvdId = o->positional.at(1).toInt(&idOk);
-    if (!idOk) {
-        cliErr(QStringLiteral("shelfwise-cli: DVD_ID must be a number"));
-        return kCliUsage;
-    }
-    CliUi ui(o->password);
-    CliCollection c(ui);
-    if (!c.open(o->positional.front()))
-        return kCliFailed;
+        return status;
+    DvdArguments dvd(*o);
+    if (const std::optional<int> failed = dvd.open(*o))
+        return *failed;
     std::optional<UploadData> data;
     try {
-        data = UploadForm::read(c.data(), dvdId);
+        data = UploadForm::read(dvd.collection.data(), dvd.dvdId);
     } catch (const std::exception& e) {
         cliErr(QString::fromUtf8(e.what()));
         return kCliFailed;
     }
     if (!data) {
-        cliErr(QStringLiteral("The collection has no DVD with the id %1.").arg(dvdId));
+        cliErr(QStringLiteral("The collection has no DVD with the id %1.").arg(dvd.dvdId));
         return kCliFailed;
     }
     if (o->has(QStringLiteral("--dry-run"))) {
