@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -202,6 +203,18 @@ void BrowseController::setPaths(const QString& uiIni, const QString& imagesDir)
     m_columns->setUiIni(uiIni);
     m_covers->setUiIni(uiIni);
     m_covers->setImagesDir(imagesDir);
+    m_uiIni = uiIni;
+    const BrowseChoice kept = BrowseChoice::load(uiIni);
+    m_restoring = true;
+    showGrouping(kept.grouping);
+    showAs(kept.view);
+    m_restoring = false;
+}
+
+void BrowseController::keepChoice() const
+{
+    if (!m_restoring)
+        BrowseChoice{m_grouping, m_shown}.save(m_uiIni);
 }
 
 void BrowseController::treeSelected(int dvdId)
@@ -215,6 +228,7 @@ void BrowseController::treeSelected(int dvdId)
 void BrowseController::showAs(Shown shown)
 {
     m_shown = shown;
+    keepChoice();
     if (m_showActions) {
         for (QAction* a : m_showActions->actions())
             a->setChecked(a->data().toInt() == static_cast<int>(shown));
@@ -244,7 +258,7 @@ void BrowseController::addGroupMenu(QMenu* view)
     auto add = [&](const QString& text, std::optional<GroupField> field) {
         QAction* action = menu->addAction(text);
         action->setCheckable(true);
-        action->setChecked(!field);
+        action->setChecked(field == m_grouping);
         action->setData(field ? static_cast<int>(*field) : -1);
         m_groupActions->addAction(action);
         connect(action, &QAction::triggered, this, [this, field] { showGrouping(field); });
@@ -277,12 +291,10 @@ void BrowseController::showGrouping(std::optional<GroupField> field)
         for (QAction* a : m_groupActions->actions())
             a->setChecked(a->data().toInt() == (field ? static_cast<int>(*field) : -1));
     }
-    if (!field) {
+    if (!field)
         m_groups->groupModel().clear();
-        showAs(Shown::Tree);
-        return;
-    }
-    regroup();
+    else
+        regroup();
     showAs(Shown::Tree);
 }
 
@@ -360,9 +372,19 @@ void BrowseController::collectionClosed()
     m_groups->groupModel().clear();
     m_columns->clear();
     m_covers->clear();
-    showGrouping(std::nullopt);
     m_tree.setDvdFilter({});
     m_count->clear();
+}
+
+void BrowseController::loansOrPurchasesChanged()
+{
+    if (!m_open)
+        return;
+    m_columnsStale = m_coversStale = true;
+    static constexpr GroupField kRead[] = {GroupField::Store, GroupField::PurchaseYear, GroupField::Borrower};
+    if (m_grouping && std::find(std::begin(kRead), std::end(kRead), *m_grouping) != std::end(kRead))
+        regroup();
+    updateDvdViews();
 }
 
 int BrowseController::shownCount() const

@@ -10,7 +10,8 @@
 // asks it to edit one (a double click or Enter there).
 //
 // View > "Show As" picks what the pane shows: the tree (the folders, or the groups of "Group By"),
-// the column view or the cover grid. The two DVD views show the DVDs the tree holds that pass the
+// the column view or the cover grid. The grouping and the view chosen are kept in `ui.ini`
+// (BrowseChoice) and are the ones shown at the next start; closing the collection keeps them. The two DVD views show the DVDs the tree holds that pass the
 // filter, follow the tree's selection, and read the collection again when they are shown after an
 // edit (they are read only while shown).
 //
@@ -19,6 +20,7 @@
 // has its DVD read again once the edit is done (the rows are written before the tree changes).
 #pragma once
 
+#include "browse/BrowseChoice.h"
 #include "browse/DvdKeySet.h"
 #include "browse/GroupBy.h"
 
@@ -55,7 +57,7 @@ public:
     static constexpr const char* kGroupsView = "Groups";
     static constexpr const char* kColumnsView = "Columns";
     static constexpr const char* kCoversView = "Covers";
-    enum class Shown { Tree, Columns, Covers };
+    using Shown = BrowseChoice::View;
 
     BrowseController(CollectionData& data, UiServices& ui, CollectionTree& tree, BrowsePane& pane, QWidget* window);
     ~BrowseController() override;
@@ -66,7 +68,8 @@ public:
     GroupView& groupView() const { return *m_groups; }
     ColumnView& columnView() const { return *m_columns; }
     CoverGrid& coverGrid() const { return *m_covers; }
-    // Where the views keep their layout (ui.ini) and find covers kept as files.
+    // Where the views keep their layout (ui.ini) and find covers kept as files; the grouping and
+    // the view kept there are shown.
     void setPaths(const QString& uiIni, const QString& imagesDir);
     // Adds "Group &By" (Folders, then the fields) and "Show &As" to `view`.
     void addGroupMenu(QMenu* view);
@@ -82,6 +85,10 @@ public:
 
     void collectionLoaded();
     void collectionClosed();
+    // A loan or a purchase was written outside the DVD dialog (check out or in, the Loan or the
+    // Purchase Manager, a move to My Wishlist): the groups by Store, Purchase year or Borrower are
+    // made again, keeping the group view's place, and the DVD views read the collection again.
+    void loansOrPurchasesChanged();
     // The DVDs shown: the tree's DVD nodes that pass the filter.
     int shownCount() const;
 
@@ -107,6 +114,8 @@ private:
     // Builds the filter's index when the collection has none yet.
     void ensureIndex();
     void countCollection();
+    // Keeps the grouping and the view chosen in ui.ini.
+    void keepChoice() const;
 
     CollectionData& m_data;
     UiServices& m_ui;
@@ -127,6 +136,8 @@ private:
     QTimer* m_reapplyTimer;
     QSet<int> m_pending;
     std::optional<GroupField> m_grouping;
+    QString m_uiIni;
+    bool m_restoring = false;     // showing the choice read from ui.ini, not a new one
     bool m_open = false;
     bool m_indexWanted = false;   // the open collection's index is still to be built
     int m_total = 0;              // DVD rows of the collection

@@ -39,6 +39,8 @@ void LoanCommands::changed(const LoanItem& item)
                                                          : kind == QLatin1String("BOX"));
     if (shown)
         m_parts.details.refresh();
+    if (m_changed)
+        m_changed();
 }
 
 bool LoanCommands::checkOut()

@@ -43,6 +43,8 @@ public:
     void setDialogRunner(DialogRunner runner) { m_runner = std::move(runner); }
     // Opens the print dialog in its loan mode (the Loan Manager's Print).
     void setPrintHandler(std::function<void()> print) { m_print = std::move(print); }
+    // Called after each loan written or returned (the window's views that show loans follow).
+    void setChangedHandler(std::function<void()> changed) { m_changed = std::move(changed); }
 
     bool checkOut();
     bool checkIn();
@@ -61,6 +63,7 @@ private:
     Parts m_parts;
     DialogRunner m_runner;
     std::function<void()> m_print;
+    std::function<void()> m_changed;
 };
 
 } // namespace shelfwise

@@ -191,6 +191,7 @@ void MainWindow::connectLoansAndPurchases()
     m_loanCommands = std::make_unique<LoanCommands>(LoanCommands::Parts{
         m_data, m_ui, *m_tree, *m_details, *m_fileActions, m_paths.loanHistory(), m_paths.uiIni(), this});
     m_loanCommands->setPrintHandler([this] { printManagerList(true); });
+    m_loanCommands->setChangedHandler([this] { m_browse->loansOrPurchasesChanged(); });
     connect(m_actions->get(ActionId::LoanCheckOut), &QAction::triggered, this, [this] {
         if (m_collectionOpen)
             m_loanCommands->checkOut();
@@ -231,9 +232,12 @@ void MainWindow::openPurchaseManager()
         m_managerRunner(manager);
     else
         manager.exec();
-    // The purchase indicator and the RRP of the shown item may have changed.
-    if (changed)
+    // The purchase indicator and the RRP of the shown item may have changed, and with them the
+    // groups by store or purchase year and the DVD views' purchase columns.
+    if (changed) {
         m_details->refresh();
+        m_browse->loansOrPurchasesChanged();
+    }
 }
 
 void MainWindow::connectCollectionTools()
@@ -689,6 +693,7 @@ void MainWindow::connectTree()
         m_fileActions->setModified(true);
         // A move to My Wishlist deletes the item's loan: when its page is shown it is built again,
         // and with it the loan actions. (Selecting the moved node keeps a DVD's page as it was.)
+        m_browse->loansOrPurchasesChanged();
         if (m_details->displayedId() == node.itemId && m_details->displayedKind() == node.kindText()
             && !m_details->refresh())
             m_ui.message(MessageKind::Error, TreeSelection::corruptText(node.kind));

@@ -1,6 +1,7 @@
 // The quick filter and the grouping in the main window: Ctrl+K, typing, Escape, the "N of M DVDs"
-// count, the tree's hidden rows, an edit reaching the filter, View > Group By, and View > Show As
-// (the column view and the cover grid following the filter and the selection).
+// count, the tree's hidden rows, an edit reaching the filter, View > Group By (following loans and
+// purchases), View > Show As (the column view and the cover grid following the filter and the
+// selection), and both choices kept for the next start.
 #include "browse/BrowsePane.h"
 #include "browse/FilterBox.h"
 #include "browse/GroupView.h"
@@ -12,11 +13,21 @@
 #include "collection/rows/DiscRow.h"
 #include "collection/rows/DvdRow.h"
 #include "collection/rows/FolderRow.h"
+#include "collection/rows/PurchaseRow.h"
 #include "details/DetailsView.h"
+#include "editing/dvd/DvdDialog.h"
+#include "editing/dvd/DvdPurchasePage.h"
+#include "loans/LoanDialog.h"
+#include "loans/LoanManager.h"
 #include "mainwindow/BrowseController.h"
+#include "mainwindow/DvdEditActions.h"
 #include "mainwindow/FileActions.h"
+#include "mainwindow/LoanCommands.h"
+#include "mainwindow/MainActions.h"
 #include "mainwindow/MainWindow.h"
 #include "program/AppPaths.h"
+#include "program/IniFile.h"
+#include "purchases/PurchaseManager.h"
 #include "tree/CollectionTree.h"
 #include "tree/TreeNode.h"
 #include "support/ScriptedUi.h"
@@ -25,6 +36,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -90,6 +104,26 @@ bool shownInTree(CollectionTree& tree, const TreeNode* node)
     }
     return true;
 }
+
+// The action of a View submenu ("mnuGroupBy", "mnuShowAs") with that text.
+QAction* menuAction(MainWindow& w, const char* menu, const QString& text)
+{
+    if (auto* m = w.findChild<QMenu*>(QString::fromLatin1(menu)))
+        for (QAction* a : m->actions())
+            if (a->text() == text)
+                return a;
+    return nullptr;
+}
+
+// The caption of the group holding the group view's current row.
+QString currentGroup(GroupView& groups)
+{
+    const QModelIndex parent = groups.currentIndex().parent();
+    return parent.isValid() ? parent.data().toString() : QString();
+}
+
+// Where a loan or a purchase is written.
+enum class Change { CheckOut, LoanManagerReturn, PurchaseManager, DvdDialogPurchasePage };
 
 } // namespace
 
@@ -315,6 +349,138 @@ private slots:
         QVERIFY(!box->isEnabled());
         QVERIFY(count->text().isEmpty());
         QVERIFY(w.browse().quickFilter().result().all);
+    }
+
+    // A grouping by a loan or purchase field follows a loan or purchase written through any of the
+    // window's commands, and the group view stays on the DVD (now in its new group).
+    void groupsFollowLoansAndPurchasesKeepingTheSelection_data()
+    {
+        QTest::addColumn<int>("changeNumber");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("Check Out") << static_cast<int>(Change::CheckOut) << QStringLiteral("Borrower") << QStringLiteral("Alien")
+                                   << QStringLiteral("Sam (1)");
+        QTest::newRow("Loan Manager's Check In") << static_cast<int>(Change::LoanManagerReturn) << QStringLiteral("Borrower")
+                                                 << QStringLiteral("Alien") << QStringLiteral("(none) (4)");
+        QTest::newRow("Purchase Manager") << static_cast<int>(Change::PurchaseManager) << QStringLiteral("Store")
+                                          << QStringLiteral("Brazil") << QStringLiteral("Video Shop (1)");
+        QTest::newRow("DVD dialog's Purchase page") << static_cast<int>(Change::DvdDialogPurchasePage) << QStringLiteral("Purchase year")
+                                                    << QStringLiteral("Heat") << QStringLiteral("2021 (1)");
+    }
+
+    void groupsFollowLoansAndPurchasesKeepingTheSelection()
+    {
+        QFETCH(int, changeNumber);
+        const auto change = static_cast<Change>(changeNumber);
+        QFETCH(QString, field);
+        QFETCH(QString, title);
+        QFETCH(QString, group);
+        MainWindow& w = *m_window;
+        const int dvdId = title == QLatin1String("Alien") ? m_ids.alien : title == QLatin1String("Brazil") ? m_ids.brazil : m_ids.wish;
+        w.loanCommands().setDialogRunner([this](QDialog& d) {
+            if (auto* dialog = qobject_cast<LoanDialog*>(&d)) {
+                dialog->nameBox()->setEditText(QStringLiteral("Sam"));
+                dialog->accept();
+                return true;
+            }
+            m_ui.answers.enqueue(MessageResult::Yes);
+            static_cast<LoanManager&>(d).checkIn();
+            return false;
+        });
+        if (change == Change::LoanManagerReturn) {
+            w.tree().selectNode(w.tree().findNode(TreeNodeKind::Dvd, dvdId));
+            QVERIFY(w.loanCommands().checkOut());
+        }
+        QAction* pick = menuAction(w, "mnuGroupBy", field);
+        QVERIFY(pick);
+        pick->trigger();
+        auto* groups = w.findChild<GroupView*>(QStringLiteral("tvGroups"));
+        QVERIFY(groups->selectDvd(dvdId));
+        QVERIFY(currentGroup(*groups) != group);
+        QCOMPARE(w.tree().currentNode()->data.itemId, dvdId);
+
+        switch (change) {
+        case Change::CheckOut:
+            QVERIFY(w.actions().get(ActionId::LoanCheckOut)->isEnabled());
+            w.actions().get(ActionId::LoanCheckOut)->trigger();
+            break;
+        case Change::LoanManagerReturn: w.actions().get(ActionId::LoanManager)->trigger(); break;
+        case Change::PurchaseManager:
+            // The manager's own writing is tested with it; here the window answers its signal.
+            w.setManagerRunner([&](QDialog& d) {
+                tome::Table& t = m_data->ttPurchase;
+                t.append();
+                PurchaseRow row(t);
+                row.setDvdId(dvdId);
+                row.setFolderId(-1);
+                row.setStorePurchased(QStringLiteral("Video Shop"));
+                t.post();
+                emit static_cast<PurchaseManager&>(d).purchaseChanged();
+            });
+            w.actions().get(ActionId::PurchaseManager)->trigger();
+            break;
+        case Change::DvdDialogPurchasePage:
+            w.dvdActions().setDialogRunner([](DvdDialog& dialog) {
+                DvdPurchasePage* page = dialog.purchasePage();
+                page->saveBox()->setChecked(true);
+                for (QCheckBox* box : page->findChildren<QCheckBox*>())
+                    if (box->text() == QStringLiteral("Date Ordered"))
+                        box->setChecked(true);
+                page->findChildren<QDateEdit*>().front()->setDate(QDate(2021, 5, 5));
+                dialog.accept();
+                return true;
+            });
+            QVERIFY(w.actions().get(ActionId::Edit)->isEnabled());
+            w.actions().get(ActionId::Edit)->trigger();
+            break;
+        }
+        QVERIFY2(m_ui.messages.isEmpty() || m_ui.messages.last().kind != MessageKind::Error,
+                 qPrintable(m_ui.texts().join(u'\n')));
+        QTRY_COMPARE(currentGroup(*groups), group);
+        QCOMPARE(groups->currentDvd(), dvdId);
+        QCOMPARE(w.details().displayedId(), dvdId);
+        QCOMPARE(w.browsePane().currentView(), QStringLiteral("Groups"));
+    }
+
+    // View > Group By and View > Show As are kept in ui.ini: closing the collection keeps them, and
+    // the next start shows them.
+    void theGroupingAndTheViewAreKeptForTheNextStart()
+    {
+        QAction* cast = menuAction(*m_window, "mnuGroupBy", QStringLiteral("Cast member"));
+        QAction* columns = menuAction(*m_window, "mnuShowAs", QStringLiteral("&Columns"));
+        QVERIFY(cast && columns);
+        cast->trigger();
+        columns->trigger();
+        const IniFile ini = IniFile::load(m_paths->uiIni());
+        QCOMPARE(ini.readString(QStringLiteral("Browse"), QStringLiteral("GroupBy")), QStringLiteral("Cast member"));
+        QCOMPARE(ini.readString(QStringLiteral("Browse"), QStringLiteral("ShowAs")), QStringLiteral("Columns"));
+        m_window->fileActions().close();
+        QCOMPARE(m_window->browse().grouping(), std::optional<GroupField>(GroupField::CastMember));
+        QCOMPARE(m_window->browse().shownAs(), BrowseController::Shown::Columns);
+
+        m_window.reset();
+        m_data = std::make_unique<CollectionData>(m_ui);
+        m_window = std::make_unique<MainWindow>(*m_paths, m_ui, *m_data, m_file);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->openStartupFile();
+        MainWindow& w = *m_window;
+        QCOMPARE(w.browse().grouping(), std::optional<GroupField>(GroupField::CastMember));
+        QCOMPARE(w.browse().shownAs(), BrowseController::Shown::Columns);
+        QCOMPARE(w.browsePane().currentView(), QStringLiteral("Columns"));
+        QVERIFY(menuAction(w, "mnuGroupBy", QStringLiteral("Cast member"))->isChecked());
+        QVERIFY(!menuAction(w, "mnuGroupBy", QStringLiteral("&Folders"))->isChecked());
+        QVERIFY(menuAction(w, "mnuShowAs", QStringLiteral("&Columns"))->isChecked());
+        QCOMPARE(w.browse().columnView().model()->rowCount(), 4);
+
+        menuAction(w, "mnuShowAs", QStringLiteral("&Tree"))->trigger();
+        QCOMPARE(w.browsePane().currentView(), QStringLiteral("Groups"));
+        QStringList captions;
+        for (const DvdGroup& g : w.browse().groupView().groupModel().listed())
+            captions << GroupTreeModel::caption(g);
+        QCOMPARE(captions, (QStringList{QStringLiteral("Sigourney Weaver (1)"), QStringLiteral("(none) (3)")}));
+        QCOMPARE(BrowseChoice::load(m_paths->uiIni()), (BrowseChoice{GroupField::CastMember, BrowseChoice::View::Tree}));
     }
 
 private:
