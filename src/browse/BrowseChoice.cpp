@@ -49,20 +49,4 @@ void BrowseChoice::write(IniFile& ini) const
             ini.writeString(section(), kShowAsKey, QLatin1String(name));
 }
 
-BrowseChoice BrowseChoice::load(const QString& path)
-{
-    if (path.isEmpty())
-        return {};
-    return read(IniFile::load(path));
-}
-
-bool BrowseChoice::save(const QString& path) const
-{
-    if (path.isEmpty())
-        return true;
-    IniFile ini = IniFile::load(path);
-    write(ini);
-    return ini.save(path, true);
-}
-
 } // namespace shelfwise

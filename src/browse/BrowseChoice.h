@@ -23,10 +23,8 @@ struct BrowseChoice {
 
     static const QString& section();
     static BrowseChoice read(const IniFile& ini);
+    // Writes the two keys; the file's other keys and sections stay.
     void write(IniFile& ini) const;
-    // The same on the file `path`; an empty path reads the defaults and writes nothing.
-    static BrowseChoice load(const QString& path);
-    bool save(const QString& path) const;
 
     friend bool operator==(const BrowseChoice&, const BrowseChoice&) = default;
 };

@@ -9,6 +9,7 @@
 #include "browse/views/CoverGrid.h"
 #include "collection/CollectionData.h"
 #include "collection/EngineErrorText.h"
+#include "program/IniFile.h"
 #include "program/UiServices.h"
 #include "storage/Table.h"
 #include "tree/CollectionTree.h"
@@ -204,7 +205,7 @@ void BrowseController::setPaths(const QString& uiIni, const QString& imagesDir)
     m_covers->setUiIni(uiIni);
     m_covers->setImagesDir(imagesDir);
     m_uiIni = uiIni;
-    const BrowseChoice kept = BrowseChoice::load(uiIni);
+    const BrowseChoice kept = uiIni.isEmpty() ? BrowseChoice() : BrowseChoice::read(IniFile::load(uiIni));
     m_restoring = true;
     showGrouping(kept.grouping);
     showAs(kept.view);
@@ -213,8 +214,11 @@ void BrowseController::setPaths(const QString& uiIni, const QString& imagesDir)
 
 void BrowseController::keepChoice() const
 {
-    if (!m_restoring)
-        BrowseChoice{m_grouping, m_shown}.save(m_uiIni);
+    if (m_restoring || m_uiIni.isEmpty())
+        return;
+    IniFile ini = IniFile::load(m_uiIni);
+    BrowseChoice{m_grouping, m_shown}.write(ini);
+    ini.save(m_uiIni, true);
 }
 
 void BrowseController::treeSelected(int dvdId)

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 namespace shelfwise {
 namespace {
 
@@ -49,22 +47,6 @@ TEST(BrowseChoice, ReadsWhatTheFileHoldsForgivingly)
         EXPECT_EQ(choice.grouping, k.grouping) << k.text;
         EXPECT_EQ(choice.view, k.view) << k.text;
     }
-}
-
-TEST(BrowseChoice, SavesIntoTheFileBesideItsOtherSections)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("ui.ini"));
-    IniFile before;
-    before.writeString(QStringLiteral("ColumnView"), QStringLiteral("Columns"), QStringLiteral("TITLE"));
-    ASSERT_TRUE(before.save(path, true));
-    ASSERT_TRUE((BrowseChoice{GroupField::Borrower, View::Covers}).save(path));
-    EXPECT_EQ(BrowseChoice::load(path), (BrowseChoice{GroupField::Borrower, View::Covers}));
-    const IniFile after = IniFile::load(path);
-    EXPECT_EQ(after.readString(QStringLiteral("Browse"), QStringLiteral("GroupBy")), QStringLiteral("Borrower"));
-    EXPECT_EQ(after.readString(QStringLiteral("ColumnView"), QStringLiteral("Columns")), QStringLiteral("TITLE"));
-    EXPECT_EQ(BrowseChoice::load(QString()), BrowseChoice{});
-    EXPECT_TRUE(BrowseChoice{}.save(QString()));
 }
 
 } // namespace

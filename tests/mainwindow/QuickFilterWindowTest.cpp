@@ -480,7 +480,8 @@ private slots:
         for (const DvdGroup& g : w.browse().groupView().groupModel().listed())
             captions << GroupTreeModel::caption(g);
         QCOMPARE(captions, (QStringList{QStringLiteral("Sigourney Weaver (1)"), QStringLiteral("(none) (3)")}));
-        QCOMPARE(BrowseChoice::load(m_paths->uiIni()), (BrowseChoice{GroupField::CastMember, BrowseChoice::View::Tree}));
+        QCOMPARE(BrowseChoice::read(IniFile::load(m_paths->uiIni())),
+                 (BrowseChoice{GroupField::CastMember, BrowseChoice::View::Tree}));
     }
 
 private:
