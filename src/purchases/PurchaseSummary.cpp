@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace shelfwise {
@@ -28,6 +29,14 @@ std::unique_ptr<tome::Table> ownCursor(CollectionData& data, const tome::Table& 
     return table;
 }
 
+// A field and its local part shown as one text.
+QString joined(QString text, const QString& local)
+{
+    if (!local.isEmpty())
+        text += local;
+    return text;
+}
+
 QDate dateOfDay(std::int32_t day) { return day > 0 ? QDate(1, 1, 1).addDays(day - 1) : QDate(); }
 
 struct FolderInfo {
@@ -38,6 +47,69 @@ struct FolderInfo {
     int glyph = 0;
     QString name{};
     Price rrp{};
+};
+
+// The purchases of each item, linked in table order (each purchase's `next`), by the item's id.
+// Ids come from the engine's auto-increment and are mostly dense: when they span a range not much
+// larger than their number they are looked up in a plain array, else in a hash.
+class PurchaseChains {
+public:
+    struct Chain {
+        int first = -1;
+        int count = 0;
+        int last = -1;
+    };
+
+    // keys[i]: the id of the item purchase i belongs to, -1 for none.
+    template <typename Purchase>
+    PurchaseChains(const std::vector<int>& keys, std::vector<Purchase>& purchases)
+    {
+        std::int64_t low = std::numeric_limits<int>::max();
+        std::int64_t high = std::numeric_limits<int>::min();
+        std::int64_t count = 0;
+        for (const int key : keys) {
+            if (key == -1)
+                continue;
+            low = std::min<std::int64_t>(low, key);
+            high = std::max<std::int64_t>(high, key);
+            ++count;
+        }
+        if (count > 0 && high - low < 4 * count + 1024) {
+            m_low = low;
+            m_dense.resize(static_cast<std::size_t>(high - low + 1));
+        }
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == -1)
+                continue;
+            Chain& chain = m_dense.empty() ? m_sparse[keys[i]] : m_dense[static_cast<std::size_t>(keys[i] - m_low)];
+            const int at = static_cast<int>(i);
+            if (chain.last >= 0)
+                purchases[static_cast<std::size_t>(chain.last)].next = at;
+            else
+                chain.first = at;
+            chain.last = at;
+            ++chain.count;
+        }
+    }
+
+    // The purchases of the item `key`; null for none.
+    const Chain* find(int key) const
+    {
+        if (m_dense.empty()) {
+            const auto it = m_sparse.constFind(key);
+            return it == m_sparse.cend() ? nullptr : &*it;
+        }
+        const std::int64_t at = std::int64_t{key} - m_low;
+        if (at < 0 || at >= static_cast<std::int64_t>(m_dense.size()))
+            return nullptr;
+        const Chain& chain = m_dense[static_cast<std::size_t>(at)];
+        return chain.count > 0 ? &chain : nullptr;
+    }
+
+private:
+    std::int64_t m_low = 0;
+    std::vector<Chain> m_dense;
+    QHash<int, Chain> m_sparse;
 };
 
 void sortFolders(std::vector<PurchaseFolder>& folders)
@@ -157,14 +229,9 @@ PurchaseSummary PurchaseSummary::read(CollectionData& data, bool showLocked, con
         }
     }
 
-    // 2. The purchase rows, in table order, linked per item.
-    struct Chain {
-        int first = -1;
-        int last = -1;
-        int count = 0;
-    };
-    QHash<int, Chain> dvdPurchases;
-    QHash<int, Chain> boxPurchases;
+    // 2. The purchase rows, in table order, then linked per item.
+    std::vector<int> dvdKeys;   // per purchase: its DVD_ID, or -1 for a box set's
+    std::vector<int> boxKeys;   // per purchase: its box set's FOLDER_ID, or -1 for a DVD's
     {
         const auto table = ownCursor(data, data.ttPurchase);
         const auto field = [&table](const char* name) { return TableRow::fieldIndex(*table, name); };
@@ -185,7 +252,10 @@ PurchaseSummary PurchaseSummary::read(CollectionData& data, bool showLocked, con
         const int type = field(PurchaseRow::kPurchaseType);
         const int typeLocal = field(PurchaseRow::kPurchaseTypeLocal);
         const int notes = field(PurchaseRow::kPurchaseNotes);
-        summary.m_purchases.reserve(static_cast<std::size_t>(table->recordCount()));
+        const auto records = static_cast<std::size_t>(table->recordCount());
+        summary.m_purchases.reserve(records);
+        dvdKeys.reserve(records);
+        boxKeys.reserve(records);
         for (table->first(); !table->eof(); table->next()) {
             const int dvd = static_cast<int>(table->field(dvdField).asInt());
             const int folder = static_cast<int>(table->field(folderField).asInt());
@@ -204,30 +274,25 @@ PurchaseSummary PurchaseSummary::read(CollectionData& data, bool showLocked, con
             p.priceText = prices.text(paid);
             p.value = std::isfinite(paid.amount) ? paid.amount : 0.0;
             p.localValue = prices.local(paid);
-            p.store = textAt(*table, store) + textAt(*table, storeLocal);
-            p.type = textAt(*table, type) + textAt(*table, typeLocal);
+            p.store = joined(textAt(*table, store), textAt(*table, storeLocal));
+            p.type = joined(textAt(*table, type), textAt(*table, typeLocal));
             p.notes = textAt(*table, notes);
-            const int at = static_cast<int>(summary.m_purchases.size());
             summary.m_purchases.push_back(std::move(p));
-            Chain& chain = dvd != -1 ? dvdPurchases[dvd] : boxPurchases[folder];
-            if (chain.last >= 0)
-                summary.m_purchases[static_cast<std::size_t>(chain.last)].next = at;
-            else
-                chain.first = at;
-            chain.last = at;
-            ++chain.count;
+            dvdKeys.push_back(dvd);
+            boxKeys.push_back(dvd == -1 ? folder : -1);
         }
     }
+    const PurchaseChains dvdPurchases(dvdKeys, summary.m_purchases);
+    const PurchaseChains boxPurchases(boxKeys, summary.m_purchases);
 
     // 3. The items: every DVD, then every box set, outside the wish list and not hidden.
-    const auto addItem = [&](Item item, const QHash<int, Chain>& purchases, int key) {
+    const auto addItem = [&](Item item, const PurchaseChains& purchases, int key) {
         const FolderPlaces::Place place = places.place(item.container);
         if (place.inWishlist() || (!showLocked && place.locked))
             return;
         item.root = place.root;
         item.rrpValue = std::isfinite(item.rrp.amount) ? item.rrp.amount : 0.0;
-        item.rrpLocalValue = prices.local(item.rrp);
-        if (const auto chain = purchases.constFind(key); chain != purchases.cend()) {
+        if (const PurchaseChains::Chain* chain = purchases.find(key)) {
             item.firstPurchase = chain->first;
             item.purchaseCount = chain->count;
         }
@@ -248,7 +313,7 @@ PurchaseSummary PurchaseSummary::read(CollectionData& data, bool showLocked, con
             item.dvdId = static_cast<int>(table->field(id).asInt());
             item.container = static_cast<int>(table->field(folder).asInt());
             item.glyphId = static_cast<int>(table->field(glyph).asInt());
-            item.title = TextCodec::decode(table->field(title).bytes());
+            item.title = textAt(*table, title);
             if (const auto box = folders.constFind(item.container); box != folders.cend() && box->box) {
                 item.boxName = box->name;
                 item.boxGlyphId = box->glyph;
@@ -320,8 +385,13 @@ bool PurchaseSummary::inFolderScope(const Item& item, const Scope& scope) const
 
 PurchaseListRow PurchaseSummary::itemRow(const Item& item, bool boxName) const
 {
-    if (!item.rrpText)
-        item.rrpText = m_prices ? m_prices->text(item.rrp) : QString();
+    if (!item.shownRrp) {
+        item.shownRrp.emplace();
+        if (m_prices) {
+            item.shownRrp->text = m_prices->text(item.rrp);
+            item.shownRrp->localValue = m_prices->local(item.rrp);
+        }
+    }
     PurchaseListRow r;
     r.dvdId = item.dvdId;
     r.folderId = item.folderId;
@@ -331,9 +401,9 @@ PurchaseListRow PurchaseSummary::itemRow(const Item& item, bool boxName) const
     if (boxName)
         r.boxName = item.boxName;
     r.boxGlyphId = item.boxGlyphId;
-    r.rrpText = *item.rrpText;
+    r.rrpText = item.shownRrp->text;
     r.rrpValue = item.rrpValue;
-    r.rrpLocalValue = item.rrpLocalValue;
+    r.rrpLocalValue = item.shownRrp->localValue;
     return r;
 }
 

@@ -167,11 +167,14 @@ private:
         QString boxName{};
         Price rrp{};
         double rrpValue = 0.0;
-        double rrpLocalValue = 0.0;
         int firstPurchase = -1;    // into m_purchases
         int purchaseCount = 0;
-        // The RRP's text, made the first time a row of the item is listed.
-        mutable std::optional<QString> rrpText{};
+        // The RRP's text and local value, worked out the first time a row of the item is listed.
+        struct ShownRrp {
+            QString text;
+            double localValue = 0.0;
+        };
+        mutable std::optional<ShownRrp> shownRrp{};
     };
     // Which items a query's scope takes: the folders below the query's folder are looked up once.
     struct Scope {
