@@ -385,13 +385,9 @@ bool PurchaseSummary::inFolderScope(const Item& item, const Scope& scope) const
 
 PurchaseListRow PurchaseSummary::itemRow(const Item& item, bool boxName) const
 {
-    if (!item.shownRrp) {
-        item.shownRrp.emplace();
-        if (m_prices) {
-            item.shownRrp->text = m_prices->text(item.rrp);
-            item.shownRrp->localValue = m_prices->local(item.rrp);
-        }
-    }
+    if (!item.shownRrp)
+        item.shownRrp = m_prices ? Item::ShownRrp{m_prices->text(item.rrp), m_prices->local(item.rrp)}
+                                 : Item::ShownRrp{QString(), 0.0};
     PurchaseListRow r;
     r.dvdId = item.dvdId;
     r.folderId = item.folderId;

@@ -172,7 +172,7 @@ private:
         // The RRP's text and local value, worked out the first time a row of the item is listed.
         struct ShownRrp {
             QString text;
-            double localValue = 0.0;
+            double localValue;
         };
         mutable std::optional<ShownRrp> shownRrp{};
     };
