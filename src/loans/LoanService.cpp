@@ -5,6 +5,7 @@
 #include "collection/FolderPlaces.h"
 #include "collection/TextCodec.h"
 #include "collection/rows/DvdRow.h"
+#include "collection/rows/FieldAt.h"
 #include "collection/rows/FolderRow.h"
 #include "collection/rows/LoanRow.h"
 #include "storage/Table.h"
@@ -207,22 +208,35 @@ std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) c
     QSet<int> lentDvds;
     {
         const auto table = ownCursor(m_data, m_data.ttLoan);
-        const LoanRow row(*table);
+        const auto field = [&table](const char* name) { return TableRow::fieldIndex(*table, name); };
+        const int id = field(LoanRow::kLoanId);
+        const int dvdField = field(LoanRow::kDvdId);
+        const int folder = field(LoanRow::kFolderId);
+        const int date = field(LoanRow::kLoanDate);
+        const int due = field(LoanRow::kLoanDateDue);
+        const int dueSelect = field(LoanRow::kLoanDateDueSelect);
+        const int returnedSelect = field(LoanRow::kLoanDateReturnedSelect);
+        const int name = field(LoanRow::kLoanName);
+        const int notes = field(LoanRow::kLoanNotes);
+        const auto records = static_cast<std::size_t>(table->recordCount());
+        entries.reserve(records);
+        loanFolders.reserve(records);
+        lentDvds.reserve(static_cast<qsizetype>(records));
         for (table->first(); !table->eof(); table->next()) {
             LoanEntry e;
-            e.loanId = row.loanId();
-            const int dvd = row.dvdId();
+            e.loanId = static_cast<int>(table->field(id).asInt());
+            const int dvd = static_cast<int>(table->field(dvdField).asInt());
             e.item = LoanItem::dvd(dvd);
-            e.date = dateOfDay(row.loanDate());
-            if (row.loanDateDueSelect())
-                e.due = dateOfDay(row.loanDateDue());
-            e.name = row.loanName();
-            e.notes = row.loanNotes();
+            e.date = dateOfDay(dayAt(*table, date));
+            if (table->field(dueSelect).asBool())
+                e.due = dateOfDay(dayAt(*table, due));
+            e.name = textAt(*table, name);
+            e.notes = textAt(*table, notes);
             // A row an older version marked as returned is not overdue.
-            e.overdue = isOverdue(e.due, today) && !row.loanDateReturnedSelect();
+            e.overdue = isOverdue(e.due, today) && !table->field(returnedSelect).asBool();
             // A loan names its DVD first; its box set counts only when the DVD is gone.
             lentDvds.insert(dvd);
-            loanFolders.push_back(row.folderId());
+            loanFolders.push_back(static_cast<int>(table->field(folder).asInt()));
             entries.push_back(std::move(e));
         }
     }
