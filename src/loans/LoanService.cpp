@@ -59,7 +59,7 @@ Folders readFolders(CollectionData& data)
         folders.places.add(key, up, table->field(locked).asBool(), isBox);
         if (isBox)
             folders.boxes.insert(key, {up, static_cast<int>(table->field(glyph).asInt()),
-                                       TextCodec::decode(table->field(name).bytes())});
+                                       textAt(*table, name)});
     }
     return folders;
 }
@@ -262,7 +262,7 @@ std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) c
                 continue;
             dvds.insert(key, {static_cast<int>(table->field(folder).asInt()),
                               static_cast<int>(table->field(glyph).asInt()),
-                              TextCodec::decode(table->field(title).bytes())});
+                              textAt(*table, title)});
         }
     }
     const Folders folders = readFolders(m_data);

@@ -220,7 +220,7 @@ PurchaseSummary PurchaseSummary::read(CollectionData& data, bool showLocked, con
             f.locked = table->field(locked).asBool();
             f.box = table->field(box).asBool();
             f.glyph = static_cast<int>(table->field(glyph).asInt());
-            f.name = TextCodec::decode(table->field(name).bytes());
+            f.name = textAt(*table, name);
             if (f.box)
                 f.rrp = CollectionSettingsStore::price(row);
             places.add(key, f.parent, f.locked, f.box);
