@@ -58,8 +58,7 @@ Folders readFolders(CollectionData& data)
         const bool isBox = table->field(box).asBool();
         folders.places.add(key, up, table->field(locked).asBool(), isBox);
         if (isBox)
-            folders.boxes.insert(key, {up, static_cast<int>(table->field(glyph).asInt()),
-                                       textAt(*table, name)});
+            folders.boxes.insert(key, {up, static_cast<int>(table->field(glyph).asInt()), textAt(*table, name)});
     }
     return folders;
 }
@@ -261,8 +260,7 @@ std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) c
             if (key == -1 || !table->locate(DvdRow::kDvdId, tome::Value::integer(key)))
                 continue;
             dvds.insert(key, {static_cast<int>(table->field(folder).asInt()),
-                              static_cast<int>(table->field(glyph).asInt()),
-                              textAt(*table, title)});
+                              static_cast<int>(table->field(glyph).asInt()), textAt(*table, title)});
         }
     }
     const Folders folders = readFolders(m_data);

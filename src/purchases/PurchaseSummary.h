@@ -121,7 +121,8 @@ public:
 
     // The folders directly under My Collection.
     const std::vector<PurchaseFolder>& folders() const { return m_folders; }
-    // The rows of a scope, in the order items were read (DVDs, then box sets).
+    // The rows of a scope, in the order items were read (DVDs, then box sets). Not for calls from
+    // two threads at once: an item's RRP cells are worked out when a list first shows it.
     std::vector<PurchaseListRow> rows(const PurchaseQuery& query) const;
     // The summary's currency symbol: the local currency's symbol with multiple currencies ("$"
     // when it is not found), else empty.
