@@ -11,8 +11,8 @@
 #include "storage/Table.h"
 
 #include <QHash>
-#include <QSet>
 
+#include <algorithm>
 #include <memory>
 
 namespace shelfwise {
@@ -204,7 +204,7 @@ std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) c
     // 1. The loans, in table order.
     std::vector<LoanEntry> entries;
     std::vector<int> loanFolders;   // each loan's FOLDER_ID
-    QSet<int> lentDvds;
+    std::vector<int> lentDvds;
     {
         const auto table = ownCursor(m_data, m_data.ttLoan);
         const auto field = [&table](const char* name) { return TableRow::fieldIndex(*table, name); };
@@ -220,7 +220,7 @@ std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) c
         const auto records = static_cast<std::size_t>(table->recordCount());
         entries.reserve(records);
         loanFolders.reserve(records);
-        lentDvds.reserve(static_cast<qsizetype>(records));
+        lentDvds.reserve(records);
         for (table->first(); !table->eof(); table->next()) {
             LoanEntry e;
             e.loanId = static_cast<int>(table->field(id).asInt());
@@ -234,7 +234,7 @@ std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) c
             // A row an older version marked as returned is not overdue.
             e.overdue = isOverdue(e.due, today) && !table->field(returnedSelect).asBool();
             // A loan names its DVD first; its box set counts only when the DVD is gone.
-            lentDvds.insert(dvd);
+            lentDvds.push_back(dvd);
             loanFolders.push_back(static_cast<int>(table->field(folder).asInt()));
             entries.push_back(std::move(e));
         }
@@ -256,7 +256,11 @@ std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) c
         const int folder = TableRow::fieldIndex(*table, DvdRow::kFolderId);
         const int glyph = TableRow::fieldIndex(*table, DvdRow::kGlyphId);
         const int title = TableRow::fieldIndex(*table, DvdRow::kTitle);
-        for (const int key : std::as_const(lentDvds)) {
+        // In order of their ids, each once: the lookups then read the file front to back.
+        std::sort(lentDvds.begin(), lentDvds.end());
+        lentDvds.erase(std::unique(lentDvds.begin(), lentDvds.end()), lentDvds.end());
+        dvds.reserve(static_cast<qsizetype>(lentDvds.size()));
+        for (const int key : lentDvds) {
             if (key == -1 || !table->locate(DvdRow::kDvdId, tome::Value::integer(key)))
                 continue;
             dvds.insert(key, {static_cast<int>(table->field(folder).asInt()),
