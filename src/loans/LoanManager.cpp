@@ -4,15 +4,12 @@
 #include "loans/LoanListModel.h"
 #include "program/IniFile.h"
 #include "program/UiServices.h"
-#include "widgets/HelpKey.h"
+#include "widgets/ManagerTable.h"
 #include "widgets/MarkupLabel.h"
-#include "widgets/MarkupParser.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolBar>
@@ -25,15 +22,6 @@ namespace {
 const QString kSection = QStringLiteral("LoanManager");
 const QString kHelpTopic = QStringLiteral("Advanced_LoanMan_Overview");
 constexpr int kDefaultWidths[LoanListModel::ColumnCount] = {190, 90, 90, 110, 150};
-
-QString notesMarkup(const QString& notes)
-{
-    QString text = escapeMarkup(notes);
-    text.replace(QLatin1String("\r\n"), QLatin1String("<BR>"));
-    text.replace(QLatin1Char('\r'), QLatin1String("<BR>"));
-    text.replace(QLatin1Char('\n'), QLatin1String("<BR>"));
-    return text;
-}
 
 } // namespace
 
@@ -58,9 +46,8 @@ LoanManager::LoanManager(CollectionData& collection, UiServices& ui, QWidget* pa
     setMinimumSize(350, 350);
     setSizeGripEnabled(true);
 
-    auto* bar = new QToolBar(this);
+    QToolBar* bar = ManagerTable::newToolBar(this);
     bar->setObjectName(QStringLiteral("tbLoanManager"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_edit = bar->addAction(tr("Edit Loan"), this, &LoanManager::editLoan);
     m_edit->setToolTip(tr("Edit loan information"));
     m_checkIn = bar->addAction(tr("Check In"), this, &LoanManager::checkIn);
@@ -71,30 +58,13 @@ LoanManager::LoanManager(CollectionData& collection, UiServices& ui, QWidget* pa
     });
     m_printAction->setToolTip(tr("Print the loan list"));
     bar->addSeparator();
-    QAction* exit = bar->addAction(tr("Exit"), this, &QDialog::reject);
-    exit->setToolTip(tr("Exit the Loan Manager"));
-    QAction* help = bar->addAction(tr("Help"), this, [this] { m_ui.showHelp(kHelpTopic); });
-    help->setToolTip(tr("Display the help file"));
-    installHelpKey(this, m_ui, kHelpTopic);
+    ManagerTable::addExitAndHelp(bar, this, m_ui, tr("Exit"), tr("Exit the Loan Manager"), kHelpTopic);
 
     m_model = new LoanListModel(this);
-    m_proxy = new QSortFilterProxyModel(this);
-    m_proxy->setSourceModel(m_model);
-    m_proxy->setSortRole(LoanListModel::kSortRole);
-    m_view = new QTableView(this);
-    m_view->setObjectName(QStringLiteral("asgLoanList"));
-    m_view->setModel(m_proxy);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setAlternatingRowColors(true);
-    m_view->setWordWrap(false);
-    m_view->verticalHeader()->hide();
+    m_table = new ManagerTable(m_model, LoanListModel::kSortRole, QStringLiteral("asgLoanList"), this);
+    m_view = m_table->view();
     m_view->horizontalHeader()->setStretchLastSection(true);
-    m_view->horizontalHeader()->setSectionsClickable(true);
-    m_view->horizontalHeader()->setSortIndicatorShown(true);
-    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &LoanManager::sortByColumn);
-    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionChanged(); });
+    connect(m_table, &ManagerTable::selectionChanged, this, [this] { selectionChanged(); });
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this] {
         if (m_edit->isEnabled())
             editLoan();
@@ -117,7 +87,7 @@ LoanManager::LoanManager(CollectionData& collection, UiServices& ui, QWidget* pa
     layout->addWidget(m_notes);
     layout->addWidget(m_status);
 
-    const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize() : QSize(1024, 768);
+    const QSize screen = ManagerTable::screenSize();
     resize(qRound(screen.width() / 2.0), qRound(screen.height() / 2.0));
     for (int c = 0; c < LoanListModel::ColumnCount; ++c)
         m_view->setColumnWidth(c, kDefaultWidths[c]);
@@ -126,6 +96,8 @@ LoanManager::LoanManager(CollectionData& collection, UiServices& ui, QWidget* pa
 }
 
 LoanManager::~LoanManager() = default;
+
+QSortFilterProxyModel* LoanManager::proxy() const { return m_table->proxy(); }
 
 void LoanManager::setUiIni(const QString& path)
 {
@@ -144,8 +116,8 @@ void LoanManager::load()
         return;
     }
     m_ui.endBusy();
-    applySort(m_sortColumn, m_sortOrder);
-    if (m_proxy->rowCount() > 0)
+    applySort(m_table->sortColumn(), m_table->sortOrder());
+    if (m_table->proxy()->rowCount() > 0)
         m_view->selectRow(0);
     selectionChanged();
     updateTotal();
@@ -153,10 +125,8 @@ void LoanManager::load()
 
 const LoanEntry* LoanManager::selectedEntry() const
 {
-    const QModelIndexList rows = m_view->selectionModel()->selectedRows();
-    if (rows.isEmpty())
-        return nullptr;
-    return m_model->entry(m_proxy->mapToSource(rows.first()).row());
+    const int row = m_table->selectedSourceRow();
+    return row < 0 ? nullptr : m_model->entry(row);
 }
 
 void LoanManager::selectionChanged()
@@ -164,28 +134,12 @@ void LoanManager::selectionChanged()
     const LoanEntry* e = selectedEntry();
     m_edit->setEnabled(e != nullptr);
     m_checkIn->setEnabled(e != nullptr);
-    m_notes->setMarkup(e ? notesMarkup(e->notes) : QString());
+    m_notes->setMarkup(e ? ManagerTable::notesMarkup(e->notes) : QString());
 }
 
-void LoanManager::sortByColumn(int column)
-{
-    // The first click sorts ascending, a second click on the same column reverses the order.
-    const Qt::SortOrder order = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                                              : Qt::AscendingOrder;
-    applySort(column, order);
-    // A sort moves the rows under the selection: the commands wait for a new click.
-    m_view->clearSelection();
-    m_view->setCurrentIndex({});
-    selectionChanged();
-}
+void LoanManager::sortByColumn(int column) { m_table->sortByColumn(column); }
 
-void LoanManager::applySort(int column, Qt::SortOrder order)
-{
-    m_sortColumn = column;
-    m_sortOrder = order;
-    m_view->horizontalHeader()->setSortIndicator(column, order);
-    m_proxy->sort(column, order);
-}
+void LoanManager::applySort(int column, Qt::SortOrder order) { m_table->applySort(column, order); }
 
 void LoanManager::updateTotal() { m_status->setMarkup(totalMarkup(m_model->rowCount())); }
 
@@ -276,8 +230,8 @@ void LoanManager::storeLayout() const
     ini.writeInt(kSection, QStringLiteral("Height"), height());
     ini.writeInt(kSection, QStringLiteral("Top"), y());
     ini.writeInt(kSection, QStringLiteral("Left"), x());
-    ini.writeInt(kSection, QStringLiteral("SortCol"), m_sortColumn);
-    ini.writeBool(kSection, QStringLiteral("SortAsc"), m_sortOrder == Qt::AscendingOrder);
+    ini.writeInt(kSection, QStringLiteral("SortCol"), m_table->sortColumn());
+    ini.writeBool(kSection, QStringLiteral("SortAsc"), m_table->sortOrder() == Qt::AscendingOrder);
     for (int c = 0; c < LoanListModel::ColumnCount; ++c)
         ini.writeInt(kSection, QStringLiteral("Col%1").arg(c), m_view->columnWidth(c));
     ini.save(m_uiIni, true);

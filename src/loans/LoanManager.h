@@ -24,6 +24,7 @@ namespace shelfwise {
 
 class CollectionData;
 class LoanListModel;
+class ManagerTable;
 class MarkupLabel;
 class UiServices;
 
@@ -58,7 +59,7 @@ public:
     // Parts, for tests.
     QTableView* view() const { return m_view; }
     LoanListModel* model() const { return m_model; }
-    QSortFilterProxyModel* proxy() const { return m_proxy; }
+    QSortFilterProxyModel* proxy() const;
     QAction* editAction() const { return m_edit; }
     QAction* checkInAction() const { return m_checkIn; }
     QAction* printAction() const { return m_printAction; }
@@ -91,15 +92,13 @@ private:
     std::function<void()> m_print;
     DialogRunner m_runner;
     LoanListModel* m_model = nullptr;
-    QSortFilterProxyModel* m_proxy = nullptr;
+    ManagerTable* m_table = nullptr;
     QTableView* m_view = nullptr;
     MarkupLabel* m_notes = nullptr;
     MarkupLabel* m_status = nullptr;
     QAction* m_edit = nullptr;
     QAction* m_checkIn = nullptr;
     QAction* m_printAction = nullptr;
-    int m_sortColumn = 0;
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
 } // namespace shelfwise

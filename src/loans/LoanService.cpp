@@ -5,13 +5,14 @@
 #include "collection/FolderPlaces.h"
 #include "collection/TextCodec.h"
 #include "collection/rows/DvdRow.h"
+#include "collection/rows/FieldAt.h"
 #include "collection/rows/FolderRow.h"
 #include "collection/rows/LoanRow.h"
 #include "storage/Table.h"
 
 #include <QHash>
-#include <QSet>
 
+#include <algorithm>
 #include <memory>
 
 namespace shelfwise {
@@ -57,8 +58,7 @@ Folders readFolders(CollectionData& data)
         const bool isBox = table->field(box).asBool();
         folders.places.add(key, up, table->field(locked).asBool(), isBox);
         if (isBox)
-            folders.boxes.insert(key, {up, static_cast<int>(table->field(glyph).asInt()),
-                                       TextCodec::decode(table->field(name).bytes())});
+            folders.boxes.insert(key, {up, static_cast<int>(table->field(glyph).asInt()), textAt(*table, name)});
     }
     return folders;
 }
@@ -204,25 +204,38 @@ std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) c
     // 1. The loans, in table order.
     std::vector<LoanEntry> entries;
     std::vector<int> loanFolders;   // each loan's FOLDER_ID
-    QSet<int> lentDvds;
+    std::vector<int> lentDvds;
     {
         const auto table = ownCursor(m_data, m_data.ttLoan);
-        const LoanRow row(*table);
+        const auto field = [&table](const char* name) { return TableRow::fieldIndex(*table, name); };
+        const int id = field(LoanRow::kLoanId);
+        const int dvdField = field(LoanRow::kDvdId);
+        const int folder = field(LoanRow::kFolderId);
+        const int date = field(LoanRow::kLoanDate);
+        const int due = field(LoanRow::kLoanDateDue);
+        const int dueSelect = field(LoanRow::kLoanDateDueSelect);
+        const int returnedSelect = field(LoanRow::kLoanDateReturnedSelect);
+        const int name = field(LoanRow::kLoanName);
+        const int notes = field(LoanRow::kLoanNotes);
+        const auto records = static_cast<std::size_t>(table->recordCount());
+        entries.reserve(records);
+        loanFolders.reserve(records);
+        lentDvds.reserve(records);
         for (table->first(); !table->eof(); table->next()) {
             LoanEntry e;
-            e.loanId = row.loanId();
-            const int dvd = row.dvdId();
+            e.loanId = static_cast<int>(table->field(id).asInt());
+            const int dvd = static_cast<int>(table->field(dvdField).asInt());
             e.item = LoanItem::dvd(dvd);
-            e.date = dateOfDay(row.loanDate());
-            if (row.loanDateDueSelect())
-                e.due = dateOfDay(row.loanDateDue());
-            e.name = row.loanName();
-            e.notes = row.loanNotes();
+            e.date = dateOfDay(dayAt(*table, date));
+            if (table->field(dueSelect).asBool())
+                e.due = dateOfDay(dayAt(*table, due));
+            e.name = textAt(*table, name);
+            e.notes = textAt(*table, notes);
             // A row an older version marked as returned is not overdue.
-            e.overdue = isOverdue(e.due, today) && !row.loanDateReturnedSelect();
+            e.overdue = isOverdue(e.due, today) && !table->field(returnedSelect).asBool();
             // A loan names its DVD first; its box set counts only when the DVD is gone.
-            lentDvds.insert(dvd);
-            loanFolders.push_back(row.folderId());
+            lentDvds.push_back(dvd);
+            loanFolders.push_back(static_cast<int>(table->field(folder).asInt()));
             entries.push_back(std::move(e));
         }
     }
@@ -243,12 +256,15 @@ std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) c
         const int folder = TableRow::fieldIndex(*table, DvdRow::kFolderId);
         const int glyph = TableRow::fieldIndex(*table, DvdRow::kGlyphId);
         const int title = TableRow::fieldIndex(*table, DvdRow::kTitle);
-        for (const int key : std::as_const(lentDvds)) {
+        // In order of their ids, each once: the lookups then read the file front to back.
+        std::sort(lentDvds.begin(), lentDvds.end());
+        lentDvds.erase(std::unique(lentDvds.begin(), lentDvds.end()), lentDvds.end());
+        dvds.reserve(static_cast<qsizetype>(lentDvds.size()));
+        for (const int key : lentDvds) {
             if (key == -1 || !table->locate(DvdRow::kDvdId, tome::Value::integer(key)))
                 continue;
             dvds.insert(key, {static_cast<int>(table->field(folder).asInt()),
-                              static_cast<int>(table->field(glyph).asInt()),
-                              TextCodec::decode(table->field(title).bytes())});
+                              static_cast<int>(table->field(glyph).asInt()), textAt(*table, title)});
         }
     }
     const Folders folders = readFolders(m_data);

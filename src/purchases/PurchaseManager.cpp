@@ -7,18 +7,15 @@
 #include "program/UiServices.h"
 #include "purchases/PurchaseListModel.h"
 #include "purchases/PurchaseRecords.h"
-#include "widgets/HelpKey.h"
+#include "widgets/ManagerTable.h"
 #include "widgets/MarkupLabel.h"
-#include "widgets/MarkupParser.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTableView>
@@ -38,15 +35,6 @@ const QString kHelpTopic = QStringLiteral("Advanced_PurMan_Overview");
 constexpr int kScopeRole = Qt::UserRole + 1;
 constexpr int kFolderRole = Qt::UserRole + 2;
 constexpr int kDefaultWidths[8] = {80, 100, 100, 160, 80, 70, 120, 65};
-
-QString notesMarkup(const QString& notes)
-{
-    QString text = escapeMarkup(notes);
-    text.replace(QLatin1String("\r\n"), QLatin1String("<BR>"));
-    text.replace(QLatin1Char('\r'), QLatin1String("<BR>"));
-    text.replace(QLatin1Char('\n'), QLatin1String("<BR>"));
-    return text;
-}
 
 void addFolders(QTreeWidgetItem* parent, const std::vector<PurchaseFolder>& folders)
 {
@@ -77,8 +65,7 @@ PurchaseManager::PurchaseManager(CollectionData& collection, UiServices& ui, QWi
     setWindowTitle(tr("Purchase Manager"));
     setSizeGripEnabled(true);
 
-    auto* bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QToolBar* bar = ManagerTable::newToolBar(this);
     m_add = bar->addAction(tr("&Add"), this, &PurchaseManager::addPurchase);
     m_add->setToolTip(tr("Add purchase details to this item"));
     m_add->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
@@ -129,38 +116,22 @@ PurchaseManager::PurchaseManager(CollectionData& collection, UiServices& ui, QWi
     QAction* viewButton = bar->addAction(tr("&View"));
     viewButton->setMenu(viewMenu);
     bar->addSeparator();
-    QAction* exit = bar->addAction(tr("E&xit"), this, &QDialog::reject);
-    exit->setToolTip(tr("Exit the Purchase Manager"));
-    QAction* help = bar->addAction(tr("Help"), this, [this] { m_ui.showHelp(kHelpTopic); });
-    help->setToolTip(tr("Display the help file"));
-    installHelpKey(this, m_ui, kHelpTopic);
+    ManagerTable::addExitAndHelp(bar, this, m_ui, tr("E&xit"), tr("Exit the Purchase Manager"), kHelpTopic);
 
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("tvPurchase"));
     m_tree->setHeaderHidden(true);
     m_model = new PurchaseListModel(this);
-    m_proxy = new QSortFilterProxyModel(this);
-    m_proxy->setSourceModel(m_model);
-    m_proxy->setSortRole(PurchaseListModel::kSortRole);
-    m_view = new QTableView(this);
-    m_view->setObjectName(QStringLiteral("asgPurchaseList"));
-    m_view->setModel(m_proxy);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setAlternatingRowColors(true);
-    m_view->setWordWrap(false);
-    m_view->verticalHeader()->hide();
-    m_view->horizontalHeader()->setSectionsClickable(true);
-    m_view->horizontalHeader()->setSortIndicatorShown(true);
+    m_table = new ManagerTable(m_model, PurchaseListModel::kSortRole, QStringLiteral("asgPurchaseList"), this);
+    m_proxy = m_table->proxy();
+    m_view = m_table->view();
     for (int c = PurchaseListModel::kVisibleColumns; c < static_cast<int>(PurchaseColumn::Count); ++c)
         m_view->setColumnHidden(c, true);
     m_view->setColumnWidth(0, 25);
     m_view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     for (int c = 1; c < PurchaseListModel::kVisibleColumns; ++c)
         m_view->setColumnWidth(c, kDefaultWidths[c - 1]);
-    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &PurchaseManager::sortByColumn);
-    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionChanged(); });
+    connect(m_table, &ManagerTable::selectionChanged, this, [this] { selectionChanged(); });
     connect(m_view, &QAbstractItemView::activated, this, [this] {
         if (m_edit->isEnabled())
             editPurchase();
@@ -226,10 +197,10 @@ PurchaseManager::PurchaseManager(CollectionData& collection, UiServices& ui, QWi
         showScope(q);
     });
 
-    const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize() : QSize(1024, 768);
+    const QSize screen = ManagerTable::screenSize();
     resize(screen.width() * 3 / 4, screen.height() * 3 / 4);
     applyDefaultSplits();
-    applySort(m_sortColumn, m_sortOrder);
+    applySort(static_cast<int>(PurchaseColumn::Title), Qt::AscendingOrder);
     selectionChanged();
 }
 
@@ -333,7 +304,7 @@ void PurchaseManager::setIncludeSubfolders(bool include)
 void PurchaseManager::refill(std::optional<std::pair<int, int>> keep)
 {
     m_model->setRows(m_summaryData ? m_summaryData->rows(m_query) : std::vector<PurchaseListRow>{});
-    m_proxy->sort(m_sortColumn, m_sortOrder);
+    m_proxy->sort(m_table->sortColumn(), m_table->sortOrder());
     if (m_autoWidths && m_model->rowCount() > 0) {
         // Without remembered widths the columns fit their first contents once (prices with their
         // local equivalent are long).
@@ -357,28 +328,14 @@ void PurchaseManager::refill(std::optional<std::pair<int, int>> keep)
     updateSummary();
 }
 
-void PurchaseManager::applySort(int column, Qt::SortOrder order)
-{
-    m_sortColumn = column;
-    m_sortOrder = order;
-    m_view->horizontalHeader()->setSortIndicator(column, order);
-    m_proxy->sort(column, order);
-}
+void PurchaseManager::applySort(int column, Qt::SortOrder order) { m_table->applySort(column, order); }
 
-void PurchaseManager::sortByColumn(int column)
-{
-    const Qt::SortOrder order = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                                              : Qt::AscendingOrder;
-    applySort(column, order);
-    m_view->clearSelection();
-    m_view->setCurrentIndex({});
-    selectionChanged();
-}
+void PurchaseManager::sortByColumn(int column) { m_table->sortByColumn(column); }
 
 const PurchaseListRow* PurchaseManager::selectedRow() const
 {
-    const QModelIndexList rows = m_view->selectionModel()->selectedRows();
-    return rows.isEmpty() ? nullptr : m_model->row(m_proxy->mapToSource(rows.first()).row());
+    const int row = m_table->selectedSourceRow();
+    return row < 0 ? nullptr : m_model->row(row);
 }
 
 void PurchaseManager::selectRow(int proxyRow) { m_view->selectRow(proxyRow); }
@@ -389,7 +346,7 @@ void PurchaseManager::selectionChanged()
     m_add->setEnabled(row && !row->hasPurchase());
     m_edit->setEnabled(row && row->hasPurchase());
     m_delete->setEnabled(row && row->hasPurchase());
-    m_notes->setMarkup(row && row->hasPurchase() ? notesMarkup(row->notes) : QString());
+    m_notes->setMarkup(row && row->hasPurchase() ? ManagerTable::notesMarkup(row->notes) : QString());
 }
 
 void PurchaseManager::updateSummary()
@@ -599,8 +556,8 @@ void PurchaseManager::storeLayout() const
     ini.writeInt(kSection, QStringLiteral("Height"), height());
     ini.writeInt(kSection, QStringLiteral("Top"), y());
     ini.writeInt(kSection, QStringLiteral("Left"), x());
-    ini.writeInt(kSection, QStringLiteral("SortCol"), m_sortColumn);
-    ini.writeBool(kSection, QStringLiteral("SortAsc"), m_sortOrder == Qt::AscendingOrder);
+    ini.writeInt(kSection, QStringLiteral("SortCol"), m_table->sortColumn());
+    ini.writeBool(kSection, QStringLiteral("SortAsc"), m_table->sortOrder() == Qt::AscendingOrder);
     for (int c = 1; c < PurchaseListModel::kVisibleColumns; ++c)
         ini.writeInt(kSection, QStringLiteral("Col%1").arg(c), m_view->columnWidth(c));
     ini.save(m_uiIni, true);

@@ -29,6 +29,7 @@ class QTreeWidgetItem;
 namespace shelfwise {
 
 class CollectionData;
+class ManagerTable;
 class MarkupLabel;
 class PurchaseListModel;
 class UiServices;
@@ -111,13 +112,12 @@ private:
     PurchaseQuery m_query;
     bool m_layoutRestored = false;
     bool m_autoWidths = true;
-    int m_sortColumn = static_cast<int>(PurchaseColumn::Title);
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 
     QSplitter* m_split = nullptr;
     QSplitter* m_rightSplit = nullptr;
     QTreeWidget* m_tree = nullptr;
     PurchaseListModel* m_model = nullptr;
+    ManagerTable* m_table = nullptr;
     QSortFilterProxyModel* m_proxy = nullptr;
     QTableView* m_view = nullptr;
     MarkupLabel* m_notes = nullptr;

@@ -5,6 +5,7 @@
 #include "collection/FolderPlaces.h"
 #include "collection/TextCodec.h"
 #include "collection/rows/DvdRow.h"
+#include "collection/rows/FieldAt.h"
 #include "collection/rows/FolderRow.h"
 #include "collection/rows/PurchaseRow.h"
 #include "storage/Table.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace shelfwise {
@@ -27,6 +29,14 @@ std::unique_ptr<tome::Table> ownCursor(CollectionData& data, const tome::Table& 
     return table;
 }
 
+// A field and its local part shown as one text.
+QString joined(QString text, const QString& local)
+{
+    if (!local.isEmpty())
+        text += local;
+    return text;
+}
+
 QDate dateOfDay(std::int32_t day) { return day > 0 ? QDate(1, 1, 1).addDays(day - 1) : QDate(); }
 
 struct FolderInfo {
@@ -39,10 +49,83 @@ struct FolderInfo {
     Price rrp{};
 };
 
-// The collection's money rules with the currency list read once.
-class Prices {
+// The purchases of each item, linked in table order (each purchase's `next`), by the item's id.
+// Ids come from the engine's auto-increment and are mostly dense: when they span a range not much
+// larger than their number they are looked up in a plain array, else in a hash.
+class PurchaseChains {
 public:
-    Prices(CollectionData& data, const QLocale& locale) : m_format(locale)
+    struct Chain {
+        int first = -1;
+        int count = 0;
+        int last = -1;
+    };
+
+    // keys[i]: the id of the item purchase i belongs to, -1 for none.
+    template <typename Purchase>
+    PurchaseChains(const std::vector<int>& keys, std::vector<Purchase>& purchases)
+    {
+        std::int64_t low = std::numeric_limits<int>::max();
+        std::int64_t high = std::numeric_limits<int>::min();
+        std::int64_t count = 0;
+        for (const int key : keys) {
+            if (key == -1)
+                continue;
+            low = std::min<std::int64_t>(low, key);
+            high = std::max<std::int64_t>(high, key);
+            ++count;
+        }
+        if (count > 0 && high - low < 4 * count + 1024) {
+            m_low = low;
+            m_dense.resize(static_cast<std::size_t>(high - low + 1));
+        }
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == -1)
+                continue;
+            Chain& chain = m_dense.empty() ? m_sparse[keys[i]] : m_dense[static_cast<std::size_t>(keys[i] - m_low)];
+            const int at = static_cast<int>(i);
+            if (chain.last >= 0)
+                purchases[static_cast<std::size_t>(chain.last)].next = at;
+            else
+                chain.first = at;
+            chain.last = at;
+            ++chain.count;
+        }
+    }
+
+    // The purchases of the item `key`; null for none.
+    const Chain* find(int key) const
+    {
+        if (m_dense.empty()) {
+            const auto it = m_sparse.constFind(key);
+            return it == m_sparse.cend() ? nullptr : &*it;
+        }
+        const std::int64_t at = std::int64_t{key} - m_low;
+        if (at < 0 || at >= static_cast<std::int64_t>(m_dense.size()))
+            return nullptr;
+        const Chain& chain = m_dense[static_cast<std::size_t>(at)];
+        return chain.count > 0 ? &chain : nullptr;
+    }
+
+private:
+    std::int64_t m_low = 0;
+    std::vector<Chain> m_dense;
+    QHash<int, Chain> m_sparse;
+};
+
+void sortFolders(std::vector<PurchaseFolder>& folders)
+{
+    std::stable_sort(folders.begin(), folders.end(), [](const PurchaseFolder& a, const PurchaseFolder& b) {
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    });
+    for (PurchaseFolder& f : folders)
+        sortFolders(f.children);
+}
+
+} // namespace
+
+class PurchaseSummary::PriceRules {
+public:
+    PriceRules(CollectionData& data, const QLocale& locale) : m_format(locale)
     {
         m_multiple = data.settings().multipleCurrencies;
         for (const Currency& c : CollectionSettingsStore(data).currencies())
@@ -80,17 +163,6 @@ private:
     std::optional<Currency> m_local;
 };
 
-void sortFolders(std::vector<PurchaseFolder>& folders)
-{
-    std::stable_sort(folders.begin(), folders.end(), [](const PurchaseFolder& a, const PurchaseFolder& b) {
-        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
-    });
-    for (PurchaseFolder& f : folders)
-        sortFolders(f.children);
-}
-
-} // namespace
-
 QVariant PurchaseListRow::sortValue(PurchaseColumn column) const
 {
     switch (column) {
@@ -121,7 +193,7 @@ PurchaseSummary PurchaseSummary::read(CollectionData& data, bool showLocked, con
     PurchaseSummary summary;
     // Every table is walked once, straight from the file's map.
     const tome::Table::ReadHold hold(data.ttPurchase);
-    const Prices prices(data, locale);
+    PriceRules prices(data, locale);
     summary.m_symbol = prices.symbol();
 
     // 1. Folders and box sets, in table order.
@@ -148,7 +220,7 @@ PurchaseSummary PurchaseSummary::read(CollectionData& data, bool showLocked, con
             f.locked = table->field(locked).asBool();
             f.box = table->field(box).asBool();
             f.glyph = static_cast<int>(table->field(glyph).asInt());
-            f.name = TextCodec::decode(table->field(name).bytes());
+            f.name = textAt(*table, name);
             if (f.box)
                 f.rrp = CollectionSettingsStore::price(row);
             places.add(key, f.parent, f.locked, f.box);
@@ -157,102 +229,114 @@ PurchaseSummary PurchaseSummary::read(CollectionData& data, bool showLocked, con
         }
     }
 
-    // 2. The purchase rows by item.
-    QHash<int, std::vector<PurchaseListRow>> dvdPurchases;
-    QHash<int, std::vector<PurchaseListRow>> boxPurchases;
+    // 2. The purchase rows, in table order, then linked per item.
+    std::vector<int> dvdKeys;   // per purchase: its DVD_ID, or -1 for a box set's
+    std::vector<int> boxKeys;   // per purchase: its box set's FOLDER_ID, or -1 for a DVD's
     {
         const auto table = ownCursor(data, data.ttPurchase);
-        const PurchaseRow row(*table);
+        const auto field = [&table](const char* name) { return TableRow::fieldIndex(*table, name); };
+        const int id = field(PurchaseRow::kPurchaseId);
+        const int dvdField = field(PurchaseRow::kDvdId);
+        const int folderField = field(PurchaseRow::kFolderId);
+        const int orderDay = field(PurchaseRow::kOrderDate);
+        const int orderSelect = field(PurchaseRow::kOrderDateSelect);
+        const int shipDay = field(PurchaseRow::kShipDate);
+        const int shipSelect = field(PurchaseRow::kShipDateSelect);
+        const int receiveDay = field(PurchaseRow::kReceiveDate);
+        const int receiveSelect = field(PurchaseRow::kReceiveDateSelect);
+        const int price = field(PurchaseRow::kPurchasePrice);
+        const int currency = field(PurchaseRow::kPurchaseCurrency);
+        const int rate = field(PurchaseRow::kPurchaseRate);
+        const int store = field(PurchaseRow::kStorePurchased);
+        const int storeLocal = field(PurchaseRow::kStorePurchasedLocal);
+        const int type = field(PurchaseRow::kPurchaseType);
+        const int typeLocal = field(PurchaseRow::kPurchaseTypeLocal);
+        const int notes = field(PurchaseRow::kPurchaseNotes);
+        const auto records = static_cast<std::size_t>(table->recordCount());
+        summary.m_purchases.reserve(records);
+        dvdKeys.reserve(records);
+        boxKeys.reserve(records);
         for (table->first(); !table->eof(); table->next()) {
-            PurchaseListRow p;
-            p.purchaseId = row.purchaseId();
-            if (row.orderDateSelect())
-                p.orderDate = dateOfDay(row.orderDate());
-            if (row.shipDateSelect())
-                p.shipDate = dateOfDay(row.shipDate());
-            if (row.receiveDateSelect())
-                p.receiveDate = dateOfDay(row.receiveDate());
-            const Price price = CollectionSettingsStore::price(row);
-            p.priceText = prices.text(price);
-            p.purchaseValue = std::isfinite(price.amount) ? price.amount : 0.0;
-            p.purchaseLocalValue = prices.local(price);
-            p.store = row.storePurchased() + row.storePurchasedLocal();
-            p.type = row.purchaseType() + row.purchaseTypeLocal();
-            p.notes = row.purchaseNotes();
-            const int dvd = row.dvdId();
-            if (dvd != -1)
-                dvdPurchases[dvd].push_back(std::move(p));
-            else if (row.folderId() != -1)
-                boxPurchases[row.folderId()].push_back(std::move(p));
+            const int dvd = static_cast<int>(table->field(dvdField).asInt());
+            const int folder = static_cast<int>(table->field(folderField).asInt());
+            if (dvd == -1 && folder == -1)
+                continue;
+            Purchase p;
+            p.purchaseId = static_cast<int>(table->field(id).asInt());
+            if (table->field(orderSelect).asBool())
+                p.orderDate = dateOfDay(dayAt(*table, orderDay));
+            if (table->field(shipSelect).asBool())
+                p.shipDate = dateOfDay(dayAt(*table, shipDay));
+            if (table->field(receiveSelect).asBool())
+                p.receiveDate = dateOfDay(dayAt(*table, receiveDay));
+            const Price paid{table->field(price).asDouble(), static_cast<int>(table->field(currency).asInt()),
+                             table->field(rate).asDouble()};
+            p.priceText = prices.text(paid);
+            p.value = std::isfinite(paid.amount) ? paid.amount : 0.0;
+            p.localValue = prices.local(paid);
+            p.store = joined(textAt(*table, store), textAt(*table, storeLocal));
+            p.type = joined(textAt(*table, type), textAt(*table, typeLocal));
+            p.notes = textAt(*table, notes);
+            summary.m_purchases.push_back(std::move(p));
+            dvdKeys.push_back(dvd);
+            boxKeys.push_back(dvd == -1 ? folder : -1);
         }
     }
+    const PurchaseChains dvdPurchases(dvdKeys, summary.m_purchases);
+    const PurchaseChains boxPurchases(boxKeys, summary.m_purchases);
 
     // 3. The items: every DVD, then every box set, outside the wish list and not hidden.
-    const auto addItem = [&](PurchaseListRow base, std::vector<PurchaseListRow>* purchases) {
-        const FolderPlaces::Place place = places.place(base.container);
+    const auto addItem = [&](Item item, const PurchaseChains& purchases, int key) {
+        const FolderPlaces::Place place = places.place(item.container);
         if (place.inWishlist() || (!showLocked && place.locked))
             return;
-        Item item;
         item.root = place.root;
-        if (purchases) {
-            for (PurchaseListRow& p : *purchases) {
-                PurchaseListRow r = base;
-                r.purchaseId = p.purchaseId;
-                r.orderDate = p.orderDate;
-                r.shipDate = p.shipDate;
-                r.receiveDate = p.receiveDate;
-                r.priceText = p.priceText;
-                r.purchaseValue = p.purchaseValue;
-                r.purchaseLocalValue = p.purchaseLocalValue;
-                r.store = p.store;
-                r.type = p.type;
-                r.notes = p.notes;
-                item.purchases.push_back(std::move(r));
-            }
+        item.rrpValue = std::isfinite(item.rrp.amount) ? item.rrp.amount : 0.0;
+        if (const PurchaseChains::Chain* chain = purchases.find(key)) {
+            item.firstPurchase = chain->first;
+            item.purchaseCount = chain->count;
         }
-        item.base = std::move(base);
         summary.m_items.push_back(std::move(item));
     };
     {
         const auto table = ownCursor(data, data.ttDVD);
-        const DvdRow row(*table);
         const int id = TableRow::fieldIndex(*table, DvdRow::kDvdId);
         const int folder = TableRow::fieldIndex(*table, DvdRow::kFolderId);
         const int glyph = TableRow::fieldIndex(*table, DvdRow::kGlyphId);
         const int title = TableRow::fieldIndex(*table, DvdRow::kTitle);
+        const int rrp = TableRow::fieldIndex(*table, DvdRow::kRrpPrice);
+        const int rrpCurrency = TableRow::fieldIndex(*table, DvdRow::kRrpCurrency);
+        const int rrpRate = TableRow::fieldIndex(*table, DvdRow::kRrpRate);
+        summary.m_items.reserve(static_cast<std::size_t>(table->recordCount()) + order.size());
         for (table->first(); !table->eof(); table->next()) {
-            PurchaseListRow r;
-            r.dvdId = static_cast<int>(table->field(id).asInt());
-            r.container = static_cast<int>(table->field(folder).asInt());
-            r.glyphId = static_cast<int>(table->field(glyph).asInt());
-            r.title = TextCodec::decode(table->field(title).bytes());
-            if (const auto box = folders.constFind(r.container); box != folders.cend() && box->box) {
-                r.boxName = box->name;
-                r.boxGlyphId = box->glyph;
+            Item item;
+            item.dvdId = static_cast<int>(table->field(id).asInt());
+            item.container = static_cast<int>(table->field(folder).asInt());
+            item.glyphId = static_cast<int>(table->field(glyph).asInt());
+            item.title = textAt(*table, title);
+            if (const auto box = folders.constFind(item.container); box != folders.cend() && box->box) {
+                item.boxName = box->name;
+                item.boxGlyphId = box->glyph;
             }
-            const Price rrp = CollectionSettingsStore::price(row);
-            r.rrpText = prices.text(rrp);
-            r.rrpValue = std::isfinite(rrp.amount) ? rrp.amount : 0.0;
-            r.rrpLocalValue = prices.local(rrp);
-            const auto p = dvdPurchases.find(r.dvdId);
-            addItem(std::move(r), p == dvdPurchases.end() ? nullptr : &*p);
+            item.rrp = {table->field(rrp).asDouble(), static_cast<int>(table->field(rrpCurrency).asInt()),
+                        table->field(rrpRate).asDouble()};
+            const int key = item.dvdId;
+            addItem(std::move(item), dvdPurchases, key);
         }
     }
     for (const int id : order) {
         const FolderInfo& f = folders[id];
         if (!f.box)
             continue;
-        PurchaseListRow r;
-        r.folderId = id;
-        r.container = f.parent;
-        r.glyphId = f.glyph;
-        r.title = f.name;
-        r.rrpText = prices.text(f.rrp);
-        r.rrpValue = std::isfinite(f.rrp.amount) ? f.rrp.amount : 0.0;
-        r.rrpLocalValue = prices.local(f.rrp);
-        const auto p = boxPurchases.find(id);
-        addItem(std::move(r), p == boxPurchases.end() ? nullptr : &*p);
+        Item item;
+        item.folderId = id;
+        item.container = f.parent;
+        item.glyphId = f.glyph;
+        item.title = f.name;
+        item.rrp = f.rrp;
+        addItem(std::move(item), boxPurchases, id);
     }
+    summary.m_prices = std::make_shared<const PriceRules>(std::move(prices));
 
     // 4. The folder tree of My Collection, level by level.
     QHash<int, std::vector<int>> children;
@@ -284,35 +368,76 @@ PurchaseSummary PurchaseSummary::read(CollectionData& data, bool showLocked, con
     return summary;
 }
 
-bool PurchaseSummary::inFolderScope(const Item& item, const PurchaseQuery& query) const
+bool PurchaseSummary::inFolderScope(const Item& item, const Scope& scope) const
 {
-    const int container = item.base.container;
+    const PurchaseQuery& query = scope.query;
+    const int container = item.container;
     switch (query.scope) {
     case PurchaseQuery::Scope::All: return true;
     case PurchaseQuery::Scope::MyCollection: return query.includeSubfolders ? item.root == 0 : container == 0;
     case PurchaseQuery::Scope::Folder:
         if (container == query.folderId)
             return true;
-        return query.includeSubfolders && m_below.value(query.folderId).contains(container);
+        return query.includeSubfolders && scope.below && scope.below->contains(container);
     }
     return false;
 }
 
+PurchaseListRow PurchaseSummary::itemRow(const Item& item, bool boxName) const
+{
+    if (!item.shownRrp)
+        item.shownRrp = m_prices ? Item::ShownRrp{m_prices->text(item.rrp), m_prices->local(item.rrp)}
+                                 : Item::ShownRrp{QString(), 0.0};
+    PurchaseListRow r;
+    r.dvdId = item.dvdId;
+    r.folderId = item.folderId;
+    r.container = item.container;
+    r.glyphId = item.glyphId;
+    r.title = item.title;
+    if (boxName)
+        r.boxName = item.boxName;
+    r.boxGlyphId = item.boxGlyphId;
+    r.rrpText = item.shownRrp->text;
+    r.rrpValue = item.rrpValue;
+    r.rrpLocalValue = item.shownRrp->localValue;
+    return r;
+}
+
 std::vector<PurchaseListRow> PurchaseSummary::rows(const PurchaseQuery& query) const
 {
+    const auto below = m_below.constFind(query.folderId);
+    const Scope scope{query, below == m_below.cend() ? nullptr : &*below};
+    std::size_t count = 0;
+    for (const Item& item : m_items)
+        if (inFolderScope(item, scope))
+            count += query.allItems ? 1 : static_cast<std::size_t>(item.purchaseCount);
     std::vector<PurchaseListRow> out;
+    out.reserve(count);
+    // The box set's name goes before a DVD's title only in the list of every purchase.
+    const bool boxName = query.scope == PurchaseQuery::Scope::All;
     for (const Item& item : m_items) {
-        if (!inFolderScope(item, query))
+        if (!inFolderScope(item, scope) || (!query.allItems && item.purchaseCount == 0))
             continue;
-        const std::size_t first = out.size();
-        if (query.allItems)
-            out.push_back(item.purchases.empty() ? item.base : item.purchases.front());
-        else
-            out.insert(out.end(), item.purchases.begin(), item.purchases.end());
-        // The box set's name goes before a DVD's title only in the list of every purchase.
-        if (query.scope != PurchaseQuery::Scope::All)
-            for (std::size_t i = first; i < out.size(); ++i)
-                out[i].boxName.clear();
+        const PurchaseListRow base = itemRow(item, boxName);
+        if (item.firstPurchase < 0) {
+            out.push_back(base);   // every item: one without purchases shows empty purchase cells
+            continue;
+        }
+        // Every purchase of the item, or with every item its first purchase only.
+        for (int at = item.firstPurchase; at >= 0; at = query.allItems ? -1 : m_purchases[static_cast<std::size_t>(at)].next) {
+            const Purchase& p = m_purchases[static_cast<std::size_t>(at)];
+            PurchaseListRow& r = out.emplace_back(base);
+            r.purchaseId = p.purchaseId;
+            r.orderDate = p.orderDate;
+            r.shipDate = p.shipDate;
+            r.receiveDate = p.receiveDate;
+            r.priceText = p.priceText;
+            r.purchaseValue = p.value;
+            r.purchaseLocalValue = p.localValue;
+            r.store = p.store;
+            r.type = p.type;
+            r.notes = p.notes;
+        }
     }
     return out;
 }

@@ -35,6 +35,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -120,7 +121,8 @@ public:
 
     // The folders directly under My Collection.
     const std::vector<PurchaseFolder>& folders() const { return m_folders; }
-    // The rows of a scope, in the order items were read (DVDs, then box sets).
+    // The rows of a scope, in the order items were read (DVDs, then box sets). Not for calls from
+    // two threads at once: an item's RRP cells are worked out when a list first shows it.
     std::vector<PurchaseListRow> rows(const PurchaseQuery& query) const;
     // The summary's currency symbol: the local currency's symbol with multiple currencies ("$"
     // when it is not found), else empty.
@@ -138,17 +140,58 @@ public:
     static QString summaryAmount(const QString& symbol, double amount, const QString& title, const QLocale& locale);
 
 private:
-    struct Item {
-        PurchaseListRow base;                    // the item without a purchase
-        std::vector<PurchaseListRow> purchases;  // one row per purchase row, in table order
-        int root = 0;                            // 0 My Collection
+    // The collection's money rules, read once.
+    class PriceRules;
+    // What a purchase row adds to its item's cells.
+    struct Purchase {
+        int purchaseId = -1;
+        QDate orderDate{};
+        QDate shipDate{};
+        QDate receiveDate{};
+        QString priceText{};
+        QString store{};
+        QString type{};
+        QString notes{};
+        double value = 0.0;
+        double localValue = 0.0;
+        int next = -1;   // the item's next purchase (in table order), -1 after its last
     };
-    bool inFolderScope(const Item& item, const PurchaseQuery& query) const;
+    // A listed item's own cells.
+    struct Item {
+        int dvdId = -1;
+        int folderId = -1;
+        int container = 0;
+        int glyphId = 0;
+        int boxGlyphId = 0;
+        int root = 0;              // 0 My Collection
+        QString title{};
+        QString boxName{};
+        Price rrp{};
+        double rrpValue = 0.0;
+        int firstPurchase = -1;    // into m_purchases
+        int purchaseCount = 0;
+        // The RRP's text and local value, worked out the first time a row of the item is listed.
+        struct ShownRrp {
+            QString text;
+            double localValue;
+        };
+        mutable std::optional<ShownRrp> shownRrp{};
+    };
+    // Which items a query's scope takes: the folders below the query's folder are looked up once.
+    struct Scope {
+        const PurchaseQuery& query;
+        const QSet<int>* below;
+    };
+    bool inFolderScope(const Item& item, const Scope& scope) const;
+    // The item's row without a purchase (the box set's name only with `boxName`).
+    PurchaseListRow itemRow(const Item& item, bool boxName) const;
 
     std::vector<Item> m_items;
+    std::vector<Purchase> m_purchases;   // table order, linked per item
     std::vector<PurchaseFolder> m_folders;
     QHash<int, QSet<int>> m_below;   // tree folder -> every tree folder below it
     QString m_symbol;
+    std::shared_ptr<const PriceRules> m_prices;
 };
 
 } // namespace shelfwise

@@ -198,5 +198,55 @@ TEST_F(PurchaseSummaryTest, NoRowsGiveNoSummaryAndTheSingleCurrencyHasNoSymbol)
     EXPECT_DOUBLE_EQ(t->purchaseAverage, 0.0);
 }
 
+// Each item's purchases are listed in table order even when other items' purchases lie between
+// them, whether the purchases' ids lie close together or (a row naming a far-off DVD) far apart.
+TEST_F(PurchaseSummaryTest, AnItemsPurchasesKeepTheirTableOrderAmongOtherItems)
+{
+    for (const bool farApart : {false, true}) {
+        SCOPED_TRACE(farApart ? "ids far apart" : "ids close together");
+        LendingCollection own;
+        ASSERT_TRUE(own.ok);
+        const int a = own.dvd(QStringLiteral("A"));
+        const int b = own.dvd(QStringLiteral("B"));
+        const int box = own.boxSet(QStringLiteral("Box"));
+        const int a1 = own.purchase(a, -1, {1.0});
+        const int b1 = own.purchase(b, -1, {2.0});
+        const int box1 = own.purchase(-1, box, {3.0});
+        const int a2 = own.purchase(a, -1, {4.0});
+        if (farApart)
+            own.purchase(2'000'000'000, -1, {5.0});   // no such DVD: never listed
+        const int box2 = own.purchase(-1, box, {6.0});
+        const PurchaseSummary summary = PurchaseSummary::read(own.data, false);
+        const auto ids = [](const std::vector<PurchaseListRow>& rows) {
+            std::vector<int> out;
+            for (const PurchaseListRow& r : rows)
+                out.push_back(r.purchaseId);
+            return out;
+        };
+        EXPECT_EQ(ids(summary.rows({Scope::All, 0, false, false})), (std::vector<int>{a1, a2, b1, box1, box2}));
+        EXPECT_EQ(ids(summary.rows({Scope::All, 0, false, true})), (std::vector<int>{a1, b1, box1}));
+    }
+}
+
+// An item's RRP cells are worked out when a list first shows the item; a later list shows the same.
+TEST_F(PurchaseSummaryTest, TheRrpCellsAreTheSameWhicheverListShowsTheItemFirst)
+{
+    c.purchase(c.dvd(QStringLiteral("Bought"), 0, 12.5), -1, {3.0});
+    c.dvd(QStringLiteral("Unbought"), 0, 7.25);
+    const auto rrp = [](const std::vector<PurchaseListRow>& rows) {
+        QStringList out;
+        for (const PurchaseListRow& r : rows)
+            out << r.title + QLatin1Char('=') + r.rrpText + QLatin1Char('/') + QString::number(r.rrpLocalValue);
+        return out;
+    };
+    const PurchaseQuery everyItem{Scope::All, 0, false, true};
+    const QStringList fresh = rrp(PurchaseSummary::read(c.data, false).rows(everyItem));
+    ASSERT_EQ(fresh.size(), 2);
+    EXPECT_TRUE(fresh[0].startsWith(QStringLiteral("Bought=$")) && fresh[0].endsWith(QStringLiteral("/12.5")));
+    const PurchaseSummary summary = PurchaseSummary::read(c.data, false);
+    summary.rows({Scope::All, 0, false, false});
+    EXPECT_EQ(rrp(summary.rows(everyItem)), fresh);
+}
+
 } // namespace
 } // namespace shelfwise
