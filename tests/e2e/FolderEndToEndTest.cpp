@@ -1,7 +1,7 @@
 // The folder walk through the real window under an X server: a folder made in the folder dialog at
 // the keys, a DVD dragged onto it with the mouse, the folder converted into a box set in the box-set
 // dialog, the box set deleted, Ctrl+S, the file opened again -- and the saved file passes
-// `tomedb check`.
+// `tomedb check`; both dialogs have left their size and place in ui.ini.
 #include "collection/CollectionData.h"
 #include "collection/rows/DiscRow.h"
 #include "collection/rows/DvdRow.h"
@@ -11,6 +11,7 @@
 #include "mainwindow/MainActions.h"
 #include "mainwindow/MainWindow.h"
 #include "program/AppPaths.h"
+#include "program/IniFile.h"
 #include "tree/CollectionTree.h"
 #include "tree/CollectionTreeModel.h"
 #include "tree/TreeNode.h"
@@ -151,6 +152,13 @@ private slots:
         QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);   // Save
         QVERIFY(!window.fileActions().modified());
         QVERIFY(window.close());
+
+        // Both dialogs left their size and place in ui.ini.
+        const IniFile layout = IniFile::load(paths.uiIni());
+        for (const char* section : {"FolderDialog", "BoxSetDialog"}) {
+            for (const char* key : {"Width", "Height", "Top", "Left"})
+                QVERIFY2(layout.hasKey(QString::fromLatin1(section), QString::fromLatin1(key)), section);
+        }
 
         // Opened again: the kept DVD with its discs, nothing of the box set.
         CollectionData again(ui);
