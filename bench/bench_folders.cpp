@@ -7,9 +7,10 @@
 // seven item tables is copied into SQLite in the same run -- the key columns as integers, every
 // other field as its stored bytes -- with an index on every foreign key.
 //
-//   ours     FolderRules::deleteFolder: the rows planned from the tables through cursors of its own,
-//            then removed through the undo journal; the folder and its contents are written again
-//            off the clock before each repetition.
+//   ours     FolderRules::deleteFolder: the rows planned from the tables through the engine's
+//            equality hashes (storage/OwnedRecords), then removed table by table by owner in one
+//            database batch; the folder and its contents are written again off the clock before
+//            each repetition.
 //   plan     the planning step of ours alone (reported, not in the ratio).
 //   SQLite   BEGIN; one DELETE per table over the ids below the folder (cast and crew and custom rows
 //            of its DVDs' discs, the discs, purchases, loans and custom rows of its DVDs and of

@@ -50,6 +50,7 @@ bool BoxSetEditActions::runDialog(BoxSetBuffer& buffer, int parentId)
     page->images()->setPictureFolder(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     page->images()->setUiIni(m_uiIni);
     dialog.setImagesPage(page);
+    dialog.setUiIni(m_uiIni);
     return m_runner ? m_runner(dialog) : dialog.exec() == QDialog::Accepted;
 }
 

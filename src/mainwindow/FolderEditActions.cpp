@@ -31,6 +31,7 @@ std::array<QIcon, 4> FolderEditActions::folderColours() const
 
 bool FolderEditActions::runDialog(FolderDialog& dialog)
 {
+    dialog.setUiIni(m_uiIni);
     return m_runner ? m_runner(dialog) : dialog.exec() == QDialog::Accepted;
 }
 

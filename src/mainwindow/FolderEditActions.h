@@ -45,6 +45,8 @@ public:
 
     void setDialogRunner(DialogRunner runner) { m_runner = std::move(runner); }
     void setStatusText(StatusText status) { m_status = std::move(status); }
+    // The ui.ini that keeps the folder dialog's size and place.
+    void setUiIni(const QString& path) { m_uiIni = path; }
 
     // "New &Folder": a folder under the focused root or folder (My Collection when nothing fits).
     bool newFolder();
@@ -74,6 +76,7 @@ private:
     QWidget* m_window;
     DialogRunner m_runner;
     StatusText m_status;
+    QString m_uiIni;
 };
 
 } // namespace shelfwise

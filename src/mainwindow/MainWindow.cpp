@@ -322,6 +322,7 @@ void MainWindow::connectFolderActions()
 {
     m_folderActions = std::make_unique<FolderEditActions>(m_data, m_ui, *m_tree, *m_details, *m_fileActions, this);
     m_folderActions->setStatusText([this](const QString& text) { setStatusPanelText(0, text); });
+    m_folderActions->setUiIni(m_paths.uiIni());
     connect(m_actions->get(ActionId::FolderNew), &QAction::triggered, this, [this] {
         if (m_collectionOpen)
             m_folderActions->newFolder();

@@ -1110,23 +1110,13 @@ int Table::deleteRecords(std::string_view field, const std::vector<std::int64_t>
             return std::vector<std::int32_t>{};
         return std::vector<std::int32_t>{m_storage->recordNumberAt(unique + 1, found.position)};
     };
-    int deleted = 0;
-    try {
-        for (const std::int64_t v : values) {
-            const std::vector<std::int32_t> records = holding(v);
-            for (const std::int32_t r : records) {
-                const int at0 = list0Position(r);
-                if (at0 < 0)
-                    continue;
-                m_storage->deleteRecord(at0, flush);
-                ++deleted;
-            }
-        }
-    } catch (...) {
-        if (deleted > 0)
-            refreshAfterDeletes();
-        throw;
+    // Every record first, then one delete over them all: each order list is passed over once.
+    std::vector<std::int32_t> records;
+    for (const std::int64_t v : values) {
+        const std::vector<std::int32_t> holders = holding(v);
+        records.insert(records.end(), holders.begin(), holders.end());
     }
+    const int deleted = records.empty() ? 0 : m_storage->deleteRecords(records, flush);
     if (deleted > 0)
         refreshAfterDeletes();
     return deleted;

@@ -1766,6 +1766,82 @@ void TableStorage::deleteRecord(int position, bool flush, const Notify& notify)
     TOME_CHECK_INVARIANTS(*this);
 }
 
+namespace {
+
+// Drops the items of the records marked in `gone` from `list`, the others kept in order, in one pass
+// (erasing them one by one would shift the chunks after each): the items from the first one that
+// goes are taken off the end and the kept ones put back.
+void eraseGone(OrderList& list, const std::vector<bool>& gone)
+{
+    const auto goes = [&](const OrderItem& item) {
+        const auto r = static_cast<std::size_t>(item.recordNumber);
+        return item.recordNumber >= 0 && r < gone.size() && gone[r];
+    };
+    int first = 0;
+    while (first < list.count() && !goes(list[first]))
+        ++first;
+    if (first == list.count())
+        return;
+    std::vector<OrderItem> kept;
+    kept.reserve(static_cast<std::size_t>(list.count() - first));
+    for (int p = first + 1; p < list.count(); ++p) {
+        if (!goes(list[p]))
+            kept.push_back(list[p]);
+    }
+    while (list.count() > first)
+        list.erase(list.count() - 1);   // the last item: nothing shifts
+    for (const OrderItem& item : kept)
+        list.append(item);
+}
+
+} // namespace
+
+int TableStorage::deleteRecords(const std::vector<std::int32_t>& recordNumbers, bool flush)
+{
+    requireWritable();
+    FileLock::Guard guard(m_file.lock());
+    std::vector<bool> gone(m_items.size(), false);
+    std::vector<std::int32_t> records;
+    records.reserve(recordNumbers.size());
+    for (const std::int32_t r : recordNumbers) {
+        const auto at = static_cast<std::size_t>(r);
+        if (r < 0 || at >= m_items.size() || m_items[at].deleted || gone[at])
+            continue;
+        gone[at] = true;
+        records.push_back(r);
+    }
+    if (records.empty())
+        return 0;
+
+    // One log for every record: a failed write takes the earlier ones back too.
+    TableWriteLog log(m_file);
+    m_pages.clear();
+    try {
+        const std::uint8_t deleted = 1;
+        const std::uint8_t live = 0;
+        for (const std::int32_t r : records)
+            log.write(std::int64_t(m_recordBlocks[static_cast<std::size_t>(r / format::kItemsPerBlock)]) + 4
+                          + std::int64_t(r % format::kItemsPerBlock) * format::kRecordTabItemSize + 4,
+                      std::span<const std::uint8_t>(&deleted, 1), std::span<const std::uint8_t>(&live, 1));
+    } catch (...) {
+        failed(log);
+        throw;
+    }
+
+    for (const std::int32_t r : records) {
+        m_items[static_cast<std::size_t>(r)].deleted = true;
+        for (std::size_t k = 0; k < m_header.indexes.size(); ++k)
+            m_keys[k].forget(r);
+        hashRemove(r);
+    }
+    for (OrderList& list : m_lists)
+        eraseGone(list, gone);
+    if (flush)
+        m_file.flush();
+    TOME_CHECK_INVARIANTS(*this);
+    return static_cast<int>(records.size());
+}
+
 void TableStorage::emptyTable()
 {
     requireWritable();

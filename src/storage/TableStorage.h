@@ -150,6 +150,10 @@ public:
     void updateRecord(const FieldBuffers& buffers, int position, const Notify& notify = {}, bool flush = false);
     // Marks the record at that position of list 0 deleted.
     void deleteRecord(int position, bool flush = false, const Notify& notify = {});
+    // Marks every live record of `recordNumbers` deleted (the others are skipped), all or nothing:
+    // when a write fails the file and the table are as before and the error is raised. Each order
+    // list is passed over once, however many records go. How many were deleted.
+    int deleteRecords(const std::vector<std::int32_t>& recordNumbers, bool flush = false);
     // Forgets every record and resets the auto-increment counter.
     void emptyTable();
 

@@ -1,6 +1,6 @@
-// Table storage under failing writes: every write of an append or update is made to fail in turn;
-// the operation must report it, put the file back byte for byte, and leave a table that loads with
-// the same lists and accepts the next write. Also the write-verification bound and the 2 GiB limit.
+// Table storage under failing writes: every write of an append, update or delete is made to fail in
+// turn; the operation must report it, put the file back byte for byte, and leave a table that loads
+// with the same lists and accepts the next write. Also the write-verification bound and the 2 GiB limit.
 #include "TableTestSupport.h"
 
 #include "storage/TableStorage.h"
@@ -89,6 +89,8 @@ std::vector<Operation> operations()
                   [](TableStorage& t) { t.updateRecord({FieldBuffer::inactive(), Value::text("0"), Value::blob("s", FieldType::Memo)}, 4); }},
         Operation{"update raising the counter", 6, [](TableStorage& t) { t.updateRecord({Value::integer(99, FieldType::AutoInc)}, 0); }},
         Operation{"delete", 6, [](TableStorage& t) { t.deleteRecord(3); }},
+        Operation{"delete many at once", 6, [](TableStorage& t) { t.deleteRecords({1, 4, 3, 4, 99, -1}); }},
+        Operation{"delete many over two blocks", 1030, [](TableStorage& t) { t.deleteRecords({1027, 2, 1024, 700}); }},
         Operation{"empty", 6, [](TableStorage& t) { t.emptyTable(); }},
     };
 }

@@ -8,6 +8,7 @@
 #include "editing/folders/BoxSetGeneralPage.h"
 #include "program/UiServices.h"
 #include "widgets/MarkupLabel.h"
+#include "widgets/WindowPlace.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -110,6 +111,25 @@ void BoxSetDialog::showPage(int page, const QString& field)
     m_tabs->setCurrentIndex(page);
     if (QWidget* w = m_pages[static_cast<std::size_t>(page)]->field(field))
         w->setFocus();
+}
+
+namespace {
+
+// The section of ui.ini that keeps the dialog's size and place.
+constexpr const char* kLayoutSection = "BoxSetDialog";
+
+} // namespace
+
+void BoxSetDialog::setUiIni(const QString& path)
+{
+    m_uiIni = path;
+    WindowPlace::restore(*this, m_uiIni, QString::fromLatin1(kLayoutSection));
+}
+
+void BoxSetDialog::done(int result)
+{
+    WindowPlace::save(*this, m_uiIni, QString::fromLatin1(kLayoutSection));
+    QDialog::done(result);
 }
 
 void BoxSetDialog::accept()

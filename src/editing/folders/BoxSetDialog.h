@@ -37,7 +37,12 @@ public:
     // has the image store).
     void setImagesPage(DvdDialogPage* page);
 
+    // Sizes and places the dialog from section "BoxSetDialog" of `path` (ui.ini), which keeps them when
+    // the dialog closes.
+    void setUiIni(const QString& path);
+
     void accept() override;
+    void done(int result) override;
 
 private:
     void trimForBoxSet(DvdAdditionalPage* additional, DvdPurchasePage* purchase);
@@ -48,6 +53,7 @@ private:
     int m_parentId;
     QTabWidget* m_tabs = nullptr;
     std::vector<DvdDialogPage*> m_pages;
+    QString m_uiIni;
 };
 
 } // namespace shelfwise

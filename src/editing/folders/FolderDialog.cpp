@@ -1,6 +1,7 @@
 #include "editing/folders/FolderDialog.h"
 
 #include "program/UiServices.h"
+#include "widgets/WindowPlace.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,6 +72,25 @@ FolderRules::FolderValues FolderDialog::values() const
     bool read = false;
     const int glyph = m_colours->currentData().toInt(&read);
     return {m_name->text(), m_password->isChecked(), read ? glyph : 0};
+}
+
+namespace {
+
+// The section of ui.ini that keeps the dialog's size and place.
+constexpr const char* kLayoutSection = "FolderDialog";
+
+} // namespace
+
+void FolderDialog::setUiIni(const QString& path)
+{
+    m_uiIni = path;
+    WindowPlace::restore(*this, m_uiIni, QString::fromLatin1(kLayoutSection));
+}
+
+void FolderDialog::done(int result)
+{
+    WindowPlace::save(*this, m_uiIni, QString::fromLatin1(kLayoutSection));
+    QDialog::done(result);
 }
 
 void FolderDialog::accept()

@@ -45,7 +45,12 @@ public:
     QComboBox* colourBox() const { return m_colours; }
     QCheckBox* passwordBox() const { return m_password; }
 
+    // Sizes and places the dialog from section "FolderDialog" of `path` (ui.ini), which keeps them when
+    // the dialog closes.
+    void setUiIni(const QString& path);
+
     void accept() override;
+    void done(int result) override;
 
 private:
     Mode m_mode;
@@ -54,6 +59,7 @@ private:
     QComboBox* m_colours = nullptr;
     QCheckBox* m_password = nullptr;
     Writer m_writer;
+    QString m_uiIni;
 };
 
 } // namespace shelfwise

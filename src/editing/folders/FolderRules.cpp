@@ -13,11 +13,13 @@
 #include "editing/dvd/RowJournal.h"
 #include "images/ImageStore.h"
 #include "storage/FilterBuilder.h"
+#include "storage/OwnedRecords.h"
 #include "storage/Table.h"
 
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 #include <stdexcept>
@@ -54,15 +56,6 @@ public:
     {
         showOnly(m_table, field, value);
         m_table.first();
-    }
-
-    // Appends the `key` of every row whose `field` is `value` to `out`.
-    void collect(const char* field, int value, const char* key, std::vector<int>& out)
-    {
-        filterOn(field, value);
-        const int k = m_table.fieldIndex(key);
-        for (; !m_table.eof(); m_table.next())
-            out.push_back(static_cast<int>(m_table.field(k).asInt()));
     }
 
 private:
@@ -262,52 +255,79 @@ std::vector<int>& FolderRules::listOf(Plan& plan, Table table)
     return plan.folders;
 }
 
-void FolderRules::planGroup(Cursor& cursor, Table table, const char* ownerField, int owner, Plan& plan)
+bool FolderRules::queuesImages() const
 {
-    Group group{table, ownerField, owner, {}};
-    cursor.collect(ownerField, owner, keyOf(table), group.ids);
-    if (group.ids.empty())
-        return;
-    std::vector<int>& flat = listOf(plan, table);
-    flat.insert(flat.end(), group.ids.begin(), group.ids.end());
-    plan.groups.push_back(std::move(group));
+    return m_images && m_data.settings().imageSaveMode == ImageStore::Files;
 }
 
-void FolderRules::planOwnRows(Cursor& purchases, Cursor& loans, Cursor& customs, const char* purchaseKey,
-                              const char* loanKey, const char* customKey, int id, Plan& plan)
+void FolderRules::planOwned(Table table, const char* ownerField, const std::vector<int>& owners, Plan& plan)
 {
-    planGroup(purchases, Table::Purchase, purchaseKey, id, plan);
-    planGroup(loans, Table::Loan, loanKey, id, plan);
-    planGroup(customs, Table::Custom, customKey, id, plan);
+    if (owners.empty())
+        return;
+    const std::vector<std::int64_t> keys =
+        tome::ownedKeys(shared(table), ownerField, {owners.begin(), owners.end()}, keyOf(table));
+    if (keys.empty())
+        return;
+    std::vector<int>& list = listOf(plan, table);
+    for (const std::int64_t key : keys)
+        list.push_back(static_cast<int>(key));
+    plan.removals.push_back({table, ownerField, owners});
 }
 
-void FolderRules::planDvdRows(Cursor& discs, Cursor& people, Cursor& purchases, Cursor& loans, Cursor& customs,
-                              Cursor& dvds, int dvdId, Plan& plan)
+void FolderRules::planDvdImages(const char* field, const std::vector<int>& values, Plan& plan)
 {
-    dvds.filterOn(DvdRow::kDvdId, dvdId);
-    if (dvds.table().eof())
+    if (!queuesImages() || values.empty())
         return;
-    const DvdRow dvd(dvds.table());
-    for (std::size_t slot = 0; slot < DvdRow::kImageData.size(); ++slot)
-        queueImage(dvd.imageData(slot), plan);
+    const std::vector<std::string> fields(DvdRow::kImageData.begin(), DvdRow::kImageData.end());
+    tome::visitOwned(m_data.ttDVD, field, {values.begin(), values.end()}, fields,
+                     [&](const std::vector<tome::Value>& names) {
+                         for (const tome::Value& name : names)
+                             queueImage(TextCodec::decode(name.bytes()), plan);
+                     });
+}
 
+void FolderRules::planDvdRows(const std::vector<int>& dvdIds, Plan& plan)
+{
+    if (dvdIds.empty())
+        return;
     std::vector<int> discIds;
-    discs.collect(DiscRow::kDvdId, dvdId, DiscRow::kDiscId, discIds);
-    for (const int discId : discIds) {
-        planGroup(people, Table::CastCrew, CastCrewRow::kDiscId, discId, plan);
-        planGroup(customs, Table::Custom, CustomRow::kDiscId, discId, plan);
+    for (const std::int64_t id : tome::ownedKeys(m_data.ttDisc, DiscRow::kDvdId, {dvdIds.begin(), dvdIds.end()},
+                                                 DiscRow::kDiscId))
+        discIds.push_back(static_cast<int>(id));
+    planOwned(Table::CastCrew, CastCrewRow::kDiscId, discIds, plan);
+    planOwned(Table::Custom, CustomRow::kDiscId, discIds, plan);
+    if (!discIds.empty()) {
+        plan.discs.insert(plan.discs.end(), discIds.begin(), discIds.end());
+        plan.removals.push_back({Table::Disc, DiscRow::kDvdId, dvdIds});
     }
-    planGroup(discs, Table::Disc, DiscRow::kDvdId, dvdId, plan);
-    planOwnRows(purchases, loans, customs, PurchaseRow::kDvdId, LoanRow::kDvdId, CustomRow::kDvdId, dvdId, plan);
-    planGroup(dvds, Table::Dvd, DvdRow::kDvdId, dvdId, plan);
+    planOwned(Table::Purchase, PurchaseRow::kDvdId, dvdIds, plan);
+    planOwned(Table::Loan, LoanRow::kDvdId, dvdIds, plan);
+    planOwned(Table::Custom, CustomRow::kDvdId, dvdIds, plan);
 }
+
+namespace {
+
+// A row can belong to two owners at once (a custom row naming a disc and its DVD): listed once.
+void dropRepeats(std::vector<int>& ids)
+{
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+} // namespace
 
 FolderRules::Plan FolderRules::planDvd(int dvdId)
 {
     Plan plan;
-    Cursor dvds(m_data, m_data.ttDVD), discs(m_data, m_data.ttDisc), people(m_data, m_data.ttCastCrew),
-        purchases(m_data, m_data.ttPurchase), loans(m_data, m_data.ttLoan), customs(m_data, m_data.ttCustom);
-    planDvdRows(discs, people, purchases, loans, customs, dvds, dvdId, plan);
+    const std::vector<std::int64_t> found = tome::ownedKeys(m_data.ttDVD, DvdRow::kDvdId, {dvdId}, DvdRow::kDvdId);
+    if (found.empty())
+        return plan;
+    const std::vector<int> dvds{dvdId};
+    planDvdImages(DvdRow::kDvdId, dvds, plan);
+    planDvdRows(dvds, plan);
+    dropRepeats(plan.customs);
+    plan.dvds = dvds;
+    plan.removals.push_back({Table::Dvd, DvdRow::kDvdId, dvds});
     return plan;
 }
 
@@ -323,11 +343,14 @@ FolderRules::Plan FolderRules::planFolder(int folderId)
     {
         Cursor folders(m_data, m_data.ttFolder);
         tome::Table& t = folders.table();
+        const tome::Table::ReadHold hold(t);
         const FolderRow row(t);
         for (t.first(); !t.eof(); t.next()) {
             FolderInfo info{row.folderId(), row.box(), row.locked(), {}};
-            for (std::size_t slot = 0; slot < FolderRow::kImageData.size(); ++slot)
-                info.images << row.imageData(slot);
+            if (queuesImages()) {
+                for (std::size_t slot = 0; slot < FolderRow::kImageData.size(); ++slot)
+                    info.images << row.imageData(slot);
+            }
             if (info.id == folderId)
                 self = info;
             children[row.parentId()].push_back(std::move(info));
@@ -351,21 +374,26 @@ FolderRules::Plan FolderRules::planFolder(int folderId)
     };
     visit(*self);
 
-    Cursor dvds(m_data, m_data.ttDVD), discs(m_data, m_data.ttDisc), people(m_data, m_data.ttCastCrew),
-        purchases(m_data, m_data.ttPurchase), loans(m_data, m_data.ttLoan), customs(m_data, m_data.ttCustom);
-    Cursor inFolder(m_data, m_data.ttDVD);
     for (const FolderInfo& f : order) {
-        std::vector<int> dvdIds;
-        inFolder.collect(DvdRow::kFolderId, f.id, DvdRow::kDvdId, dvdIds);
-        for (const int dvdId : dvdIds)
-            planDvdRows(discs, people, purchases, loans, customs, dvds, dvdId, plan);
-        planOwnRows(purchases, loans, customs, PurchaseRow::kFolderId, LoanRow::kFolderId, CustomRow::kFolderId, f.id,
-                    plan);
+        plan.folders.push_back(f.id);
         for (const QString& name : f.images)
             queueImage(name, plan);
-        plan.folders.push_back(f.id);
-        plan.groups.push_back({Table::Folder, FolderRow::kFolderId, f.id, {f.id}});
     }
+    const std::vector<int>& folders = plan.folders;
+    for (const std::int64_t id : tome::ownedKeys(m_data.ttDVD, DvdRow::kFolderId,
+                                                 {folders.begin(), folders.end()}, DvdRow::kDvdId))
+        plan.dvds.push_back(static_cast<int>(id));
+    planDvdImages(DvdRow::kFolderId, folders, plan);
+    planDvdRows(plan.dvds, plan);
+    planOwned(Table::Purchase, PurchaseRow::kFolderId, folders, plan);
+    planOwned(Table::Loan, LoanRow::kFolderId, folders, plan);
+    planOwned(Table::Custom, CustomRow::kFolderId, folders, plan);
+    dropRepeats(plan.purchases);
+    dropRepeats(plan.loans);
+    dropRepeats(plan.customs);
+    if (!plan.dvds.empty())
+        plan.removals.push_back({Table::Dvd, DvdRow::kDvdId, plan.dvds});
+    plan.removals.push_back({Table::Folder, FolderRow::kFolderId, folders});
     return plan;
 }
 
@@ -374,25 +402,31 @@ FolderRules::Plan FolderRules::planFolder(int folderId)
 void FolderRules::removeRows(RowJournal& journal, const Plan& plan)
 {
     if (!journal.undoesBySteps()) {
-        // A batch that can be dropped: each group's rows go by key in one call, through the shared
-        // cursor of its table showing no row (no view to keep in step); the callers' guards put
-        // the cursors' own filters back.
+        // A batch that can be dropped: each removal is one call that finds its rows by owner,
+        // through the shared cursor of its table showing no row (no view to keep in step); the
+        // callers' guards put the cursors' own filters back.
         std::set<Table> emptied;
-        for (const Group& group : plan.groups) {
-            tome::Table& table = shared(group.table);
-            if (emptied.insert(group.table).second)
-                showOnly(table, group.ownerField, std::numeric_limits<int>::min());   // no owner has it
-            journal.removeAll(table, keyOf(group.table), group.ids);
+        for (const Removal& removal : plan.removals) {
+            tome::Table& table = shared(removal.table);
+            if (emptied.insert(removal.table).second)
+                showOnly(table, removal.field, std::numeric_limits<int>::min());   // no row has it
+            journal.removeAll(table, removal.field, removal.values);
         }
         return;
     }
-    // Each group through its table's shared cursor showing only the group's owner, so a removal
-    // touches a view of a few rows; the callers' guards put the cursors' own filters back.
-    for (const Group& group : plan.groups) {
-        tome::Table& table = shared(group.table);
-        showOnly(table, group.ownerField, group.owner);
-        for (const int id : group.ids)
-            journal.remove(table, keyOf(group.table), id);
+    // Row by row, each undone on its own if need be: each through its table's shared cursor showing
+    // only that row, so a removal touches a view of one row; the callers' guards put the cursors'
+    // own filters back.
+    const std::pair<Table, const std::vector<int>*> lists[] = {
+        {Table::CastCrew, &plan.castCrew}, {Table::Custom, &plan.customs}, {Table::Disc, &plan.discs},
+        {Table::Purchase, &plan.purchases}, {Table::Loan, &plan.loans},    {Table::Dvd, &plan.dvds},
+        {Table::Folder, &plan.folders}};
+    for (const auto& [t, ids] : lists) {
+        tome::Table& table = shared(t);
+        for (const int id : *ids) {
+            showOnly(table, keyOf(t), id);
+            journal.remove(table, keyOf(t), id);
+        }
     }
 }
 

@@ -8,17 +8,19 @@
 // DVDs outside it; a delete that went by the tree would leave their rows behind.
 //
 // A delete is planned first and carried out after:
-//   - plan: every row the item owns, read through cursors of our own (the shared cursors stay where
-//     they are): the folders and box sets below (contents before their containers), the DVDs in
-//     each, their discs, the cast and crew and custom rows of each disc, the purchase, loan and
-//     custom rows of every DVD, box set and folder, and the image file names of every DVD and box
-//     set (in file mode, the names whose file exists in Images/);
-//   - carry out: every row removed through one RowJournal on the shared cursors (their filters
-//     lifted for the while and put back after), rows before the rows they refer to, as one
-//     database batch written out at the end. When the engine raises an error part way or at the
-//     write-out, the batch is dropped (or, on a file that cannot batch, every removed row put
-//     back), so the collection holds the item exactly as before, and the outcome says so; the
-//     image names are queued only when the whole delete went through.
+//   - plan: every row the item owns, read without moving the shared cursors: the folders and box
+//     sets below (one walk over the folder rows; contents before their containers), then table by
+//     table the rows whose owner is in the set found so far -- the DVDs in those folders, their
+//     discs, the cast and crew and custom rows of those discs, the purchase, loan and custom rows
+//     of every DVD, box set and folder -- found through the engine's equality hashes
+//     (storage/OwnedRecords.h), and the image file names of every DVD and box set (in file mode,
+//     the names whose file exists in Images/);
+//   - carry out: one RowJournal on the shared cursors (their filters lifted for the while and put
+//     back after) removes each table's rows by owner in one call, rows before the rows they refer
+//     to, as one database batch written out at the end. When the engine raises an error part way
+//     or at the write-out, the batch is dropped (or, on a file that cannot batch, every removed row
+//     put back one by one), so the collection holds the item exactly as before, and the outcome
+//     says so; the image names are queued only when the whole delete went through.
 // Sound forms chosen here:
 //   - Every purchase, loan and custom row of an item goes, not only the first one found.
 //   - A folder row that names itself or an ancestor as its parent (a damaged file) is walked once.
@@ -55,19 +57,17 @@ public:
 
     // The item tables a delete touches.
     enum class Table { Folder, Dvd, Disc, CastCrew, Purchase, Loan, Custom };
-    // Rows of one table that share an owner (the integer `ownerField` equal to `owner`), removed
-    // together through a cursor that shows only that owner's rows: removing a row from a view of the
-    // whole table costs in proportion to the table.
-    struct Group {
+    // The rows of one table whose integer `field` holds one of `values` (their owners' keys, or
+    // their own), removed in one call that finds them through the engine's hash or primary index.
+    struct Removal {
         Table table = Table::Folder;
-        const char* ownerField = nullptr;
-        int owner = 0;
-        std::vector<int> ids{};
+        const char* field = nullptr;
+        std::vector<int> values{};
     };
 
     // What one delete removes, by table and key.
     struct Plan {
-        std::vector<Group> groups{};    // in removal order: rows before the rows they refer to
+        std::vector<Removal> removals{};   // in removal order: rows before the rows they refer to
         std::vector<int> folders{};     // FOLDER_IDs, contents before their containers
         std::vector<int> dvds{};        // DVD_IDs
         std::vector<int> discs{};       // DISC_IDs
@@ -150,12 +150,15 @@ public:
 
 private:
     class Cursor;
-    void planDvdRows(Cursor& discs, Cursor& people, Cursor& purchases, Cursor& loans, Cursor& customs, Cursor& dvds,
-                     int dvdId, Plan& plan);
-    void planOwnRows(Cursor& purchases, Cursor& loans, Cursor& customs, const char* purchaseKey, const char* loanKey,
-                     const char* customKey, int id, Plan& plan);
-    // Adds the rows of `table` whose `ownerField` is `owner` to the plan (a group and the flat list).
-    void planGroup(Cursor& cursor, Table table, const char* ownerField, int owner, Plan& plan);
+    // Plans the rows of DVDs `dvdIds` (their discs with the discs' cast, crew and custom rows, and
+    // their purchase, loan and custom rows) and the DVD rows themselves.
+    void planDvdRows(const std::vector<int>& dvdIds, Plan& plan);
+    // Plans the rows of `table` whose `ownerField` holds one of `owners`: their keys into the plan's
+    // list of that table, one removal by owner.
+    void planOwned(Table table, const char* ownerField, const std::vector<int>& owners, Plan& plan);
+    // Queues the image files of the DVDs whose `field` holds one of `values` (file mode only).
+    void planDvdImages(const char* field, const std::vector<int>& values, Plan& plan);
+    bool queuesImages() const;
     tome::Table& shared(Table table);
     void showWholeTables();
     static const char* keyOf(Table table);

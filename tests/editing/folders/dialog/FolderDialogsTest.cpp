@@ -7,6 +7,7 @@
 #include "editing/folders/FolderDialog.h"
 #include "editing/folders/FolderTestCollection.h"
 
+#include "program/IniFile.h"
 #include "widgets/MarkupLabel.h"
 
 #include <QCheckBox>
@@ -15,7 +16,10 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using namespace shelfwise;
 
@@ -132,6 +136,68 @@ private slots:
         QVERIFY(!labels.contains(QStringLiteral("RRP of this DVD")));
         d.findChild<QLabel*>(QStringLiteral("lblHelp"))->linkActivated(QStringLiteral("help"));
         QCOMPARE(c.ui.helpTopics, QStringList(QStringLiteral("General_Box_Overview")));
+    }
+
+    // Each dialog keeps its size and place in its own section of ui.ini: without the section it
+    // opens as built; closing (Cancel too) writes Width, Height, Top and Left; the next opening
+    // takes them; a size below what the layout needs is raised to it.
+    void theDialogsKeepTheirPlaceInUiIni_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::newRow("folder") << "FolderDialog";
+        QTest::newRow("box set") << "BoxSetDialog";
+    }
+    void theDialogsKeepTheirPlaceInUiIni()
+    {
+        QFETCH(QString, section);
+        test::FolderTestCollection c;
+        BoxSetBuffer b(*c.data, c.ui, nullptr);
+        b.startNew();
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("ui.ini"));
+        IniFile other;
+        other.writeInt(QStringLiteral("OtherDialog"), QStringLiteral("Width"), 999);
+        QVERIFY(other.save(ini));
+        const auto open = [&](const QString& path) -> std::unique_ptr<QDialog> {
+            std::unique_ptr<QDialog> d;
+            if (section == QLatin1String("FolderDialog")) {
+                auto f = std::make_unique<FolderDialog>(FolderDialog::Mode::New, c.ui, noIcons(), false);
+                f->setUiIni(path);
+                d = std::move(f);
+            } else {
+                auto box = std::make_unique<BoxSetDialog>(b, c.ui, 0, noIcons());
+                box->setUiIni(path);
+                d = std::move(box);
+            }
+            return d;
+        };
+        const QSize built = open(QString())->size();
+        const QSize big = built + QSize(123, 77);
+        {
+            std::unique_ptr<QDialog> d = open(ini);
+            QCOMPARE(d->size(), built);
+            d->resize(big);
+            d->move(37, 45);
+            d->reject();
+        }
+        IniFile saved = IniFile::load(ini);
+        QCOMPARE(saved.readInt(section, QStringLiteral("Width"), 0), big.width());
+        QCOMPARE(saved.readInt(section, QStringLiteral("Height"), 0), big.height());
+        QCOMPARE(saved.readInt(section, QStringLiteral("Top"), 0), 45);
+        QCOMPARE(saved.readInt(section, QStringLiteral("Left"), 0), 37);
+        QCOMPARE(saved.readInt(QStringLiteral("OtherDialog"), QStringLiteral("Width"), 0), 999);
+        {
+            std::unique_ptr<QDialog> d = open(ini);
+            QCOMPARE(d->size(), big);
+            QCOMPARE(d->pos(), QPoint(37, 45));
+        }
+        saved.writeInt(section, QStringLiteral("Width"), 5);
+        saved.writeInt(section, QStringLiteral("Height"), 5);
+        QVERIFY(saved.save(ini));
+        std::unique_ptr<QDialog> small = open(ini);
+        QVERIFY(small->width() >= small->minimumSizeHint().width());
+        QVERIFY(small->height() >= small->minimumSizeHint().height());
+        QVERIFY(small->width() > 5 && small->height() > 5);
     }
 
     // OK's checks: an empty title (the General page), a bad IMDB number (the Additional page).
