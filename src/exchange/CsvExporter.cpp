@@ -28,7 +28,9 @@ class FieldReader {
 public:
     explicit FieldReader(tome::Table& table) : m_table(table) {}
     int at(const char* field) const { return TableRow::fieldIndex(m_table, field); }
-    QString text(int index) const { return TextCodec::decode(m_table.field(index).bytesView()); }
+    QString text(int index) const { return TextCodec::decode(bytes(index)); }
+    // The stored bytes of a text field, valid while the cursor stays on the record.
+    std::string_view bytes(int index) const { return m_table.field(index).bytesView(); }
     int integer(int index) const { return static_cast<int>(m_table.field(index).asInt()); }
     bool flag(int index) const { return m_table.field(index).asBool(); }
     double real(int index) const { return m_table.field(index).asDouble(); }
@@ -187,16 +189,29 @@ struct PeopleList {
     bool any = false;   // an entry was added (the first may be empty)
 };
 
-void appendCastEntry(PeopleList& people, const QString& name, const QString& role)
+// Stored text appended as TextCodec::decode reads it; plain ASCII (most names) without a text of its own.
+void appendStored(QString& list, std::string_view bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            list += TextCodec::decode(bytes);
+            return;
+        }
+    }
+    list += QLatin1StringView(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// `name` and `role` are the stored bytes of the cast or crew row.
+void appendCastEntry(PeopleList& people, std::string_view name, std::string_view role)
 {
     QString& list = people.text;
     if (people.any)
         list += QLatin1String(", ");
     people.any = true;
-    list += name;
-    if (!name.isEmpty() && !role.isEmpty())
+    appendStored(list, name);
+    if (!name.empty() && !role.empty())
         list += QLatin1String(" - ");
-    list += role;
+    appendStored(list, role);
 }
 
 // Everything the export reads, each table walked once with a cursor of its own.
@@ -246,10 +261,18 @@ void readDiscs(CollectionData& data, ExportData& out)
     const FieldReader person(*p);
     const int personDisc = person.at(CastCrewRow::kDiscId), personCrew = person.at(CastCrewRow::kCrew),
               personName = person.at(CastCrewRow::kName), personRole = person.at(CastCrewRow::kRole);
+    // A disc's cast and crew rows mostly follow one another: the lists of the last disc are kept at hand
+    // (the pointer is taken again after every insert, which may move the hash's entries).
+    int lastDisc = 0;
+    std::pair<PeopleList, PeopleList>* lists = nullptr;
     for (p->first(); !p->eof(); p->next()) {
-        auto& lists = people[person.integer(personDisc)];
-        appendCastEntry(person.integer(personCrew) == 0 ? lists.first : lists.second, person.text(personName),
-                        person.text(personRole));
+        const int disc = person.integer(personDisc);
+        if (!lists || disc != lastDisc) {
+            lists = &people[disc];
+            lastDisc = disc;
+        }
+        appendCastEntry(person.integer(personCrew) == 0 ? lists->first : lists->second, person.bytes(personName),
+                        person.bytes(personRole));
     }
     auto t = ownCursor(data, data.ttDisc);
     const FieldReader r(*t);

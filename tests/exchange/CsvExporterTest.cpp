@@ -170,6 +170,44 @@ TEST(CsvExporter, ABogusDiscNumberUsesTheRealDiscRows)
     EXPECT_EQ(records[2].cells, (QStringList{"Fine", "1", "1", "", ""}));
 }
 
+// Cast and crew lists are built while their rows are read: stored letters of either encoding come
+// out as they went in, and a row belongs to its own disc even when rows of other discs come between.
+TEST(CsvExporter, CastAndCrewListsKeepTheirLettersAndTheirDiscs)
+{
+    CsvTestCollection c;
+    ASSERT_TRUE(c.ok);
+    c.add(TestDvd{.title = QStringLiteral("Heat"),
+                  .discs = {TestDisc{.name = QStringLiteral("A"),
+                                     .cast = {QStringLiteral("Zoë|Ann"), QStringLiteral("Łukasz|"),
+                                              QStringLiteral("|Bob")},
+                                     .crew = {QStringLiteral("Mann|Director")}},
+                            TestDisc{.name = QStringLiteral("B"), .cast = {QStringLiteral("Plain|Role")}}}});
+    std::vector<int> discIds;
+    auto discs = c.cursor(c.data.ttDisc);
+    for (discs->first(); !discs->eof(); discs->next())
+        discIds.push_back(DiscRow(*discs).discId());
+    ASSERT_EQ(discIds.size(), 2u);
+    // Rows added later, alternating between the two discs.
+    for (const auto& [disc, name] : {std::pair{discIds[0], "Late A"}, {discIds[1], "Late B"}, {discIds[0], "Last A"}}) {
+        CastCrewRow p(c.data.ttCastCrew);
+        c.data.ttCastCrew.append();
+        p.setDiscId(disc);
+        p.setName(QString::fromUtf8(name));
+        p.setRole(QString());
+        p.setCrew(0);
+        c.data.ttCastCrew.post();
+    }
+    CsvExportOptions o = ukOptions();
+    o.fields = CsvFieldSet::none();
+    o.fields.set(CsvField::Title);
+    o.fields.set(CsvField::Cast);
+    o.fields.set(CsvField::Crew);
+    const std::vector<CsvRecord> records = CsvExporter(c.data).records(o);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].cells, (QStringList{"Heat", "Zoë - Ann, Łukasz, Bob, Late A, Last A", "Mann - Director",
+                                             "Plain - Role, Late B", ""}));
+}
+
 TEST(CsvExporter, IncludeChoosesCollectionOrWishList)
 {
     CsvTestCollection c;
