@@ -15,7 +15,12 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace shelfwise {
 
@@ -43,6 +48,55 @@ public:
 
 private:
     tome::Table& m_table;
+};
+
+// One column's cells by their stored bytes. Pick-list values (formats, layers, genres, languages)
+// repeat from row to row: each distinct value is decoded and cleaned once, and the rows share its
+// text instead of holding copies of their own. Up to kMaxValues values are kept; the rest are made
+// afresh each time.
+class RepeatedCells {
+public:
+    static constexpr std::size_t kMaxValues = 4096;
+
+    // CsvValues::exportText of the field `index`.
+    const QString& text(const FieldReader& r, int index)
+    {
+        return cell(r.bytes(index), {}, [&] { return CsvValues::exportText(r.text(index)); });
+    }
+    // CsvValues::exportPair of the fields `index` and `local`.
+    const QString& pair(const FieldReader& r, int index, int local)
+    {
+        return cell(r.bytes(index), r.bytes(local),
+                    [&] { return CsvValues::exportPair(r.text(index), r.text(local)); });
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+    };
+
+    template <typename Make>
+    const QString& cell(std::string_view a, std::string_view b, Make&& make)
+    {
+        // The key: the first value's length, then both values, so no two pairs share one.
+        const auto length = static_cast<std::uint32_t>(a.size());
+        m_key.assign(reinterpret_cast<const char*>(&length), sizeof length);
+        m_key.append(a);
+        m_key.append(b);
+        const auto found = m_cells.find(std::string_view(m_key));
+        if (found != m_cells.end())
+            return found->second;
+        if (m_cells.size() >= kMaxValues) {
+            m_spare = make();
+            return m_spare;
+        }
+        return m_cells.emplace(m_key, make()).first->second;
+    }
+
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_cells;
+    std::string m_key;
+    QString m_spare;
 };
 
 // A cursor of its own over one table of the collection.
@@ -286,24 +340,25 @@ void readDiscs(CollectionData& data, ExportData& out)
               fullFrame = r.at(D::kAspectFullFrame), autoPanScan = r.at(D::kAspectAutoPanScan),
               panScan = r.at(D::kAspectPanScan), features = r.at(D::kStandardFeatures),
               featuresLocal = r.at(D::kStandardFeaturesLocal), notes = r.at(D::kFeatureNotes);
+    std::array<RepeatedCells, 11> c;
     for (t->first(); !t->eof(); t->next()) {
         DiscCells d;
-        d.name = CsvValues::exportText(r.text(name));
-        d.sortName = CsvValues::exportText(r.text(sortName));
-        d.layers = CsvValues::exportText(r.text(layers));
+        d.name = c[0].text(r, name);
+        d.sortName = c[1].text(r, sortName);
+        d.layers = c[2].text(r, layers);
         d.flipper = yesNo(r.flag(flipper));
-        d.format = CsvValues::exportText(r.text(format));
-        d.runtime = CsvValues::exportText(r.text(runtime));
-        d.year = CsvValues::exportText(r.text(year));
-        d.audio = CsvValues::exportPair(r.text(audio), r.text(audioLocal));
-        d.subtitles = CsvValues::exportPair(r.text(subtitles), r.text(subtitlesLocal));
-        d.aspect = CsvValues::exportPair(r.text(aspect), r.text(aspectLocal));
+        d.format = c[3].text(r, format);
+        d.runtime = c[4].text(r, runtime);
+        d.year = c[5].text(r, year);
+        d.audio = c[6].pair(r, audio, audioLocal);
+        d.subtitles = c[7].pair(r, subtitles, subtitlesLocal);
+        d.aspect = c[8].pair(r, aspect, aspectLocal);
         d.anamorphic = yesNo(r.flag(anamorphic));
         d.fullFrame = yesNo(r.flag(fullFrame));
         d.autoPanScan = yesNo(r.flag(autoPanScan));
         d.panScan = yesNo(r.flag(panScan));
-        d.features = CsvValues::exportPair(r.text(features), r.text(featuresLocal));
-        d.notes = CsvValues::exportText(r.text(notes));
+        d.features = c[9].pair(r, features, featuresLocal);
+        d.notes = c[10].text(r, notes);
         const auto it = people.constFind(r.integer(id));
         if (it != people.cend()) {
             d.cast = it->first.text;
@@ -385,6 +440,7 @@ void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& opt
     const QLocale& locale = options.locale;
     const int total = t->recordCount();
     int done = 0;
+    std::array<RepeatedCells, 11> c;
     for (t->first(); !t->eof(); t->next(), ++done) {
         if (progress && done % 256 == 0)
             progress(CsvExporter::Phase::Reading, done, total);
@@ -397,20 +453,20 @@ void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& opt
         d.storedDiscs = r.integer(discs);
         d.title = CsvValues::exportText(r.text(title));
         d.sortName = CsvValues::exportText(r.text(sortName));
-        d.edition = CsvValues::exportPair(r.text(edition), r.text(editionLocal));
-        d.released = CsvValues::exportText(r.text(released));
-        d.genre = CsvValues::exportPair(r.text(genre), r.text(genreLocal));
+        d.edition = c[0].pair(r, edition, editionLocal);
+        d.released = c[1].text(r, released);
+        d.genre = c[2].pair(r, genre, genreLocal);
         d.barcode = CsvValues::exportText(r.text(barcode));
-        d.rating = CsvValues::exportPair(r.text(rating), r.text(ratingLocal));
-        d.caseName = CsvValues::exportPair(r.text(caseName), r.text(caseLocal));
+        d.rating = c[3].pair(r, rating, ratingLocal);
+        d.caseName = c[4].pair(r, caseName, caseLocal);
         d.description = CsvValues::exportText(r.text(notes));
-        d.studio = CsvValues::exportPair(r.text(studio), r.text(studioLocal));
-        d.distributor = CsvValues::exportPair(r.text(distributor), r.text(distributorLocal));
-        d.region = CsvValues::exportText(r.text(region));
-        d.country = CsvValues::exportPair(r.text(country), r.text(countryLocal));
+        d.studio = c[5].pair(r, studio, studioLocal);
+        d.distributor = c[6].pair(r, distributor, distributorLocal);
+        d.region = c[7].text(r, region);
+        d.country = c[8].pair(r, country, countryLocal);
         d.url = CsvValues::exportText(r.text(url));
-        d.awards = CsvValues::exportText(r.text(awards));
-        d.easterEggs = CsvValues::exportText(r.text(easterEggs));
+        d.awards = c[9].text(r, awards);
+        d.easterEggs = c[10].text(r, easterEggs);
         const double score = r.real(review);
         d.review = score >= 0 && score <= 10 ? CsvValues::decimalText(score, locale) : QString();
         d.additionalNotes = CsvValues::exportText(r.text(additionalNotes));
