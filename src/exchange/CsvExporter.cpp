@@ -512,9 +512,11 @@ CsvRecord headerRecord(const CsvFieldSet& fields, int blocks)
     return r;
 }
 
-// The cells of a DVD's line in column order, each handed to `add(cell, alwaysQuoted)`.
-template <typename Add>
-void dvdCells(const DvdCells& d, const CsvFieldSet& fields, int blocks, Add&& add)
+// The cells of a DVD's line in column order, each handed to `add(cell, alwaysQuoted)`. A disc block the
+// DVD leaves empty is first offered whole to `emptyBlock()`, which returns whether it took it; else
+// its empty cells go to `add` one by one.
+template <typename Add, typename EmptyBlock>
+void dvdCells(const DvdCells& d, const CsvFieldSet& fields, int blocks, Add&& add, EmptyBlock&& emptyBlock)
 {
     for (const Column& c : leadingColumns())
         if (fields.has(c.field))
@@ -522,6 +524,8 @@ void dvdCells(const DvdCells& d, const CsvFieldSet& fields, int blocks, Add&& ad
     static const QString empty;
     for (int k = 0; k < blocks; ++k) {
         const bool filled = k < d.blocks && d.discs && k < static_cast<int>(d.discs->size());
+        if (!filled && emptyBlock())
+            continue;
         for (const DiscColumn& c : discColumns())
             if (fields.has(c.field))
                 add(filled ? c.value(d.discs->at(static_cast<std::size_t>(k))) : empty, false);
@@ -534,7 +538,7 @@ void dvdCells(const DvdCells& d, const CsvFieldSet& fields, int blocks, Add&& ad
 CsvRecord dvdRecord(const DvdCells& d, const CsvFieldSet& fields, int blocks)
 {
     CsvRecord r;
-    dvdCells(d, fields, blocks, [&r](const QString& cell, bool quoted) { r.add(cell, quoted); });
+    dvdCells(d, fields, blocks, [&r](const QString& cell, bool quoted) { r.add(cell, quoted); }, [] { return false; });
     return r;
 }
 
@@ -595,6 +599,13 @@ FileImage fileImage(ExportData& all, const CsvExportOptions& options, const CsvE
     };
     std::vector<Line> lines;
     lines.reserve(all.dvds.size());
+    QString emptyBlockText;
+    for (const DiscColumn& c : discColumns()) {
+        if (options.fields.has(c.field)) {
+            emptyBlockText += options.delimiter;
+            writer.appendField(emptyBlockText, QString(), false);
+        }
+    }
     const int total = static_cast<int>(all.dvds.size());
     for (int i = 0; i < total; ++i) {
         if (progress && i % 256 == 0)
@@ -603,14 +614,23 @@ FileImage fileImage(ExportData& all, const CsvExportOptions& options, const CsvE
         l.start = body.size();
         line.resize(0);
         bool first = true;
-        dvdCells(all.dvds[static_cast<std::size_t>(i)], options.fields, blocks, [&](const QString& cell, bool quoted) {
+        const auto add = [&](const QString& cell, bool quoted) {
             if (first)
                 l.key = cell;
             else
                 line += options.delimiter;
             first = false;
             writer.appendField(line, cell, quoted);
-        });
+        };
+        // Most DVDs have fewer discs than the widest: their empty blocks are one text, each cell after
+        // its delimiter (so not for a block that would start the line).
+        const auto emptyBlock = [&] {
+            if (first)
+                return false;
+            line += emptyBlockText;
+            return true;
+        };
+        dvdCells(all.dvds[static_cast<std::size_t>(i)], options.fields, blocks, add, emptyBlock);
         appendLine();
         l.size = body.size() - l.start;
         lines.push_back(std::move(l));

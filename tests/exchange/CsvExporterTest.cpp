@@ -120,17 +120,26 @@ TEST(CsvExporter, TheFileHoldsTheRecordsAsTheWriterWritesThem)
     seedShelf(c);
     c.add(TestDvd{.title = QStringLiteral("alien"), .description = QStringLiteral("+lower case, \"same\" key")});
     c.add(TestDvd{.title = QStringLiteral("Ünïcode ✓"), .description = QStringLiteral("tab\there;semi")});
-    for (const QChar delimiter : {QChar(u','), QChar(u'\t'), QChar(u';'), QChar(u'\'')}) {
-        for (const bool protect : {false, true}) {
-            CsvExportOptions o = ukOptions();
-            o.delimiter = delimiter;
-            o.protectFormulas = protect;
-            o.showLockedFolders = true;
-            QString error;
-            const QString out = c.path(QStringLiteral("same.csv"));
-            ASSERT_TRUE(CsvExporter(c.data).write(out, o, error)) << error.toStdString();
-            const QByteArray expected = CsvWriter(delimiter, protect).bytes(CsvExporter(c.data).records(o));
-            EXPECT_EQ(CsvTestCollection::fileBytes(out), expected) << "delimiter " << int(delimiter.unicode()) << " protect " << protect;
+    c.add(TestDvd{.title = QStringLiteral("No discs"), .discs = {}});
+    // Every field, and the disc fields alone, so that some lines start with an empty disc block.
+    CsvFieldSet discFields = CsvFieldSet::none();
+    discFields.set(CsvField::DiscName);
+    discFields.set(CsvField::Format);
+    for (const CsvFieldSet& fields : {ukOptions().fields, discFields}) {
+        for (const QChar delimiter : {QChar(u','), QChar(u'\t'), QChar(u';'), QChar(u'\'')}) {
+            for (const bool protect : {false, true}) {
+                CsvExportOptions o = ukOptions();
+                o.fields = fields;
+                o.delimiter = delimiter;
+                o.protectFormulas = protect;
+                o.showLockedFolders = true;
+                QString error;
+                const QString out = c.path(QStringLiteral("same.csv"));
+                ASSERT_TRUE(CsvExporter(c.data).write(out, o, error)) << error.toStdString();
+                const QByteArray expected = CsvWriter(delimiter, protect).bytes(CsvExporter(c.data).records(o));
+                EXPECT_EQ(CsvTestCollection::fileBytes(out), expected)
+                    << "delimiter " << int(delimiter.unicode()) << " protect " << protect;
+            }
         }
     }
 }
