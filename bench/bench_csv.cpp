@@ -16,7 +16,9 @@
 // import makes one DVD per row. Ends with
 //   ratio csv_export: VALUE (goal ≤ 1.5)
 //   ratio csv_import: VALUE (goal ≤ 3)
-// VALUE = our median / SQLite's median (wall-clock).
+// VALUE = our median / SQLite's median, both in CPU time (user + system): ours is this process's,
+// SQLite's that of the shell it starts. The machine is shared, so wall-clock time mostly measures the
+// neighbours; CPU time measures the work.
 #include "collection/CollectionData.h"
 #include "collection/CollectionSampleGenerator.h"
 #include "collection/TextCodec.h"
@@ -35,8 +37,11 @@
 #include <QFile>
 #include <QString>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -234,6 +239,25 @@ int lineCount(const std::string& file)
     return lines;
 }
 
+// CPU seconds (user + system) used so far by this process.
+double ownCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// CPU seconds (user + system) used so far by the child processes waited for.
+double childrenCpu()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    const auto seconds = [](const timeval& v) {
+        return static_cast<double>(v.tv_sec) + static_cast<double>(v.tv_usec) * 1e-6;
+    };
+    return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
 void run(const std::string& command)
 {
     if (std::system(command.c_str()) != 0)
@@ -247,9 +271,11 @@ void BM_ExportOurs(benchmark::State& state)
     options.locale = QLocale::c();
     options.showLockedFolders = true;
     for (auto _ : state) {
+        const double start = ownCpu();
         QString error;
         if (!CsvExporter(g_sample->data).write(out, options, error))
             bench::fail(state, "the export failed: " + error.toStdString());
+        state.SetIterationTime(ownCpu() - start);
     }
     if (lineCount(out.toStdString()) != kDvds + 1)
         bench::fail(state, "the export did not write one line per DVD");
@@ -260,8 +286,11 @@ void BM_ExportSqlite(benchmark::State& state)
     const std::string out = path("sqlite.csv");
     const std::string command = "sqlite3 -csv -header '" + g_sample->sqlitePath + "' \"" + g_sample->exportQuery
                                 + "\" > '" + out + "'";
-    for (auto _ : state)
+    for (auto _ : state) {
+        const double start = childrenCpu();
         run(command);
+        state.SetIterationTime(childrenCpu() - start);
+    }
     if (lineCount(out) < kDvds + 1)
         bench::fail(state, "sqlite3 did not write one line per DVD");
 }
@@ -283,11 +312,13 @@ void BM_ImportOurs(benchmark::State& state)
         if (!data->createCollectionDatabase(QString::fromStdString(path(("import-" + std::to_string(round++) + ".$sw").c_str()))))
             fail("could not create the import's collection");
         state.ResumeTiming();
+        const double start = ownCpu();
         table = CsvReader::readFile(QString::fromStdString(g_sample->importFile), u',');
         if (!table)
             fail("could not read the import file");
         table->removeRow(0);
         const CsvImportResult result = CsvImporter(*data, g_sample->ui).run(*table, options);
+        state.SetIterationTime(ownCpu() - start);
         state.PauseTiming();
         if (result.dvds != kImportRows || !result.warnings.empty())
             bench::fail(state, "the import did not make one DVD per row without warnings");
@@ -301,7 +332,9 @@ void BM_ImportSqlite(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         const std::string db = path(("import-" + std::to_string(round++) + ".sqlite").c_str());
+        const double start = childrenCpu();
         run("sqlite3 '" + db + "' '.import --csv " + g_sample->importFile + " t'");
+        state.SetIterationTime(childrenCpu() - start);
         state.PauseTiming();
         std::remove(db.c_str());
         state.ResumeTiming();
@@ -329,7 +362,7 @@ int main(int argc, char** argv)
           {"csv_export_sqlite", BM_ExportSqlite},
           {"csv_import_ours", BM_ImportOurs},
           {"csv_import_sqlite", BM_ImportSqlite}})
-        benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1)->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1)->UseManualTime()->ReportAggregatesOnly(true);
     bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

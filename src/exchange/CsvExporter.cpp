@@ -15,7 +15,12 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace shelfwise {
 
@@ -28,7 +33,9 @@ class FieldReader {
 public:
     explicit FieldReader(tome::Table& table) : m_table(table) {}
     int at(const char* field) const { return TableRow::fieldIndex(m_table, field); }
-    QString text(int index) const { return TextCodec::decode(m_table.field(index).bytesView()); }
+    QString text(int index) const { return TextCodec::decode(bytes(index)); }
+    // The stored bytes of a text field, valid while the cursor stays on the record.
+    std::string_view bytes(int index) const { return m_table.field(index).bytesView(); }
     int integer(int index) const { return static_cast<int>(m_table.field(index).asInt()); }
     bool flag(int index) const { return m_table.field(index).asBool(); }
     double real(int index) const { return m_table.field(index).asDouble(); }
@@ -41,6 +48,55 @@ public:
 
 private:
     tome::Table& m_table;
+};
+
+// One column's cells by their stored bytes. Pick-list values (formats, layers, genres, languages)
+// repeat from row to row: each distinct value is decoded and cleaned once, and the rows share its
+// text instead of holding copies of their own. Up to kMaxValues values are kept; the rest are made
+// afresh each time.
+class RepeatedCells {
+public:
+    static constexpr std::size_t kMaxValues = 4096;
+
+    // CsvValues::exportText of the field `index`.
+    const QString& text(const FieldReader& r, int index)
+    {
+        return cell(r.bytes(index), {}, [&] { return CsvValues::exportText(r.text(index)); });
+    }
+    // CsvValues::exportPair of the fields `index` and `local`.
+    const QString& pair(const FieldReader& r, int index, int local)
+    {
+        return cell(r.bytes(index), r.bytes(local),
+                    [&] { return CsvValues::exportPair(r.text(index), r.text(local)); });
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+    };
+
+    template <typename Make>
+    const QString& cell(std::string_view a, std::string_view b, Make&& make)
+    {
+        // The key: the first value's length, then both values, so no two pairs share one.
+        const auto length = static_cast<std::uint32_t>(a.size());
+        m_key.assign(reinterpret_cast<const char*>(&length), sizeof length);
+        m_key.append(a);
+        m_key.append(b);
+        const auto found = m_cells.find(std::string_view(m_key));
+        if (found != m_cells.end())
+            return found->second;
+        if (m_cells.size() >= kMaxValues) {
+            m_spare = make();
+            return m_spare;
+        }
+        return m_cells.emplace(m_key, make()).first->second;
+    }
+
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_cells;
+    std::string m_key;
+    QString m_spare;
 };
 
 // A cursor of its own over one table of the collection.
@@ -187,16 +243,29 @@ struct PeopleList {
     bool any = false;   // an entry was added (the first may be empty)
 };
 
-void appendCastEntry(PeopleList& people, const QString& name, const QString& role)
+// Stored text appended as TextCodec::decode reads it; plain ASCII (most names) without a text of its own.
+void appendStored(QString& list, std::string_view bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            list += TextCodec::decode(bytes);
+            return;
+        }
+    }
+    list += QLatin1StringView(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// `name` and `role` are the stored bytes of the cast or crew row.
+void appendCastEntry(PeopleList& people, std::string_view name, std::string_view role)
 {
     QString& list = people.text;
     if (people.any)
         list += QLatin1String(", ");
     people.any = true;
-    list += name;
-    if (!name.isEmpty() && !role.isEmpty())
+    appendStored(list, name);
+    if (!name.empty() && !role.empty())
         list += QLatin1String(" - ");
-    list += role;
+    appendStored(list, role);
 }
 
 // Everything the export reads, each table walked once with a cursor of its own.
@@ -246,10 +315,18 @@ void readDiscs(CollectionData& data, ExportData& out)
     const FieldReader person(*p);
     const int personDisc = person.at(CastCrewRow::kDiscId), personCrew = person.at(CastCrewRow::kCrew),
               personName = person.at(CastCrewRow::kName), personRole = person.at(CastCrewRow::kRole);
+    // A disc's cast and crew rows mostly follow one another: the lists of the last disc are kept at hand
+    // (the pointer is taken again after every insert, which may move the hash's entries).
+    int lastDisc = 0;
+    std::pair<PeopleList, PeopleList>* lists = nullptr;
     for (p->first(); !p->eof(); p->next()) {
-        auto& lists = people[person.integer(personDisc)];
-        appendCastEntry(person.integer(personCrew) == 0 ? lists.first : lists.second, person.text(personName),
-                        person.text(personRole));
+        const int disc = person.integer(personDisc);
+        if (!lists || disc != lastDisc) {
+            lists = &people[disc];
+            lastDisc = disc;
+        }
+        appendCastEntry(person.integer(personCrew) == 0 ? lists->first : lists->second, person.bytes(personName),
+                        person.bytes(personRole));
     }
     auto t = ownCursor(data, data.ttDisc);
     const FieldReader r(*t);
@@ -263,24 +340,25 @@ void readDiscs(CollectionData& data, ExportData& out)
               fullFrame = r.at(D::kAspectFullFrame), autoPanScan = r.at(D::kAspectAutoPanScan),
               panScan = r.at(D::kAspectPanScan), features = r.at(D::kStandardFeatures),
               featuresLocal = r.at(D::kStandardFeaturesLocal), notes = r.at(D::kFeatureNotes);
+    std::array<RepeatedCells, 11> c;
     for (t->first(); !t->eof(); t->next()) {
         DiscCells d;
-        d.name = CsvValues::exportText(r.text(name));
-        d.sortName = CsvValues::exportText(r.text(sortName));
-        d.layers = CsvValues::exportText(r.text(layers));
+        d.name = c[0].text(r, name);
+        d.sortName = c[1].text(r, sortName);
+        d.layers = c[2].text(r, layers);
         d.flipper = yesNo(r.flag(flipper));
-        d.format = CsvValues::exportText(r.text(format));
-        d.runtime = CsvValues::exportText(r.text(runtime));
-        d.year = CsvValues::exportText(r.text(year));
-        d.audio = CsvValues::exportPair(r.text(audio), r.text(audioLocal));
-        d.subtitles = CsvValues::exportPair(r.text(subtitles), r.text(subtitlesLocal));
-        d.aspect = CsvValues::exportPair(r.text(aspect), r.text(aspectLocal));
+        d.format = c[3].text(r, format);
+        d.runtime = c[4].text(r, runtime);
+        d.year = c[5].text(r, year);
+        d.audio = c[6].pair(r, audio, audioLocal);
+        d.subtitles = c[7].pair(r, subtitles, subtitlesLocal);
+        d.aspect = c[8].pair(r, aspect, aspectLocal);
         d.anamorphic = yesNo(r.flag(anamorphic));
         d.fullFrame = yesNo(r.flag(fullFrame));
         d.autoPanScan = yesNo(r.flag(autoPanScan));
         d.panScan = yesNo(r.flag(panScan));
-        d.features = CsvValues::exportPair(r.text(features), r.text(featuresLocal));
-        d.notes = CsvValues::exportText(r.text(notes));
+        d.features = c[9].pair(r, features, featuresLocal);
+        d.notes = c[10].text(r, notes);
         const auto it = people.constFind(r.integer(id));
         if (it != people.cend()) {
             d.cast = it->first.text;
@@ -362,6 +440,7 @@ void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& opt
     const QLocale& locale = options.locale;
     const int total = t->recordCount();
     int done = 0;
+    std::array<RepeatedCells, 11> c;
     for (t->first(); !t->eof(); t->next(), ++done) {
         if (progress && done % 256 == 0)
             progress(CsvExporter::Phase::Reading, done, total);
@@ -374,20 +453,20 @@ void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& opt
         d.storedDiscs = r.integer(discs);
         d.title = CsvValues::exportText(r.text(title));
         d.sortName = CsvValues::exportText(r.text(sortName));
-        d.edition = CsvValues::exportPair(r.text(edition), r.text(editionLocal));
-        d.released = CsvValues::exportText(r.text(released));
-        d.genre = CsvValues::exportPair(r.text(genre), r.text(genreLocal));
+        d.edition = c[0].pair(r, edition, editionLocal);
+        d.released = c[1].text(r, released);
+        d.genre = c[2].pair(r, genre, genreLocal);
         d.barcode = CsvValues::exportText(r.text(barcode));
-        d.rating = CsvValues::exportPair(r.text(rating), r.text(ratingLocal));
-        d.caseName = CsvValues::exportPair(r.text(caseName), r.text(caseLocal));
+        d.rating = c[3].pair(r, rating, ratingLocal);
+        d.caseName = c[4].pair(r, caseName, caseLocal);
         d.description = CsvValues::exportText(r.text(notes));
-        d.studio = CsvValues::exportPair(r.text(studio), r.text(studioLocal));
-        d.distributor = CsvValues::exportPair(r.text(distributor), r.text(distributorLocal));
-        d.region = CsvValues::exportText(r.text(region));
-        d.country = CsvValues::exportPair(r.text(country), r.text(countryLocal));
+        d.studio = c[5].pair(r, studio, studioLocal);
+        d.distributor = c[6].pair(r, distributor, distributorLocal);
+        d.region = c[7].text(r, region);
+        d.country = c[8].pair(r, country, countryLocal);
         d.url = CsvValues::exportText(r.text(url));
-        d.awards = CsvValues::exportText(r.text(awards));
-        d.easterEggs = CsvValues::exportText(r.text(easterEggs));
+        d.awards = c[9].text(r, awards);
+        d.easterEggs = c[10].text(r, easterEggs);
         const double score = r.real(review);
         d.review = score >= 0 && score <= 10 ? CsvValues::decimalText(score, locale) : QString();
         d.additionalNotes = CsvValues::exportText(r.text(additionalNotes));
@@ -433,9 +512,11 @@ CsvRecord headerRecord(const CsvFieldSet& fields, int blocks)
     return r;
 }
 
-// The cells of a DVD's line in column order, each handed to `add(cell, alwaysQuoted)`.
-template <typename Add>
-void dvdCells(const DvdCells& d, const CsvFieldSet& fields, int blocks, Add&& add)
+// The cells of a DVD's line in column order, each handed to `add(cell, alwaysQuoted)`. A disc block the
+// DVD leaves empty is first offered whole to `emptyBlock()`, which returns whether it took it; else
+// its empty cells go to `add` one by one.
+template <typename Add, typename EmptyBlock>
+void dvdCells(const DvdCells& d, const CsvFieldSet& fields, int blocks, Add&& add, EmptyBlock&& emptyBlock)
 {
     for (const Column& c : leadingColumns())
         if (fields.has(c.field))
@@ -443,6 +524,8 @@ void dvdCells(const DvdCells& d, const CsvFieldSet& fields, int blocks, Add&& ad
     static const QString empty;
     for (int k = 0; k < blocks; ++k) {
         const bool filled = k < d.blocks && d.discs && k < static_cast<int>(d.discs->size());
+        if (!filled && emptyBlock())
+            continue;
         for (const DiscColumn& c : discColumns())
             if (fields.has(c.field))
                 add(filled ? c.value(d.discs->at(static_cast<std::size_t>(k))) : empty, false);
@@ -455,7 +538,7 @@ void dvdCells(const DvdCells& d, const CsvFieldSet& fields, int blocks, Add&& ad
 CsvRecord dvdRecord(const DvdCells& d, const CsvFieldSet& fields, int blocks)
 {
     CsvRecord r;
-    dvdCells(d, fields, blocks, [&r](const QString& cell, bool quoted) { r.add(cell, quoted); });
+    dvdCells(d, fields, blocks, [&r](const QString& cell, bool quoted) { r.add(cell, quoted); }, [] { return false; });
     return r;
 }
 
@@ -516,6 +599,13 @@ FileImage fileImage(ExportData& all, const CsvExportOptions& options, const CsvE
     };
     std::vector<Line> lines;
     lines.reserve(all.dvds.size());
+    QString emptyBlockText;
+    for (const DiscColumn& c : discColumns()) {
+        if (options.fields.has(c.field)) {
+            emptyBlockText += options.delimiter;
+            writer.appendField(emptyBlockText, QString(), false);
+        }
+    }
     const int total = static_cast<int>(all.dvds.size());
     for (int i = 0; i < total; ++i) {
         if (progress && i % 256 == 0)
@@ -524,14 +614,23 @@ FileImage fileImage(ExportData& all, const CsvExportOptions& options, const CsvE
         l.start = body.size();
         line.resize(0);
         bool first = true;
-        dvdCells(all.dvds[static_cast<std::size_t>(i)], options.fields, blocks, [&](const QString& cell, bool quoted) {
+        const auto add = [&](const QString& cell, bool quoted) {
             if (first)
                 l.key = cell;
             else
                 line += options.delimiter;
             first = false;
             writer.appendField(line, cell, quoted);
-        });
+        };
+        // Most DVDs have fewer discs than the widest: their empty blocks are one text, each cell after
+        // its delimiter (so not for a block that would start the line).
+        const auto emptyBlock = [&] {
+            if (first)
+                return false;
+            line += emptyBlockText;
+            return true;
+        };
+        dvdCells(all.dvds[static_cast<std::size_t>(i)], options.fields, blocks, add, emptyBlock);
         appendLine();
         l.size = body.size() - l.start;
         lines.push_back(std::move(l));

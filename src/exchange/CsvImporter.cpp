@@ -2,6 +2,7 @@
 
 #include "collection/CollectionData.h"
 #include "collection/CursorScope.h"
+#include "collection/TextCodec.h"
 #include "collection/rows/CastCrewRow.h"
 #include "collection/rows/CurrencyRow.h"
 #include "collection/rows/CustomRow.h"
@@ -16,6 +17,7 @@
 #include "images/ItemImages.h"
 #include "program/UiServices.h"
 #include "storage/Database.h"
+#include "storage/Table.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -47,16 +49,21 @@ struct RowValues {
     int columnOf(CsvTarget t) const { return column[static_cast<std::size_t>(t)]; }
 };
 
-RowValues collect(const CsvTable& table, std::size_t row, const CsvImportOptions& o)
+// Fills `v` with one row's values; `v` is reused from row to row, so its texts only drop their
+// references to the previous row's cells.
+void collect(const CsvTable& table, std::size_t row, const CsvImportOptions& o, RowValues& v)
 {
-    RowValues v;
-    const int columns = std::min<int>(table.columnCount, static_cast<int>(o.targets.size()));
+    for (QString& s : v.value)
+        s = QString();
+    v.column.fill(0);
+    const QStringList& cells = table.rows.at(row);
+    const int columns = std::min<int>(static_cast<int>(cells.size()), static_cast<int>(o.targets.size()));
     for (int c = 0; c < columns; ++c) {
         const auto ci = static_cast<std::size_t>(c);
         const CsvTarget target = o.targets[ci];
         if (target == CsvTarget::None || ci >= o.included.size() || !o.included[ci])
             continue;
-        const QString cell = table.cell(row, c);
+        const QString& cell = cells.at(c);
         if (cell.isEmpty())
             continue;
         const auto t = static_cast<std::size_t>(target);
@@ -71,16 +78,17 @@ RowValues collect(const CsvTable& table, std::size_t row, const CsvImportOptions
     }
     for (const CsvTargetInfo& info : CsvImportTargets::all()) {
         QString& s = v.value[static_cast<std::size_t>(info.target)];
+        if (s.isEmpty())
+            continue;
         if (info.combine == CsvCombine::List) {
             if (s.startsWith(u'|'))
                 s.remove(0, 1);
             if (s.endsWith(u'|'))
                 s.chop(1);
-        } else {
+        } else if (s.at(0).isSpace() || s.at(s.size() - 1).isSpace()) {   // read without detaching
             s = s.trimmed();
         }
     }
-    return v;
 }
 
 std::unique_ptr<tome::Table> ownCursor(CollectionData& data, const tome::Table& shared)
@@ -92,11 +100,135 @@ std::unique_ptr<tome::Table> ownCursor(CollectionData& data, const tome::Table& 
     return table;
 }
 
+// Writes the fields of the record a cursor is inserting by position, each position resolved once
+// (TableRow::fieldIndex), as the typed rows of collection/rows write them by name.
+class FieldWriter {
+public:
+    explicit FieldWriter(tome::Table& table) : m_table(table) {}
+    tome::Table& table() const { return m_table; }
+    int at(const char* field) const { return TableRow::fieldIndex(m_table, field); }
+    void text(int index, const QString& value) { m_table.field(index).setString(TextCodec::encode(value)); }
+    void integer(int index, int value) { m_table.field(index).setInt(value); }
+    void flag(int index, bool value) { m_table.field(index).setBool(value); }
+    void real(int index, double value) { m_table.field(index).setDouble(value); }
+    void day(int index, std::int32_t value) { m_table.field(index).setValue(tome::Value::date(value)); }
+    int readInteger(int index) const { return static_cast<int>(m_table.field(index).asInt()); }
+
+private:
+    tome::Table& m_table;
+};
+
+// The positions of the fields the import writes, table by table.
+struct DvdFields {
+    explicit DvdFields(const FieldWriter& w)
+    {
+        using R = DvdRow;
+        id = w.at(R::kDvdId), folderId = w.at(R::kFolderId), title = w.at(R::kTitle), sortName = w.at(R::kSortName),
+        edition = w.at(R::kEdition), editionLocal = w.at(R::kEditionLocal), rating = w.at(R::kRating),
+        ratingLocal = w.at(R::kRatingLocal), caseName = w.at(R::kCase), caseLocal = w.at(R::kCaseLocal),
+        distributor = w.at(R::kDistributor), distributorLocal = w.at(R::kDistributorLocal),
+        country = w.at(R::kCountry), countryLocal = w.at(R::kCountryLocal), genre = w.at(R::kGenre),
+        genreLocal = w.at(R::kGenreLocal), studio = w.at(R::kStudio), studioLocal = w.at(R::kStudioLocal),
+        barcode = w.at(R::kBarcode), releaseDate = w.at(R::kReleaseDate), generalNotes = w.at(R::kGeneralNotes),
+        additionalNotes = w.at(R::kAdditionalNotes), easterEggs = w.at(R::kEasterEggs), region = w.at(R::kRegion),
+        rrpPrice = w.at(R::kRrpPrice), rrpCurrency = w.at(R::kRrpCurrency), rrpRate = w.at(R::kRrpRate),
+        review = w.at(R::kReview), discNumber = w.at(R::kDiscNumber), filter = w.at(R::kFilter),
+        lastUpdate = w.at(R::kSysLastUpdate);
+    }
+    int id, folderId, title, sortName, edition, editionLocal, rating, ratingLocal, caseName, caseLocal, distributor,
+        distributorLocal, country, countryLocal, genre, genreLocal, studio, studioLocal, barcode, releaseDate,
+        generalNotes, additionalNotes, easterEggs, region, rrpPrice, rrpCurrency, rrpRate, review, discNumber, filter,
+        lastUpdate;
+};
+
+struct DiscFields {
+    explicit DiscFields(const FieldWriter& w)
+    {
+        using R = DiscRow;
+        id = w.at(R::kDiscId), number = w.at(R::kDiscNumber), dvdId = w.at(R::kDvdId), name = w.at(R::kName),
+        aspect = w.at(R::kAspectRatio), aspectLocal = w.at(R::kAspectRatioLocal), subtitles = w.at(R::kSubtitles),
+        subtitlesLocal = w.at(R::kSubtitlesLocal), audio = w.at(R::kAudioTracks),
+        audioLocal = w.at(R::kAudioTracksLocal), features = w.at(R::kStandardFeatures),
+        featuresLocal = w.at(R::kStandardFeaturesLocal), runtime = w.at(R::kRuntime), year = w.at(R::kYear),
+        featureNotes = w.at(R::kFeatureNotes), format = w.at(R::kFormat), anamorphic = w.at(R::kAspectAnamorphic),
+        fullFrame = w.at(R::kAspectFullFrame), panScan = w.at(R::kAspectPanScan),
+        autoPanScan = w.at(R::kAspectAutoPanScan), flipper = w.at(R::kFlipper), layers = w.at(R::kDiscLayers);
+    }
+    int id, number, dvdId, name, aspect, aspectLocal, subtitles, subtitlesLocal, audio, audioLocal, features,
+        featuresLocal, runtime, year, featureNotes, format, anamorphic, fullFrame, panScan, autoPanScan, flipper, layers;
+};
+
+struct PersonFields {
+    explicit PersonFields(const FieldWriter& w)
+        : discId(w.at(CastCrewRow::kDiscId)), name(w.at(CastCrewRow::kName)), role(w.at(CastCrewRow::kRole)),
+          crew(w.at(CastCrewRow::kCrew))
+    {
+    }
+    int discId, name, role, crew;
+};
+
+struct PurchaseFields {
+    explicit PurchaseFields(const FieldWriter& w)
+    {
+        using R = PurchaseRow;
+        dvdId = w.at(R::kDvdId), folderId = w.at(R::kFolderId), store = w.at(R::kStorePurchased),
+        storeLocal = w.at(R::kStorePurchasedLocal), price = w.at(R::kPurchasePrice),
+        currency = w.at(R::kPurchaseCurrency), rate = w.at(R::kPurchaseRate), received = w.at(R::kReceiveDate),
+        receivedSet = w.at(R::kReceiveDateSelect);
+    }
+    int dvdId, folderId, store, storeLocal, price, currency, rate, received, receivedSet;
+};
+
+struct LoanFields {
+    explicit LoanFields(const FieldWriter& w)
+        : dvdId(w.at(LoanRow::kDvdId)), folderId(w.at(LoanRow::kFolderId)), date(w.at(LoanRow::kLoanDate)),
+          name(w.at(LoanRow::kLoanName)), nameId(w.at(LoanRow::kLoanNameId)), notes(w.at(LoanRow::kLoanNotes))
+    {
+    }
+    int dvdId, folderId, date, name, nameId, notes;
+};
+
+struct CustomFields {
+    explicit CustomFields(const FieldWriter& w)
+        : dvdId(w.at(CustomRow::kDvdId)), folderId(w.at(CustomRow::kFolderId)), discId(w.at(CustomRow::kDiscId))
+    {
+        for (std::size_t i = 0; i < data.size(); ++i)
+            data[i] = w.at(CustomRow::kData.at(i));
+    }
+    int dvdId, folderId, discId;
+    std::array<int, 5> data{};
+};
+
+// The items of a list value: split at the multi-value delimiter and at "|", each trimmed.
+template <typename Each>
+void forEachItem(QStringView value, QStringView delimiter, Each&& each)
+{
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < value.size()) {
+        if (!delimiter.isEmpty() && value[i] == delimiter.front() && value.sliced(i).startsWith(delimiter)) {
+            each(value.sliced(start, i - start));
+            i += delimiter.size();
+            start = i;
+        } else if (value[i] == u'|') {
+            each(value.sliced(start, i - start));
+            start = ++i;
+        } else {
+            ++i;
+        }
+    }
+    each(value.sliced(start));
+}
+
 // The work of one run: options, the row being imported, the log.
 class ImportRun {
 public:
     ImportRun(CollectionData& data, UiServices& ui, const CsvImportOptions& o, CsvImportResult& result)
-        : m_data(data), m_ui(ui), m_o(o), m_result(result), m_images(o.imagesDir)
+        : m_data(data), m_ui(ui), m_o(o), m_result(result), m_images(o.imagesDir), m_dvd(data.ttDVD),
+          m_disc(data.ttDisc), m_person(data.ttCastCrew), m_purchase(data.ttPurchase), m_loan(data.ttLoan),
+          m_custom(data.ttCustom), m_dvdAt(m_dvd), m_discAt(m_disc), m_personAt(m_person), m_purchaseAt(m_purchase),
+          m_loanAt(m_loan), m_customAt(m_custom), m_dateFormat(CsvValues::dateFormat(o.locale)),
+          m_today(CsvValues::dayOf(QDate::currentDate()))
     {
         readCurrencies();
         readFolders();
@@ -131,7 +263,7 @@ public:
     void importRow(const CsvTable& table, std::size_t row)
     {
         m_line = table.lineOf(row);
-        m_v = collect(table, row, m_o);
+        collect(table, row, m_o, m_v);
         QString title = m_v[T::Title];
         if (title.isEmpty())
             return;
@@ -147,7 +279,8 @@ public:
         item.id = box ? writeBoxSet(title, container, onWishlist) : writeDvd(title, container, onWishlist);
         (box ? m_result.boxSets : m_result.dvds) += 1;
         m_result.items.push_back(item);
-        m_titles.insert(title.toCaseFolded());
+        if (m_mode != CsvImportOptions::IfExists::Add)
+            m_titles.insert(title.toCaseFolded());
     }
 
 private:
@@ -224,7 +357,8 @@ private:
 
     bool wanted(const QString& title)
     {
-        if (!m_titles.contains(title.toCaseFolded()) || m_mode == CsvImportOptions::IfExists::Add)
+        // Adding every row never asks, and from then on the titles need not be kept.
+        if (m_mode == CsvImportOptions::IfExists::Add || !m_titles.contains(title.toCaseFolded()))
             return true;
         bool add = false;
         if (m_mode == CsvImportOptions::IfExists::Ask) {
@@ -243,24 +377,40 @@ private:
     // Delimiters replaced by "|", split, items trimmed, empty ones dropped, joined with "|".
     QString normalised(const QString& value) const
     {
-        QString s = value;
-        if (!m_o.multiValueDelimiter.isEmpty())
-            s.replace(m_o.multiValueDelimiter, QStringLiteral("|"));
-        QStringList items;
-        for (const QString& item : s.split(u'|')) {
-            const QString t = item.trimmed();
-            if (!t.isEmpty())
-                items << t;
-        }
-        return items.join(u'|');
+        QString out;
+        out.reserve(value.size());
+        forEachItem(value, m_o.multiValueDelimiter, [&out](QStringView item) {
+            item = item.trimmed();
+            if (item.isEmpty())
+                return;
+            if (!out.isEmpty())
+                out += u'|';
+            out += item;
+        });
+        return out;
     }
 
     QString multiLine(const QString& value) const
     {
+        if (m_o.lineBreakDelimiter.isEmpty() || !value.contains(m_o.lineBreakDelimiter))
+            return value;
         QString s = value;
-        if (!m_o.lineBreakDelimiter.isEmpty())
-            s.replace(m_o.lineBreakDelimiter, QStringLiteral("\r"));
-        return s;
+        return s.replace(m_o.lineBreakDelimiter, QStringLiteral("\r"));
+    }
+
+    // A date cell as the file's locale reads it; the same texts recur, so each is parsed once.
+    std::optional<QDate> parseDate(const QString& raw)
+    {
+        if (raw.isEmpty())
+            return std::nullopt;
+        const auto known = m_dates.constFind(raw);
+        if (known != m_dates.cend())
+            return *known;
+        const std::optional<QDate> date = CsvValues::parseDate(raw, m_o.locale, m_dateFormat);
+        if (m_dates.size() >= 4096)
+            m_dates.clear();
+        m_dates.insert(raw, date);
+        return date;
     }
 
     QString region(bool ignoreCase)
@@ -354,46 +504,46 @@ private:
     void writePurchaseAndLoan(int dvdId, int folderId)
     {
         if (!m_v[T::PurchaseStore].isEmpty() || !m_v[T::PurchasePrice].isEmpty() || !m_v[T::PurchaseDate].isEmpty()) {
-            tome::Table& t = m_data.ttPurchase;
-            PurchaseRow p(t);
-            t.append();
-            p.setDvdId(dvdId);
-            p.setFolderId(folderId);
+            FieldWriter& w = m_purchase;
+            const PurchaseFields& f = m_purchaseAt;
+            w.table().append();
+            w.integer(f.dvdId, dvdId);
+            w.integer(f.folderId, folderId);
             if (!m_v[T::PurchaseStore].isEmpty())
-                p.setStorePurchased(m_v[T::PurchaseStore]);
+                w.text(f.store, m_v[T::PurchaseStore]);
             else
-                p.setStorePurchasedLocal(m_v[T::PurchaseStoreLocal]);
+                w.text(f.storeLocal, m_v[T::PurchaseStoreLocal]);
             if (const auto pr = price(T::PurchasePrice, T::PurchasePriceCurrency)) {
-                p.setPurchasePrice(pr->amount);
-                p.setPurchaseCurrency(*pr->currency);
-                p.setPurchaseRate(pr->rate);
+                w.real(f.price, pr->amount);
+                w.integer(f.currency, *pr->currency);
+                w.real(f.rate, pr->rate);
             }
-            const QString rawDate = m_v[T::PurchaseDate];
-            const std::optional<QDate> date = CsvValues::parseDate(rawDate, m_o.locale);
+            const QString& rawDate = m_v[T::PurchaseDate];
+            const std::optional<QDate> date = parseDate(rawDate);
             if (!date && !rawDate.isEmpty())
                 warn(T::PurchaseDate, rawDate, QStringLiteral("not a date"));
-            p.setReceiveDate(date ? CsvValues::dayOf(*date) : 0);
-            p.setReceiveDateSelect(date.has_value());
-            t.post();
+            w.day(f.received, date ? CsvValues::dayOf(*date) : 0);
+            w.flag(f.receivedSet, date.has_value());
+            w.table().post();
         }
-        const QString rawDate = m_v[T::LoanDate];
+        const QString& rawDate = m_v[T::LoanDate];
         if (rawDate.isEmpty() || m_v[T::LoanedTo].isEmpty())
             return;
-        const std::optional<QDate> date = CsvValues::parseDate(rawDate, m_o.locale);
+        const std::optional<QDate> date = parseDate(rawDate);
         if (!date) {
             warn(T::LoanDate, rawDate, QStringLiteral("not a date; no loan recorded"));
             return;
         }
-        tome::Table& t = m_data.ttLoan;
-        LoanRow l(t);
-        t.append();
-        l.setDvdId(dvdId);
-        l.setFolderId(folderId);
-        l.setLoanDate(CsvValues::dayOf(*date));
-        l.setLoanName(m_v[T::LoanedTo]);
-        l.setLoanNameId(-1);
-        l.setLoanNotes(multiLine(m_v[T::LoanNotes]));
-        t.post();
+        FieldWriter& w = m_loan;
+        const LoanFields& f = m_loanAt;
+        w.table().append();
+        w.integer(f.dvdId, dvdId);
+        w.integer(f.folderId, folderId);
+        w.day(f.date, CsvValues::dayOf(*date));
+        w.text(f.name, m_v[T::LoanedTo]);
+        w.integer(f.nameId, -1);
+        w.text(f.notes, multiLine(m_v[T::LoanNotes]));
+        w.table().post();
     }
 
     void writeCustom(int dvdId, int folderId, int discId, CsvTarget first)
@@ -404,15 +554,15 @@ private:
             any = any || !m_v[static_cast<CsvTarget>(base + i)].isEmpty();
         if (!any)
             return;
-        tome::Table& t = m_data.ttCustom;
-        CustomRow c(t);
-        t.append();
-        c.setDvdId(dvdId);
-        c.setFolderId(folderId);
-        c.setDiscId(discId);
+        FieldWriter& w = m_custom;
+        const CustomFields& f = m_customAt;
+        w.table().append();
+        w.integer(f.dvdId, dvdId);
+        w.integer(f.folderId, folderId);
+        w.integer(f.discId, discId);
         for (int i = 0; i < 5; ++i)
-            c.setData(static_cast<std::size_t>(i), m_v[static_cast<CsvTarget>(base + i)]);
-        t.post();
+            w.text(f.data[static_cast<std::size_t>(i)], m_v[static_cast<CsvTarget>(base + i)]);
+        w.table().post();
     }
 
     template <typename Row>
@@ -425,45 +575,57 @@ private:
             (row.*setLocal)(m_v[b]);
     }
 
+    // The value of `a` in the field `field`, or else that of `b` in `local`.
+    void setEither(FieldWriter& w, int field, int local, CsvTarget a, CsvTarget b)
+    {
+        if (!m_v[a].isEmpty())
+            w.text(field, m_v[a]);
+        else
+            w.text(local, m_v[b]);
+    }
+
     int writeDvd(const QString& title, int container, bool onWishlist)
     {
-        tome::Table& t = m_data.ttDVD;
-        DvdRow d(t);
-        t.append();
-        d.setFolderId(container);
-        d.setTitle(title);
-        d.setSortName(m_v[T::SortName]);
-        setEither(d, &DvdRow::setEdition, &DvdRow::setEditionLocal, T::Edition, T::EditionLocal);
-        setEither(d, &DvdRow::setRating, &DvdRow::setRatingLocal, T::Rating, T::RatingLocal);
-        setEither(d, &DvdRow::setCaseName, &DvdRow::setCaseLocal, T::Case, T::CaseLocal);
-        setEither(d, &DvdRow::setDistributor, &DvdRow::setDistributorLocal, T::Distributor, T::DistributorLocal);
-        setEither(d, &DvdRow::setCountry, &DvdRow::setCountryLocal, T::RegionCountry, T::RegionCountryLocal);
-        d.setGenre(normalised(m_v[T::Genre]));
-        d.setGenreLocal(normalised(m_v[T::GenreLocal]));
-        d.setStudio(normalised(m_v[T::Studio]));
-        d.setStudioLocal(normalised(m_v[T::StudioLocal]));
-        d.setBarcode(m_v[T::Barcode]);
-        d.setReleaseDate(m_v[T::ReleaseDate]);
-        d.setGeneralNotes(multiLine(m_v[T::Description]));
-        d.setAdditionalNotes(multiLine(m_v[T::AdditionalNotes]));
-        d.setEasterEggs(multiLine(m_v[T::EasterEggs]));
+        FieldWriter& w = m_dvd;
+        const DvdFields& f = m_dvdAt;
+        w.table().append();
+        w.integer(f.folderId, container);
+        w.text(f.title, title);
+        w.text(f.sortName, m_v[T::SortName]);
+        setEither(w, f.edition, f.editionLocal, T::Edition, T::EditionLocal);
+        setEither(w, f.rating, f.ratingLocal, T::Rating, T::RatingLocal);
+        setEither(w, f.caseName, f.caseLocal, T::Case, T::CaseLocal);
+        setEither(w, f.distributor, f.distributorLocal, T::Distributor, T::DistributorLocal);
+        setEither(w, f.country, f.countryLocal, T::RegionCountry, T::RegionCountryLocal);
+        w.text(f.genre, normalised(m_v[T::Genre]));
+        w.text(f.genreLocal, normalised(m_v[T::GenreLocal]));
+        w.text(f.studio, normalised(m_v[T::Studio]));
+        w.text(f.studioLocal, normalised(m_v[T::StudioLocal]));
+        w.text(f.barcode, m_v[T::Barcode]);
+        w.text(f.releaseDate, m_v[T::ReleaseDate]);
+        w.text(f.generalNotes, multiLine(m_v[T::Description]));
+        w.text(f.additionalNotes, multiLine(m_v[T::AdditionalNotes]));
+        w.text(f.easterEggs, multiLine(m_v[T::EasterEggs]));
         if (!m_v[T::Region].isEmpty())
-            d.setRegion(region(false));
-        writeImages(d, 4);
+            w.text(f.region, region(false));
+        if (hasImages())
+            writeImages(DvdRow(w.table()), 4);
         if (const auto p = price(T::Rrp, T::RrpCurrency)) {
-            d.setRrpPrice(p->amount);
-            d.setRrpCurrency(*p->currency);
-            d.setRrpRate(p->rate);
+            w.real(f.rrpPrice, p->amount);
+            w.integer(f.rrpCurrency, *p->currency);
+            w.real(f.rrpRate, p->rate);
         }
-        const std::optional<double> review = CsvValues::parseDecimal(m_v[T::Review], m_o.locale);
-        if (!review && !m_v[T::Review].isEmpty())
-            warn(T::Review, m_v[T::Review], QStringLiteral("not a number"));
-        d.setReview(review.value_or(-1));
-        d.setDiscNumber(1);
-        d.setFilter(0);
-        d.setSysLastUpdate(CsvValues::dayOf(QDate::currentDate()));
-        t.post();
-        const int dvdId = d.dvdId();
+        const QString& rawReview = m_v[T::Review];
+        const std::optional<double> review =
+            rawReview.isEmpty() ? std::nullopt : CsvValues::parseDecimal(rawReview, m_o.locale);
+        if (!review && !rawReview.isEmpty())
+            warn(T::Review, rawReview, QStringLiteral("not a number"));
+        w.real(f.review, review.value_or(-1));
+        w.integer(f.discNumber, 1);
+        w.integer(f.filter, 0);
+        w.day(f.lastUpdate, m_today);
+        w.table().post();
+        const int dvdId = w.readInteger(f.id);
         const int discId = writeDisc(dvdId);
         writeCustom(-1, -1, discId, T::DiscCustom1);
         writePeople(discId);
@@ -475,65 +637,69 @@ private:
 
     int writeDisc(int dvdId)
     {
-        tome::Table& t = m_data.ttDisc;
-        DiscRow d(t);
-        t.append();
-        d.setDiscNumber(0);
-        d.setDvdId(dvdId);
-        d.setName(QStringLiteral("Disc 1"));
-        d.setAspectRatio(normalised(m_v[T::AspectRatio]));
-        d.setAspectRatioLocal(normalised(m_v[T::AspectRatioLocal]));
-        d.setSubtitles(normalised(m_v[T::Subtitles]));
-        d.setSubtitlesLocal(normalised(m_v[T::SubtitlesLocal]));
-        d.setAudioTracks(normalised(m_v[T::AudioTracks]));
-        d.setAudioTracksLocal(normalised(m_v[T::AudioTracksLocal]));
-        d.setStandardFeatures(normalised(m_v[T::SpecialFeatures]));
-        d.setStandardFeaturesLocal(normalised(m_v[T::SpecialFeaturesLocal]));
-        d.setRuntime(m_v[T::RunningTime]);
-        d.setYear(m_v[T::MovieReleaseYear]);
-        d.setFeatureNotes(multiLine(m_v[T::SpecialFeatureNotes]));
-        const QString format = m_v[T::Format];
+        FieldWriter& w = m_disc;
+        const DiscFields& f = m_discAt;
+        w.table().append();
+        w.integer(f.number, 0);
+        w.integer(f.dvdId, dvdId);
+        w.text(f.name, m_discName);
+        w.text(f.aspect, normalised(m_v[T::AspectRatio]));
+        w.text(f.aspectLocal, normalised(m_v[T::AspectRatioLocal]));
+        w.text(f.subtitles, normalised(m_v[T::Subtitles]));
+        w.text(f.subtitlesLocal, normalised(m_v[T::SubtitlesLocal]));
+        w.text(f.audio, normalised(m_v[T::AudioTracks]));
+        w.text(f.audioLocal, normalised(m_v[T::AudioTracksLocal]));
+        w.text(f.features, normalised(m_v[T::SpecialFeatures]));
+        w.text(f.featuresLocal, normalised(m_v[T::SpecialFeaturesLocal]));
+        w.text(f.runtime, m_v[T::RunningTime]);
+        w.text(f.year, m_v[T::MovieReleaseYear]);
+        w.text(f.featureNotes, multiLine(m_v[T::SpecialFeatureNotes]));
+        const QString& format = m_v[T::Format];
         static const QStringList kFormats = {QStringLiteral("PAL"), QStringLiteral("NTSC"), QStringLiteral("CD Audio"),
                                              QStringLiteral("DVD Audio")};
         if (kFormats.contains(format))
-            d.setFormat(format);
+            w.text(f.format, format);
         else if (!format.isEmpty())
             warn(T::Format, format, QStringLiteral("not PAL, NTSC, CD Audio or DVD Audio"));
-        d.setAspectAnamorphic(isYes(m_v[T::VideoAnamorphic]));
-        d.setAspectFullFrame(isYes(m_v[T::VideoFullFrame]));
-        d.setAspectPanScan(isYes(m_v[T::VideoPanScan]));
-        d.setAspectAutoPanScan(isYes(m_v[T::VideoAutoPanScan]));
-        d.setFlipper(isYes(m_v[T::Flipper]));
+        w.flag(f.anamorphic, isYes(m_v[T::VideoAnamorphic]));
+        w.flag(f.fullFrame, isYes(m_v[T::VideoFullFrame]));
+        w.flag(f.panScan, isYes(m_v[T::VideoPanScan]));
+        w.flag(f.autoPanScan, isYes(m_v[T::VideoAutoPanScan]));
+        w.flag(f.flipper, isYes(m_v[T::Flipper]));
         if (const std::optional<QString> layers = CsvImporter::layersOf(m_v[T::Layers]))
-            d.setDiscLayers(*layers);
+            w.text(f.layers, *layers);
         else if (!m_v[T::Layers].isEmpty())
             warn(T::Layers, m_v[T::Layers], QStringLiteral("not a known layer type"));
-        t.post();
-        return d.discId();
+        w.table().post();
+        return w.readInteger(f.id);
     }
 
     void writePeople(int discId)
     {
+        const QStringView cut = m_o.castCrewDelimiter;
         for (int crew = 0; crew < 2; ++crew) {
-            QString list = m_v[crew ? T::Crew : T::Cast];
-            if (!m_o.multiValueDelimiter.isEmpty())
-                list.replace(m_o.multiValueDelimiter, QStringLiteral("|"));
-            for (const QString& entry : list.split(u'|')) {
+            forEachItem(m_v[crew ? T::Crew : T::Cast], m_o.multiValueDelimiter, [&](QStringView entry) {
                 if (entry.trimmed().isEmpty())
-                    continue;
-                const qsizetype cut = m_o.castCrewDelimiter.isEmpty() ? -1 : entry.indexOf(m_o.castCrewDelimiter);
-                const QString first = (cut < 0 ? entry : entry.left(cut)).trimmed();
-                const QString second = cut < 0 ? QString() : entry.mid(cut + m_o.castCrewDelimiter.size()).trimmed();
-                tome::Table& t = m_data.ttCastCrew;
-                CastCrewRow p(t);
-                t.append();
-                p.setDiscId(discId);
-                p.setName(m_o.nameFirst ? first : second);
-                p.setRole(m_o.nameFirst ? second : first);
-                p.setCrew(crew);
-                t.post();
-            }
+                    return;
+                const qsizetype at = cut.isEmpty() ? -1 : entry.indexOf(cut);
+                const QStringView first = (at < 0 ? entry : entry.first(at)).trimmed();
+                const QStringView second = at < 0 ? QStringView() : entry.sliced(at + cut.size()).trimmed();
+                FieldWriter& w = m_person;
+                const PersonFields& f = m_personAt;
+                w.table().append();
+                w.integer(f.discId, discId);
+                w.text(f.name, (m_o.nameFirst ? first : second).toString());
+                w.text(f.role, (m_o.nameFirst ? second : first).toString());
+                w.integer(f.crew, crew);
+                w.table().post();
+            });
         }
+    }
+
+    bool hasImages() const
+    {
+        return !m_v[T::ImageFront].isEmpty() || !m_v[T::ImageBack].isEmpty() || !m_v[T::ImageOther1].isEmpty()
+               || !m_v[T::ImageOther2].isEmpty();
     }
 
     int writeBoxSet(const QString& title, int container, bool onWishlist)
@@ -562,7 +728,7 @@ private:
             f.setRrpCurrency(*p->currency);
             f.setRrpRate(p->rate);
         }
-        f.setSysLastUpdate(CsvValues::dayOf(QDate::currentDate()));
+        f.setSysLastUpdate(m_today);
         t.post();
         const int id = f.folderId();
         m_folders.insert(id, {container, levelBelow(container)});
@@ -584,6 +750,17 @@ private:
     int m_container = 0;
     int m_line = 0;
     RowValues m_v;
+    FieldWriter m_dvd, m_disc, m_person, m_purchase, m_loan, m_custom;
+    const DvdFields m_dvdAt;
+    const DiscFields m_discAt;
+    const PersonFields m_personAt;
+    const PurchaseFields m_purchaseAt;
+    const LoanFields m_loanAt;
+    const CustomFields m_customAt;
+    const QString m_dateFormat;                              // of the file's locale
+    const std::int32_t m_today;                              // SYS_LAST_UPDATE of the new items
+    const QString m_discName = QStringLiteral("Disc 1");
+    QHash<QString, std::optional<QDate>> m_dates;            // date cells parsed so far
 };
 
 } // namespace

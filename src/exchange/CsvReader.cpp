@@ -65,35 +65,44 @@ QString CsvReader::decode(const QByteArray& bytes)
 QStringList CsvReader::splitLine(QStringView line, QChar delimiter)
 {
     QStringList fields;
-    QStringView rest = line;
-    while (rest.contains(delimiter)) {
-        if (rest.startsWith(kQuote)) {
-            rest = rest.sliced(1);
+    fields.reserve(16);
+    splitLineInto(line, delimiter, fields);
+    return fields;
+}
+
+void CsvReader::splitLineInto(QStringView line, QChar delimiter, QStringList& fields)
+{
+    // `from` is where the rest of the line starts; `next` the rest's first delimiter, found once per
+    // field, so a long line is scanned once rather than once per field.
+    qsizetype from = 0;
+    for (qsizetype next = line.indexOf(delimiter); next >= 0; next = line.indexOf(delimiter, from)) {
+        if (line[from] == kQuote) {
+            const QStringView rest = line.sliced(from + 1);
             const qsizetype close = closingQuote(rest);
-            const qsizetype from = close < 0 ? 0 : close;
             fields.append(close < 0 ? QString() : collapseQuotes(rest.first(close)));
-            const qsizetype next = rest.indexOf(delimiter, from);
-            if (next < 0)
-                return fields;   // the quoted field ended the line
-            rest = rest.sliced(next + 1);
+            const qsizetype end = rest.indexOf(delimiter, close < 0 ? 0 : close);
+            if (end < 0)
+                return;   // the quoted field ended the line
+            from += 1 + end + 1;
         } else {
-            const qsizetype next = rest.indexOf(delimiter);
-            fields.append(collapseQuotes(rest.first(next)));
-            rest = rest.sliced(next + 1);
+            fields.append(collapseQuotes(line.sliced(from, next - from)));
+            from = next + 1;
         }
     }
+    QStringView rest = line.sliced(from);
     if (rest.startsWith(kQuote))
         rest = rest.sliced(1);
     if (rest.endsWith(kQuote))
         rest.chop(1);
     fields.append(collapseQuotes(rest));
-    return fields;
 }
 
 CsvTable CsvReader::parse(const QString& text, QChar delimiter)
 {
     CsvTable table;
     QStringView all(text);
+    table.rows.reserve(static_cast<std::size_t>(all.count(u'\n')) + 1);
+    table.lines.reserve(table.rows.capacity());
     qsizetype start = 0;
     while (start < all.size()) {
         qsizetype end = all.indexOf(u'\n', start);
@@ -103,9 +112,12 @@ CsvTable CsvReader::parse(const QString& text, QChar delimiter)
         QStringView line = all.sliced(start, end - start);
         if (line.endsWith(u'\r'))
             line.chop(1);
-        table.rows.push_back(splitLine(line, delimiter));
+        QStringList fields;
+        fields.reserve(std::max(table.columnCount, 1));   // rows are mostly as wide as the widest so far
+        splitLineInto(line, delimiter, fields);
+        table.columnCount = std::max(table.columnCount, static_cast<int>(fields.size()));
+        table.rows.push_back(std::move(fields));
         table.lines.push_back(static_cast<int>(table.lines.size()) + 1);
-        table.columnCount = std::max(table.columnCount, static_cast<int>(table.rows.back().size()));
         start = next;
     }
     return table;

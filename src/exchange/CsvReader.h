@@ -59,6 +59,8 @@ public:
     static QString decode(const QByteArray& bytes);
     // The fields of one line (without its line break).
     static QStringList splitLine(QStringView line, QChar delimiter);
+    // The same, appended to `fields`.
+    static void splitLineInto(QStringView line, QChar delimiter, QStringList& fields);
     // The rows of a whole text.
     static CsvTable parse(const QString& text, QChar delimiter);
     // Reads and parses a file; nothing when it cannot be read.

@@ -30,7 +30,12 @@ QString CsvValues::dateText(std::int32_t day, const QLocale& locale)
 
 std::optional<QDate> CsvValues::parseDate(const QString& text, const QLocale& locale)
 {
-    const QDate date = locale.toDate(text.trimmed(), dateFormat(locale));
+    return parseDate(text, locale, dateFormat(locale));
+}
+
+std::optional<QDate> CsvValues::parseDate(const QString& text, const QLocale& locale, const QString& format)
+{
+    const QDate date = locale.toDate(text.trimmed(), format);
     if (date.isValid())
         return date;
     return std::nullopt;

@@ -16,7 +16,7 @@ QString CsvWriter::field(const QString& cell, bool alwaysQuoted) const
 void CsvWriter::appendField(QString& out, const QString& cell, bool alwaysQuoted) const
 {
     if (cell.isEmpty()) {
-        out += QLatin1String("\"\"");
+        out += QStringView(u"\"\"");
         return;
     }
     const QChar first = cell.front();

@@ -120,17 +120,26 @@ TEST(CsvExporter, TheFileHoldsTheRecordsAsTheWriterWritesThem)
     seedShelf(c);
     c.add(TestDvd{.title = QStringLiteral("alien"), .description = QStringLiteral("+lower case, \"same\" key")});
     c.add(TestDvd{.title = QStringLiteral("Ünïcode ✓"), .description = QStringLiteral("tab\there;semi")});
-    for (const QChar delimiter : {QChar(u','), QChar(u'\t'), QChar(u';'), QChar(u'\'')}) {
-        for (const bool protect : {false, true}) {
-            CsvExportOptions o = ukOptions();
-            o.delimiter = delimiter;
-            o.protectFormulas = protect;
-            o.showLockedFolders = true;
-            QString error;
-            const QString out = c.path(QStringLiteral("same.csv"));
-            ASSERT_TRUE(CsvExporter(c.data).write(out, o, error)) << error.toStdString();
-            const QByteArray expected = CsvWriter(delimiter, protect).bytes(CsvExporter(c.data).records(o));
-            EXPECT_EQ(CsvTestCollection::fileBytes(out), expected) << "delimiter " << int(delimiter.unicode()) << " protect " << protect;
+    c.add(TestDvd{.title = QStringLiteral("No discs"), .discs = {}});
+    // Every field, and the disc fields alone, so that some lines start with an empty disc block.
+    CsvFieldSet discFields = CsvFieldSet::none();
+    discFields.set(CsvField::DiscName);
+    discFields.set(CsvField::Format);
+    for (const CsvFieldSet& fields : {ukOptions().fields, discFields}) {
+        for (const QChar delimiter : {QChar(u','), QChar(u'\t'), QChar(u';'), QChar(u'\'')}) {
+            for (const bool protect : {false, true}) {
+                CsvExportOptions o = ukOptions();
+                o.fields = fields;
+                o.delimiter = delimiter;
+                o.protectFormulas = protect;
+                o.showLockedFolders = true;
+                QString error;
+                const QString out = c.path(QStringLiteral("same.csv"));
+                ASSERT_TRUE(CsvExporter(c.data).write(out, o, error)) << error.toStdString();
+                const QByteArray expected = CsvWriter(delimiter, protect).bytes(CsvExporter(c.data).records(o));
+                EXPECT_EQ(CsvTestCollection::fileBytes(out), expected)
+                    << "delimiter " << int(delimiter.unicode()) << " protect " << protect;
+            }
         }
     }
 }
@@ -168,6 +177,44 @@ TEST(CsvExporter, ABogusDiscNumberUsesTheRealDiscRows)
               (QStringList{"Title", "Number of Discs", "Number of Discs", "Disc 1 Name", "Disc 2 Name"}));
     EXPECT_EQ(records[1].cells, (QStringList{"Damaged", "5000", "2", "A", "B"}));
     EXPECT_EQ(records[2].cells, (QStringList{"Fine", "1", "1", "", ""}));
+}
+
+// Cast and crew lists are built while their rows are read: stored letters of either encoding come
+// out as they went in, and a row belongs to its own disc even when rows of other discs come between.
+TEST(CsvExporter, CastAndCrewListsKeepTheirLettersAndTheirDiscs)
+{
+    CsvTestCollection c;
+    ASSERT_TRUE(c.ok);
+    c.add(TestDvd{.title = QStringLiteral("Heat"),
+                  .discs = {TestDisc{.name = QStringLiteral("A"),
+                                     .cast = {QStringLiteral("Zoë|Ann"), QStringLiteral("Łukasz|"),
+                                              QStringLiteral("|Bob")},
+                                     .crew = {QStringLiteral("Mann|Director")}},
+                            TestDisc{.name = QStringLiteral("B"), .cast = {QStringLiteral("Plain|Role")}}}});
+    std::vector<int> discIds;
+    auto discs = c.cursor(c.data.ttDisc);
+    for (discs->first(); !discs->eof(); discs->next())
+        discIds.push_back(DiscRow(*discs).discId());
+    ASSERT_EQ(discIds.size(), 2u);
+    // Rows added later, alternating between the two discs.
+    for (const auto& [disc, name] : {std::pair{discIds[0], "Late A"}, {discIds[1], "Late B"}, {discIds[0], "Last A"}}) {
+        CastCrewRow p(c.data.ttCastCrew);
+        c.data.ttCastCrew.append();
+        p.setDiscId(disc);
+        p.setName(QString::fromUtf8(name));
+        p.setRole(QString());
+        p.setCrew(0);
+        c.data.ttCastCrew.post();
+    }
+    CsvExportOptions o = ukOptions();
+    o.fields = CsvFieldSet::none();
+    o.fields.set(CsvField::Title);
+    o.fields.set(CsvField::Cast);
+    o.fields.set(CsvField::Crew);
+    const std::vector<CsvRecord> records = CsvExporter(c.data).records(o);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].cells, (QStringList{"Heat", "Zoë - Ann, Łukasz, Bob, Late A, Last A", "Mann - Director",
+                                             "Plain - Role, Late B", ""}));
 }
 
 TEST(CsvExporter, IncludeChoosesCollectionOrWishList)

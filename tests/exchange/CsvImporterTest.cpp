@@ -186,6 +186,59 @@ TEST(CsvImporter, DiscFieldsCastAndCrew)
     EXPECT_EQ(reversed[0].value("ROLE"), "Hanna");
 }
 
+// List values split at the multi-value delimiter (of any length, or none) and at "|"; items are
+// trimmed and empty ones dropped. A cast entry is cut at the first cast/crew delimiter before it is
+// trimmed, so a blank delimiter still cuts at a leading blank.
+struct ListCase {
+    const char* name;
+    QString multi;
+    QString castCrew;
+    QString genre;
+    QString cast;
+    QString storedGenre;
+    std::vector<std::pair<QString, QString>> people;   // name, role
+};
+
+class CsvImporterLists : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(CsvImporterLists, SplitAsTheDelimitersSay)
+{
+    const ListCase& lc = GetParam();
+    CsvTestCollection c;
+    ASSERT_TRUE(c.ok);
+    CsvImportOptions o = mapped({"Title", "Genre", "Cast"});
+    o.multiValueDelimiter = lc.multi;
+    o.castCrewDelimiter = lc.castCrew;
+    CsvTable table;
+    table.rows.push_back(QStringList{QStringLiteral("Heat"), lc.genre, lc.cast});
+    table.columnCount = 3;
+    const CsvImportResult r = CsvImporter(c.data, c.ui).run(table, o);
+    EXPECT_EQ(r.dvds, 1);
+    const auto dvds = rowsOf(c, c.data.ttDVD);
+    ASSERT_EQ(dvds.size(), 1u);
+    EXPECT_EQ(dvds[0].value("GENRE"), lc.storedGenre);
+    const auto people = rowsOf(c, c.data.ttCastCrew);
+    ASSERT_EQ(people.size(), lc.people.size());
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        EXPECT_EQ(people[i].value("NAME"), lc.people[i].first) << i;
+        EXPECT_EQ(people[i].value("ROLE"), lc.people[i].second) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CsvImporter, CsvImporterLists,
+    ::testing::Values(
+        ListCase{"percent", "%", "^", "Action% Drama |Comedy%%", "A^a% |B ^ b", "Action|Drama|Comedy",
+                 {{"A", "a"}, {"B", "b"}}},
+        ListCase{"twoCharacters", "::", "^", "Action::Drama|Comedy", "A^a::B", "Action|Drama|Comedy",
+                 {{"A", "a"}, {"B", ""}}},
+        ListCase{"barsInTheDelimiter", "||", "^", "a|||b", "A|||B", "a|b", {{"A", ""}, {"B", ""}}},
+        ListCase{"halfADelimiter", ";;", "^", " ; ;x;;;y", "A;;;B", "; ;x|;y", {{"A", ""}, {";B", ""}}},
+        ListCase{"none", "", "^", "Action%Drama| Comedy", "A%B^b", "Action%Drama|Comedy", {{"A%B", "b"}}},
+        ListCase{"blankCastCrewDelimiter", "%", " ", "Drama", "Pacino Hanna% Kilmer", "Drama",
+                 {{"Pacino", "Hanna"}, {"", "Kilmer"}}}),
+    [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
+
 TEST(CsvImporter, PurchaseAndLoanRowsAndTheWishList)
 {
     CsvTestCollection c;
