@@ -136,6 +136,32 @@ QString TextCodec::decode(std::string_view bytes)
     return out;
 }
 
+void TextCodec::appendUtf8(QByteArray& out, std::string_view bytes)
+{
+    unsigned char high = 0;
+    for (const char c : bytes)
+        high |= static_cast<unsigned char>(c);
+    if (high < 0x80 || isMultiByteUtf8(bytes)) {
+        out.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        return;
+    }
+    // Windows-1252: every byte one character of U+0000..U+FFFF.
+    const Windows1252Table& t = table();
+    for (const char c : bytes) {
+        const char16_t u = t.toUnicode[static_cast<unsigned char>(c)];
+        if (u < 0x80) {
+            out.append(static_cast<char>(u));
+        } else if (u < 0x800) {
+            out.append(static_cast<char>(0xC0 | (u >> 6)));
+            out.append(static_cast<char>(0x80 | (u & 0x3F)));
+        } else {
+            out.append(static_cast<char>(0xE0 | (u >> 12)));
+            out.append(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+            out.append(static_cast<char>(0x80 | (u & 0x3F)));
+        }
+    }
+}
+
 QString TextCodec::truncated(const QString& text, int maxBytes)
 {
     if (fits(text, maxBytes))

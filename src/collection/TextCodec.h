@@ -16,6 +16,7 @@
 // Field size limits (ftString fields) count encoded bytes: fits() and truncated() measure them.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <string>
@@ -29,6 +30,8 @@ public:
     static std::string encode(const QString& text);
     // The text of stored bytes.
     static QString decode(std::string_view bytes);
+    // The same text as UTF-8, appended to `out`: decode(bytes).toUtf8() without the QString.
+    static void appendUtf8(QByteArray& out, std::string_view bytes);
 
     // Whether every character of `text` has a Windows-1252 byte.
     static bool fitsWindows1252(const QString& text);

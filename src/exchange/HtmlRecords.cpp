@@ -14,6 +14,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_map>
 #include <vector>
 
 namespace shelfwise {
@@ -29,7 +31,6 @@ void openLike(tome::Table& cursor, tome::Table& shared)
 
 QByteArray utf8(const QString& text) { return text.toUtf8(); }
 
-const QString kBreak = QStringLiteral("<br />");
 const QString kComma = QStringLiteral(", ");
 
 } // namespace
@@ -61,32 +62,110 @@ QByteArray HtmlRecords::imageTag(const QString& prefix, int slot, int id)
         .toUtf8();
 }
 
+namespace {
+
+// The fields of TABLE_DVD dvd.htp shows, in this order.
+enum DvdField {
+    FTitle, FEdition, FEditionLocal, FBarcode, FCase, FReleaseDate, FRating, FRatingLocal, FStudio, FStudioLocal,
+    FRegion, FDistributor, FDistributorLocal, FGenre, FGenreLocal, FGeneralNotes, FUrl, FDvdFieldCount
+};
+constexpr const char* kDvdFields[] = {
+    DvdRow::kTitle,  DvdRow::kEdition,     DvdRow::kEditionLocal, DvdRow::kBarcode,     DvdRow::kCase,
+    DvdRow::kReleaseDate, DvdRow::kRating, DvdRow::kRatingLocal,  DvdRow::kStudio,      DvdRow::kStudioLocal,
+    DvdRow::kRegion, DvdRow::kDistributor, DvdRow::kDistributorLocal, DvdRow::kGenre,   DvdRow::kGenreLocal,
+    DvdRow::kGeneralNotes, DvdRow::kUrl};
+static_assert(std::size(kDvdFields) == FDvdFieldCount);
+
+// The stored bytes of a field of the current record, as TableRow::text() reads them: a text or blob
+// field without a copy (valid until the cursor moves), anything else as text in `scratch`.
+std::string_view stored(tome::Table& t, int index, std::string& scratch)
+{
+    const tome::CursorField f = t.field(index);
+    if (tome::isTextLikeType(f.type())) {
+        if (const std::string_view bytes = f.bytesView(); !bytes.empty())
+            return bytes;
+    }
+    scratch = f.bytes();
+    return scratch;
+}
+
+const QByteArrayView kBreakBytes("<br />");
+const QByteArrayView kCommaBytes(", ");
+
+} // namespace
+
 QByteArray HtmlRecords::dvdRecord(int dvdId, const std::array<bool, 4>& images)
 {
+    QByteArray out;
+    appendDvdRecord(out, dvdId, images);
+    return out;
+}
+
+void HtmlRecords::appendDvdRecord(QByteArray& out, int dvdId, const std::array<bool, 4>& images)
+{
     using namespace HtmlTags;
+    if (!m_discsLoaded)
+        preloadDiscs();
     const tome::Table::ReadHold hold(m_dvds);
     if (!locateDvd(dvdId))
-        return {};
-    const DvdRow d(m_dvds);
-    std::vector<QByteArray> v(DvdTagCount);
-    v[DvdTitle] = utf8(HtmlText::escape(d.title()));
-    v[DvdEdition] = utf8(HtmlText::combined(d.edition(), d.editionLocal(), {}));
-    v[DvdBarcode] = utf8(HtmlText::escape(d.barcode()));
-    v[DvdCase] = utf8(HtmlText::escape(d.caseName()));
-    v[DvdReleaseDate] = utf8(HtmlText::escape(d.releaseDate()));
-    v[DvdRating] = utf8(HtmlText::combined(d.rating(), d.ratingLocal(), {}));
-    v[DvdStudio] = utf8(HtmlText::combined(d.studio(), d.studioLocal(), kBreak));
-    v[DvdRegion] = utf8(HtmlText::combined(d.region(), kComma));
-    v[DvdDistributor] = utf8(HtmlText::combined(d.distributor(), d.distributorLocal(), kBreak));
-    v[DvdGenre] = utf8(HtmlText::combined(d.genre(), d.genreLocal(), kBreak));
-    v[DvdDescription] = utf8(HtmlText::lines(d.generalNotes()));
-    v[DvdUrl] = utf8(HtmlText::links(d.url()));
-    for (int slot = 0; slot < 4; ++slot)
-        if (images[std::size_t(slot)])
-            v[std::size_t(DvdImage1 + slot)] = imageTag(QStringLiteral("dvd"), slot, dvdId);
-    QByteArray out = m_dvd.fill(v);
-    out += discRecords(dvdId);
-    return out;
+        return;
+    if (m_dvdFields.empty())
+        for (const char* name : kDvdFields)
+            m_dvdFields.push_back(TableRow::fieldIndex(m_dvds, name));
+    // Each value read where its tag stands; a second field read at once gets a scratch of its own.
+    std::string second;
+    auto field = [this](DvdField f) { return stored(m_dvds, m_dvdFields[std::size_t(f)], m_scratch); };
+    auto pair = [this, &second](DvdField a, DvdField b) {
+        return std::pair(stored(m_dvds, m_dvdFields[std::size_t(a)], m_scratch),
+                         stored(m_dvds, m_dvdFields[std::size_t(b)], second));
+    };
+    m_dvd.appendFilledWith(out, [&](QByteArray& o, int tag) {
+        switch (tag) {
+        case DvdTitle: HtmlText::appendStoredEscaped(o, field(FTitle)); break;
+        case DvdEdition: {
+            const auto [v, l] = pair(FEdition, FEditionLocal);
+            HtmlText::appendStoredCombined(o, v, l, {});
+            break;
+        }
+        case DvdBarcode: HtmlText::appendStoredEscaped(o, field(FBarcode)); break;
+        case DvdCase: HtmlText::appendStoredEscaped(o, field(FCase)); break;
+        case DvdReleaseDate: HtmlText::appendStoredEscaped(o, field(FReleaseDate)); break;
+        case DvdRating: {
+            const auto [v, l] = pair(FRating, FRatingLocal);
+            HtmlText::appendStoredCombined(o, v, l, {});
+            break;
+        }
+        case DvdStudio: {
+            const auto [v, l] = pair(FStudio, FStudioLocal);
+            HtmlText::appendStoredCombined(o, v, l, kBreakBytes);
+            break;
+        }
+        case DvdRegion: HtmlText::appendStoredCombined(o, field(FRegion), {}, kCommaBytes); break;
+        case DvdDistributor: {
+            const auto [v, l] = pair(FDistributor, FDistributorLocal);
+            HtmlText::appendStoredCombined(o, v, l, kBreakBytes);
+            break;
+        }
+        case DvdGenre: {
+            const auto [v, l] = pair(FGenre, FGenreLocal);
+            HtmlText::appendStoredCombined(o, v, l, kBreakBytes);
+            break;
+        }
+        case DvdDescription: HtmlText::appendStoredLines(o, field(FGeneralNotes)); break;
+        case DvdUrl: HtmlText::appendStoredLinks(o, field(FUrl)); break;
+        case DvdImage1:
+        case DvdImage2:
+        case DvdImage3:
+        case DvdImage4:
+            if (images[std::size_t(tag - DvdImage1)])
+                o += imageTag(QStringLiteral("dvd"), tag - DvdImage1, dvdId);
+            break;
+        default: break;
+        }
+    });
+    const auto discs = m_discRecords.constFind(dvdId);
+    if (discs != m_discRecords.constEnd())
+        out += *discs;
 }
 
 void HtmlRecords::preloadDiscs()
@@ -95,23 +174,30 @@ void HtmlRecords::preloadDiscs()
     // Two walks of many rows, straight from the file's map.
     const tome::Table::ReadHold hold(m_discs);
     // The cast and crew lists of every disc, in table order: one walk of the table.
-    QHash<int, std::pair<QString, QString>> people;
+    std::unordered_map<int, std::pair<QByteArray, QByteArray>> people;
     if (m_disc.uses(DiscCast) || m_disc.uses(DiscCrew)) {
         // Six hundred thousand rows in a large collection: the fields are read by position.
         const int fDisc = TableRow::fieldIndex(m_cast, CastCrewRow::kDiscId);
         const int fName = TableRow::fieldIndex(m_cast, CastCrewRow::kName);
         const int fRole = TableRow::fieldIndex(m_cast, CastCrewRow::kRole);
         const int fCrew = TableRow::fieldIndex(m_cast, CastCrewRow::kCrew);
+        std::string nameScratch, roleScratch;
+        int lastDisc = 0;
+        std::pair<QByteArray, QByteArray>* lists = nullptr; // the lists of lastDisc
         for (m_cast.first(); !m_cast.eof(); m_cast.next()) {
-            const QString name = TextCodec::decode(m_cast.field(fName).bytes());
-            const QString role = TextCodec::decode(m_cast.field(fRole).bytes());
-            if (name.isEmpty() && role.isEmpty())
+            const std::string_view name = stored(m_cast, fName, nameScratch);
+            const std::string_view role = stored(m_cast, fRole, roleScratch);
+            if (name.empty() && role.empty())
                 continue;
-            auto& [cast, crew] = people[int(m_cast.field(fDisc).asInt())];
-            QString& list = m_cast.field(fCrew).asInt() != 0 ? crew : cast;
+            const int disc = int(m_cast.field(fDisc).asInt());
+            if (!lists || disc != lastDisc) {
+                lists = &people[disc];
+                lastDisc = disc;
+            }
+            QByteArray& list = m_cast.field(fCrew).asInt() != 0 ? lists->second : lists->first;
             if (!list.isEmpty())
-                list += kBreak;
-            HtmlText::appendCastLine(list, name, role);
+                list += kBreakBytes;
+            HtmlText::appendStoredCastLine(list, name, role);
         }
     }
     // Every disc filled once, in table order, under its DVD; fields by position.
@@ -122,53 +208,60 @@ void HtmlRecords::preloadDiscs()
                                       DiscRow::kAspectRatio, DiscRow::kAspectRatioLocal, DiscRow::kAudioTracks,
                                       DiscRow::kAudioTracksLocal, DiscRow::kSubtitles, DiscRow::kSubtitlesLocal,
                                       DiscRow::kFeatureNotes};
-    std::vector<int> at;
-    for (const char* name : textFields)
-        at.push_back(TableRow::fieldIndex(m_discs, name));
-    std::vector<QString> f(at.size());
-    std::vector<QByteArray> v(DiscTagCount);
+    constexpr std::size_t kFields = std::size(textFields);
+    std::array<int, kFields> at{};
+    for (std::size_t i = 0; i < kFields; ++i)
+        at[i] = TableRow::fieldIndex(m_discs, textFields[i]);
+    std::array<std::string, kFields> scratch;
+    std::array<std::string_view, kFields> f;
     for (m_discs.first(); !m_discs.eof(); m_discs.next()) {
-        for (std::size_t i = 0; i < at.size(); ++i)
-            f[i] = TextCodec::decode(m_discs.field(at[i]).bytes());
-        std::fill(v.begin(), v.end(), QByteArray());
-        v[DiscTitle] = utf8(HtmlText::escape(f[0]));
-        v[DiscReleased] = utf8(HtmlText::escape(f[1]));
-        v[DiscLayers] = utf8(HtmlText::escape(f[2]));
-        const QString runtime = f[3].trimmed();
-        if (!runtime.isEmpty())
-            v[DiscRuntime] = utf8(HtmlText::escape(runtime) + QStringLiteral(" minutes"));
-        v[DiscFormat] = utf8(HtmlText::escape(f[4]));
-        v[DiscFeatures] = utf8(HtmlText::combined(f[5], f[6], kBreak));
-        v[DiscAspect] = utf8(HtmlText::combined(f[7], f[8], kBreak));
-        v[DiscAudio] = utf8(HtmlText::combined(f[9], f[10], kBreak));
-        v[DiscSubtitles] = utf8(HtmlText::combined(f[11], f[12], kComma));
-        v[DiscNotes] = utf8(HtmlText::lines(f[13]));
+        for (std::size_t i = 0; i < kFields; ++i)
+            f[i] = stored(m_discs, at[i], scratch[i]);
         const int discId = int(m_discs.field(fDiscId).asInt());
-        const auto found = people.constFind(discId);
-        if (found != people.constEnd()) {
-            v[DiscCast] = utf8(found->first);
-            v[DiscCrew] = utf8(found->second);
-        }
+        const auto found = people.find(discId);
         QByteArray& discs = m_discRecords[int(m_discs.field(fDvdId).asInt())];
         discs += "\n<br />\n";
-        discs += m_disc.fill(v);
+        m_disc.appendFilledWith(discs, [&](QByteArray& o, int tag) {
+            switch (tag) {
+            case DiscTitle: HtmlText::appendStoredEscaped(o, f[0]); break;
+            case DiscReleased: HtmlText::appendStoredEscaped(o, f[1]); break;
+            case DiscLayers: HtmlText::appendStoredEscaped(o, f[2]); break;
+            case DiscRuntime: HtmlText::appendStoredTrimmed(o, f[3], " minutes"); break;
+            case DiscFormat: HtmlText::appendStoredEscaped(o, f[4]); break;
+            case DiscFeatures: HtmlText::appendStoredCombined(o, f[5], f[6], kBreakBytes); break;
+            case DiscAspect: HtmlText::appendStoredCombined(o, f[7], f[8], kBreakBytes); break;
+            case DiscAudio: HtmlText::appendStoredCombined(o, f[9], f[10], kBreakBytes); break;
+            case DiscSubtitles: HtmlText::appendStoredCombined(o, f[11], f[12], kCommaBytes); break;
+            case DiscNotes: HtmlText::appendStoredLines(o, f[13]); break;
+            case DiscCast:
+                if (found != people.end())
+                    o += found->second.first;
+                break;
+            case DiscCrew:
+                if (found != people.end())
+                    o += found->second.second;
+                break;
+            default: break;
+            }
+        });
     }
     m_discsLoaded = true;
 }
 
-QByteArray HtmlRecords::discRecords(int dvdId)
+QByteArray HtmlRecords::boxRecord(int folderId, const std::array<bool, 2>& images, const QByteArray& contains)
 {
-    if (!m_discsLoaded)
-        preloadDiscs();
-    return m_discRecords.value(dvdId);
+    QByteArray out;
+    appendBoxRecord(out, folderId, images, contains);
+    return out;
 }
 
-QByteArray HtmlRecords::boxRecord(int folderId, const std::array<bool, 2>& images, const QByteArray& contains)
+void HtmlRecords::appendBoxRecord(QByteArray& out, int folderId, const std::array<bool, 2>& images,
+                                  const QByteArray& contains)
 {
     using namespace HtmlTags;
     const tome::Table::ReadHold hold(m_folders);
     if (!locateBox(folderId))
-        return {};
+        return;
     const FolderRow b(m_folders);
     std::vector<QByteArray> v(BoxTagCount);
     v[BoxName] = utf8(HtmlText::escape(b.name()));
@@ -183,7 +276,7 @@ QByteArray HtmlRecords::boxRecord(int folderId, const std::array<bool, 2>& image
         if (images[std::size_t(slot)])
             v[std::size_t(BoxImage1 + slot)] = imageTag(QStringLiteral("box"), slot, folderId);
     v[BoxContains] = contains;
-    return m_box.fill(v);
+    out += m_box.fill(v);
 }
 
 } // namespace shelfwise

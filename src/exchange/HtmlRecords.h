@@ -7,6 +7,10 @@
 // of each table the first time a record is asked for, each disc filled once and kept as HTML under
 // its DVD: a site asks for nearly every disc, and two walks cost far less than a filtered lookup
 // per DVD and per disc. The cursors stay on the thread that made them.
+//
+// Records are built as UTF-8 straight from the fields' stored bytes, read by position, into the
+// caller's buffer (HtmlText's stored forms): a site of many thousand records makes no QString per
+// field.
 #pragma once
 
 #include "exchange/HtmlTemplate.h"
@@ -17,6 +21,8 @@
 #include <QHash>
 
 #include <array>
+#include <string>
+#include <vector>
 
 namespace shelfwise {
 
@@ -36,12 +42,13 @@ public:
     // is not found.
     QByteArray dvdRecord(int dvdId, const std::array<bool, 4>& images);
     QByteArray boxRecord(int folderId, const std::array<bool, 2>& images, const QByteArray& contains);
+    // The same appended to `out`; nothing when the row is not found.
+    void appendDvdRecord(QByteArray& out, int dvdId, const std::array<bool, 4>& images);
+    void appendBoxRecord(QByteArray& out, int folderId, const std::array<bool, 2>& images, const QByteArray& contains);
 
     static QByteArray imageTag(const QString& prefix, int slot, int id);
 
 private:
-    // The filled disc records of a DVD, each after a "<br />" line.
-    QByteArray discRecords(int dvdId);
     void preloadDiscs();
 
     const HtmlTemplate& m_dvd;
@@ -51,8 +58,11 @@ private:
     tome::Table m_discs;
     tome::Table m_cast;
     tome::Table m_folders;
+    // The filled disc records of each DVD, each after a "<br />" line.
     QHash<int, QByteArray> m_discRecords;
     bool m_discsLoaded = false;
+    std::vector<int> m_dvdFields; // positions in TABLE_DVD of the fields dvd.htp shows
+    std::string m_scratch;
 };
 
 } // namespace shelfwise

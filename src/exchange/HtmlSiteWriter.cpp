@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -74,6 +75,15 @@ QString pageName(const HtmlItem& item)
     return (item.box ? QStringLiteral("box_%1.html") : QStringLiteral("dvd_%1.html")).arg(item.id);
 }
 
+// The same as file name bytes.
+QByteArray pageFileName(const HtmlItem& item)
+{
+    QByteArray name(item.box ? "box_" : "dvd_");
+    name += QByteArray::number(item.id);
+    name += ".html";
+    return name;
+}
+
 QString itemText(const HtmlItem& item)
 {
     return HtmlText::escape(item.name) + (item.box ? QStringLiteral(" [Box Set]") : QString());
@@ -121,9 +131,9 @@ namespace {
 QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // Writes all of `bytes` to `fd`; the errno of a failure, else 0.
-int writeAll(int fd, const QByteArray& bytes)
+int writeAll(int fd, QByteArrayView bytes)
 {
-    const char* data = bytes.constData();
+    const char* data = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, data, std::size_t(left));
@@ -138,38 +148,35 @@ int writeAll(int fd, const QByteArray& bytes)
 }
 
 // A hidden temporary name beside the target, not used yet when it is made.
-QByteArray temporaryName(const QByteArray& folder, const QByteArray& fileName)
+QByteArray temporaryName(const QByteArray& fileName)
 {
     static std::atomic<unsigned> counter{0};
-    return folder + "/." + fileName + '.' + QByteArray::number(::getpid()) + '-' +
-           QByteArray::number(counter.fetch_add(1)) + ".part";
+    return "." + fileName + '.' + QByteArray::number(::getpid()) + '-' + QByteArray::number(counter.fetch_add(1)) +
+           ".part";
 }
 
-} // namespace
-
-std::optional<QString> HtmlSiteWriter::saveFile(const QString& path, const QByteArray& bytes)
+// saveFile() for `fileName` in the folder open as `folder`.
+std::optional<QString> saveAt(int folder, const QByteArray& fileName, QByteArrayView bytes)
 {
     // The page goes to a temporary file beside the target, which takes the target's name once all of
     // it is written and closed: the page is there whole or not at all. No fsync: a site is written
     // again in a moment, and syncing every page would cost a disk flush per page.
-    const QByteArray targetName = QFile::encodeName(path);
-    const qsizetype slash = targetName.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : targetName.left(slash);
-    const QByteArray fileName = targetName.mid(slash + 1);
+    const char* target = fileName.constData();
 
     // First an unnamed file, linked under the target's name when it is complete: one directory
     // entry made instead of a temporary one made and renamed. Where the file system has no
     // unnamed files the named temporary file below does the same.
-    if (const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); fd >= 0) {
+    if (const int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); fd >= 0) {
         if (const int error = writeAll(fd, bytes)) {
             ::close(fd);
             return errorText(error);
         }
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, targetName.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        char self[32];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+        if (::linkat(AT_FDCWD, self, folder, target, AT_SYMLINK_FOLLOW) == 0) {
             if (::close(fd) != 0) {
                 const int error = errno;
-                ::unlink(targetName.constData());
+                ::unlinkat(folder, target, 0);
                 return errorText(error);
             }
             return std::nullopt;
@@ -180,8 +187,8 @@ std::optional<QString> HtmlSiteWriter::saveFile(const QString& path, const QByte
             QByteArray temporary;
             int linked = -1;
             for (int attempt = 0; linked != 0 && attempt <= 100; ++attempt) {
-                temporary = temporaryName(folder, fileName);
-                linked = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW);
+                temporary = temporaryName(fileName);
+                linked = ::linkat(AT_FDCWD, self, folder, temporary.constData(), AT_SYMLINK_FOLLOW);
                 if (linked != 0 && errno != EEXIST)
                     break;
             }
@@ -190,9 +197,9 @@ std::optional<QString> HtmlSiteWriter::saveFile(const QString& path, const QByte
             const int closeError = errno;
             if (linked != 0)
                 return errorText(linkError);
-            if (closed != 0 || ::rename(temporary.constData(), targetName.constData()) != 0) {
+            if (closed != 0 || ::renameat(folder, temporary.constData(), folder, target) != 0) {
                 const int error = closed != 0 ? closeError : errno;
-                ::unlink(temporary.constData());
+                ::unlinkat(folder, temporary.constData(), 0);
                 return errorText(error);
             }
             return std::nullopt;
@@ -203,13 +210,13 @@ std::optional<QString> HtmlSiteWriter::saveFile(const QString& path, const QByte
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = temporaryName(folder, fileName);
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        temporary = temporaryName(fileName);
+        fd = ::openat(folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && (errno != EEXIST || attempt > 100))
             return errorText(errno);
     }
-    auto failed = [&temporary](int error) {
-        ::unlink(temporary.constData());
+    auto failed = [folder, &temporary](int error) {
+        ::unlinkat(folder, temporary.constData(), 0);
         return errorText(error);
     };
     if (const int error = writeAll(fd, bytes)) {
@@ -218,9 +225,27 @@ std::optional<QString> HtmlSiteWriter::saveFile(const QString& path, const QByte
     }
     if (::close(fd) != 0)
         return failed(errno);
-    if (::rename(temporary.constData(), targetName.constData()) != 0)
+    if (::renameat(folder, temporary.constData(), folder, target) != 0)
         return failed(errno);
     return std::nullopt;
+}
+
+// A folder open for the *at() calls; -1 when it could not be opened.
+int openFolder(const QByteArray& path) { return ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC); }
+
+} // namespace
+
+std::optional<QString> HtmlSiteWriter::saveFile(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray targetName = QFile::encodeName(path);
+    const qsizetype slash = targetName.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : targetName.left(slash);
+    const int fd = openFolder(folder);
+    if (fd < 0)
+        return errorText(errno);
+    std::optional<QString> error = saveAt(fd, targetName.mid(slash + 1), bytes);
+    ::close(fd);
+    return error;
 }
 
 std::optional<QString> HtmlSiteWriter::prepare()
@@ -310,29 +335,31 @@ qint64 HtmlSiteWriter::estimatedBytes() const
 
 QString HtmlSiteWriter::outPath(const QString& name) const { return QDir(m_options.outputDir).filePath(name); }
 
-bool HtmlSiteWriter::writeOut(const QString& name, const QByteArray& bytes, Result& result)
+bool HtmlSiteWriter::writeOut(const QByteArray& name, const QByteArray& bytes, Result& result)
 {
-    const QString path = outPath(name);
-    if (const std::optional<QString> error = m_writeFile(path, bytes)) {
+    // The default writer works in the output folder opened once; a writer set by the caller gets paths.
+    const std::optional<QString> error = !m_customWriter && m_folder >= 0
+                                             ? saveAt(m_folder, name, bytes)
+                                             : m_writeFile(outPath(QString::fromUtf8(name)), bytes);
+    if (error) {
         result.outcome = Outcome::Failed;
-        result.message = writeErrorText(path, *error);
+        result.message = writeErrorText(outPath(QString::fromUtf8(name)), *error);
         return false;
     }
     return true;
 }
 
-QByteArray HtmlSiteWriter::noFramesPage(int selected, const QByteArray& record) const
+void HtmlSiteWriter::appendNoFramesPage(QByteArray& out, int selected, const QByteArray& record) const
 {
     const Templates& t = *m_templates;
-    QByteArray out;
-    out.reserve(t.nfIndex.literalSize() + t.nfMenu.literalSize() + m_menuLines.size() + record.size() + 64);
-    t.nfIndex.appendFilled(out, [&](QByteArray& o, int tag) {
+    out.reserve(out.size() + t.nfIndex.literalSize() + t.nfMenu.literalSize() + m_menuLines.size() + record.size() + 64);
+    t.nfIndex.appendFilledWith(out, [&](QByteArray& o, int tag) {
         switch (tag) {
         case CollectionName: o += m_name; break;
         case CollectionDate: o += m_date; break;
         case Record: o += record; break;
         case NoFrameMenu:
-            t.nfMenu.appendFilled(o, [&](QByteArray& m, int menuTag) {
+            t.nfMenu.appendFilledWith(o, [&](QByteArray& m, int menuTag) {
                 if (menuTag != ListItems)
                     return;
                 if (selected < 0) {
@@ -348,7 +375,6 @@ QByteArray HtmlSiteWriter::noFramesPage(int selected, const QByteArray& record) 
         default: break;
         }
     });
-    return out;
 }
 
 QByteArray HtmlSiteWriter::framesMenu(bool wishlist) const
@@ -379,10 +405,10 @@ bool HtmlSiteWriter::writeFrameFiles(Result& result)
 {
     using Include = HtmlExportOptions::Include;
     const Templates& t = *m_templates;
-    if (m_options.include != Include::Wishlist && !writeOut(QStringLiteral("menu.html"), framesMenu(false), result))
+    if (m_options.include != Include::Wishlist && !writeOut("menu.html", framesMenu(false), result))
         return false;
     if (m_options.include != Include::Collection &&
-        !writeOut(m_options.include == Include::Both ? QStringLiteral("wishlistmenu.html") : QStringLiteral("menu.html"),
+        !writeOut(m_options.include == Include::Both ? "wishlistmenu.html" : "menu.html",
                   framesMenu(true), result))
         return false;
     std::vector<QByteArray> values(SiteTagCount);
@@ -390,9 +416,9 @@ bool HtmlSiteWriter::writeFrameFiles(Result& result)
     values[CollectionDate] = m_date;
     values[DvdCount] = QByteArray::number(m_index.dvdCount());
     values[BoxCount] = QByteArray::number(m_index.boxCount());
-    return writeOut(QStringLiteral("index.html"), t.fFrameset.fill(values), result) &&
-           writeOut(QStringLiteral("header.html"), t.fHeader.fill(values), result) &&
-           writeOut(QStringLiteral("data_default.html"), t.fDataDefault.fill(values), result);
+    return writeOut("index.html", t.fFrameset.fill(values), result) &&
+           writeOut("header.html", t.fHeader.fill(values), result) &&
+           writeOut("data_default.html", t.fDataDefault.fill(values), result);
 }
 
 HtmlSiteWriter::Result HtmlSiteWriter::run()
@@ -415,14 +441,30 @@ HtmlSiteWriter::Result HtmlSiteWriter::write()
         return result;
     }
     const Templates& t = *m_templates;
-    if (!writeOut(QStringLiteral("shelfwise.css"), t.mainCss, result) ||
-        !writeOut(QStringLiteral("iewintextsizefix.css"), t.iefixCss, result))
+    // The output folder, open for the rest of the run: each page is made relative to it.
+    struct Folder {
+        int& fd;
+        explicit Folder(int& f, const QString& path) : fd(f) { fd = openFolder(QFile::encodeName(path)); }
+        ~Folder()
+        {
+            if (fd >= 0)
+                ::close(fd);
+            fd = -1;
+        }
+        Folder(const Folder&) = delete;
+        Folder& operator=(const Folder&) = delete;
+    } folder(m_folder, m_options.outputDir);
+    if (!writeOut("shelfwise.css", t.mainCss, result) ||
+        !writeOut("iewintextsizefix.css", t.iefixCss, result))
         return result;
     if (m_options.frames) {
         if (!writeFrameFiles(result))
             return result;
-    } else if (!writeOut(QStringLiteral("index.html"), noFramesPage(-1, {}), result)) {
-        return result;
+    } else {
+        QByteArray index;
+        appendNoFramesPage(index, -1, {});
+        if (!writeOut("index.html", index, result))
+            return result;
     }
     try {
         writeItems(result);
@@ -483,6 +525,7 @@ bool HtmlSiteWriter::writeItems(Result& result)
     };
     constexpr std::size_t kAhead = 24;
     std::size_t next = 0;
+    QByteArray record, page; // reused from page to page
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (m_cancel && m_cancel()) {
             waitAll();
@@ -504,7 +547,7 @@ bool HtmlSiteWriter::writeItems(Result& result)
             const QByteArray jpeg = job.jpeg.result();
             if (jpeg.isEmpty())
                 continue;
-            if (!writeOut(job.fileName, jpeg, result)) {
+            if (!writeOut(job.fileName.toUtf8(), jpeg, result)) {
                 pending.wait();
                 waitAll();
                 return false;
@@ -512,27 +555,27 @@ bool HtmlSiteWriter::writeItems(Result& result)
             written[std::size_t(job.owner)][std::size_t(job.slot)] = true;
         }
 
-        QByteArray record;
+        record.resize(0);
         if (item.box) {
             QByteArray contains;
             const std::vector<int> contents = m_index.boxContents(item.id);
             for (std::size_t k = 0; k < contents.size(); ++k) {
                 contains += "\n\n";
-                contains += records.dvdRecord(contents[k], written[k + 1]);
+                records.appendDvdRecord(contains, contents[k], written[k + 1]);
             }
-            record = records.boxRecord(item.id, {written[0][0], written[0][1]}, contains);
+            records.appendBoxRecord(record, item.id, {written[0][0], written[0][1]}, contains);
         } else {
-            record = records.dvdRecord(item.id, written[0]);
+            records.appendDvdRecord(record, item.id, written[0]);
         }
-        QByteArray page;
-        if (m_options.frames) {
-            std::vector<QByteArray> values(SiteTagCount);
-            values[Record] = std::move(record);
-            page = t.fDataDefault.fill(values);
-        } else {
-            page = noFramesPage(int(i), record);
-        }
-        if (!writeOut(pageName(item), page, result)) {
+        page.resize(0);
+        if (m_options.frames)
+            t.fDataDefault.appendFilledWith(page, [&record](QByteArray& o, int tag) {
+                if (tag == Record)
+                    o += record;
+            });
+        else
+            appendNoFramesPage(page, int(i), record);
+        if (!writeOut(pageFileName(item), page, result)) {
             waitAll();
             return false;
         }

@@ -65,7 +65,11 @@ public:
 
     void setProgress(Progress progress) { m_progress = std::move(progress); }
     void setCancelCheck(CancelCheck cancel) { m_cancel = std::move(cancel); }
-    void setFileWriter(FileWriter writer) { m_writeFile = std::move(writer); }
+    void setFileWriter(FileWriter writer)
+    {
+        m_writeFile = std::move(writer);
+        m_customWriter = true;
+    }
 
     // Reads the templates and builds the index; the message when a file is missing or unreadable.
     std::optional<QString> prepare();
@@ -97,9 +101,9 @@ private:
     struct Pending;
 
     QString outPath(const QString& name) const;
-    bool writeOut(const QString& name, const QByteArray& bytes, Result& result);
+    bool writeOut(const QByteArray& name, const QByteArray& bytes, Result& result);
     bool writeFrameFiles(Result& result);
-    QByteArray noFramesPage(int selected, const QByteArray& record) const;
+    void appendNoFramesPage(QByteArray& out, int selected, const QByteArray& record) const;
     QByteArray framesMenu(bool wishlist) const;
     bool writeItems(Result& result);
 
@@ -108,6 +112,8 @@ private:
     Progress m_progress;
     CancelCheck m_cancel;
     FileWriter m_writeFile = &HtmlSiteWriter::saveFile;
+    bool m_customWriter = false;
+    int m_folder = -1; // the output folder while write() runs
     std::unique_ptr<Templates> m_templates;
     HtmlItemIndex m_index;
     // Without frames: the option lines of the menu, joined, and where each item's line starts.

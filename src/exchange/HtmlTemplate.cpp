@@ -59,11 +59,7 @@ HtmlTemplate::HtmlTemplate(const QString& text, const QStringList& tags)
 
 void HtmlTemplate::appendFilled(QByteArray& out, const ValueWriter& value) const
 {
-    for (const Piece& piece : m_pieces) {
-        out.append(piece.literal);
-        if (piece.tag >= 0)
-            value(out, piece.tag);
-    }
+    appendFilledWith(out, value);
 }
 
 QByteArray HtmlTemplate::fill(std::span<const QByteArray> values) const
@@ -74,7 +70,7 @@ QByteArray HtmlTemplate::fill(std::span<const QByteArray> values) const
         if (piece.tag >= 0 && std::size_t(piece.tag) < values.size())
             size += values[std::size_t(piece.tag)].size();
     out.reserve(size);
-    appendFilled(out, [values](QByteArray& o, int tag) {
+    appendFilledWith(out, [values](QByteArray& o, int tag) {
         if (std::size_t(tag) < values.size())
             o.append(values[std::size_t(tag)]);
     });

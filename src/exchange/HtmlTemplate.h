@@ -30,6 +30,16 @@ public:
     // Appends the filled template to `out`; `value(out, tag)` appends the value of tag number `tag`.
     using ValueWriter = std::function<void(QByteArray& out, int tag)>;
     void appendFilled(QByteArray& out, const ValueWriter& value) const;
+    // The same with any callable, called directly (for the many records of a site).
+    template <typename Writer>
+    void appendFilledWith(QByteArray& out, Writer&& value) const
+    {
+        for (const Piece& piece : m_pieces) {
+            out.append(piece.literal);
+            if (piece.tag >= 0)
+                value(out, piece.tag);
+        }
+    }
     // The template filled with `values[i]` for tag number i (a missing value is empty).
     QByteArray fill(std::span<const QByteArray> values) const;
     QByteArray fill(std::initializer_list<QByteArray> values) const

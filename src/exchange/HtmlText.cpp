@@ -1,5 +1,7 @@
 #include "exchange/HtmlText.h"
 
+#include "collection/TextCodec.h"
+
 #include <QUrl>
 
 #include <algorithm>
@@ -135,6 +137,173 @@ void HtmlText::appendCastLine(QString& out, QStringView name, QStringView role)
     if (!name.isEmpty() && !role.isEmpty())
         out.append(QLatin1StringView(" - "));
     appendEscaped(out, role);
+}
+
+namespace {
+
+bool isAscii(std::string_view bytes)
+{
+    unsigned char high = 0;
+    for (const char c : bytes)
+        high |= static_cast<unsigned char>(c);
+    return high < 0x80;
+}
+
+QByteArrayView view(std::string_view bytes) { return QByteArrayView(bytes.data(), qsizetype(bytes.size())); }
+
+// The UTF-8 form of stored text: the bytes themselves when they are plain ASCII, else converted into
+// `scratch`.
+QByteArrayView utf8Of(std::string_view stored, QByteArray& scratch)
+{
+    if (isAscii(stored))
+        return view(stored);
+    scratch.resize(0);
+    TextCodec::appendUtf8(scratch, stored);
+    return scratch;
+}
+
+// What QString::trimmed() takes off an ASCII text.
+bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string_view asciiTrimmed(std::string_view t)
+{
+    while (!t.empty() && isAsciiSpace(t.front()))
+        t.remove_prefix(1);
+    while (!t.empty() && isAsciiSpace(t.back()))
+        t.remove_suffix(1);
+    return t;
+}
+
+std::string_view asciiListPart(std::string_view text)
+{
+    std::string_view t = asciiTrimmed(text);
+    if (!t.empty() && t.front() == '|')
+        t.remove_prefix(1);
+    if (!t.empty() && t.back() == '|')
+        t.remove_suffix(1);
+    return t;
+}
+
+const char* byteReference(char c)
+{
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    case '\'': return "&#39;";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+void HtmlText::appendEscaped(QByteArray& out, QByteArrayView utf8)
+{
+    // UTF-8 sequences hold no ASCII bytes, so the characters to escape are found byte by byte.
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char* ref = byteReference(utf8[i]);
+        if (!ref)
+            continue;
+        out.append(utf8.sliced(run, i - run));
+        out.append(ref);
+        run = i + 1;
+    }
+    out.append(utf8.sliced(run));
+}
+
+void HtmlText::appendStoredEscaped(QByteArray& out, std::string_view stored)
+{
+    QByteArray scratch;
+    appendEscaped(out, utf8Of(stored, scratch));
+}
+
+void HtmlText::appendStoredCombined(QByteArray& out, std::string_view value, std::string_view local,
+                                    QByteArrayView separator)
+{
+    if (!isAscii(value) || !isAscii(local)) {
+        // Trimming knows more spaces than ASCII ones: the QString form does it.
+        out += combined(TextCodec::decode(value), TextCodec::decode(local), QString::fromUtf8(separator)).toUtf8();
+        return;
+    }
+    const std::string_view a = asciiListPart(value);
+    const std::string_view b = asciiListPart(local);
+    // The items joined with '|' and split again at every '|': each '|' becomes a separator.
+    auto append = [&out, &separator](std::string_view part) {
+        std::size_t run = 0;
+        for (std::size_t i = 0; i <= part.size(); ++i) {
+            const char c = i < part.size() ? part[i] : '|';
+            if (c != '|' && c != '\r' && c != '\n' && !byteReference(c))
+                continue;
+            out.append(view(part.substr(run, i - run)));
+            if (i < part.size()) {
+                if (c == '|')
+                    out.append(separator);
+                else if (const char* ref = byteReference(c))
+                    out.append(ref);
+            }
+            run = i + 1;
+        }
+    };
+    append(a);
+    if (!a.empty() && !b.empty())
+        out.append(separator);
+    append(b);
+}
+
+void HtmlText::appendStoredLines(QByteArray& out, std::string_view stored)
+{
+    QByteArray scratch;
+    const QByteArrayView text = utf8Of(stored, scratch);
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char* ref = byteReference(c);
+        if (!ref && c != '\r' && c != '\n')
+            continue;
+        out.append(text.sliced(run, i - run));
+        if (ref) {
+            out.append(ref);
+        } else {
+            out.append("<br />");
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        }
+        run = i + 1;
+    }
+    out.append(text.sliced(run));
+}
+
+void HtmlText::appendStoredLinks(QByteArray& out, std::string_view stored)
+{
+    if (stored.empty())
+        return;
+    out += links(TextCodec::decode(stored)).toUtf8();
+}
+
+void HtmlText::appendStoredCastLine(QByteArray& out, std::string_view name, std::string_view role)
+{
+    QByteArray scratch;
+    appendEscaped(out, utf8Of(name, scratch));
+    if (!name.empty() && !role.empty())
+        out.append(" - ");
+    appendEscaped(out, utf8Of(role, scratch));
+}
+
+void HtmlText::appendStoredTrimmed(QByteArray& out, std::string_view stored, QByteArrayView suffix)
+{
+    if (!isAscii(stored)) {
+        const QString trimmed = TextCodec::decode(stored).trimmed();
+        if (!trimmed.isEmpty())
+            out += (escape(trimmed) + QString::fromUtf8(suffix)).toUtf8();
+        return;
+    }
+    const std::string_view trimmed = asciiTrimmed(stored);
+    if (trimmed.empty())
+        return;
+    appendEscaped(out, view(trimmed));
+    out.append(suffix);
 }
 
 } // namespace shelfwise

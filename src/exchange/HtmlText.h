@@ -6,8 +6,12 @@
 // addresses; any other item (javascript:, data:, a bare word) is printed as text.
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+
+#include <string_view>
 
 namespace shelfwise {
 
@@ -36,6 +40,19 @@ public:
     static QString castLine(const QString& name, const QString& role);
     // The same appended to `out`.
     static void appendCastLine(QString& out, QStringView name, QStringView role);
+
+    // The same built straight from a field's stored bytes (as TextCodec reads them) into UTF-8
+    // appended to `out`: each gives what its QString form gives for TextCodec::decode(stored),
+    // converted with toUtf8(), without the QStrings on the way for the common plain-ASCII texts.
+    static void appendEscaped(QByteArray& out, QByteArrayView utf8);
+    static void appendStoredEscaped(QByteArray& out, std::string_view stored);
+    static void appendStoredCombined(QByteArray& out, std::string_view value, std::string_view local,
+                                     QByteArrayView separator);
+    static void appendStoredLines(QByteArray& out, std::string_view stored);
+    static void appendStoredLinks(QByteArray& out, std::string_view stored);
+    static void appendStoredCastLine(QByteArray& out, std::string_view name, std::string_view role);
+    // The trimmed text escaped and followed by `suffix`; nothing when the trimmed text is empty.
+    static void appendStoredTrimmed(QByteArray& out, std::string_view stored, QByteArrayView suffix);
 };
 
 } // namespace shelfwise

@@ -3,6 +3,11 @@
 
 #include "exchange/HtmlText.h"
 
+#include "collection/TextCodec.h"
+
+#include <string>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 namespace shelfwise {
@@ -70,6 +75,56 @@ TEST(HtmlText, CastLines)
     EXPECT_EQ(HtmlText::castLine(QStringLiteral("Ann"), {}), QStringLiteral("Ann"));
     EXPECT_EQ(HtmlText::castLine({}, QStringLiteral("<Eve>")), QStringLiteral("&lt;Eve&gt;"));
     EXPECT_EQ(HtmlText::castLine({}, {}), QString());
+}
+
+// The forms built straight from stored bytes give the bytes of the QString forms on the decoded
+// text: plain ASCII, markup, line breaks, list bars and spaces to trim, Windows-1252 bytes (a
+// no-break space, curly quotes, the euro sign), UTF-8 with spaces QString trims that ASCII has not,
+// and bytes that are no UTF-8.
+TEST(HtmlText, StoredFormsGiveWhatTheTextFormsGive)
+{
+    using namespace std::string_view_literals;
+    const std::string_view texts[] = {
+        ""sv, "Drama"sv, "  Drama |Comedy| "sv, "|"sv, "||"sv, " | "sv, "a||b"sv, "<b>R&D</b> 'x' \"y\""sv,
+        "one\r\ntwo\nthree\rfour"sv, "\t\v\f 12 \r\n"sv, "x\0y"sv, "\xA0" "Caf\xE9\xA0|\x93Q\x94 \x80"sv,
+        "\x85\x81"sv, "Caf\xC3\xA9 <i>"sv, "\xC2\xA0 N\xC3\xBC |\xE2\x80\x83"sv, "\xE2\x80\xA6|\xC3"sv,
+        "http://example.org/?a=1&b=2| mailto:x@y.org |javascript:alert(1)"sv, "\xC2\x85 x \xC2\x85"sv,
+    };
+    auto text = [](std::string_view bytes) { return TextCodec::decode(bytes); };
+    auto show = [](std::string_view a, std::string_view b) {
+        return QByteArray(a.data(), qsizetype(a.size())).toHex(' ').toStdString() + " / " +
+               QByteArray(b.data(), qsizetype(b.size())).toHex(' ').toStdString();
+    };
+    for (const std::string_view a : texts) {
+        QByteArray out;
+        TextCodec::appendUtf8(out, a);
+        EXPECT_EQ(out, text(a).toUtf8()) << show(a, {});
+        out.clear();
+        HtmlText::appendStoredEscaped(out, a);
+        EXPECT_EQ(out, HtmlText::escape(text(a)).toUtf8()) << show(a, {});
+        out.clear();
+        HtmlText::appendStoredLines(out, a);
+        EXPECT_EQ(out, HtmlText::lines(text(a)).toUtf8()) << show(a, {});
+        out.clear();
+        HtmlText::appendStoredLinks(out, a);
+        EXPECT_EQ(out, HtmlText::links(text(a)).toUtf8()) << show(a, {});
+        out.clear();
+        HtmlText::appendStoredTrimmed(out, a, " minutes");
+        const QString trimmed = text(a).trimmed();
+        EXPECT_EQ(out, trimmed.isEmpty() ? QByteArray() : (HtmlText::escape(trimmed) + QStringLiteral(" minutes")).toUtf8())
+            << show(a, {});
+        for (const std::string_view b : texts) {
+            out.clear();
+            HtmlText::appendStoredCastLine(out, a, b);
+            EXPECT_EQ(out, HtmlText::castLine(text(a), text(b)).toUtf8()) << show(a, b);
+            for (const char* separator : {"", "<br />", ", "}) {
+                out.clear();
+                HtmlText::appendStoredCombined(out, a, b, separator);
+                EXPECT_EQ(out, HtmlText::combined(text(a), text(b), QString::fromUtf8(separator)).toUtf8())
+                    << show(a, b) << " with \"" << separator << '"';
+            }
+        }
+    }
 }
 
 } // namespace
