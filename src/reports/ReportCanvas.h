@@ -145,10 +145,10 @@ private:
     // Strokes from here on with a pen of `colour`, `widthPoints` wide.
     void usePen(const QColor& colour, qreal widthPoints);
 
-    const QPaintDevice& m_layout;
-    QPainter* m_painter;
     TextCache& cache() const { return m_cache ? *m_cache : m_ownCache; }
 
+    const QPaintDevice& m_layout;
+    QPainter* m_painter;
     TextCache* m_cache;
     mutable TextCache m_ownCache;
     qreal m_dpi;
