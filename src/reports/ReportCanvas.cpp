@@ -7,6 +7,9 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <algorithm>
+#include <iterator>
+
 namespace shelfwise {
 
 ReportCanvas::ReportCanvas(const QPaintDevice& layoutDevice, QPainter* painter, TextCache* cache)
@@ -14,8 +17,66 @@ ReportCanvas::ReportCanvas(const QPaintDevice& layoutDevice, QPainter* painter, 
 {
     if (painter && painter->device() && painter->device()->logicalDpiY() > 0)
         m_fontScale = m_dpi / painter->device()->logicalDpiY();
-    if (painter)
+    if (painter) {
         painter->setPen(Qt::black);
+        painter->setBrush(Qt::NoBrush);
+    }
+}
+
+void ReportCanvas::usePen(const QColor& colour, qreal widthPoints)
+{
+    // The pen stays set from stroke to stroke: each change is written to a PDF page. Text takes
+    // only the pen's colour.
+    const qreal width = pt(widthPoints);
+    const QPen& current = m_painter->pen();
+    if (current.color() == colour && current.widthF() == width && current.style() == Qt::SolidLine)
+        return;
+    QPen pen(colour);
+    pen.setWidthF(width);
+    m_painter->setPen(pen);
+}
+
+ReportCanvas::~ReportCanvas() { flushText(); }
+
+void ReportCanvas::takeRuns(const QList<QGlyphRun>& runs, std::vector<Glyphs>& into)
+{
+    for (const QGlyphRun& run : runs)
+        into.push_back({run.rawFont(), run.glyphIndexes(), run.positions()});
+}
+
+void ReportCanvas::queue(const QPointF& origin, const std::vector<Glyphs>& runs)
+{
+    for (const Glyphs& run : runs) {
+        auto pending = std::find_if(m_pending.begin(), m_pending.end(),
+                                    [&](const Glyphs& p) { return p.font == run.font; });
+        if (pending == m_pending.end()) {
+            m_pending.push_back({run.font, {}, {}});
+            pending = std::prev(m_pending.end());
+        }
+        pending->indexes += run.indexes;
+        pending->positions.reserve(pending->positions.size() + run.positions.size());
+        for (const QPointF& p : run.positions)
+            pending->positions.push_back(origin + p);
+    }
+}
+
+void ReportCanvas::flushText() const
+{
+    if (!m_painter)
+        return;
+    for (Glyphs& pending : m_pending) {
+        if (pending.indexes.isEmpty())
+            continue;
+        {
+            QGlyphRun run;
+            run.setRawFont(pending.font);
+            run.setGlyphIndexes(pending.indexes);
+            run.setPositions(pending.positions);
+            m_painter->drawGlyphRun(QPointF(), run);
+        }
+        pending.indexes.clear();
+        pending.positions.clear();
+    }
 }
 
 const ReportCanvas::Fonts& ReportCanvas::fonts(qreal points, bool bold) const
@@ -78,7 +139,7 @@ qreal ReportCanvas::lineHeight(qreal points, bool bold) const
 
 qreal ReportCanvas::advance(const QString& text, qreal points, bool bold)
 {
-    TextCache& cache = m_cache ? *m_cache : m_ownCache;
+    TextCache& cache = this->cache();
     const TextKey key{text, 0, points, bold};
     if (const auto known = cache.advances.find(key); known != cache.advances.end())
         return known->second;
@@ -95,12 +156,16 @@ qreal ReportCanvas::wrappedHeight(const QString& text, qreal width, int minLines
     const qreal least = minLines * f.height;
     if (text.isEmpty())
         return std::max(f.height, least);
-    // The same lists (audio tracks, subtitles) come back disc after disc: each is measured once.
-    const WrapKey key{text, width, points};
-    if (const auto known = m_wrapped.constFind(key); known != m_wrapped.cend())
-        return std::max(*known, least);
+    // The same lists (audio tracks, subtitles) come back disc after disc: each is measured once,
+    // and painting finds what pagination measured.
+    TextCache& cache = this->cache();
+    const TextKey key{text, width, points, false};
+    if (const auto known = cache.wrapped.find(key); known != cache.wrapped.end())
+        return std::max(known->second, least);
+    if (cache.wrapped.size() >= TextCache::kMaxLines)
+        cache.wrapped.clear();
     if (!text.contains(QLatin1Char('\n')) && fitsOneLine(text, width, points)) {
-        m_wrapped.insert(key, f.height);
+        cache.wrapped.emplace(key, f.height);
         return std::max(f.height, least);
     }
     qreal h = 0;
@@ -115,7 +180,7 @@ qreal ReportCanvas::wrappedHeight(const QString& text, qreal width, int minLines
         }
         layout.endLayout();
     }
-    m_wrapped.insert(key, h);
+    cache.wrapped.emplace(key, h);
     return std::max(h, least);
 }
 
@@ -129,68 +194,114 @@ void ReportCanvas::line(const QRectF& rect, const QString& text, Qt::Alignment a
         x = rect.right() - shaped.width;
     else if (align & Qt::AlignHCenter)
         x = rect.left() + (rect.width() - shaped.width) / 2;
-    const QPointF origin(x, rect.top() + (rect.height() - shaped.height) / 2);
-    for (const QGlyphRun& run : shaped.runs)
-        m_painter->drawGlyphRun(origin, run);
+    queue(QPointF(x, rect.top() + (rect.height() - shaped.height) / 2), shaped.runs);
 }
 
 const ReportCanvas::ShapedLine& ReportCanvas::shapedLine(const QString& text, qreal width, qreal points, bool bold)
 {
     // Reports print the same texts over and over (labels, formats, layers, lists): each is shaped
     // once per font and width, and drawn from its glyphs after that.
-    TextCache& cache = m_cache ? *m_cache : m_ownCache;
+    TextCache& cache = this->cache();
     const TextKey key{text, width, points * m_fontScale, bold};
     if (const auto known = cache.lines.find(key); known != cache.lines.end())
         return known->second;
     if (cache.lines.size() >= TextCache::kMaxLines)
         cache.lines.clear();
     const Fonts& f = fonts(points, bold);
-    const QString shown = fitsOneLine(text, width, points, bold) ? text
-                                                                  : f.metrics.elidedText(text, Qt::ElideRight, width);
-    QTextLayout layout(shown, f.paint, m_painter->device());
+    ShapedLine shaped;
+    const Fit fit = fitLine(text, width, f, shaped);
+    if (fit != Fit::FitsLaidOut) {
+        shaped = {};
+        layOutLine(fit == Fit::Fits ? text : f.metrics.elidedText(text, Qt::ElideRight, width), f, shaped);
+    }
+    return cache.lines.insert_or_assign(key, std::move(shaped)).first->second;
+}
+
+ReportCanvas::Fit ReportCanvas::fitLine(const QString& text, qreal width, const Fonts& f, ShapedLine& shaped) const
+{
+    if (text.size() * f.maxWidth <= width)
+        return Fit::Fits;
+    if (m_painter && m_fontScale == 1.0 && plainLine(text)) {
+        // Painted at the layout resolution: the line's own advance tells whether it fits, unless it
+        // is too close to call, so a text that fits is shaped once, not measured and then shaped.
+        const qreal advance = layOutLine(text, f, shaped);
+        const qreal margin = 1.0;
+        if (advance <= width - margin)
+            return Fit::FitsLaidOut;
+        if (advance > width + margin)
+            return Fit::TooWide;
+    }
+    return f.metrics.horizontalAdvance(text) <= width ? Fit::Fits : Fit::TooWide;
+}
+
+bool ReportCanvas::plainLine(const QString& text)
+{
+    if (text.isEmpty() || text.back().isSpace())
+        return false;
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20; });
+}
+
+qreal ReportCanvas::layOutLine(const QString& text, const Fonts& f, ShapedLine& shaped) const
+{
+    QTextLayout layout(text, f.paint, m_painter->device());
     layout.setCacheEnabled(true);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
-    ShapedLine shaped;
-    shaped.runs = layout.glyphRuns();
+    takeRuns(layout.glyphRuns(), shaped.runs);
     shaped.width = line.naturalTextWidth();
     shaped.height = line.height();
-    return cache.lines.insert_or_assign(key, std::move(shaped)).first->second;
+    return line.horizontalAdvance();
 }
 
 void ReportCanvas::wrapped(const QRectF& rect, const QString& text, qreal points, Qt::Alignment align)
 {
     if (!m_painter || text.isEmpty())
         return;
-    if (!text.contains(QLatin1Char('\n')) && fitsOneLine(text, rect.width(), points)) {
-        line(QRectF(rect.left(), rect.top(), rect.width(), lineHeight(points)), text, align, points);
-        return;
-    }
-    const ShapedLine& block = shapedBlock(text, rect.width(), points);
-    const bool clip = block.height > rect.height();
+    const ShapedLine& block = shapedBlock(text, rect.width(), points, align);
+    const bool clip = !block.oneLine && block.height > rect.height();
     if (clip) {
+        flushText();
         m_painter->save();
         m_painter->setClipRect(rect, Qt::IntersectClip);
     }
-    for (const QGlyphRun& run : block.runs)
-        m_painter->drawGlyphRun(rect.topLeft(), run);
-    if (clip)
+    queue(block.oneLine ? QPointF(rect.left() + block.offset.x(), rect.top() + block.offset.y()) : rect.topLeft(),
+          block.runs);
+    if (clip) {
+        flushText();
         m_painter->restore();
+    }
 }
 
-const ReportCanvas::ShapedLine& ReportCanvas::shapedBlock(const QString& text, qreal width, qreal points)
+const ReportCanvas::ShapedLine& ReportCanvas::shapedBlock(const QString& text, qreal width, qreal points,
+                                                           Qt::Alignment align)
 {
-    TextCache& cache = m_cache ? *m_cache : m_ownCache;
+    TextCache& cache = this->cache();
     // Blocks and lines share the cache; a negative width marks a block.
-    const TextKey key{text, -width, points * m_fontScale, false};
+    const TextKey key{text, -width, points * m_fontScale, false, int(align & Qt::AlignHorizontal_Mask)};
     if (const auto known = cache.lines.find(key); known != cache.lines.end())
         return known->second;
-    if (cache.lines.size() >= TextCache::kMaxLines)
-        cache.lines.clear();
     const Fonts& f = fonts(points, false);
     ShapedLine shaped;
+    const Fit fit = text.contains(QLatin1Char('\n')) ? Fit::TooWide : fitLine(text, width, f, shaped);
+    if (fit != Fit::TooWide) {
+        // Placed as line() places it in a rect one line high.
+        if (fit == Fit::Fits)
+            shaped = shapedLine(text, width, points, false);
+        qreal x = 0;
+        if (align & Qt::AlignRight)
+            x = width - shaped.width;
+        else if (align & Qt::AlignHCenter)
+            x = (width - shaped.width) / 2;
+        shaped.offset = QPointF(x, (f.height - shaped.height) / 2);
+        shaped.oneLine = true;
+    }
+    if (cache.lines.size() >= TextCache::kMaxLines)
+        cache.lines.clear();
+    if (shaped.oneLine)
+        return cache.lines.insert_or_assign(key, std::move(shaped)).first->second;
+    shaped = {};
     qreal y = 0;
     for (const QString& paragraph : plainText(text).split(QChar::LineSeparator)) {
         QTextLayout layout(paragraph, f.paint, m_painter->device());
@@ -202,7 +313,7 @@ const ReportCanvas::ShapedLine& ReportCanvas::shapedBlock(const QString& text, q
             y += f.height;
         }
         layout.endLayout();
-        shaped.runs += layout.glyphRuns();
+        takeRuns(layout.glyphRuns(), shaped.runs);
         shaped.width = std::max(shaped.width, width);
     }
     shaped.height = y;
@@ -213,19 +324,22 @@ void ReportCanvas::frame(const QRectF& rect, qreal widthPoints, const QColor& co
 {
     if (!m_painter)
         return;
-    m_painter->save();
-    QPen pen(colour);
-    pen.setWidthF(pt(widthPoints));
-    m_painter->setPen(pen);
-    m_painter->setBrush(Qt::NoBrush);
+    // Black strokes and black text look the same in either order; other colours keep the order.
+    const bool black = colour == Qt::black;
+    if (!black)
+        flushText();
+    usePen(colour, widthPoints);
     m_painter->drawRect(rect);
-    m_painter->restore();
+    if (!black)
+        usePen(Qt::black, widthPoints);
 }
 
 void ReportCanvas::fill(const QRectF& rect, const QColor& colour)
 {
-    if (m_painter)
-        m_painter->fillRect(rect, colour);
+    if (!m_painter)
+        return;
+    flushText();
+    m_painter->fillRect(rect, colour);
 }
 
 qreal ReportCanvas::checkBox(const QPointF& topLeft, const QString& label, bool ticked)
@@ -237,15 +351,11 @@ qreal ReportCanvas::checkBox(const QPointF& topLeft, const QString& label, bool 
     if (m_painter) {
         frame(box, 0.5);
         if (ticked) {
-            m_painter->save();
-            QPen pen(Qt::black);
-            pen.setWidthF(pt(0.9));
-            m_painter->setPen(pen);
+            usePen(Qt::black, 0.9);
             m_painter->drawLine(QPointF(box.left() + side * 0.2, box.top() + side * 0.55),
                                 QPointF(box.left() + side * 0.45, box.bottom() - side * 0.2));
             m_painter->drawLine(QPointF(box.left() + side * 0.45, box.bottom() - side * 0.2),
                                 QPointF(box.right() - side * 0.15, box.top() + side * 0.2));
-            m_painter->restore();
         }
         line(QRectF(box.right() + pt(3), topLeft.y(), labelWidth + pt(2), h), label);
     }

@@ -13,13 +13,16 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QList>
 #include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QRawFont>
 #include <QRectF>
 #include <QString>
 
 #include <deque>
 #include <unordered_map>
+#include <vector>
 
 class QPainter;
 class QTextOption;
@@ -33,15 +36,25 @@ class ReportCanvas {
         qreal width = 0;
         qreal points = 0;   // of the painted font
         bool bold = false;
+        int align = 0;      // of a wrapped text that fits one line
         friend bool operator==(const TextKey&, const TextKey&) = default;
     };
     struct TextKeyHash {
-        size_t operator()(const TextKey& k) const { return qHashMulti(0, k.text, k.width, k.points, k.bold); }
+        size_t operator()(const TextKey& k) const { return qHashMulti(0, k.text, k.width, k.points, k.bold, k.align); }
+    };
+    // Glyphs of one font with their positions.
+    struct Glyphs {
+        QRawFont font{};
+        QList<quint32> indexes{};
+        QList<QPointF> positions{};
     };
     struct ShapedLine {
-        QList<QGlyphRun> runs{};
+        std::vector<Glyphs> runs{};
         qreal width = 0;
         qreal height = 0;
+        // A wrapped text that fits one line: placed as line() places it, at `offset` in its rect.
+        bool oneLine = false;
+        QPointF offset{};
     };
 
 public:
@@ -50,13 +63,26 @@ public:
         static constexpr std::size_t kMaxLines = 50'000;
         std::unordered_map<TextKey, ShapedLine, TextKeyHash> lines{};
         std::unordered_map<TextKey, qreal, TextKeyHash> advances{};   // measured on the layout device
+        std::unordered_map<TextKey, qreal, TextKeyHash> wrapped{};    // heights, on the layout device
     };
 
     // Measuring only (painter null), or painting with `painter`; `cache` keeps shaped lines for the
-    // next pages (null: this canvas keeps its own).
+    // next pages (null: this canvas keeps its own). Measuring and painting canvases may share one.
     ReportCanvas(const QPaintDevice& layoutDevice, QPainter* painter, TextCache* cache = nullptr);
+    ~ReportCanvas();
+    ReportCanvas(const ReportCanvas&) = delete;
+    ReportCanvas& operator=(const ReportCanvas&) = delete;
 
-    QPainter* painter() const { return m_painter; }
+    // The painter, for painting beside the canvas: the text drawn so far is painted first.
+    QPainter* painter() const
+    {
+        flushText();
+        return m_painter;
+    }
+    // Paints the text drawn so far. Text is gathered per font and painted as one glyph run per font
+    // (each glyph run costs a PDF text object of its own), before anything that could cover it or
+    // change the clip, and at the latest when the canvas goes.
+    void flushText() const;
     // Layout pixels of a length in points.
     qreal pt(qreal points) const { return points * m_dpi / 72.0; }
     qreal dpi() const { return m_dpi; }
@@ -99,29 +125,36 @@ private:
     };
     const Fonts& fonts(qreal points, bool bold) const;
     const ShapedLine& shapedLine(const QString& text, qreal width, qreal points, bool bold);
+    enum class Fit { Fits, FitsLaidOut, TooWide };
+    // Whether `text` fits one line `width` wide; FitsLaidOut: and `shaped` holds its line.
+    Fit fitLine(const QString& text, qreal width, const Fonts& f, ShapedLine& shaped) const;
+    // Lays `text` out on one line into `shaped`; returns the line's advance.
+    qreal layOutLine(const QString& text, const Fonts& f, ShapedLine& shaped) const;
+    // No control characters and no trailing blank: its line's advance is its measured width.
+    static bool plainLine(const QString& text);
     // Text wrapped to `width`, its lines one line height apart.
-    const ShapedLine& shapedBlock(const QString& text, qreal width, qreal points);
+    const ShapedLine& shapedBlock(const QString& text, qreal width, qreal points, Qt::Alignment align);
     bool fitsOneLine(const QString& text, qreal width, qreal points, bool bold = false) const;
     static QFont metricsFont(qreal points, bool bold = false);
     // Line breaks ("\r\n", "\n") as the line separator text layout breaks at.
     static QString plainText(const QString& text);
     static QTextOption wrapOption();
+    // The glyphs of a text layout's runs, appended to `into`.
+    static void takeRuns(const QList<QGlyphRun>& runs, std::vector<Glyphs>& into);
+    void queue(const QPointF& origin, const std::vector<Glyphs>& runs);
+    // Strokes from here on with a pen of `colour`, `widthPoints` wide.
+    void usePen(const QColor& colour, qreal widthPoints);
+
+    TextCache& cache() const { return m_cache ? *m_cache : m_ownCache; }
 
     const QPaintDevice& m_layout;
     QPainter* m_painter;
     TextCache* m_cache;
-    TextCache m_ownCache;
+    mutable TextCache m_ownCache;
     qreal m_dpi;
     qreal m_fontScale = 1.0;   // layout resolution / the painter device's resolution
-    struct WrapKey {
-        QString text;
-        qreal width = 0;
-        qreal points = 0;
-        friend bool operator==(const WrapKey&, const WrapKey&) = default;
-        friend size_t qHash(const WrapKey& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.width, k.points); }
-    };
-    mutable QHash<WrapKey, qreal> m_wrapped;   // the wrapped heights measured so far
     mutable std::deque<Fonts> m_fonts;   // deque: the entries stay where they are
+    mutable std::vector<Glyphs> m_pending;   // text drawn and not painted yet, one entry per font
 };
 
 } // namespace shelfwise

@@ -14,7 +14,8 @@ ReportEngine::ReportEngine(const ReportTemplate& report, const QPaintDevice& lay
 bool ReportEngine::paginate(const Progress& progress)
 {
     m_pages.clear();
-    const ReportCanvas canvas(m_layout, nullptr);
+    // The heights measured here are found again while painting.
+    const ReportCanvas canvas(m_layout, nullptr, &m_textCache);
     const qreal width = m_paintRect.width();
     const auto heightOf = [&](ReportBand band, int record = -1, int detail = -1) {
         return m_report.visible(band) ? m_report.height(band, canvas, width, record, detail) : 0.0;
@@ -80,6 +81,7 @@ void ReportEngine::paintPage(QPainter& painter, int pageIndex) const
         // Clipped to its band (the font and pen the canvas set stay).
         painter.setClipRect(rect.adjusted(-canvas.pt(1), -canvas.pt(1), canvas.pt(1), canvas.pt(1)));
         m_report.paint(kind, canvas, QRectF(left, y, width, height), record, detail);
+        canvas.flushText();
         painter.setClipping(false);
         y += height;
     };
@@ -93,6 +95,7 @@ void ReportEngine::paintPage(QPainter& painter, int pageIndex) const
         y = bottom;
         m_report.paint(ReportBand::PageFooter, canvas, QRectF(left, y, width, m_footerHeight));
     }
+    canvas.flushText();
     painter.restore();
 }
 
