@@ -20,15 +20,15 @@
 namespace tome {
 namespace {
 
-constexpr int kRows = 300;
-constexpr std::size_t kBlobSize = 120 * 1024;   // 300 of them: past the page cache's 32 MiB
+constexpr int kRows = 9000;
+constexpr std::size_t kBlobSize = 4300;   // 9,000 of them, each next to its record: past the page cache's 32 MiB
 
 // The key of row i: a permutation, so that the index order jumps across the file.
 int keyOf(int i) { return (i * 7919) % kRows; }
 std::string nameOf(int i) { return "Row " + std::to_string(i); }
 std::string blobOf(int i, int version = 0)
 {
-    std::string b(kBlobSize - std::size_t(i % 5) * 1000, char('a' + (i + version) % 26));
+    std::string b(kBlobSize - std::size_t(i % 7) * 100, char('a' + (i + version) % 26));
     b.replace(0, std::to_string(i).size(), std::to_string(i));
     return b;
 }
@@ -57,7 +57,7 @@ protected:
             // Another table's records between this one's, on the same pages.
             other->append();
             other->fieldByName("N").setInt(i);
-            other->fieldByName("TEXT").setString(std::string(std::size_t(500 + i), 'o'));
+            other->fieldByName("TEXT").setString(std::string(std::size_t(100 + i % 500), 'o'));
             other->post();
         }
         rows->endBatch();
@@ -114,7 +114,7 @@ TEST_F(TableLargeFileReadTest, EveryOrderReadsEveryRecordAsWritten)
             EXPECT_EQ(c.byKey ? keyOf(met[std::size_t(n)]) : met[std::size_t(n)], n);
         // The other table's records, read by a cursor of their own between the walks.
         other->last();
-        EXPECT_EQ(other->fieldByName("TEXT").bytes(), std::string(std::size_t(500 + kRows - 1), 'o'));
+        EXPECT_EQ(other->fieldByName("TEXT").bytes(), std::string(std::size_t(100 + (kRows - 1) % 500), 'o'));
     }
 }
 
@@ -122,10 +122,10 @@ TEST_F(TableLargeFileReadTest, ChangesAndGrowthShowInTheNextWalk)
 {
     auto reader = cursor("ROWS");
     walk(*reader);
-    // Another cursor rewrites every tenth row's blob and the file grows by a row.
+    // Another cursor rewrites every 97th row's blob and the file grows by a row.
     auto writer = cursor("ROWS");
     std::map<int, int> versions;
-    for (int i = 0; i < kRows; i += 10) {
+    for (int i = 0; i < kRows; i += 97) {
         writer->setRecNo(i + 1);
         writer->edit();
         writer->fieldByName("DATA").setString(blobOf(i, 1));
