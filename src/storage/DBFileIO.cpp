@@ -102,6 +102,8 @@ bool DBFileIO::create(const std::string& name, MediumType type, const CreateOpti
 DBFileIO::DBFileIO(std::unique_ptr<Medium> medium, LockSettings lockSettings)
     : m_medium(std::move(medium)), m_lock(*m_medium, lockSettings), m_compress(managerContext()), m_encrypt(managerContext())
 {
+    // Bytes lent from the map stay as read only while the lock keeps other writers out.
+    m_lock.setBeforeRelease([this] { m_loans.settleAll(); });
 }
 
 DBFileIO::~DBFileIO()
@@ -211,6 +213,7 @@ void DBFileIO::write(std::int64_t offset, std::span<const std::uint8_t> data)
         throw Error("Database file '" + fileName() + "' is read-only");
     if (offset < 0 || offset > format::kMaxFileSize - static_cast<std::int64_t>(data.size()))
         throw Error("Database file '" + fileName() + "' cannot grow beyond 2 GiB");
+    m_loans.settleAll();
     if (m_batch)
         m_batch->write(offset, data);
     else
@@ -228,6 +231,7 @@ void DBFileIO::truncate(std::int64_t size)
 {
     if (readOnly())
         throw Error("Database file '" + fileName() + "' is read-only");
+    m_loans.settleAll();
     if (m_batch)
         m_batch->truncate(size);
     else
@@ -306,6 +310,7 @@ bool DBFileIO::rollbackBatch()
 {
     if (m_batchDepth == 0)
         return true;
+    m_loans.settleAll();
     bool restored = m_batch != nullptr;
     if (m_batch) {
         try {
@@ -334,6 +339,7 @@ void DBFileIO::endBatch()
         return;
     if (--m_batchDepth > 0)
         return;
+    m_loans.settleAll();
     std::unique_ptr<WriteBehindBuffer> batch = std::move(m_batch);
     struct Release {
         FileLock& lock;

@@ -38,6 +38,7 @@
 #include "storage/FileTag.h"
 #include "storage/Medium.h"
 #include "storage/OptionsBlock.h"
+#include "storage/RecordSnapshot.h"
 #include "storage/TableDirectory.h"
 #include "storage/TableHeader.h"
 #include "storage/WriteBehindBuffer.h"
@@ -126,6 +127,11 @@ public:
     // lock() not held, the range not wholly inside what the medium holds, or a batch holding writes
     // over it. The span shows later writes at once; use it only while still holding lock().
     std::span<const std::uint8_t> viewed(std::int64_t offset, std::int64_t size);
+    // The record snapshots borrowing bytes that viewed() gave. They are settled (each copies its
+    // bytes) before every write or truncation, before the outermost release of lock(), before a batch
+    // is written out or undone, and when this object goes away; replacing the medium settles them
+    // first too (see Database's compaction).
+    MapLoans& mapLoans() { return m_loans; }
     // DiskMedium::releaseView: a long reader of large values (covers) keeps its resident memory
     // bounded. Nothing for other media.
     void releaseView();
@@ -196,6 +202,7 @@ private:
     DataProcessContext managerContext() { return {&m_pipeline, &m_medium->name()}; }
 
     std::unique_ptr<Medium> m_medium;
+    MapLoans m_loans;   // after the medium: settled (reading the map) before the medium goes
     FileLock m_lock;
     std::recursive_mutex m_pipeline;
     CompressMgr m_compress;

@@ -144,6 +144,8 @@ void Database::wrapConnectedMedium(const MediumWrapper& wrapper)
 {
     if (!m_medium)
         fail("Cannot perform this operation on a closed database");
+    if (m_file)
+        m_file->mapLoans().settleAll();   // nothing read from the map outlives the medium it came from
     m_medium->wrap(wrapper);
 }
 

@@ -317,8 +317,10 @@ bool Database::compact(const CompactOptions& options)
     // The new file takes the old one's place; the file-access object, its key and the table storage
     // objects stay, only the medium under them changes.
     try {
-        if (m_mediumType == MediumType::Disk)
+        if (m_mediumType == MediumType::Disk) {
+            m_file->mapLoans().settleAll();   // the old file's map goes with it
             m_medium->replace(DatabaseMedium::openInner(name, m_mediumType, m_exclusive));
+        }
         FileLock::Guard guard(m_file->lock());
         m_file->readDirectory();
         rebuildTables();

@@ -46,6 +46,8 @@ void FileLock::release()
 {
     if (m_depth == 0)
         return;
+    if (m_depth == 1 && m_beforeRelease)
+        m_beforeRelease();
     if (--m_depth == 0)
         m_medium.unlock();
 }

@@ -6,10 +6,13 @@
 // for ever: after kUnboundedWait it gives up with the same error rather than freeze the program.
 //
 // The lock nests: an operation that already holds it may call another that takes it; only the
-// outermost release drops it. Use Guard for exception safety.
+// outermost release drops it. Use Guard for exception safety. The owner may ask to be told just
+// before the outermost release drops the lock (setBeforeRelease): whatever it read straight from the
+// file meanwhile is valid only while the lock is held.
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 namespace tome {
 
@@ -34,6 +37,8 @@ public:
     void acquire();
     void release();
     bool held() const { return m_depth > 0; }
+    // Called (while still holding the lock) each time the outermost release is about to drop it.
+    void setBeforeRelease(std::function<void()> hook) { m_beforeRelease = std::move(hook); }
 
     class Guard {
     public:
@@ -50,6 +55,7 @@ private:
     Medium& m_medium;
     LockSettings m_settings;
     int m_depth = 0;
+    std::function<void()> m_beforeRelease;
 };
 
 } // namespace tome

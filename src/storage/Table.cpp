@@ -213,6 +213,7 @@ void Table::close()
     m_viewMapSet.clear();
     m_buffer.clear();
     m_pendingFields.clear();
+    m_fieldsRead.clear();
     m_blobsRead.clear();
     m_hasRecord = false;
     m_fieldDefs.clear();
@@ -688,6 +689,7 @@ void Table::readCurrent()
             prepareBuffer();
             m_storage->snapshotRecord(m_snapshot, 0, position);
             m_pendingFields.assign(m_buffer.size(), 1);
+            m_fieldsRead.clear();
             m_blobsRead.clear();
             m_hasRecord = true;
             return;
@@ -775,11 +777,11 @@ void Table::next()
     if (m_eof)
         return;
     if (m_position < recordCount() - 1) {
-        // Ahead of a walk: the image of the record three on, and in the record two on (its image
-        // asked for one step ago) the blobs read from this one -- a walk reads the same fields of
-        // every record.
+        // Ahead of a walk: in the record three on the slots of the fields read from this one (its
+        // whole image when that is to be copied), and in the record two on (its slots asked for one
+        // step ago) the blobs read from this one -- a walk reads the same fields of every record.
         if (m_position + 3 < recordCount())
-            m_storage->prefetchRecordAt(m_view[sz(m_position + 3)].offset, m_storage->recordSize());
+            m_storage->prefetchFieldsAt(m_view[sz(m_position + 3)].offset, m_fieldsRead);
         if (m_position + 2 < recordCount()) {
             for (int f : m_blobsRead)
                 m_storage->prefetchBlobAt(m_view[sz(m_position + 2)].offset, f);
@@ -914,12 +916,15 @@ const Value& Table::fieldValueRef(int index) const
 {
     static const Value null;
     constexpr std::size_t kBlobsAhead = 4;
+    constexpr std::size_t kFieldsAhead = 8;
     const FieldEntry& def = fieldDef(index);
     if (fieldIsNull() || sz(index) >= m_buffer.size())
         return null;
     if (sz(index) < m_pendingFields.size() && m_pendingFields[sz(index)]) {
         m_storage->decodeField(m_buffer[sz(index)], m_snapshot, index);
         m_pendingFields[sz(index)] = 0;
+        if (m_fieldsRead.size() < kFieldsAhead)
+            m_fieldsRead.push_back(index);
         if (isBlobType(def.type) && m_blobsRead.size() < kBlobsAhead)
             m_blobsRead.push_back(index);
     }

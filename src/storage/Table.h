@@ -242,8 +242,10 @@ public:
     // While a ReadHold lives, the file of the cursor's database stays locked (the lock nests), so
     // the records and blobs that any cursor of that file reads come straight from the file's map:
     // a walk over thousands of records costs no system call and no page copied per record. Other
-    // connections wait to write meanwhile, so hold it around one walk. The cursor must be open and
-    // stay connected while the hold lives; on a closed cursor the hold does nothing.
+    // connections wait to write meanwhile, so hold it around one walk. The current record is not
+    // even copied then, only when a write or the end of the hold would change what it shows. The
+    // cursor must be open and stay connected while the hold lives; on a closed cursor the hold does
+    // nothing.
     class ReadHold {
     public:
         explicit ReadHold(Table& table);
@@ -371,8 +373,10 @@ private:
         return (name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 + static_cast<unsigned char>(name.back())) %
                kNameMemoSize;
     }
-    // The blob fields read from the current record (the first few): a walk reads the same ones of
-    // the records ahead, so next() asks for their bytes early.
+    // The fields read from the current record (the first few), and among them the blob fields: a
+    // walk reads the same ones of the records ahead, so next() asks for their slots and their blobs'
+    // bytes early.
+    mutable std::vector<int> m_fieldsRead;
     mutable std::vector<int> m_blobsRead;
     std::vector<IndexDef> m_indexDefs;
     int m_activeIndex = -1;
@@ -382,7 +386,9 @@ private:
     bool m_bof = true;
     // The current record: a snapshot of its image, decoded into m_buffer field by field as the
     // fields are read (a scan that reads two fields of a wide record decodes two). Editing decodes
-    // every field first.
+    // every field first. While the file lock is held the snapshot borrows the image from the file's
+    // map instead of copying it, and copies it only when the file is about to be written or let go
+    // (RecordSnapshot): the fields read the record as it was when the cursor moved there either way.
     mutable FieldBuffers m_buffer;
     RecordSnapshot m_snapshot;
     mutable std::vector<char> m_pendingFields;   // per field: m_buffer still lacks it

@@ -482,11 +482,16 @@ std::span<const std::uint8_t> TableStorage::readThrough(std::int64_t offset, std
         PageCache::Page* cached = m_pages.find(p);
         if (!cached || pageStart + cached->length < neededEnd) {
             FileLock::Guard guard(m_file.lock());
-            const std::int64_t length = std::min(pageSize, m_file.fileLength() - pageStart);
+            const std::int64_t fileLength = m_file.fileLength();
+            const std::int64_t length = std::min(pageSize, fileLength - pageStart);
             if (length <= 0 || pageStart + length < neededEnd)
                 m_file.damaged();
             if (!cached)
+                cached = readPagesAhead(p, fileLength);
+            if (!cached) {
                 cached = &m_pages.add(p);
+                m_nextMissPage = p + 1;
+            }
             // Only the bytes not read yet (the file grew since). The bytes past those asked for are
             // read ahead on a best-effort basis: when they cannot be read, the needed ones are.
             auto readUpTo = [&](std::int64_t end) {
@@ -494,10 +499,12 @@ std::span<const std::uint8_t> TableStorage::readThrough(std::int64_t offset, std
                             std::span<std::uint8_t>(cached->bytes + cached->length, static_cast<std::size_t>(end - pageStart - cached->length)));
                 cached->length = end - pageStart;
             };
-            try {
-                readUpTo(pageStart + length);
-            } catch (const Error&) {
-                readUpTo(neededEnd);
+            if (cached->length < length) {
+                try {
+                    readUpTo(pageStart + length);
+                } catch (const Error&) {
+                    readUpTo(neededEnd);
+                }
             }
         }
         return cached->bytes;
@@ -519,6 +526,41 @@ std::span<const std::uint8_t> TableStorage::readThrough(std::int64_t offset, std
     return m_scratch;
 }
 
+// A walk in file order (append order, or a filter's records) misses the small pages one after
+// another, each miss costing the lock, the file's length and a read. When a miss lies a little past
+// the one before, the pages from it on that are not cached yet are read in one go: the miss and those
+// ahead of it cost one of each. Scattered misses (an index order) read their page alone. Only whole
+// pages are read that way; on any error nothing is kept and the page is read alone.
+PageCache::Page* TableStorage::readPagesAhead(std::int64_t p, std::int64_t fileLength)
+{
+    constexpr std::int64_t kPagesAhead = 16;
+    const std::int64_t pageSize = m_pages.pageSize();
+    const bool onward = m_nextMissPage >= 0 && p >= m_nextMissPage && p < m_nextMissPage + kPagesAhead;
+    if (!onward || pageSize > 4096 || (p + 1) * pageSize > fileLength)
+        return nullptr;
+    std::int64_t n = 1;
+    while (n < kPagesAhead && (p + n + 1) * pageSize <= fileLength && !m_pages.find(p + n))
+        ++n;
+    if (n == 1)
+        return nullptr;
+    m_aheadBytes.resize(static_cast<std::size_t>(n * pageSize));
+    try {
+        m_file.read(p * pageSize, std::span<std::uint8_t>(m_aheadBytes));
+    } catch (const Error&) {
+        return nullptr;
+    }
+    // Page p last: adding a page to a full cache drops an arbitrary one, never the one just added.
+    PageCache::Page* first = nullptr;
+    for (std::int64_t i = n - 1; i >= 0; --i) {
+        PageCache::Page& page = m_pages.add(p + i);
+        std::copy_n(m_aheadBytes.begin() + i * pageSize, pageSize, page.bytes);
+        page.length = pageSize;
+        first = &page;
+    }
+    m_nextMissPage = p + n;
+    return first;
+}
+
 void TableStorage::prefetchRecordAt(std::int32_t bodyOffset, int bytes) const
 {
     const std::int64_t length = std::min(bytes, m_layout.recordSize());
@@ -538,6 +580,25 @@ void TableStorage::prefetchRecordAt(std::int32_t bodyOffset, int bytes) const
         const std::int64_t end = std::min<std::int64_t>(at + std::min(bytes, m_layout.recordSize()), cached->length);
         for (std::int64_t b = at; b < end; b += 64)
             __builtin_prefetch(cached->bytes + b);
+    }
+}
+
+void TableStorage::prefetchFieldsAt(std::int32_t bodyOffset, std::span<const int> fields) const
+{
+    constexpr int kSlotAhead = 128;   // a text's own bytes usually end early in its slot
+    const std::span<const std::uint8_t> direct =
+        fields.empty() || m_file.options().encrypted ? std::span<const std::uint8_t>() : m_file.viewed(bodyOffset, m_layout.recordSize());
+    if (direct.empty()) {
+        prefetchRecordAt(bodyOffset, m_layout.recordSize());
+        return;
+    }
+    for (const int f : fields) {
+        const int at = m_layout.offset(f);
+        const int end = at + std::min(m_layout.slotSize(f), kSlotAhead);
+        for (int b = at; b < end; b += 64)
+            __builtin_prefetch(direct.data() + b);
+        if (end > at)
+            __builtin_prefetch(direct.data() + end - 1);
     }
 }
 
@@ -700,15 +761,28 @@ void TableStorage::decodeField(FieldBuffer& buffer, std::span<const std::uint8_t
 
 void TableStorage::snapshotRecord(RecordSnapshot& snapshot, int list, int position)
 {
-    const std::span<const std::uint8_t> image = recordImage(list, position);
-    snapshot.image.assign(image.begin(), image.end());
-    snapshot.item = orderList(list)[position];
-    snapshot.blobGeneration = m_blobGeneration[static_cast<std::size_t>(snapshot.item.recordNumber)];
+    requireOpen();
+    const OrderList& order = orderList(list);
+    if (position < 0 || position >= order.count())
+        throw std::out_of_range("TableStorage::snapshotRecord: position out of range");
+    const OrderItem item = order[position];
+    // While the file lock is held a plain image is lent straight from the file's map (the file
+    // settles the loan before anything can change those bytes); else it is copied, as from the page
+    // cache or a decrypted image it must be.
+    std::span<const std::uint8_t> direct;
+    if (!m_file.options().encrypted && item.offset >= format::kFrontSize)
+        direct = m_file.viewed(item.offset, m_layout.recordSize());
+    if (!direct.empty())
+        snapshot.borrow(direct, m_file.mapLoans());
+    else
+        snapshot.keep(recordImageAt(item.offset));
+    snapshot.item = item;
+    snapshot.blobGeneration = m_blobGeneration[static_cast<std::size_t>(item.recordNumber)];
 }
 
 void TableStorage::decodeField(FieldBuffer& buffer, const RecordSnapshot& snapshot, int field) const
 {
-    decodeField(buffer, snapshot.image, snapshot.item, snapshot.blobGeneration, field);
+    decodeField(buffer, snapshot.image(), snapshot.item, snapshot.blobGeneration, field);
 }
 
 Value TableStorage::readField(std::int32_t recordNumber, int field)

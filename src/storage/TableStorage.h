@@ -170,6 +170,10 @@ public:
     // offset into its caches when the image is in the page cache; reads nothing from the file. A
     // scan that knows which record comes next hides the memory's latency this way.
     void prefetchRecordAt(std::int32_t bodyOffset, int bytes) const;
+    // The same for the slots of those fields only, when the image can be read from the file's map
+    // (a snapshot borrows it there, so no other byte of it is touched); else, or without fields, for
+    // the whole image, which is copied.
+    void prefetchFieldsAt(std::int32_t bodyOffset, std::span<const int> fields) const;
     // The same for the first bytes of the blob a blob field of that record holds, when the file's
     // map can be read (DBFileIO::viewed): the blob header is read from the image there (best done
     // when the image itself was asked for earlier), the blob's bytes are only asked for.
@@ -256,6 +260,9 @@ private:
     // Bytes of the file through the table's page cache (one read serves a record and the blobs
     // appended behind it). Only for bytes this table owns; the span lasts until the next call.
     std::span<const std::uint8_t> readThrough(std::int64_t offset, std::int64_t size);
+    // On a miss of page p while a walk moves onward, reads p and the uncached pages after it in one
+    // go and returns page p; else null (page p is then read alone). Holds the lock (the caller does).
+    PageCache::Page* readPagesAhead(std::int64_t p, std::int64_t fileLength);
     void decryptSlots(std::span<std::uint8_t> image);
     void encryptSlots(std::span<std::uint8_t> image, const std::vector<bool>* only = nullptr);
     bool encrypts(int field) const;
@@ -346,6 +353,8 @@ private:
     bool m_cleanSlots = false;      // unused slots of the last tab blocks are zero, as written
     // The pages of the file read through readThrough().
     PageCache m_pages;
+    std::int64_t m_nextMissPage = -1;   // the page after the last one a miss read (readPagesAhead)
+    Bytes m_aheadBytes;                 // the pages read in one go
     Bytes m_scratch;
     std::vector<std::string_view> m_appendBlobs;   // appendRecord's blob contents (in the buffers)
     Bytes m_appendTail;                       // appendRecord's tail, kept for its capacity

@@ -1,13 +1,16 @@
 // A walk under Table::ReadHold reads what a walk without it reads, from a disk file (straight from
-// its map), also after a write made through another cursor while the hold lives; names are found
-// in any letter case and never past the name limit.
+// its map), also after a write made through another cursor while the hold lives; a cursor's current
+// record, lent from the map, keeps reading as it was read whatever changes the file afterwards; names
+// are found in any letter case and never past the name limit.
 #include "storage/Table.h"
 
 #include "DatabaseTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +95,114 @@ TEST_F(TableReadHoldTest, aWalkUnderTheHoldReadsTheSameRecords)
         other->fieldByName("TITLE").setString("Edited");
         other->post();
     });
+}
+
+// Under the hold the current record is lent from the file's map, not copied. Whatever changes those
+// bytes -- a write through another cursor, a batch written out, a write by another connection once
+// the hold is over, a compaction replacing the file -- the reader's fields keep the values it read
+// when it moved there (also those it had not decoded yet), until it moves or refreshes.
+TEST_F(TableReadHoldTest, theCurrentRecordReadsAsItWasReadWhateverChangesTheFileLater)
+{
+    using Hold = std::optional<Table::ReadHold>;
+    struct Case {
+        const char* name;
+        std::function<void(int row, Hold& hold)> change;
+        const char* titleAfterRefresh;   // null: the record is gone
+    };
+    const auto update = [](Table& writer, int row) {
+        writer.setRecNo(row + 1);
+        writer.edit();
+        writer.fieldByName("TITLE").setString("Changed");
+        writer.fieldByName("A_NAME_OF_EXACTLY_32_CHARACTERS_").setInt(-1);
+        writer.post();
+    };
+    const Case cases[] = {
+        {"another cursor updates it during the hold", [&](int row, Hold&) { update(*cursor(), row); }, "Changed"},
+        {"another cursor's batch is written out during the hold",
+         [&](int row, Hold&) {
+             auto writer = cursor();
+             writer->beginBatch();
+             update(*writer, row);
+             writer->endBatch();
+         },
+         "Changed"},
+        {"another cursor deletes it during the hold",
+         [&](int row, Hold&) {
+             auto writer = cursor();
+             writer->setRecNo(row + 1);
+             writer->deleteRecord();
+         },
+         nullptr},
+        {"another cursor updates it after the hold",
+         [&](int row, Hold& hold) {
+             hold.reset();
+             update(*cursor(), row);
+         },
+         "Changed"},
+        {"another connection updates it after the hold",
+         [&](int row, Hold& hold) {
+             hold.reset();
+             Database other("read-hold-other");
+             other.setFileName(path);
+             Table writer;
+             writer.setDatabaseName("read-hold-other");
+             writer.setTableName("DVD");
+             writer.open();
+             update(writer, row);
+             writer.close();
+             other.disconnect();
+         },
+         "Changed"},
+        {"the file is compacted during the hold", [&](int, Hold&) { ASSERT_TRUE(db.compact()); }, nullptr},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        row += 10;   // a record of its own for each case: earlier ones deleted or changed theirs
+        auto reader = cursor();
+        Hold hold;
+        hold.emplace(*reader);
+        ASSERT_TRUE(reader->locate("TITLE", Value::text("Title " + std::to_string(row))));
+        const std::int64_t id = reader->fieldByName("DVD_ID").asInt();   // one field read before
+        const int position = reader->recNo() - 1;
+
+        c.change(position, hold);
+
+        EXPECT_EQ(reader->fieldByName("DVD_ID").asInt(), id);
+        EXPECT_EQ(reader->fieldByName("TITLE").asString(), "Title " + std::to_string(row));
+        EXPECT_EQ(reader->fieldByName("A_NAME_OF_EXACTLY_32_CHARACTERS_").asInt(), row * 3);
+        hold.reset();
+        EXPECT_EQ(reader->fieldByName("TITLE").asString(), "Title " + std::to_string(row));
+        EXPECT_EQ(reader->fieldByName("A_NAME_OF_EXACTLY_32_CHARACTERS_").asInt(), row * 3);
+
+        reader->refresh();
+        if (c.titleAfterRefresh) {
+            ASSERT_TRUE(reader->locate("DVD_ID", Value::integer(id)));
+            EXPECT_EQ(reader->fieldByName("TITLE").asString(), c.titleAfterRefresh);
+            EXPECT_EQ(reader->fieldByName("A_NAME_OF_EXACTLY_32_CHARACTERS_").asInt(), -1);
+        }
+    }
+}
+
+// Two cursors positioned under one hold: a post through one of them copies what the other was lent
+// before the file changes, and the poster itself reads what it wrote.
+TEST_F(TableReadHoldTest, aPostThroughOneCursorLeavesTheOtherOnItsRecordAsRead)
+{
+    auto a = cursor();
+    auto b = cursor();
+    const Table::ReadHold hold(*a);
+    a->setRecNo(5);
+    b->setRecNo(5);
+    b->edit();
+    b->fieldByName("TITLE").setString("Posted");
+    b->post();
+    EXPECT_EQ(a->fieldByName("TITLE").asString(), "Title 4");
+    EXPECT_EQ(b->fieldByName("TITLE").asString(), "Posted");
+    // Moving on lends the next records again; the walk sees the post.
+    a->prior();
+    a->next();
+    EXPECT_EQ(a->fieldByName("TITLE").asString(), "Posted");
+    EXPECT_EQ(walk(*a).size(), 300u);
 }
 
 TEST_F(TableReadHoldTest, aHoldOnAClosedCursorDoesNothing)
