@@ -136,8 +136,9 @@ private:
 
     static constexpr std::int64_t kStreamSize = std::int64_t(1) << 18;   // 256 KiB: still in the processor's cache when written
     static constexpr std::int64_t kPage = 4096;
-    // Writes into the old file up to this size join their page (a flag, a link, a count); a
-    // record image stays an extent of its own, so an update reads no page around it.
+    // Writes into the old file up to this size join their page (a flag, a link, a count, a few
+    // changed bytes of a record image); a larger write stays an extent of its own, so it reads no
+    // page around it.
     static constexpr std::int64_t kJoinedWrite = 64;
     // commit() writes buffered pieces this close together as one run, the bytes between them
     // rewritten as they are: a write and its read-back cost more than copying a page between.
