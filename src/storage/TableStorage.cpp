@@ -1749,8 +1749,16 @@ void TableStorage::rewriteRecordImage(TableWriteLog& log, UpdatePlan& plan)
         std::copy_n(plan.plain.begin() + static_cast<std::ptrdiff_t>(at), m_layout.slotSize(f), plan.image.begin() + static_cast<std::ptrdiff_t>(at));
     }
     encryptSlots(plan.image, &plan.slotChanged);
-    if (plan.image != plan.raw)
-        log.write(plan.item.offset, plan.image, plan.raw);
+    // Only the bytes from the first to the last that differ: an update of one field (a blob's
+    // header, a flag) writes a few bytes, not the whole image.
+    const auto first = std::mismatch(plan.image.begin(), plan.image.end(), plan.raw.begin());
+    if (first.first == plan.image.end())
+        return;
+    const auto last = std::mismatch(plan.image.rbegin(), plan.image.rend(), plan.raw.rbegin());
+    const auto from = static_cast<std::size_t>(first.first - plan.image.begin());
+    const auto to = static_cast<std::size_t>(plan.image.rend() - last.first);
+    const std::span<const std::uint8_t> image(plan.image), raw(plan.raw);
+    log.write(std::int64_t(plan.item.offset) + static_cast<std::int64_t>(from), image.subspan(from, to - from), raw.subspan(from, to - from));
 }
 
 // Index chains: a record whose position changes is unlinked and linked at its new place.

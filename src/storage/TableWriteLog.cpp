@@ -22,8 +22,13 @@ void TableWriteLog::write(std::int64_t offset, std::span<const std::uint8_t> dat
 {
     const std::int64_t end = offset + static_cast<std::int64_t>(data.size());
     const std::int64_t keptEnd = std::min(end, m_startLength);
-    if (offset < keptEnd)
-        keep(offset, m_file.read(offset, static_cast<std::size_t>(keptEnd - offset)));
+    if (offset < keptEnd) {
+        // Straight from the file's map when it shows them (the operation holds the lock), else read.
+        if (const std::span<const std::uint8_t> shown = m_file.viewed(offset, keptEnd - offset); !shown.empty())
+            keep(offset, shown);
+        else
+            keep(offset, m_file.read(offset, static_cast<std::size_t>(keptEnd - offset)));
+    }
     m_file.write(offset, data);
 }
 

@@ -36,7 +36,9 @@ WriteBehindBuffer::Block::~Block()
 void WriteBehindBuffer::Block::resize(std::size_t size)
 {
     if (size > m_capacity) {
-        const std::size_t capacity = std::max({size, m_capacity + m_capacity / 2, std::size_t(4096)});
+        // The first allocation is exact (most extents never grow: a record, a blob); one that grows
+        // grows geometrically.
+        const std::size_t capacity = m_capacity == 0 ? size : std::max({size, m_capacity + m_capacity / 2, std::size_t(4096)});
         void* grown = std::realloc(m_data, capacity);
         if (!grown)
             throw std::bad_alloc();
@@ -224,7 +226,7 @@ void WriteBehindBuffer::read(std::int64_t offset, std::span<std::uint8_t> out)
     }
     const std::int64_t mediumEnd = std::min(end, m_mediumLength);
     if (offset < mediumEnd)
-        m_medium.read(offset, out.first(static_cast<std::size_t>(mediumEnd - offset)));
+        readMedium(offset, out.first(static_cast<std::size_t>(mediumEnd - offset)));
     if (mediumEnd < end) {
         const std::int64_t gap = std::max(offset, mediumEnd);
         std::memset(out.data() + (gap - offset), 0, static_cast<std::size_t>(end - gap));
@@ -264,8 +266,19 @@ void WriteBehindBuffer::keepOld(std::int64_t offset, std::int64_t end)
     if (offset >= end)
         return;
     Bytes old(static_cast<std::size_t>(end - offset));
-    m_medium.read(offset, old);
+    readMedium(offset, old);
     m_undo.emplace_back(offset, std::move(old));
+}
+
+void WriteBehindBuffer::readMedium(std::int64_t offset, std::span<std::uint8_t> out)
+{
+    // The file lock is held throughout a batch, so the medium's view may be read below its length.
+    const std::int64_t end = offset + static_cast<std::int64_t>(out.size());
+    if (const std::uint8_t* view = m_medium.view(); view && end <= m_medium.size()) {
+        std::memcpy(out.data(), view + offset, out.size());
+        return;
+    }
+    m_medium.read(offset, out);
 }
 
 void WriteBehindBuffer::commit(bool sync)
@@ -280,37 +293,80 @@ void WriteBehindBuffer::commit(bool sync)
         m_streamFailed = false;
     }
 
-    // New bytes first, in file order.
-    struct Piece {
-        std::int64_t offset;
-        std::span<const std::uint8_t> bytes;
-        std::uint64_t stamp;
-    };
-    std::vector<Piece> inPlace;
+    // The buffered bytes in file order, cut at the starting length: the new bytes and the changed
+    // bytes of the old file make runs of their own.
+    std::vector<Piece> pieces;
+    pieces.reserve(extents.size() + 1);
     for (const auto& [offset, extent] : extents) {
         const std::int64_t end = offset + static_cast<std::int64_t>(extent.bytes.size());
         const std::int64_t split = std::clamp(m_startLength, offset, end);
         if (split > offset)
-            inPlace.push_back({offset, std::span<const std::uint8_t>(extent.bytes.data(), static_cast<std::size_t>(split - offset)), extent.stamp});
-        if (end > split) {
-            writeOut(split, std::span<const std::uint8_t>(extent.bytes.data() + (split - offset), static_cast<std::size_t>(end - split)));
-            m_mediumLength = std::max(m_mediumLength, end);
-        }
+            pieces.push_back({offset, std::span<const std::uint8_t>(extent.bytes.data(), static_cast<std::size_t>(split - offset)), extent.stamp});
+        if (end > split)
+            pieces.push_back({split, std::span<const std::uint8_t>(extent.bytes.data() + (split - offset), static_cast<std::size_t>(end - split)), extent.stamp});
     }
-    // Then the changed bytes of the old file, in the order of their last change.
-    std::stable_sort(inPlace.begin(), inPlace.end(), [](const Piece& a, const Piece& b) { return a.stamp < b.stamp; });
-    for (const Piece& piece : inPlace) {
-        const std::int64_t end = piece.offset + static_cast<std::int64_t>(piece.bytes.size());
-        keepOld(piece.offset, std::min(end, m_mediumLength));
-        writeOut(piece.offset, piece.bytes);
-        m_mediumLength = std::max(m_mediumLength, end);
-    }
+    std::vector<Run> runs = makeRuns(pieces);
+    // New bytes first, in file order (nothing in the old file points at them yet); then the runs of
+    // the old file in the order of their last change.
+    const auto firstNew = std::stable_partition(runs.begin(), runs.end(), [this](const Run& r) { return r.lo >= m_startLength; });
+    std::stable_sort(firstNew, runs.end(), [](const Run& a, const Run& b) { return a.stamp < b.stamp; });
+    for (const Run& run : runs)
+        writeRun(run, pieces);
     if (m_mediumLength < m_length) {
         m_medium.truncate(m_length);
         m_mediumLength = m_length;
     }
     if (sync)
         m_medium.flush();
+}
+
+std::vector<WriteBehindBuffer::Run> WriteBehindBuffer::makeRuns(const std::vector<Piece>& pieces) const
+{
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& p = pieces[i];
+        const std::int64_t end = p.offset + static_cast<std::int64_t>(p.bytes.size());
+        if (!runs.empty()) {
+            Run& run = runs.back();
+            // A run never crosses the starting length: its two sides are written at different times.
+            const bool sameSide = (run.lo < m_startLength) == (p.offset < m_startLength);
+            if (sameSide && p.offset - run.hi <= kRunGap && end - run.lo <= kRunSize) {
+                run.hi = end;
+                run.last = i + 1;
+                run.stamp = std::max(run.stamp, p.stamp);
+                continue;
+            }
+        }
+        runs.push_back({p.offset, end, i, i + 1, p.stamp});
+    }
+    return runs;
+}
+
+void WriteBehindBuffer::writeRun(const Run& run, const std::vector<Piece>& pieces)
+{
+    const auto size = static_cast<std::size_t>(run.hi - run.lo);
+    if (run.last - run.first == 1) {
+        // One piece: written as it is.
+        if (run.lo < m_startLength)
+            keepOld(run.lo, std::min(run.hi, m_mediumLength));
+        writeOut(run.lo, pieces[run.first].bytes);
+        m_mediumLength = std::max(m_mediumLength, run.hi);
+        return;
+    }
+    // Several: the bytes between them are the medium's (zeros past its end), read once with the run.
+    m_run.resize(size);
+    const std::int64_t held = std::clamp(m_mediumLength, run.lo, run.hi);
+    if (held > run.lo) {
+        const std::span<std::uint8_t> old(m_run.data(), static_cast<std::size_t>(held - run.lo));
+        readMedium(run.lo, old);
+        if (run.lo < m_startLength)
+            m_undo.emplace_back(run.lo, Bytes(old.begin(), old.end()));
+    }
+    std::memset(m_run.data() + (held - run.lo), 0, static_cast<std::size_t>(run.hi - held));
+    for (std::size_t i = run.first; i < run.last; ++i)
+        std::memcpy(m_run.data() + (pieces[i].offset - run.lo), pieces[i].bytes.data(), pieces[i].bytes.size());
+    writeOut(run.lo, m_run);
+    m_mediumLength = std::max(m_mediumLength, run.hi);
 }
 
 void WriteBehindBuffer::restore()
@@ -320,7 +376,7 @@ void WriteBehindBuffer::restore()
     m_spare = Block();
     m_streamFailed = false;
     for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it)
-        m_medium.write(it->first, it->second);
+        writeOut(it->first, it->second);
     m_undo.clear();
     if (m_medium.size() != m_startLength)
         m_medium.truncate(m_startLength);

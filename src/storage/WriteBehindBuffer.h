@@ -11,6 +11,12 @@
 // a table header's counts, which every operation writes last, still reach the file after whatever
 // they commit.
 //
+// Runs. commit() groups buffered bytes that lie close together (kRunGap) on the same side of the
+// starting length into runs of at most kRunSize: the medium's bytes between them are read once with
+// the run and written back unchanged, so a run costs one read, one write and -- with verification --
+// one read-back, however many rows it holds. Runs of the old file go out in the order of the last
+// change among their bytes, and the old bytes of the whole run are kept for restore().
+//
 // Long batches. The bytes past the starting length may reach the medium before commit(): once the
 // extent at the end of the file holds kStreamSize bytes, all of it is written out and its memory
 // serves the next bytes appended (nothing in the file points at them before commit(), and restore()
@@ -27,8 +33,8 @@
 //      nobody wrote read as zeros, as in a file extended by writing past its end).
 //   3. Before a byte of the starting file is changed on the medium, its old value is kept; restore()
 //      writes those back in reverse order and cuts the medium to its starting length.
-//   4. With verification on, every byte written out (early or at commit) was read back equal
-//      before the next write is made, or the write-out raised.
+//   4. With verification on, every byte written out (early, at commit or by restore()) was read
+//      back equal before the next write is made, or the write-out raised.
 #pragma once
 
 #include "storage/DataProcessAlgo.h"
@@ -67,7 +73,8 @@ public:
     // Writes everything out (and syncs the medium when `sync`); raises the medium's error, after
     // which restore() undoes what reached the medium. The buffer is empty afterwards either way.
     void commit(bool sync);
-    // Puts the medium back as it was when the buffer was made; raises when that fails.
+    // Puts the medium back as it was when the buffer was made (reading back what it writes, with
+    // verification on); raises when that fails.
     void restore();
 
 private:
@@ -96,7 +103,31 @@ private:
         Block bytes;
         std::uint64_t stamp = 0;   // when the extent last changed
     };
+    // A stretch of buffered bytes as commit() writes it: a piece of one extent, cut at the starting
+    // length.
+    struct Piece {
+        std::int64_t offset;
+        std::span<const std::uint8_t> bytes;
+        std::uint64_t stamp;
+    };
+    // Pieces that commit() writes out together: [first, last) of its pieces, spanning [lo, hi),
+    // changed last at `stamp`.
+    struct Run {
+        std::int64_t lo;
+        std::int64_t hi;
+        std::size_t first;
+        std::size_t last;
+        std::uint64_t stamp;
+    };
     void keepOld(std::int64_t offset, std::int64_t end);
+    // Bytes the medium holds, from its view when it has one (the file lock is held).
+    void readMedium(std::int64_t offset, std::span<std::uint8_t> out);
+    // The pieces (in file order) grouped into runs: pieces on the same side of the starting length
+    // no more than kRunGap apart, each run at most kRunSize long.
+    std::vector<Run> makeRuns(const std::vector<Piece>& pieces) const;
+    // One run: its old bytes kept, the pieces laid over the bytes between them, one write read
+    // back.
+    void writeRun(const Run& run, const std::vector<Piece>& pieces);
     // Buffers a write; `next` is the first extent that starts after `offset`.
     void put(std::int64_t offset, std::span<const std::uint8_t> data, std::map<std::int64_t, Extent>::iterator next);
     void streamTail();
@@ -105,9 +136,14 @@ private:
 
     static constexpr std::int64_t kStreamSize = std::int64_t(1) << 18;   // 256 KiB: still in the processor's cache when written
     static constexpr std::int64_t kPage = 4096;
-    // Writes into the old file up to this size join their page (a flag, a link, a count); a
-    // record image stays an extent of its own, so an update reads no page around it.
+    // Writes into the old file up to this size join their page (a flag, a link, a count, a few
+    // changed bytes of a record image); a larger write stays an extent of its own, so it reads no
+    // page around it.
     static constexpr std::int64_t kJoinedWrite = 64;
+    // commit() writes buffered pieces this close together as one run, the bytes between them
+    // rewritten as they are: a write and its read-back cost more than copying a page between.
+    static constexpr std::int64_t kRunGap = kPage;
+    static constexpr std::int64_t kRunSize = std::int64_t(1) << 20;
 
     Medium& m_medium;
     int m_verifyAttempts = 0;
@@ -121,6 +157,7 @@ private:
     std::vector<std::pair<std::int64_t, Bytes>> m_undo;
     Block m_spare;                 // the memory of the last extent written out early
     Bytes m_page;                  // a page read back for a small write
+    Bytes m_run;                   // commit()'s run of several pieces
     bool m_streamFailed = false;   // an early write failed: the medium may hold stray bytes past m_mediumLength
 };
 

@@ -296,6 +296,110 @@ TEST(DatabaseBatchWriteVerify, TheWriteOutIsReadBack)
     }
 }
 
+// A verified batch that changes many rows of the old file writes them out in a few runs, not one
+// write per row. Every write of that write-out fails in turn (half its bytes landing), and a run
+// reads back wrong in its middle every time: the commit raises, the file is byte for byte as
+// before and the rows are the old ones; once healthy, the same change goes through.
+// (The undo's own writes are read back too.)
+TEST(DatabaseBatchWriteVerify, ManyRowsGoOutInRunsAndAnyFailureLeavesTheFile)
+{
+    Database db(":BA7C6");
+    db.setMediumType(MediumType::Memory);
+    ASSERT_TRUE(db.createDatabase(db.databaseName(), false, 1, "ZIP", false, "Blowfish", "", true));
+    db.setKeepConnection(true);
+    ASSERT_TRUE(db.createTable("PLAIN", {{"NAME", FieldType::String, 20}, {"N", FieldType::Integer}}));
+    FaultInjectingMedium* medium = nullptr;
+    db.wrapConnectedMedium([&](std::unique_ptr<Medium> inner) {
+        auto m = std::make_unique<FaultInjectingMedium>(std::move(inner));
+        medium = m.get();
+        return std::unique_ptr<Medium>(std::move(m));
+    });
+    Table t;
+    t.setDatabaseName(db.databaseName());
+    t.setTableName("PLAIN");
+    t.setMediumType(MediumType::Memory);
+    t.open();
+    constexpr int kRows = 300;
+    std::vector<std::string> oldNames, newNames;
+    {
+        Database::Batch fill(db);
+        for (int i = 0; i < kRows; ++i) {
+            oldNames.push_back("row " + std::to_string(i));
+            newNames.push_back(i % 3 == 0 ? "changed " + std::to_string(i) : oldNames.back());
+            addPlain(t, oldNames.back(), i);
+        }
+        fill.commit();
+    }
+    const auto fileBytes = [&] { return MemoryStreams::find(db.databaseName())->bytes; };
+    const auto change = [&] {
+        for (t.first(); !t.eof(); t.next()) {
+            const auto i = static_cast<std::size_t>(t.fieldByName("N").asInt());
+            if (newNames[i] != oldNames[i]) {
+                t.edit();
+                t.fieldByName("NAME").setString(newNames[i]);
+                t.post();
+            }
+        }
+    };
+    // How many writes the whole change takes.
+    int commitWrites = 0;
+    {
+        Database::Batch batch(db);
+        change();
+        const int writesBefore = medium->writes;
+        batch.commit();
+        commitWrites = medium->writes - writesBefore;
+    }
+    EXPECT_EQ(column(t, "NAME"), newNames);
+    EXPECT_LE(commitWrites, 5) << "the rows' writes were not grouped into runs";
+    // Back to the old rows, through the same path.
+    std::swap(oldNames, newNames);
+    {
+        Database::Batch batch(db);
+        change();
+        batch.commit();
+    }
+    std::swap(oldNames, newNames);
+    ASSERT_EQ(column(t, "NAME"), oldNames);
+    const auto reset = fileBytes();
+
+    for (int k = 1; k <= commitWrites + 1; ++k) {
+        const bool tampered = k > commitWrites;   // the last round: a run never reads back right
+        SCOPED_TRACE(tampered ? std::string("read-back differs") : "failing write " + std::to_string(k));
+        Database::Batch batch(db);
+        change();
+        int left = 3;   // every attempt at the first run (the undo's writes then land right)
+        if (tampered) {
+            medium->tamper = [&left](std::int64_t, std::vector<std::uint8_t>& bytes) {
+                if (bytes.size() > 64 && left > 0) {
+                    --left;
+                    bytes[bytes.size() / 2] ^= 0xFF;
+                }
+            };
+        } else {
+            medium->failWriteFromNow(k);
+        }
+        const std::string error = errorText([&] { batch.commit(); });
+        EXPECT_EQ(error, tampered ? "Write verification failed on file '" + db.databaseName() + "'" : "Cannot write file " + db.databaseName());
+        medium->healthy();
+        EXPECT_EQ(fileBytes(), reset);
+        EXPECT_FALSE(db.inBatch());
+        EXPECT_EQ(column(t, "NAME"), oldNames);
+    }
+    {
+        Database::Batch batch(db);
+        change();
+        batch.commit();
+    }
+    t.close();
+    db.disconnect();
+    t.open();
+    EXPECT_EQ(column(t, "NAME"), newNames);
+    t.close();
+    db.disconnect();
+    MemoryStreams::remove(db.databaseName());
+}
+
 TEST(DatabaseBatchClosed, ABatchNeedsAConnection)
 {
     Database db(":BA7C5");
