@@ -222,7 +222,8 @@ TEST_P(FolderRulesFaultTest, AFailedWriteAtAnyStepLeavesTheItemWhole)
         EXPECT_TRUE(out.imageFiles.isEmpty());
         ASSERT_EQ(c.dump(), before) << "after failing write " << k;
     }
-    EXPECT_GT(k, 5) << "a delete takes many writes";
+    // The batch writes nearby pieces out together, yet a delete still takes several writes.
+    EXPECT_GT(k, 3) << "a delete takes several writes";
     EXPECT_TRUE(c.orphans().isEmpty()) << c.orphans().join(", ").toStdString();
     EXPECT_FALSE(hasDvd(dvd));
     EXPECT_EQ(c.count(c.data->ttDVD), GetParam().folder ? 1 : 2);
