@@ -3,6 +3,7 @@
 #include "collection/CollectionData.h"
 #include "collection/CursorScope.h"
 #include "collection/FolderPlaces.h"
+#include "collection/OwnCursor.h"
 #include "collection/TextCodec.h"
 #include "collection/rows/DvdRow.h"
 #include "collection/rows/FieldAt.h"
@@ -18,15 +19,6 @@
 namespace shelfwise {
 
 namespace {
-
-std::unique_ptr<tome::Table> ownCursor(CollectionData& data, const tome::Table& shared)
-{
-    auto table = std::make_unique<tome::Table>(&data);
-    table->setDatabaseName(shared.databaseName());
-    table->setTableName(shared.tableName());
-    table->open();
-    return table;
-}
 
 struct BoxSet {
     int parent = 0;

@@ -3,6 +3,7 @@
 #include "collection/CollectionData.h"
 #include "collection/CollectionSettingsStore.h"
 #include "collection/CursorScope.h"
+#include "collection/OwnCursor.h"
 #include "collection/rows/DvdRow.h"
 #include "collection/rows/FolderRow.h"
 #include "collection/rows/PurchaseRow.h"
@@ -21,15 +22,6 @@ std::int32_t dayOf(const QDate& date)
     return date.isValid() ? static_cast<std::int32_t>(QDate(1, 1, 1).daysTo(date) + 1) : 0;
 }
 QDate dateOf(std::int32_t day) { return day > 0 ? QDate(1, 1, 1).addDays(day - 1) : QDate(); }
-
-std::unique_ptr<tome::Table> ownCursor(CollectionData& data, const tome::Table& shared)
-{
-    auto table = std::make_unique<tome::Table>(&data);
-    table->setDatabaseName(shared.databaseName());
-    table->setTableName(shared.tableName());
-    table->open();
-    return table;
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "collection/CollectionData.h"
 #include "collection/CollectionSettingsStore.h"
 #include "collection/FolderPlaces.h"
+#include "collection/OwnCursor.h"
 #include "collection/TextCodec.h"
 #include "collection/rows/DvdRow.h"
 #include "collection/rows/FieldAt.h"
@@ -19,15 +20,6 @@
 namespace shelfwise {
 
 namespace {
-
-std::unique_ptr<tome::Table> ownCursor(CollectionData& data, const tome::Table& shared)
-{
-    auto table = std::make_unique<tome::Table>(&data);
-    table->setDatabaseName(shared.databaseName());
-    table->setTableName(shared.tableName());
-    table->open();
-    return table;
-}
 
 // A field and its local part shown as one text.
 QString joined(QString text, const QString& local)

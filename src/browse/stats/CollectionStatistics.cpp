@@ -4,6 +4,7 @@
 #include "collection/CollectionSettingsStore.h"
 #include "collection/FolderPlaces.h"
 #include "collection/Money.h"
+#include "collection/OwnCursor.h"
 #include "collection/TextCodec.h"
 #include "collection/picklists/MultiValueText.h"
 #include "collection/rows/CastCrewRow.h"
@@ -26,15 +27,6 @@
 namespace shelfwise {
 
 namespace {
-
-std::unique_ptr<tome::Table> ownCursor(CollectionData& data, const tome::Table& shared)
-{
-    auto table = std::make_unique<tome::Table>(&data);
-    table->setDatabaseName(shared.databaseName());
-    table->setTableName(shared.tableName());
-    table->open();
-    return table;
-}
 
 QString textAt(tome::Table& table, int field) { return TextCodec::decode(table.field(field).bytesView()); }
 

@@ -2,6 +2,7 @@
 
 #include "collection/CollectionData.h"
 #include "collection/CollectionSettingsStore.h"
+#include "collection/OwnCursor.h"
 #include "collection/TextCodec.h"
 #include "collection/rows/DvdRow.h"
 #include "collection/rows/FolderRow.h"
@@ -40,15 +41,6 @@ SlotFields slotFields(tome::Table& cursor, const char* key)
 SlotFields fieldsOf(tome::Table& cursor, bool dvd)
 {
     return dvd ? slotFields<DvdRow>(cursor, DvdRow::kDvdId) : slotFields<FolderRow>(cursor, FolderRow::kFolderId);
-}
-
-std::unique_ptr<tome::Table> openLike(CollectionData& data, const tome::Table& shared)
-{
-    auto cursor = std::make_unique<tome::Table>(&data);
-    cursor->setDatabaseName(shared.databaseName());
-    cursor->setTableName(shared.tableName());
-    cursor->open();
-    return cursor;
 }
 
 // Ends a batch on every way out; an error while already failing is dropped for the first one.
@@ -124,8 +116,8 @@ bool ImageStorageConversion::copyAll(int mode, Outcome& outcome)
 {
     const bool toFiles = mode == ImageStore::Files;
     std::vector<std::pair<bool, std::unique_ptr<tome::Table>>> tables;
-    tables.emplace_back(true, openLike(m_data, m_data.ttDVD));
-    tables.emplace_back(false, openLike(m_data, m_data.ttFolder));
+    tables.emplace_back(true, ownCursor(m_data, m_data.ttDVD));
+    tables.emplace_back(false, ownCursor(m_data, m_data.ttFolder));
     int total = 0;
     for (const auto& t : tables)
         total += t.second->recordCount();
@@ -191,7 +183,7 @@ void ImageStorageConversion::clearRows(bool dvd, const ClearCopy& clear)
             byKey.emplace(copy.key, &copy);
     if (byKey.empty())
         return;
-    const std::unique_ptr<tome::Table> cursor = openLike(m_data, dvd ? m_data.ttDVD : m_data.ttFolder);
+    const std::unique_ptr<tome::Table> cursor = ownCursor(m_data, dvd ? m_data.ttDVD : m_data.ttFolder);
     const SlotFields f = fieldsOf(*cursor, dvd);
     Batch batch(*cursor);
     for (cursor->first(); !cursor->eof(); cursor->next()) {
