@@ -15,10 +15,10 @@
 #include "tree/CollectionTree.h"
 
 #include "e2e/ModalDriver.h"
+#include "support/QuietProfile.h"
 #include "support/ScriptedUi.h"
 
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -36,12 +36,7 @@ private slots:
     {
         QTemporaryDir dir;
         const AppPaths paths(dir.path());
-        QVERIFY(paths.ensureWritableDirs());
-        {
-            QFile options(paths.optionsIni());
-            QVERIFY(options.open(QIODevice::WriteOnly));
-            options.write("[Run]\nRunWizard=0\n[DVD]\nReorder=0\n");
-        }
+        QVERIFY(test::prepareQuietProfile(paths, "[DVD]\nReorder=0\n"));
         test::ScriptedUi ui;
         const QString file = dir.filePath(QStringLiteral("films.swl"));
         {

@@ -13,12 +13,12 @@
 #include "tree/TreeNode.h"
 
 #include "e2e/ModalDriver.h"
+#include "support/QuietProfile.h"
 #include "support/ScriptedUi.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,12 +35,7 @@ private slots:
     {
         QTemporaryDir dir;
         const AppPaths paths(dir.path());
-        QVERIFY(paths.ensureWritableDirs());
-        {
-            QFile options(paths.optionsIni());
-            QVERIFY(options.open(QIODevice::WriteOnly));
-            options.write("[Run]\nRunWizard=0\n");
-        }
+        QVERIFY(test::prepareQuietProfile(paths));
         test::ScriptedUi ui;
         const QString file = dir.filePath(QStringLiteral("films.swl"));
         int dvdId = -1;

@@ -19,12 +19,12 @@
 #include "tree/CollectionTree.h"
 
 #include "e2e/ModalDriver.h"
+#include "support/QuietProfile.h"
 #include "support/ScriptedUi.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -118,11 +118,7 @@ private slots:
         QVERIFY2(line.startsWith("listening on http://127.0.0.1:"), line.constData());
         const QByteArray base = line.mid(line.indexOf("http://"));
 
-        {
-            QFile options(paths.optionsIni());
-            QVERIFY(options.open(QIODevice::WriteOnly));
-            options.write("[Run]\nRunWizard=0\n[DVD]\nReorder=0\n[Internet]\nServiceUrl=" + base + "\n");
-        }
+        QVERIFY(test::prepareQuietProfile(paths, "[DVD]\nReorder=0\n[Internet]\nServiceUrl=" + base + "\n"));
         const QString file = dir.filePath(QStringLiteral("films.swl"));
         {
             CollectionData maker(ui);

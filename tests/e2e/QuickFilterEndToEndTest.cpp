@@ -15,6 +15,7 @@
 #include "tree/TreeNode.h"
 
 #include "e2e/ModalDriver.h"
+#include "support/QuietProfile.h"
 #include "support/ScriptedUi.h"
 
 #include <QCryptographicHash>
@@ -74,12 +75,7 @@ private slots:
     {
         QTemporaryDir dir;
         const AppPaths paths(dir.path());
-        QVERIFY(paths.ensureWritableDirs());
-        {
-            QFile options(paths.optionsIni());
-            QVERIFY(options.open(QIODevice::WriteOnly));
-            options.write("[Run]\nRunWizard=0\n");
-        }
+        QVERIFY(test::prepareQuietProfile(paths));
         test::ScriptedUi ui;
         const QString file = dir.filePath(QStringLiteral("films.swl"));
         DvdKeySet matching;

@@ -13,6 +13,7 @@
 #include "reports/PrintPreviewWindow.h"
 
 #include "e2e/ModalDriver.h"
+#include "support/QuietProfile.h"
 #include "support/ScriptedUi.h"
 
 #include <QAction>
@@ -34,12 +35,7 @@ private slots:
     {
         QTemporaryDir dir;
         const AppPaths paths(dir.path());
-        QVERIFY(paths.ensureWritableDirs());
-        {
-            QFile options(paths.optionsIni());
-            QVERIFY(options.open(QIODevice::WriteOnly));
-            options.write("[Run]\nRunWizard=0\n");
-        }
+        QVERIFY(test::prepareQuietProfile(paths));
         test::ScriptedUi ui;
         const QString file = dir.filePath(QStringLiteral("films.swl"));
         {

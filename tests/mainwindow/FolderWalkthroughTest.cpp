@@ -17,12 +17,12 @@
 #include "mainwindow/MainActions.h"
 #include "mainwindow/MainWindow.h"
 #include "program/AppPaths.h"
+#include "support/QuietProfile.h"
 #include "support/ScriptedUi.h"
 #include "tree/CollectionTree.h"
 #include "tree/TreeNode.h"
 
 #include <QAction>
-#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -38,12 +38,7 @@ private slots:
     {
         QTemporaryDir dir;
         AppPaths paths{dir.path()};
-        paths.ensureWritableDirs();
-        {
-            QFile options(paths.optionsIni());
-            QVERIFY(options.open(QIODevice::WriteOnly));
-            options.write("[Run]\nRunWizard=0\n");
-        }
+        QVERIFY(test::prepareQuietProfile(paths));
         test::ScriptedUi ui;
         const QString file = dir.filePath(QStringLiteral("walk.swl"));
         int kept = 0, moved = 0;
