@@ -6,6 +6,7 @@
 #include "storage/Table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -43,33 +44,63 @@ bool holdsFoldedScalar(std::string_view text, std::string_view key)
     return false;
 }
 
+#if defined(__SSE2__)
+// The starts among the sixteen at `at` whose first and last bytes may fold to the key's: both
+// compared with the 0x20 bit set on both sides -- every byte that folds to a key byte passes, and a
+// few others ('@' and '`', say). Reads 16 bytes at `at` and at `at + m - 1`.
+unsigned screenStarts(const unsigned char* at, std::size_t m, __m128i first, __m128i last)
+{
+    const __m128i bit = _mm_set1_epi8(0x20);
+    const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), bit);
+    const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + m - 1)), bit);
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+}
+#endif
+
 // Whether the folded bytes of `text` hold `key` (already folded, not empty), comparing in place
-// without folding the text first. Sixteen starts at a time are screened by their first and last
-// key bytes with the 0x20 bit set on both sides -- every byte that folds to a key byte passes, and
-// a few others ('@' and '`', say) -- and each start that passes is compared in full.
+// without folding the text first. Sixteen starts at a time are screened (screenStarts) and each
+// start that passes is compared in full. The starts left after the last whole block of sixteen are
+// screened by one more block ending at the text's end; a text too short for one block is screened
+// from a padded copy (most titles are).
 bool holdsFolded(std::string_view text, std::string_view key)
 {
     const std::size_t n = text.size();
     const std::size_t m = key.size();
     if (m > n)
         return false;
-    std::size_t i = 0;
 #if defined(__SSE2__)
     const auto* t = reinterpret_cast<const unsigned char*>(text.data());
-    const __m128i bit = _mm_set1_epi8(0x20);
     const __m128i first = _mm_set1_epi8(static_cast<char>(key.front() | 0x20));
     const __m128i last = _mm_set1_epi8(static_cast<char>(key.back() | 0x20));
-    for (; i + m - 1 + 16 <= n; i += 16) {
-        const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i)), bit);
-        const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + m - 1)), bit);
-        auto starts = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+    // Whether any of `starts` (bits for the starts at `base` on) begins the key.
+    const auto anyFolds = [&](std::size_t base, unsigned starts) {
         for (; starts != 0; starts &= starts - 1)
-            if (foldsTo(t + i + static_cast<unsigned>(__builtin_ctz(starts)), key))
+            if (foldsTo(t + base + static_cast<unsigned>(__builtin_ctz(starts)), key))
                 return true;
+        return false;
+    };
+    const std::size_t startCount = n - m + 1;   // starts 0 .. n - m
+    if (startCount < 16) {
+        constexpr std::size_t kPadded = 64;
+        if (m - 1 + 16 > kPadded)
+            return holdsFoldedScalar(text, key);
+        alignas(16) unsigned char padded[kPadded] = {};
+        std::memcpy(padded, t, n);
+        return anyFolds(0, screenStarts(padded, m, first, last) & ((1u << startCount) - 1));
     }
+    std::size_t i = 0;
+    for (; i + 16 <= startCount; i += 16)
+        if (anyFolds(i, screenStarts(t + i, m, first, last)))
+            return true;
+    if (i == startCount)
+        return false;
+    // The last block ends at the text's end and overlaps the one before: its starts below `i` were
+    // screened already.
+    const std::size_t base = startCount - 16;
+    return anyFolds(base, screenStarts(t + base, m, first, last) & ~((1u << (i - base)) - 1));
+#else
+    return holdsFoldedScalar(text, key);
 #endif
-    // The starts left (all of them without SSE2).
-    return holdsFoldedScalar(text.substr(i), key);
 }
 
 } // namespace

@@ -109,12 +109,16 @@ TEST_F(SearchRunTest, BasicSearchFindsTheSameInShortAndLongTexts)
 }
 
 // The in-place scan screens sixteen starts at a time: a key at every offset from a block's start,
-// across a block's end, at the text's very end, near misses and a byte its screen lets through ('`'
-// for '@') give what folding the whole text and searching it gives.
+// across a block's end, in the last block that overlaps the one before, at the text's very end, in
+// a text shorter than one block (and one whose key is too long for its padded copy), near misses
+// and a byte its screen lets through ('`' for '@') give what folding the whole text and searching
+// it gives.
 TEST_F(SearchRunTest, BasicSearchFindsAKeyAtEveryOffset)
 {
-    const char* const pieces[] = {"OrChEsTrAl", "orchestra", "rchestral", "`x@", "@X@", "a b", "a-b", "1/2"};
-    const char* const keys[] = {"orchestral", "@x@", "A B", "1/2", "l"};
+    const char* const longPiece = "An Overture For Strings, Brass And Timpani In D Minor";   // 53 bytes
+    const char* const pieces[] = {"OrChEsTrAl", "orchestra", "rchestral", "`x@", "@X@", "a b", "a-b", "1/2",
+                                  longPiece,    "AN OVERTURE FOR STRINGS, BRASS AND TIMPANI IN D MINO"};
+    const char* const keys[] = {"orchestral", "@x@", "A B", "1/2", "l", "an overture for strings, brass and timpani in d minor"};
     std::vector<QString> notes;
     for (const char* piece : pieces)
         for (int before = 0; before <= 34; ++before)
