@@ -238,6 +238,27 @@ TEST_F(DatabaseBatchTest, DeleteRecordsByKeyWhetherShownOrNot)
     expectOldRows();
 }
 
+// A write-verified in-memory file with one table "PLAIN" (NAME, N), its medium wrapped so a test can
+// fail or tamper with writes, and `t` open on the table.
+FaultInjectingMedium* openVerifiedPlain(Database& db, Table& t)
+{
+    db.setMediumType(MediumType::Memory);
+    EXPECT_TRUE(db.createDatabase(db.databaseName(), false, 1, "ZIP", false, "Blowfish", "", true));
+    db.setKeepConnection(true);
+    EXPECT_TRUE(db.createTable("PLAIN", {{"NAME", FieldType::String, 20}, {"N", FieldType::Integer}}));
+    FaultInjectingMedium* medium = nullptr;
+    db.wrapConnectedMedium([&](std::unique_ptr<Medium> inner) {
+        auto m = std::make_unique<FaultInjectingMedium>(std::move(inner));
+        medium = m.get();
+        return std::unique_ptr<Medium>(std::move(m));
+    });
+    t.setDatabaseName(db.databaseName());
+    t.setTableName("PLAIN");
+    t.setMediumType(MediumType::Memory);
+    t.open();
+    return medium;
+}
+
 TEST(DatabaseBatchWriteVerify, TheWriteOutIsReadBack)
 {
     struct Case {
@@ -248,21 +269,9 @@ TEST(DatabaseBatchWriteVerify, TheWriteOutIsReadBack)
     for (const Case c : {Case{"once", 1, true}, Case{"always", 1000, false}}) {
         SCOPED_TRACE(c.name);
         Database db(":BA7C4");
-        db.setMediumType(MediumType::Memory);
-        ASSERT_TRUE(db.createDatabase(db.databaseName(), false, 1, "ZIP", false, "Blowfish", "", true));
-        db.setKeepConnection(true);
-        ASSERT_TRUE(db.createTable("PLAIN", {{"NAME", FieldType::String, 20}, {"N", FieldType::Integer}}));
-        FaultInjectingMedium* medium = nullptr;
-        db.wrapConnectedMedium([&](std::unique_ptr<Medium> inner) {
-            auto m = std::make_unique<FaultInjectingMedium>(std::move(inner));
-            medium = m.get();
-            return std::unique_ptr<Medium>(std::move(m));
-        });
         Table t;
-        t.setDatabaseName(db.databaseName());
-        t.setTableName("PLAIN");
-        t.setMediumType(MediumType::Memory);
-        t.open();
+        FaultInjectingMedium* medium = openVerifiedPlain(db, t);
+        ASSERT_NE(medium, nullptr);
         addPlain(t, "kept", 1);
         const auto before = MemoryStreams::find(db.databaseName())->bytes;
         const auto oldLength = static_cast<std::int64_t>(before.size());
@@ -304,21 +313,9 @@ TEST(DatabaseBatchWriteVerify, TheWriteOutIsReadBack)
 TEST(DatabaseBatchWriteVerify, ManyRowsGoOutInRunsAndAnyFailureLeavesTheFile)
 {
     Database db(":BA7C6");
-    db.setMediumType(MediumType::Memory);
-    ASSERT_TRUE(db.createDatabase(db.databaseName(), false, 1, "ZIP", false, "Blowfish", "", true));
-    db.setKeepConnection(true);
-    ASSERT_TRUE(db.createTable("PLAIN", {{"NAME", FieldType::String, 20}, {"N", FieldType::Integer}}));
-    FaultInjectingMedium* medium = nullptr;
-    db.wrapConnectedMedium([&](std::unique_ptr<Medium> inner) {
-        auto m = std::make_unique<FaultInjectingMedium>(std::move(inner));
-        medium = m.get();
-        return std::unique_ptr<Medium>(std::move(m));
-    });
     Table t;
-    t.setDatabaseName(db.databaseName());
-    t.setTableName("PLAIN");
-    t.setMediumType(MediumType::Memory);
-    t.open();
+    FaultInjectingMedium* medium = openVerifiedPlain(db, t);
+    ASSERT_NE(medium, nullptr);
     constexpr int kRows = 300;
     std::vector<std::string> oldNames, newNames;
     {
