@@ -1,7 +1,7 @@
 #include "exchange/ExchangeWizard.h"
 
-#include "program/IniFile.h"
 #include "program/UiServices.h"
+#include "widgets/WindowPlace.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -64,27 +64,12 @@ ExchangeWizard::~ExchangeWizard() = default;
 void ExchangeWizard::setUiIni(const QString& path)
 {
     m_uiIni = path;
-    const IniFile ini = IniFile::load(path);
-    const QString section = QLatin1String(kLayoutSection);
-    if (!ini.hasKey(section, QStringLiteral("Width")))
-        return;
-    const int w = ini.readInt(section, QStringLiteral("Width"), width());
-    const int h = ini.readInt(section, QStringLiteral("Height"), height());
-    resize(std::max(w, minimumWidth()), std::max(h, minimumHeight()));
-    move(ini.readInt(section, QStringLiteral("Left"), x()), ini.readInt(section, QStringLiteral("Top"), y()));
+    WindowPlace::restore(*this, m_uiIni, QLatin1String(kLayoutSection));
 }
 
 void ExchangeWizard::done(int result)
 {
-    if (!m_uiIni.isEmpty()) {
-        IniFile ini = IniFile::load(m_uiIni);
-        const QString section = QLatin1String(kLayoutSection);
-        ini.writeInt(section, QStringLiteral("Width"), width());
-        ini.writeInt(section, QStringLiteral("Height"), height());
-        ini.writeInt(section, QStringLiteral("Top"), y());
-        ini.writeInt(section, QStringLiteral("Left"), x());
-        ini.save(m_uiIni, true);
-    }
+    WindowPlace::save(*this, m_uiIni, QLatin1String(kLayoutSection));
     QDialog::done(result);
 }
 
