@@ -15,6 +15,7 @@
 #include "mainwindow/MainActions.h"
 #include "mainwindow/MainWindow.h"
 #include "program/AppPaths.h"
+#include "support/QuietProfile.h"
 #include "support/ScriptedUi.h"
 #include "tree/CollectionTree.h"
 #include "tree/TreeNode.h"
@@ -22,7 +23,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -45,11 +45,7 @@ class CollectionToolsActionsTest : public QObject {
 
         explicit Fixture(bool withPassword)
         {
-            paths.ensureWritableDirs();
-            QFile options(paths.optionsIni());
-            if (options.open(QIODevice::WriteOnly))
-                options.write("[Run]\nRunWizard=0\n");
-            options.close();
+            test::prepareQuietProfile(paths);
             const QString file = dir.filePath(QStringLiteral("c.swl"));
             {
                 CollectionData maker(ui);

@@ -12,6 +12,7 @@
 #include "program/RecentFiles.h"
 #include "storage/Table.h"
 #include "support/DamagedCollection.h"
+#include "support/QuietProfile.h"
 #include "support/ScriptedUi.h"
 #include "tree/CollectionTree.h"
 #include "tree/TreeNode.h"
@@ -31,10 +32,7 @@ struct QuietProfile {
     AppPaths paths{dir.path()};
     QuietProfile()
     {
-        paths.ensureWritableDirs();
-        QFile options(paths.optionsIni());
-        if (options.open(QIODevice::WriteOnly))
-            options.write("[Run]\nRunWizard=0\n");
+        test::prepareQuietProfile(paths);
     }
     QString filePath(const QString& name) const { return dir.filePath(name); }
 };

@@ -18,6 +18,7 @@
 #include "mainwindow/MainActions.h"
 #include "mainwindow/MainWindow.h"
 #include "program/AppPaths.h"
+#include "support/QuietProfile.h"
 #include "support/ScriptedUi.h"
 #include "tree/CollectionTree.h"
 #include "tree/TreeImages.h"
@@ -26,7 +27,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -50,11 +50,7 @@ class FolderEditActionsTest : public QObject {
 
         explicit Fixture(const QString& password = QString())
         {
-            paths.ensureWritableDirs();
-            QFile options(paths.optionsIni());
-            if (options.open(QIODevice::WriteOnly))
-                options.write("[Run]\nRunWizard=0\n");
-            options.close();
+            test::prepareQuietProfile(paths);
             const QString file = dir.filePath(QStringLiteral("c.swl"));
             {
                 CollectionData maker(ui);

@@ -15,6 +15,7 @@
 #include "mainwindow/MainWindow.h"
 #include "program/AppPaths.h"
 #include "purchases/PurchaseManager.h"
+#include "support/QuietProfile.h"
 #include "support/ScriptedUi.h"
 #include "tree/CollectionTree.h"
 #include "tree/TreeNode.h"
@@ -22,7 +23,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QSortFilterProxyModel>
 #include <QTest>
@@ -36,10 +36,7 @@ struct Profile {
     AppPaths paths{dir.path()};
     Profile()
     {
-        paths.ensureWritableDirs();
-        QFile f(paths.optionsIni());
-        if (f.open(QIODevice::WriteOnly))
-            f.write("[Run]\nRunWizard=0\n");
+        test::prepareQuietProfile(paths);
     }
 };
 

@@ -14,11 +14,11 @@
 #include "purchases/PurchaseManager.h"
 #include "reports/PrintDialog.h"
 #include "reports/PrintPreviewWindow.h"
+#include "support/QuietProfile.h"
 #include "support/ScriptedUi.h"
 
 #include <QAction>
 #include <QDate>
-#include <QFile>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -93,11 +93,7 @@ struct Fixture {
 
     Fixture()
     {
-        paths.ensureWritableDirs();
-        QFile options(paths.optionsIni());
-        if (options.open(QIODevice::WriteOnly))
-            options.write("[Run]\nRunWizard=0\n");
-        options.close();
+        test::prepareQuietProfile(paths);
         file = writeCollection(paths, ui, dir.filePath(QStringLiteral("print.swl")));
         data = std::make_unique<CollectionData>(ui);
         window = std::make_unique<MainWindow>(paths, ui, *data, file);

@@ -13,12 +13,12 @@
 #include "online/TitleClient.h"
 #include "online/UploadWindow.h"
 #include "program/AppPaths.h"
+#include "support/QuietProfile.h"
 #include "support/ScriptedUi.h"
 #include "tree/CollectionTree.h"
 #include "tree/TreeNode.h"
 
 #include <QAction>
-#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -58,11 +58,7 @@ private slots:
         const QString base = QString::fromLatin1(line.mid(line.indexOf("http://")));
 
         AppPaths paths(dir.filePath(QStringLiteral("profile")));
-        paths.ensureWritableDirs();
-        QFile options(paths.optionsIni());
-        QVERIFY(options.open(QIODevice::WriteOnly));
-        options.write("[Run]\nRunWizard=0\n[Internet]\nServiceUrl=" + base.toUtf8() + "\n");
-        options.close();
+        QVERIFY(test::prepareQuietProfile(paths, "[Internet]\nServiceUrl=" + base.toUtf8() + "\n"));
         test::ScriptedUi ui;
         const QString file = dir.filePath(QStringLiteral("sample.swl"));
         {

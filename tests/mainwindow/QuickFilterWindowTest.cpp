@@ -30,6 +30,7 @@
 #include "purchases/PurchaseManager.h"
 #include "tree/CollectionTree.h"
 #include "tree/TreeNode.h"
+#include "support/QuietProfile.h"
 #include "support/ScriptedUi.h"
 #include "storage/FilterBuilder.h"
 #include "storage/Table.h"
@@ -135,11 +136,7 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         m_paths = std::make_unique<AppPaths>(m_dir->path());
-        QVERIFY(m_paths->ensureWritableDirs());
-        QFile options(m_paths->optionsIni());
-        QVERIFY(options.open(QIODevice::WriteOnly));
-        options.write("[Run]\nRunWizard=0\n");
-        options.close();
+        QVERIFY(test::prepareQuietProfile(*m_paths));
         m_file = m_dir->filePath(QStringLiteral("films.swl"));
         QVERIFY(writeCollection(*m_paths, m_ui, m_file, m_ids));
         m_data = std::make_unique<CollectionData>(m_ui);

@@ -16,12 +16,12 @@
 #include "mainwindow/MainWindow.h"
 #include "program/AppPaths.h"
 #include "search/SearchPanel.h"
+#include "support/QuietProfile.h"
 #include "support/ScriptedUi.h"
 #include "tree/CollectionTree.h"
 #include "tree/TreeNode.h"
 
 #include <QAction>
-#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -47,11 +47,7 @@ class SearchSectionsRefillTest : public QObject {
 
         Fixture()
         {
-            paths.ensureWritableDirs();
-            QFile options(paths.optionsIni());
-            if (options.open(QIODevice::WriteOnly))
-                options.write("[Run]\nRunWizard=0\n[DVD]\nReorder=0\n");
-            options.close();
+            test::prepareQuietProfile(paths, "[DVD]\nReorder=0\n");
             const QString file = dir.filePath(QStringLiteral("c.swl"));
             {
                 CollectionData maker(ui);
