@@ -349,15 +349,18 @@ bool HtmlSiteWriter::writeOut(const QByteArray& name, const QByteArray& bytes, R
     return true;
 }
 
-void HtmlSiteWriter::appendNoFramesPage(QByteArray& out, int selected, const QByteArray& record) const
+void HtmlSiteWriter::appendNoFramesPage(QByteArray& out, int selected, const RecordWriter& record) const
 {
     const Templates& t = *m_templates;
-    out.reserve(out.size() + t.nfIndex.literalSize() + t.nfMenu.literalSize() + m_menuLines.size() + record.size() + 64);
+    out.reserve(out.size() + t.nfIndex.literalSize() + t.nfMenu.literalSize() + m_menuLines.size() + 4096);
     t.nfIndex.appendFilledWith(out, [&](QByteArray& o, int tag) {
         switch (tag) {
         case CollectionName: o += m_name; break;
         case CollectionDate: o += m_date; break;
-        case Record: o += record; break;
+        case Record:
+            if (record)
+                record(o);
+            break;
         case NoFrameMenu:
             t.nfMenu.appendFilledWith(o, [&](QByteArray& m, int menuTag) {
                 if (menuTag != ListItems)
@@ -462,7 +465,7 @@ HtmlSiteWriter::Result HtmlSiteWriter::write()
             return result;
     } else {
         QByteArray index;
-        appendNoFramesPage(index, -1, {});
+        appendNoFramesPage(index, -1, nullptr);
         if (!writeOut("index.html", index, result))
             return result;
     }
@@ -525,7 +528,7 @@ bool HtmlSiteWriter::writeItems(Result& result)
     };
     constexpr std::size_t kAhead = 24;
     std::size_t next = 0;
-    QByteArray record, page; // reused from page to page
+    QByteArray page, contains; // reused from page to page
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (m_cancel && m_cancel()) {
             waitAll();
@@ -555,26 +558,28 @@ bool HtmlSiteWriter::writeItems(Result& result)
             written[std::size_t(job.owner)][std::size_t(job.slot)] = true;
         }
 
-        record.resize(0);
-        if (item.box) {
-            QByteArray contains;
-            const std::vector<int> contents = m_index.boxContents(item.id);
-            for (std::size_t k = 0; k < contents.size(); ++k) {
-                contains += "\n\n";
-                records.appendDvdRecord(contains, contents[k], written[k + 1]);
+        // The record is written straight into the page where its tag stands.
+        auto appendRecord = [&](QByteArray& o) {
+            if (item.box) {
+                contains.resize(0);
+                const std::vector<int> contents = m_index.boxContents(item.id);
+                for (std::size_t k = 0; k < contents.size(); ++k) {
+                    contains += "\n\n";
+                    records.appendDvdRecord(contains, contents[k], written[k + 1]);
+                }
+                records.appendBoxRecord(o, item.id, {written[0][0], written[0][1]}, contains);
+            } else {
+                records.appendDvdRecord(o, item.id, written[0]);
             }
-            records.appendBoxRecord(record, item.id, {written[0][0], written[0][1]}, contains);
-        } else {
-            records.appendDvdRecord(record, item.id, written[0]);
-        }
+        };
         page.resize(0);
         if (m_options.frames)
-            t.fDataDefault.appendFilledWith(page, [&record](QByteArray& o, int tag) {
+            t.fDataDefault.appendFilledWith(page, [&appendRecord](QByteArray& o, int tag) {
                 if (tag == Record)
-                    o += record;
+                    appendRecord(o);
             });
         else
-            appendNoFramesPage(page, int(i), record);
+            appendNoFramesPage(page, int(i), appendRecord);
         if (!writeOut(pageFileName(item), page, result)) {
             waitAll();
             return false;
