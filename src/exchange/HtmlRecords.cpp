@@ -97,6 +97,16 @@ std::string_view stored(tome::Table& t, int index, std::string& scratch)
     return scratch;
 }
 
+// Makes row `row` current; a step to the next row as a walk makes it, so the cursor reads ahead
+// (a disc's rows mostly follow each other).
+void moveTo(tome::Table& t, int row)
+{
+    if (!t.eof() && t.recNo() + 1 == row)
+        t.next();
+    else
+        t.setRecNo(row);
+}
+
 const QByteArrayView kBreakBytes("<br />");
 const QByteArrayView kCommaBytes(", ");
 
@@ -256,7 +266,7 @@ void HtmlRecords::appendPeople(QByteArray& out, int people, bool crew)
     const std::size_t kind = 2 * std::size_t(people) + (crew ? 1 : 0);
     bool first = true;
     for (int i = m_peopleStart[kind]; i < m_peopleStart[kind + 1]; ++i) {
-        m_cast.setRecNo(m_peopleRows[std::size_t(i)]);
+        moveTo(m_cast, m_peopleRows[std::size_t(i)]);
         const std::string_view name = stored(m_cast, m_castName, m_castScratch[0]);
         const std::string_view role = stored(m_cast, m_castRole, m_castScratch[1]);
         if (name.empty() && role.empty())
@@ -277,7 +287,7 @@ void HtmlRecords::appendDiscs(QByteArray& out, int dvdId)
     std::array<std::string_view, std::tuple_size_v<decltype(m_discFields)>> f;
     for (int d = range->second.first; d < range->second.second; ++d) {
         const DiscRef& disc = m_discRows[std::size_t(d)];
-        m_discs.setRecNo(disc.row);
+        moveTo(m_discs, disc.row);
         for (std::size_t i = 0; i < f.size(); ++i)
             f[i] = stored(m_discs, m_discFields[i], m_discScratch[i]);
         out += "\n<br />\n";

@@ -155,6 +155,22 @@ QByteArray temporaryName(const QByteArray& fileName)
            ".part";
 }
 
+// Gives the unnamed file open as `fd` the name `name` in `folder`; linkat()'s result and errno. The
+// file is named through its descriptor where the system lets this process do that, else through
+// its /proc path (`self`).
+int linkUnnamed(int fd, const char* self, int folder, const char* name)
+{
+    static std::atomic<bool> byDescriptor{true};
+    if (byDescriptor.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != ENOENT && errno != EPERM && errno != EINVAL)
+            return -1;
+        byDescriptor.store(false, std::memory_order_relaxed);
+    }
+    return ::linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW);
+}
+
 // saveFile() for `fileName` in the folder open as `folder`.
 std::optional<QString> saveAt(int folder, const QByteArray& fileName, QByteArrayView bytes)
 {
@@ -173,7 +189,7 @@ std::optional<QString> saveAt(int folder, const QByteArray& fileName, QByteArray
         }
         char self[32];
         std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-        if (::linkat(AT_FDCWD, self, folder, target, AT_SYMLINK_FOLLOW) == 0) {
+        if (linkUnnamed(fd, self, folder, target) == 0) {
             if (::close(fd) != 0) {
                 const int error = errno;
                 ::unlinkat(folder, target, 0);
@@ -188,7 +204,7 @@ std::optional<QString> saveAt(int folder, const QByteArray& fileName, QByteArray
             int linked = -1;
             for (int attempt = 0; linked != 0 && attempt <= 100; ++attempt) {
                 temporary = temporaryName(fileName);
-                linked = ::linkat(AT_FDCWD, self, folder, temporary.constData(), AT_SYMLINK_FOLLOW);
+                linked = linkUnnamed(fd, self, folder, temporary.constData());
                 if (linked != 0 && errno != EEXIST)
                     break;
             }

@@ -275,16 +275,88 @@ void HtmlText::appendStoredLines(QByteArray& out, std::string_view stored)
     out.append(text.sliced(run));
 }
 
+namespace {
+
+bool isAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// Whether an ASCII address is plainly a web link isLinkable() takes: "http://", "https://" or
+// "ftp://", a host of letter-digit-hyphen labels whose last one starts with a letter (so no IP
+// address), then nothing or a path of letters, digits and - . _ ~ /. Anything else is left to
+// isLinkable().
+bool isPlainWebLink(std::string_view url)
+{
+    std::size_t at = 0;
+    for (const std::string_view scheme : {std::string_view("http://"), std::string_view("https://"),
+                                          std::string_view("ftp://")})
+        if (url.starts_with(scheme)) {
+            at = scheme.size();
+            break;
+        }
+    if (at == 0)
+        return false;
+    const std::size_t hostEnd = std::min(url.find('/', at), url.size());
+    const std::string_view host = url.substr(at, hostEnd - at);
+    if (host.empty() || host.size() > 253)
+        return false;
+    std::size_t labelStart = 0;
+    for (std::size_t i = 0; i <= host.size(); ++i) {
+        if (i < host.size() && host[i] != '.') {
+            if (!isAsciiAlnum(host[i]) && host[i] != '-')
+                return false;
+            continue;
+        }
+        const std::string_view label = host.substr(labelStart, i - labelStart);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+            return false;
+        if (i == host.size() && !((label.front() >= 'a' && label.front() <= 'z') || (label.front() >= 'A' && label.front() <= 'Z')))
+            return false;
+        labelStart = i + 1;
+    }
+    for (std::size_t i = hostEnd; i < url.size(); ++i) {
+        const char c = url[i];
+        if (!isAsciiAlnum(c) && c != '-' && c != '.' && c != '_' && c != '~' && c != '/')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void HtmlText::appendStoredLinks(QByteArray& out, std::string_view stored)
 {
     if (stored.empty())
         return;
-    out += links(TextCodec::decode(stored)).toUtf8();
+    if (!isAscii(stored)) {
+        out += links(TextCodec::decode(stored)).toUtf8();
+        return;
+    }
+    // links() item by item: the plain web links and the texts that hold no scheme are decided here,
+    // the rest by isLinkable().
+    std::size_t start = 0;
+    while (start <= stored.size()) {
+        const std::size_t end = std::min(stored.find('|', start), stored.size());
+        const std::string_view item = asciiTrimmed(stored.substr(start, end - start));
+        start = end + 1;
+        if (item.empty())
+            continue;
+        const bool linkable = isPlainWebLink(item) ||
+                              (item.find(':') != std::string_view::npos && isLinkable(QString::fromLatin1(item.data(), qsizetype(item.size()))));
+        if (linkable) {
+            out.append("<a href=\"");
+            appendEscaped(out, view(item));
+            out.append("\" target=\"_blank\" rel=\"noopener\">");
+            appendEscaped(out, view(item));
+            out.append("</a>");
+        } else {
+            appendEscaped(out, view(item));
+        }
+        out.append("<br />");
+    }
 }
 
 void HtmlText::appendStoredCastLine(QByteArray& out, std::string_view name, std::string_view role)
 {
-    QByteArray scratch;
+    thread_local QByteArray scratch; // kept from line to line: a list of many lines makes it once
     appendEscaped(out, utf8Of(name, scratch));
     if (!name.empty() && !role.empty())
         out.append(" - ");
