@@ -1,5 +1,6 @@
 #include "exchange/HtmlRecords.h"
 
+#include "exchange/HtmlBytes.h"
 #include "exchange/HtmlTags.h"
 #include "exchange/HtmlText.h"
 
@@ -272,7 +273,7 @@ void HtmlRecords::appendPeople(QByteArray& out, int people, bool crew)
         if (name.empty() && role.empty())
             continue;
         if (!first)
-            out += kBreakBytes;
+            HtmlBytes::append(out, kBreakBytes);
         first = false;
         HtmlText::appendStoredCastLine(out, name, role);
     }
@@ -290,7 +291,7 @@ void HtmlRecords::appendDiscs(QByteArray& out, int dvdId)
         moveTo(m_discs, disc.row);
         for (std::size_t i = 0; i < f.size(); ++i)
             f[i] = stored(m_discs, m_discFields[i], m_discScratch[i]);
-        out += "\n<br />\n";
+        HtmlBytes::append(out, "\n<br />\n");
         m_disc.appendFilledWith(out, [&](QByteArray& o, int tag) {
             switch (tag) {
             case DiscTitle: HtmlText::appendStoredEscaped(o, f[0]); break;

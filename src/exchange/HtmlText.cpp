@@ -1,5 +1,7 @@
 #include "exchange/HtmlText.h"
 
+#include "exchange/HtmlBytes.h"
+
 #include "collection/TextCodec.h"
 
 #include <QUrl>
@@ -206,11 +208,11 @@ void HtmlText::appendEscaped(QByteArray& out, QByteArrayView utf8)
         const char* ref = byteReference(utf8[i]);
         if (!ref)
             continue;
-        out.append(utf8.sliced(run, i - run));
-        out.append(ref);
+        HtmlBytes::append(out, utf8.sliced(run, i - run));
+        HtmlBytes::append(out, ref);
         run = i + 1;
     }
-    out.append(utf8.sliced(run));
+    HtmlBytes::append(out, utf8.sliced(run));
 }
 
 void HtmlText::appendStoredEscaped(QByteArray& out, std::string_view stored)
@@ -236,19 +238,19 @@ void HtmlText::appendStoredCombined(QByteArray& out, std::string_view value, std
             const char c = i < part.size() ? part[i] : '|';
             if (c != '|' && c != '\r' && c != '\n' && !byteReference(c))
                 continue;
-            out.append(view(part.substr(run, i - run)));
+            HtmlBytes::append(out, view(part.substr(run, i - run)));
             if (i < part.size()) {
                 if (c == '|')
-                    out.append(separator);
+                    HtmlBytes::append(out, separator);
                 else if (const char* ref = byteReference(c))
-                    out.append(ref);
+                    HtmlBytes::append(out, ref);
             }
             run = i + 1;
         }
     };
     append(a);
     if (!a.empty() && !b.empty())
-        out.append(separator);
+        HtmlBytes::append(out, separator);
     append(b);
 }
 
@@ -262,17 +264,17 @@ void HtmlText::appendStoredLines(QByteArray& out, std::string_view stored)
         const char* ref = byteReference(c);
         if (!ref && c != '\r' && c != '\n')
             continue;
-        out.append(text.sliced(run, i - run));
+        HtmlBytes::append(out, text.sliced(run, i - run));
         if (ref) {
-            out.append(ref);
+            HtmlBytes::append(out, ref);
         } else {
-            out.append("<br />");
+            HtmlBytes::append(out, "<br />");
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
         }
         run = i + 1;
     }
-    out.append(text.sliced(run));
+    HtmlBytes::append(out, text.sliced(run));
 }
 
 namespace {
@@ -342,15 +344,15 @@ void HtmlText::appendStoredLinks(QByteArray& out, std::string_view stored)
         const bool linkable = isPlainWebLink(item) ||
                               (item.find(':') != std::string_view::npos && isLinkable(QString::fromLatin1(item.data(), qsizetype(item.size()))));
         if (linkable) {
-            out.append("<a href=\"");
+            HtmlBytes::append(out, "<a href=\"");
             appendEscaped(out, view(item));
-            out.append("\" target=\"_blank\" rel=\"noopener\">");
+            HtmlBytes::append(out, "\" target=\"_blank\" rel=\"noopener\">");
             appendEscaped(out, view(item));
-            out.append("</a>");
+            HtmlBytes::append(out, "</a>");
         } else {
             appendEscaped(out, view(item));
         }
-        out.append("<br />");
+        HtmlBytes::append(out, "<br />");
     }
 }
 
@@ -359,7 +361,7 @@ void HtmlText::appendStoredCastLine(QByteArray& out, std::string_view name, std:
     thread_local QByteArray scratch; // kept from line to line: a list of many lines makes it once
     appendEscaped(out, utf8Of(name, scratch));
     if (!name.empty() && !role.empty())
-        out.append(" - ");
+        HtmlBytes::append(out, " - ");
     appendEscaped(out, utf8Of(role, scratch));
 }
 
@@ -375,7 +377,7 @@ void HtmlText::appendStoredTrimmed(QByteArray& out, std::string_view stored, QBy
     if (trimmed.empty())
         return;
     appendEscaped(out, view(trimmed));
-    out.append(suffix);
+    HtmlBytes::append(out, suffix);
 }
 
 } // namespace shelfwise
