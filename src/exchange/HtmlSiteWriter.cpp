@@ -545,7 +545,15 @@ bool HtmlSiteWriter::writeItems(Result& result)
     constexpr std::size_t kAhead = 24;
     std::size_t next = 0;
     QByteArray page, contains; // reused from page to page
+    // The collection's file stays locked for reading over a run of pages (each record would take
+    // and drop the lock otherwise), and is let go between runs so other connections get to write.
+    constexpr std::size_t kPagesPerHold = 64;
+    std::optional<tome::Table::ReadHold> hold;
     for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i % kPagesPerHold == 0) {
+            hold.reset();
+            hold.emplace(records.dvds());
+        }
         if (m_cancel && m_cancel()) {
             waitAll();
             result.outcome = Outcome::Cancelled;
