@@ -7,7 +7,9 @@
 // each DVD id, the discs of each DVD and the cast and crew rows of each disc, as row numbers in
 // table order. A record then reads its rows by number and writes them straight into the caller's
 // page: a site asks for nearly every disc, a walk costs far less than a filtered lookup per DVD and
-// per disc, and no disc is kept as HTML between pages. The cursors stay on the thread that made them.
+// per disc, and no disc is kept as HTML between pages. The row numbers hold while the site is written:
+// nothing changes the collection meanwhile (the wizard blocks the window below it). The cursors stay
+// on the thread that made them.
 //
 // Records are built as UTF-8 straight from the fields' stored bytes, read by position, into the
 // caller's buffer (HtmlText's stored forms): a site of many thousand records makes no QString per

@@ -405,9 +405,15 @@ QByteArray HtmlSiteWriter::framesMenu(bool wishlist) const
         if (item.wishlist != wishlist)
             continue;
         // Rows alternate by their place in the whole index.
-        rows += QStringLiteral("<tr><td class=\"%1\"><a href=\"%2\" target=\"data\">%3</a></td></tr>\n")
-                    .arg(i % 2 == 1 ? QStringLiteral("lite") : QStringLiteral("dark"), pageName(item), itemText(item))
-                    .toUtf8();
+        rows += "<tr><td class=\"";
+        rows += i % 2 == 1 ? "lite" : "dark";
+        rows += "\"><a href=\"";
+        rows += pageFileName(item);
+        rows += "\" target=\"data\">";
+        HtmlText::appendEscaped(rows, item.name.toUtf8());
+        if (item.box)
+            rows += " [Box Set]";
+        rows += "</a></td></tr>\n";
     }
     QByteArray links;
     if (m_options.include == HtmlExportOptions::Include::Both)
