@@ -15,7 +15,10 @@
 // Ends with
 //   ratio html_site: VALUE (goal ≤ 3)
 //   ratio html_thumbnails: VALUE (goal ≤ 1.2)
-// VALUE = our median / the reference's median (wall-clock).
+//   ratio html_site_cpu: VALUE (goal ≤ 3)
+// VALUE = our median / the reference's median: wall-clock, and for html_site_cpu the CPU time of the
+// benchmark's thread (the site without images is written on that thread alone, so this is all the
+// work either side does, and it varies far less than the wall-clock on a shared machine).
 #include "collection/CollectionData.h"
 #include "collection/CollectionSampleGenerator.h"
 #include "collection/rows/DvdRow.h"
@@ -73,6 +76,22 @@ struct Sample {
 };
 
 Sample* g_sample = nullptr;
+
+// The MedianReporter that also keeps the median CPU times, under "NAME/cpu".
+class Reporter : public bench::MedianReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                cpuMedians[run.run_name.function_name + "/cpu"] = run.GetAdjustedCPUTime();
+        MedianReporter::ReportRuns(runs);
+    }
+    void addCpuMedians() { medians.insert(cpuMedians.begin(), cpuMedians.end()); }
+
+private:
+    std::map<std::string, double> cpuMedians;
+};
 
 [[noreturn]] void fail(const char* what)
 {
@@ -314,11 +333,13 @@ int main(int argc, char** argv)
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     makeSample();
-    bench::MedianReporter reporter;
+    Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    reporter.addCpuMedians();
     reporter.ratio("html_site", "BM_SiteOurs", "BM_SitePlainWrites", "3");
     reporter.ratio("html_thumbnails", "BM_ThumbnailsOurs", "BM_ThumbnailsQt", "1.2");
+    reporter.ratio("html_site_cpu", "BM_SiteOurs/cpu", "BM_SitePlainWrites/cpu", "3");
     const int status = reporter.finish();
     delete g_sample;
     return status;

@@ -145,21 +145,25 @@ void TextCodec::appendUtf8(QByteArray& out, std::string_view bytes)
         out.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
         return;
     }
-    // Windows-1252: every byte one character of U+0000..U+FFFF.
+    // Windows-1252: every byte one character of U+0000..U+FFFF, at most three bytes of UTF-8.
     const Windows1252Table& t = table();
+    const qsizetype start = out.size();
+    out.resize(start + 3 * static_cast<qsizetype>(bytes.size()));
+    char* to = out.data() + start;
     for (const char c : bytes) {
         const char16_t u = t.toUnicode[static_cast<unsigned char>(c)];
         if (u < 0x80) {
-            out.append(static_cast<char>(u));
+            *to++ = static_cast<char>(u);
         } else if (u < 0x800) {
-            out.append(static_cast<char>(0xC0 | (u >> 6)));
-            out.append(static_cast<char>(0x80 | (u & 0x3F)));
+            *to++ = static_cast<char>(0xC0 | (u >> 6));
+            *to++ = static_cast<char>(0x80 | (u & 0x3F));
         } else {
-            out.append(static_cast<char>(0xE0 | (u >> 12)));
-            out.append(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-            out.append(static_cast<char>(0x80 | (u & 0x3F)));
+            *to++ = static_cast<char>(0xE0 | (u >> 12));
+            *to++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *to++ = static_cast<char>(0x80 | (u & 0x3F));
         }
     }
+    out.resize(to - out.constData());
 }
 
 QString TextCodec::truncated(const QString& text, int maxBytes)

@@ -1,5 +1,6 @@
 #include "exchange/HtmlRecords.h"
 
+#include "exchange/HtmlBytes.h"
 #include "exchange/HtmlTags.h"
 #include "exchange/HtmlText.h"
 
@@ -11,10 +12,9 @@
 #include "collection/TextCodec.h"
 #include "images/ItemImages.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <iterator>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -45,7 +45,16 @@ HtmlRecords::HtmlRecords(CollectionData& data, const HtmlTemplate& dvd, const Ht
     openLike(m_folders, data.ttFolder);
 }
 
-bool HtmlRecords::locateDvd(int dvdId) { return m_dvds.locate(DvdRow::kDvdId, tome::Value::integer(dvdId)); }
+bool HtmlRecords::locateDvd(int dvdId)
+{
+    if (!m_indexed)
+        indexRows();
+    const auto found = m_dvdRow.find(dvdId);
+    if (found == m_dvdRow.end())
+        return false;
+    m_dvds.setRecNo(found->second);
+    return true;
+}
 
 bool HtmlRecords::locateBox(int folderId)
 {
@@ -89,6 +98,16 @@ std::string_view stored(tome::Table& t, int index, std::string& scratch)
     return scratch;
 }
 
+// Makes row `row` current; a step to the next row as a walk makes it, so the cursor reads ahead
+// (a disc's rows mostly follow each other).
+void moveTo(tome::Table& t, int row)
+{
+    if (!t.eof() && t.recNo() + 1 == row)
+        t.next();
+    else
+        t.setRecNo(row);
+}
+
 const QByteArrayView kBreakBytes("<br />");
 const QByteArrayView kCommaBytes(", ");
 
@@ -104,8 +123,6 @@ QByteArray HtmlRecords::dvdRecord(int dvdId, const std::array<bool, 4>& images)
 void HtmlRecords::appendDvdRecord(QByteArray& out, int dvdId, const std::array<bool, 4>& images)
 {
     using namespace HtmlTags;
-    if (!m_discsLoaded)
-        preloadDiscs();
     const tome::Table::ReadHold hold(m_dvds);
     if (!locateDvd(dvdId))
         return;
@@ -163,65 +180,119 @@ void HtmlRecords::appendDvdRecord(QByteArray& out, int dvdId, const std::array<b
         default: break;
         }
     });
-    const auto discs = m_discRecords.constFind(dvdId);
-    if (discs != m_discRecords.constEnd())
-        out += *discs;
+    appendDiscs(out, dvdId);
 }
 
-void HtmlRecords::preloadDiscs()
+void HtmlRecords::indexRows()
 {
-    using namespace HtmlTags;
-    // Two walks of many rows, straight from the file's map.
-    const tome::Table::ReadHold hold(m_discs);
-    // The cast and crew lists of every disc, in table order: one walk of the table.
-    std::unordered_map<int, std::pair<QByteArray, QByteArray>> people;
-    if (m_disc.uses(DiscCast) || m_disc.uses(DiscCrew)) {
-        // Six hundred thousand rows in a large collection: the fields are read by position.
+    // One walk of each table, reading numbers only; every row number is its place in table order.
+    const tome::Table::ReadHold hold(m_dvds);
+    const int fDvdId = TableRow::fieldIndex(m_dvds, DvdRow::kDvdId);
+    m_dvdRow.clear();
+    m_dvdRow.reserve(std::size_t(m_dvds.recordCount()));
+    int row = 1;
+    for (m_dvds.first(); !m_dvds.eof(); m_dvds.next(), ++row)
+        m_dvdRow.emplace(int(m_dvds.field(fDvdId).asInt()), row); // the first row of an id, as locate() finds it
+
+    // The cast and crew rows of each disc id, numbered by the order the ids first come.
+    std::unordered_map<int, int> peopleOf; // disc id -> people number
+    std::vector<std::pair<int, int>> people; // (2 * people number + crew, row) in table order
+    if (m_disc.uses(HtmlTags::DiscCast) || m_disc.uses(HtmlTags::DiscCrew)) {
         const int fDisc = TableRow::fieldIndex(m_cast, CastCrewRow::kDiscId);
-        const int fName = TableRow::fieldIndex(m_cast, CastCrewRow::kName);
-        const int fRole = TableRow::fieldIndex(m_cast, CastCrewRow::kRole);
         const int fCrew = TableRow::fieldIndex(m_cast, CastCrewRow::kCrew);
-        std::string nameScratch, roleScratch;
+        m_castName = TableRow::fieldIndex(m_cast, CastCrewRow::kName);
+        m_castRole = TableRow::fieldIndex(m_cast, CastCrewRow::kRole);
+        people.reserve(std::size_t(m_cast.recordCount()));
         int lastDisc = 0;
-        std::pair<QByteArray, QByteArray>* lists = nullptr; // the lists of lastDisc
-        for (m_cast.first(); !m_cast.eof(); m_cast.next()) {
-            const std::string_view name = stored(m_cast, fName, nameScratch);
-            const std::string_view role = stored(m_cast, fRole, roleScratch);
-            if (name.empty() && role.empty())
-                continue;
+        int lastPeople = -1;
+        row = 1;
+        for (m_cast.first(); !m_cast.eof(); m_cast.next(), ++row) {
             const int disc = int(m_cast.field(fDisc).asInt());
-            if (!lists || disc != lastDisc) {
-                lists = &people[disc];
+            if (lastPeople < 0 || disc != lastDisc) {
+                lastPeople = peopleOf.emplace(disc, int(peopleOf.size())).first->second;
                 lastDisc = disc;
             }
-            QByteArray& list = m_cast.field(fCrew).asInt() != 0 ? lists->second : lists->first;
-            if (!list.isEmpty())
-                list += kBreakBytes;
-            HtmlText::appendStoredCastLine(list, name, role);
+            people.emplace_back(2 * lastPeople + (m_cast.field(fCrew).asInt() != 0 ? 1 : 0), row);
         }
     }
-    // Every disc filled once, in table order, under its DVD; fields by position.
+    // Grouped by people number and kind, each group in table order (a counting sort).
+    m_peopleStart.assign(2 * peopleOf.size() + 1, 0);
+    for (const auto& [key, r] : people)
+        ++m_peopleStart[std::size_t(key) + 1];
+    for (std::size_t k = 1; k < m_peopleStart.size(); ++k)
+        m_peopleStart[k] += m_peopleStart[k - 1];
+    m_peopleRows.resize(people.size());
+    {
+        std::vector<int> next(m_peopleStart.begin(), m_peopleStart.end() - 1);
+        for (const auto& [key, r] : people)
+            m_peopleRows[std::size_t(next[std::size_t(key)]++)] = r;
+    }
+
+    // The discs of each DVD in table order.
     const int fDiscId = TableRow::fieldIndex(m_discs, DiscRow::kDiscId);
-    const int fDvdId = TableRow::fieldIndex(m_discs, DiscRow::kDvdId);
+    const int fDiscDvd = TableRow::fieldIndex(m_discs, DiscRow::kDvdId);
+    std::vector<std::pair<int, DiscRef>> discs; // (DVD id, disc)
+    discs.reserve(std::size_t(m_discs.recordCount()));
+    row = 1;
+    for (m_discs.first(); !m_discs.eof(); m_discs.next(), ++row) {
+        const auto found = peopleOf.find(int(m_discs.field(fDiscId).asInt()));
+        discs.emplace_back(int(m_discs.field(fDiscDvd).asInt()), DiscRef{row, found == peopleOf.end() ? -1 : found->second});
+    }
+    std::stable_sort(discs.begin(), discs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_discRows.clear();
+    m_discRows.reserve(discs.size());
+    m_discsOf.clear();
+    for (std::size_t i = 0; i < discs.size(); ++i) {
+        if (i == 0 || discs[i].first != discs[i - 1].first)
+            m_discsOf.emplace(discs[i].first, std::pair(int(i), int(i)));
+        m_discsOf[discs[i].first].second = int(i) + 1;
+        m_discRows.push_back(discs[i].second);
+    }
+
     const char* const textFields[] = {DiscRow::kName, DiscRow::kYear, DiscRow::kDiscLayers, DiscRow::kRuntime,
                                       DiscRow::kFormat, DiscRow::kStandardFeatures, DiscRow::kStandardFeaturesLocal,
                                       DiscRow::kAspectRatio, DiscRow::kAspectRatioLocal, DiscRow::kAudioTracks,
                                       DiscRow::kAudioTracksLocal, DiscRow::kSubtitles, DiscRow::kSubtitlesLocal,
                                       DiscRow::kFeatureNotes};
-    constexpr std::size_t kFields = std::size(textFields);
-    std::array<int, kFields> at{};
-    for (std::size_t i = 0; i < kFields; ++i)
-        at[i] = TableRow::fieldIndex(m_discs, textFields[i]);
-    std::array<std::string, kFields> scratch;
-    std::array<std::string_view, kFields> f;
-    for (m_discs.first(); !m_discs.eof(); m_discs.next()) {
-        for (std::size_t i = 0; i < kFields; ++i)
-            f[i] = stored(m_discs, at[i], scratch[i]);
-        const int discId = int(m_discs.field(fDiscId).asInt());
-        const auto found = people.find(discId);
-        QByteArray& discs = m_discRecords[int(m_discs.field(fDvdId).asInt())];
-        discs += "\n<br />\n";
-        m_disc.appendFilledWith(discs, [&](QByteArray& o, int tag) {
+    static_assert(std::size(textFields) == std::tuple_size_v<decltype(m_discFields)>);
+    for (std::size_t i = 0; i < m_discFields.size(); ++i)
+        m_discFields[i] = TableRow::fieldIndex(m_discs, textFields[i]);
+    m_indexed = true;
+}
+
+void HtmlRecords::appendPeople(QByteArray& out, int people, bool crew)
+{
+    if (people < 0)
+        return;
+    const std::size_t kind = 2 * std::size_t(people) + (crew ? 1 : 0);
+    bool first = true;
+    for (int i = m_peopleStart[kind]; i < m_peopleStart[kind + 1]; ++i) {
+        moveTo(m_cast, m_peopleRows[std::size_t(i)]);
+        const std::string_view name = stored(m_cast, m_castName, m_castScratch[0]);
+        const std::string_view role = stored(m_cast, m_castRole, m_castScratch[1]);
+        if (name.empty() && role.empty())
+            continue;
+        if (!first)
+            HtmlBytes::append(out, kBreakBytes);
+        first = false;
+        HtmlText::appendStoredCastLine(out, name, role);
+    }
+}
+
+void HtmlRecords::appendDiscs(QByteArray& out, int dvdId)
+{
+    using namespace HtmlTags;
+    const auto range = m_discsOf.find(dvdId);
+    if (range == m_discsOf.end())
+        return;
+    std::array<std::string_view, std::tuple_size_v<decltype(m_discFields)>> f;
+    for (int d = range->second.first; d < range->second.second; ++d) {
+        const DiscRef& disc = m_discRows[std::size_t(d)];
+        moveTo(m_discs, disc.row);
+        for (std::size_t i = 0; i < f.size(); ++i)
+            f[i] = stored(m_discs, m_discFields[i], m_discScratch[i]);
+        HtmlBytes::append(out, "\n<br />\n");
+        m_disc.appendFilledWith(out, [&](QByteArray& o, int tag) {
             switch (tag) {
             case DiscTitle: HtmlText::appendStoredEscaped(o, f[0]); break;
             case DiscReleased: HtmlText::appendStoredEscaped(o, f[1]); break;
@@ -233,19 +304,12 @@ void HtmlRecords::preloadDiscs()
             case DiscAudio: HtmlText::appendStoredCombined(o, f[9], f[10], kBreakBytes); break;
             case DiscSubtitles: HtmlText::appendStoredCombined(o, f[11], f[12], kCommaBytes); break;
             case DiscNotes: HtmlText::appendStoredLines(o, f[13]); break;
-            case DiscCast:
-                if (found != people.end())
-                    o += found->second.first;
-                break;
-            case DiscCrew:
-                if (found != people.end())
-                    o += found->second.second;
-                break;
+            case DiscCast: appendPeople(o, disc.people, false); break;
+            case DiscCrew: appendPeople(o, disc.people, true); break;
             default: break;
             }
         });
     }
-    m_discsLoaded = true;
 }
 
 QByteArray HtmlRecords::boxRecord(int folderId, const std::array<bool, 2>& images, const QByteArray& contains)

@@ -3,10 +3,13 @@
 //
 // It reads through cursors of its own on the collection's tables, so the program's shared cursors
 // keep their rows and filters (the search result's filter on TABLE_DVD does not hide a DVD here).
-// Every DVD and box set is found by its id. The discs with their cast and crew are read in one walk
-// of each table the first time a record is asked for, each disc filled once and kept as HTML under
-// its DVD: a site asks for nearly every disc, and two walks cost far less than a filtered lookup
-// per DVD and per disc. The cursors stay on the thread that made them.
+// The first time a record is asked for, one walk of each table notes where every row is: the row of
+// each DVD id, the discs of each DVD and the cast and crew rows of each disc, as row numbers in
+// table order. A record then reads its rows by number and writes them straight into the caller's
+// page: a site asks for nearly every disc, a walk costs far less than a filtered lookup per DVD and
+// per disc, and no disc is kept as HTML between pages. The row numbers hold while the site is written:
+// nothing changes the collection meanwhile (the wizard blocks the window below it). The cursors stay
+// on the thread that made them.
 //
 // Records are built as UTF-8 straight from the fields' stored bytes, read by position, into the
 // caller's buffer (HtmlText's stored forms): a site of many thousand records makes no QString per
@@ -18,10 +21,10 @@
 #include "storage/Table.h"
 
 #include <QByteArray>
-#include <QHash>
 
 #include <array>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace shelfwise {
@@ -49,7 +52,12 @@ public:
     static QByteArray imageTag(const QString& prefix, int slot, int id);
 
 private:
-    void preloadDiscs();
+    // Where the DVDs, discs and cast rows are; the walks of the first record.
+    void indexRows();
+    // The discs of the current DVD (`dvdId`), each after a "<br />" line.
+    void appendDiscs(QByteArray& out, int dvdId);
+    // The cast (crew) lines of the disc with people number `people`, joined by "<br />".
+    void appendPeople(QByteArray& out, int people, bool crew);
 
     const HtmlTemplate& m_dvd;
     const HtmlTemplate& m_disc;
@@ -58,11 +66,26 @@ private:
     tome::Table m_discs;
     tome::Table m_cast;
     tome::Table m_folders;
-    // The filled disc records of each DVD, each after a "<br />" line.
-    QHash<int, QByteArray> m_discRecords;
-    bool m_discsLoaded = false;
+    bool m_indexed = false;
+    std::unordered_map<int, int> m_dvdRow; // DVD id: its row number in m_dvds
+    // The discs of each DVD in table order: DVD id -> [begin, end) of m_discRows.
+    std::unordered_map<int, std::pair<int, int>> m_discsOf;
+    struct DiscRef {
+        int row = 0;    // row number in m_discs
+        int people = -1; // the people number of its disc id, -1 when no cast or crew row names it
+    };
+    std::vector<DiscRef> m_discRows;
+    // The cast and crew rows of each people number p, in table order: cast rows are
+    // m_peopleRows[m_peopleStart[2p] .. m_peopleStart[2p + 1]), crew rows run on to m_peopleStart[2p + 2].
+    std::vector<int> m_peopleStart;
+    std::vector<int> m_peopleRows;
+    std::array<int, 14> m_discFields{}; // positions in TABLE_DISC of the fields disc.htp shows
+    int m_castName = -1;
+    int m_castRole = -1;
     std::vector<int> m_dvdFields; // positions in TABLE_DVD of the fields dvd.htp shows
     std::string m_scratch;
+    std::array<std::string, 14> m_discScratch;
+    std::array<std::string, 2> m_castScratch;
 };
 
 } // namespace shelfwise

@@ -155,6 +155,22 @@ QByteArray temporaryName(const QByteArray& fileName)
            ".part";
 }
 
+// Gives the unnamed file open as `fd` the name `name` in `folder`; linkat()'s result and errno. The
+// file is named through its descriptor where the system lets this process do that, else through
+// its /proc path (`self`).
+int linkUnnamed(int fd, const char* self, int folder, const char* name)
+{
+    static std::atomic<bool> byDescriptor{true};
+    if (byDescriptor.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != ENOENT && errno != EPERM && errno != EINVAL)
+            return -1;
+        byDescriptor.store(false, std::memory_order_relaxed);
+    }
+    return ::linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW);
+}
+
 // saveFile() for `fileName` in the folder open as `folder`.
 std::optional<QString> saveAt(int folder, const QByteArray& fileName, QByteArrayView bytes)
 {
@@ -173,7 +189,7 @@ std::optional<QString> saveAt(int folder, const QByteArray& fileName, QByteArray
         }
         char self[32];
         std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-        if (::linkat(AT_FDCWD, self, folder, target, AT_SYMLINK_FOLLOW) == 0) {
+        if (linkUnnamed(fd, self, folder, target) == 0) {
             if (::close(fd) != 0) {
                 const int error = errno;
                 ::unlinkat(folder, target, 0);
@@ -188,7 +204,7 @@ std::optional<QString> saveAt(int folder, const QByteArray& fileName, QByteArray
             int linked = -1;
             for (int attempt = 0; linked != 0 && attempt <= 100; ++attempt) {
                 temporary = temporaryName(fileName);
-                linked = ::linkat(AT_FDCWD, self, folder, temporary.constData(), AT_SYMLINK_FOLLOW);
+                linked = linkUnnamed(fd, self, folder, temporary.constData());
                 if (linked != 0 && errno != EEXIST)
                     break;
             }
@@ -349,15 +365,18 @@ bool HtmlSiteWriter::writeOut(const QByteArray& name, const QByteArray& bytes, R
     return true;
 }
 
-void HtmlSiteWriter::appendNoFramesPage(QByteArray& out, int selected, const QByteArray& record) const
+void HtmlSiteWriter::appendNoFramesPage(QByteArray& out, int selected, const RecordWriter& record) const
 {
     const Templates& t = *m_templates;
-    out.reserve(out.size() + t.nfIndex.literalSize() + t.nfMenu.literalSize() + m_menuLines.size() + record.size() + 64);
+    out.reserve(out.size() + t.nfIndex.literalSize() + t.nfMenu.literalSize() + m_menuLines.size() + 4096);
     t.nfIndex.appendFilledWith(out, [&](QByteArray& o, int tag) {
         switch (tag) {
         case CollectionName: o += m_name; break;
         case CollectionDate: o += m_date; break;
-        case Record: o += record; break;
+        case Record:
+            if (record)
+                record(o);
+            break;
         case NoFrameMenu:
             t.nfMenu.appendFilledWith(o, [&](QByteArray& m, int menuTag) {
                 if (menuTag != ListItems)
@@ -386,9 +405,15 @@ QByteArray HtmlSiteWriter::framesMenu(bool wishlist) const
         if (item.wishlist != wishlist)
             continue;
         // Rows alternate by their place in the whole index.
-        rows += QStringLiteral("<tr><td class=\"%1\"><a href=\"%2\" target=\"data\">%3</a></td></tr>\n")
-                    .arg(i % 2 == 1 ? QStringLiteral("lite") : QStringLiteral("dark"), pageName(item), itemText(item))
-                    .toUtf8();
+        rows += "<tr><td class=\"";
+        rows += i % 2 == 1 ? "lite" : "dark";
+        rows += "\"><a href=\"";
+        rows += pageFileName(item);
+        rows += "\" target=\"data\">";
+        HtmlText::appendEscaped(rows, item.name.toUtf8());
+        if (item.box)
+            rows += " [Box Set]";
+        rows += "</a></td></tr>\n";
     }
     QByteArray links;
     if (m_options.include == HtmlExportOptions::Include::Both)
@@ -462,7 +487,7 @@ HtmlSiteWriter::Result HtmlSiteWriter::write()
             return result;
     } else {
         QByteArray index;
-        appendNoFramesPage(index, -1, {});
+        appendNoFramesPage(index, -1, nullptr);
         if (!writeOut("index.html", index, result))
             return result;
     }
@@ -525,8 +550,16 @@ bool HtmlSiteWriter::writeItems(Result& result)
     };
     constexpr std::size_t kAhead = 24;
     std::size_t next = 0;
-    QByteArray record, page; // reused from page to page
+    QByteArray page, contains; // reused from page to page
+    // The collection's file stays locked for reading over a run of pages (each record would take
+    // and drop the lock otherwise), and is let go between runs so other connections get to write.
+    constexpr std::size_t kPagesPerHold = 64;
+    std::optional<tome::Table::ReadHold> hold;
     for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i % kPagesPerHold == 0) {
+            hold.reset();
+            hold.emplace(records.dvds());
+        }
         if (m_cancel && m_cancel()) {
             waitAll();
             result.outcome = Outcome::Cancelled;
@@ -555,26 +588,28 @@ bool HtmlSiteWriter::writeItems(Result& result)
             written[std::size_t(job.owner)][std::size_t(job.slot)] = true;
         }
 
-        record.resize(0);
-        if (item.box) {
-            QByteArray contains;
-            const std::vector<int> contents = m_index.boxContents(item.id);
-            for (std::size_t k = 0; k < contents.size(); ++k) {
-                contains += "\n\n";
-                records.appendDvdRecord(contains, contents[k], written[k + 1]);
+        // The record is written straight into the page where its tag stands.
+        auto appendRecord = [&](QByteArray& o) {
+            if (item.box) {
+                contains.resize(0);
+                const std::vector<int> contents = m_index.boxContents(item.id);
+                for (std::size_t k = 0; k < contents.size(); ++k) {
+                    contains += "\n\n";
+                    records.appendDvdRecord(contains, contents[k], written[k + 1]);
+                }
+                records.appendBoxRecord(o, item.id, {written[0][0], written[0][1]}, contains);
+            } else {
+                records.appendDvdRecord(o, item.id, written[0]);
             }
-            records.appendBoxRecord(record, item.id, {written[0][0], written[0][1]}, contains);
-        } else {
-            records.appendDvdRecord(record, item.id, written[0]);
-        }
+        };
         page.resize(0);
         if (m_options.frames)
-            t.fDataDefault.appendFilledWith(page, [&record](QByteArray& o, int tag) {
+            t.fDataDefault.appendFilledWith(page, [&appendRecord](QByteArray& o, int tag) {
                 if (tag == Record)
-                    o += record;
+                    appendRecord(o);
             });
         else
-            appendNoFramesPage(page, int(i), record);
+            appendNoFramesPage(page, int(i), appendRecord);
         if (!writeOut(pageFileName(item), page, result)) {
             waitAll();
             return false;

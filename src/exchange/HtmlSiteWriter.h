@@ -103,7 +103,9 @@ private:
     QString outPath(const QString& name) const;
     bool writeOut(const QByteArray& name, const QByteArray& bytes, Result& result);
     bool writeFrameFiles(Result& result);
-    void appendNoFramesPage(QByteArray& out, int selected, const QByteArray& record) const;
+    // Appends the record of a page to its argument.
+    using RecordWriter = std::function<void(QByteArray& out)>;
+    void appendNoFramesPage(QByteArray& out, int selected, const RecordWriter& record) const;
     QByteArray framesMenu(bool wishlist) const;
     bool writeItems(Result& result);
 

@@ -10,6 +10,8 @@
 // (HtmlText). Output is UTF-8.
 #pragma once
 
+#include "exchange/HtmlBytes.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -35,7 +37,7 @@ public:
     void appendFilledWith(QByteArray& out, Writer&& value) const
     {
         for (const Piece& piece : m_pieces) {
-            out.append(piece.literal);
+            HtmlBytes::append(out, piece.literal);
             if (piece.tag >= 0)
                 value(out, piece.tag);
         }

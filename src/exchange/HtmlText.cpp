@@ -1,5 +1,7 @@
 #include "exchange/HtmlText.h"
 
+#include "exchange/HtmlBytes.h"
+
 #include "collection/TextCodec.h"
 
 #include <QUrl>
@@ -206,11 +208,11 @@ void HtmlText::appendEscaped(QByteArray& out, QByteArrayView utf8)
         const char* ref = byteReference(utf8[i]);
         if (!ref)
             continue;
-        out.append(utf8.sliced(run, i - run));
-        out.append(ref);
+        HtmlBytes::append(out, utf8.sliced(run, i - run));
+        HtmlBytes::append(out, ref);
         run = i + 1;
     }
-    out.append(utf8.sliced(run));
+    HtmlBytes::append(out, utf8.sliced(run));
 }
 
 void HtmlText::appendStoredEscaped(QByteArray& out, std::string_view stored)
@@ -236,19 +238,19 @@ void HtmlText::appendStoredCombined(QByteArray& out, std::string_view value, std
             const char c = i < part.size() ? part[i] : '|';
             if (c != '|' && c != '\r' && c != '\n' && !byteReference(c))
                 continue;
-            out.append(view(part.substr(run, i - run)));
+            HtmlBytes::append(out, view(part.substr(run, i - run)));
             if (i < part.size()) {
                 if (c == '|')
-                    out.append(separator);
+                    HtmlBytes::append(out, separator);
                 else if (const char* ref = byteReference(c))
-                    out.append(ref);
+                    HtmlBytes::append(out, ref);
             }
             run = i + 1;
         }
     };
     append(a);
     if (!a.empty() && !b.empty())
-        out.append(separator);
+        HtmlBytes::append(out, separator);
     append(b);
 }
 
@@ -262,32 +264,104 @@ void HtmlText::appendStoredLines(QByteArray& out, std::string_view stored)
         const char* ref = byteReference(c);
         if (!ref && c != '\r' && c != '\n')
             continue;
-        out.append(text.sliced(run, i - run));
+        HtmlBytes::append(out, text.sliced(run, i - run));
         if (ref) {
-            out.append(ref);
+            HtmlBytes::append(out, ref);
         } else {
-            out.append("<br />");
+            HtmlBytes::append(out, "<br />");
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
         }
         run = i + 1;
     }
-    out.append(text.sliced(run));
+    HtmlBytes::append(out, text.sliced(run));
 }
+
+namespace {
+
+bool isAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// Whether an ASCII address is plainly a web link isLinkable() takes: "http://", "https://" or
+// "ftp://", a host of letter-digit-hyphen labels whose last one starts with a letter (so no IP
+// address), then nothing or a path of letters, digits and - . _ ~ /. Anything else is left to
+// isLinkable().
+bool isPlainWebLink(std::string_view url)
+{
+    std::size_t at = 0;
+    for (const std::string_view scheme : {std::string_view("http://"), std::string_view("https://"),
+                                          std::string_view("ftp://")})
+        if (url.starts_with(scheme)) {
+            at = scheme.size();
+            break;
+        }
+    if (at == 0)
+        return false;
+    const std::size_t hostEnd = std::min(url.find('/', at), url.size());
+    const std::string_view host = url.substr(at, hostEnd - at);
+    if (host.empty() || host.size() > 253)
+        return false;
+    std::size_t labelStart = 0;
+    for (std::size_t i = 0; i <= host.size(); ++i) {
+        if (i < host.size() && host[i] != '.') {
+            if (!isAsciiAlnum(host[i]) && host[i] != '-')
+                return false;
+            continue;
+        }
+        const std::string_view label = host.substr(labelStart, i - labelStart);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+            return false;
+        if (i == host.size() && !((label.front() >= 'a' && label.front() <= 'z') || (label.front() >= 'A' && label.front() <= 'Z')))
+            return false;
+        labelStart = i + 1;
+    }
+    for (std::size_t i = hostEnd; i < url.size(); ++i) {
+        const char c = url[i];
+        if (!isAsciiAlnum(c) && c != '-' && c != '.' && c != '_' && c != '~' && c != '/')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void HtmlText::appendStoredLinks(QByteArray& out, std::string_view stored)
 {
     if (stored.empty())
         return;
-    out += links(TextCodec::decode(stored)).toUtf8();
+    if (!isAscii(stored)) {
+        out += links(TextCodec::decode(stored)).toUtf8();
+        return;
+    }
+    // links() item by item: the plain web links and the texts that hold no scheme are decided here,
+    // the rest by isLinkable().
+    std::size_t start = 0;
+    while (start <= stored.size()) {
+        const std::size_t end = std::min(stored.find('|', start), stored.size());
+        const std::string_view item = asciiTrimmed(stored.substr(start, end - start));
+        start = end + 1;
+        if (item.empty())
+            continue;
+        const bool linkable = isPlainWebLink(item) ||
+                              (item.find(':') != std::string_view::npos && isLinkable(QString::fromLatin1(item.data(), qsizetype(item.size()))));
+        if (linkable) {
+            HtmlBytes::append(out, "<a href=\"");
+            appendEscaped(out, view(item));
+            HtmlBytes::append(out, "\" target=\"_blank\" rel=\"noopener\">");
+            appendEscaped(out, view(item));
+            HtmlBytes::append(out, "</a>");
+        } else {
+            appendEscaped(out, view(item));
+        }
+        HtmlBytes::append(out, "<br />");
+    }
 }
 
 void HtmlText::appendStoredCastLine(QByteArray& out, std::string_view name, std::string_view role)
 {
-    QByteArray scratch;
+    thread_local QByteArray scratch; // kept from line to line: a list of many lines makes it once
     appendEscaped(out, utf8Of(name, scratch));
     if (!name.empty() && !role.empty())
-        out.append(" - ");
+        HtmlBytes::append(out, " - ");
     appendEscaped(out, utf8Of(role, scratch));
 }
 
@@ -303,7 +377,7 @@ void HtmlText::appendStoredTrimmed(QByteArray& out, std::string_view stored, QBy
     if (trimmed.empty())
         return;
     appendEscaped(out, view(trimmed));
-    out.append(suffix);
+    HtmlBytes::append(out, suffix);
 }
 
 } // namespace shelfwise

@@ -310,6 +310,41 @@ TEST_F(HtmlSiteWriterTest, ThumbnailsOnlyForPicturesThatExist)
     }
 }
 
+// The discs and cast rows of two DVDs interleaved in their tables, as a collection edited over time
+// has them: each page shows its own discs in table order, each disc its own cast and crew in table
+// order, and a row with neither name nor role is left out.
+TEST_F(HtmlSiteWriterTest, InterleavedRowsLandOnTheirOwnPages)
+{
+    auto named = [](const char* name) { return [name](DiscRow& d) { d.setName(QString::fromLatin1(name)); }; };
+    const int b = c.addDvd(QStringLiteral("B title"));
+    const int a = c.addDvd(QStringLiteral("A title"));
+    const int b1 = c.addDisc(b, named("B1"));
+    const int a1 = c.addDisc(a, named("A1"));
+    c.addCast(a1, QStringLiteral("Crew A"), QStringLiteral("Director"), true);
+    c.addCast(b1, QStringLiteral("Cast B"), {}, false);
+    const int b2 = c.addDisc(b, named("B2"));
+    c.addCast(a1, {}, {}, false);
+    c.addCast(a1, QStringLiteral("Cast A"), QStringLiteral("Hero"), false);
+    c.addCast(b2, {}, QStringLiteral("Narrator"), false);
+    c.addCast(b1, QStringLiteral("Second B"), QStringLiteral("Role"), false);
+    c.addCast(a1, QStringLiteral("Second crew A"), {}, true);
+
+    const auto result = run(c.options());
+    ASSERT_EQ(result.outcome, Outcome::Done) << result.message.toStdString();
+    const QString pageA = c.page(QStringLiteral("dvd_%1.html").arg(a));
+    EXPECT_EQ(pageA.count(QLatin1String("[DISC.TITLE:")), 1);
+    EXPECT_EQ(field(pageA, QStringLiteral("DISC.TITLE")), QStringLiteral("A1"));
+    EXPECT_EQ(field(pageA, QStringLiteral("DISC.CAST")), QStringLiteral("Cast A - Hero"));
+    EXPECT_EQ(field(pageA, QStringLiteral("DISC.CREW")), QStringLiteral("Crew A - Director<br />Second crew A"));
+    const QString pageB = c.page(QStringLiteral("dvd_%1.html").arg(b));
+    EXPECT_EQ(pageB.count(QLatin1String("[DISC.TITLE:")), 2);
+    EXPECT_EQ(field(pageB, QStringLiteral("DISC.TITLE")), QStringLiteral("B1"));
+    EXPECT_EQ(field(pageB, QStringLiteral("DISC.CAST")), QStringLiteral("Cast B<br />Second B - Role"));
+    EXPECT_EQ(field(pageB, QStringLiteral("DISC.CREW")), QString());
+    const QString second = pageB.mid(pageB.indexOf(QLatin1String("[DISC.TITLE:B2]")));
+    EXPECT_EQ(field(second, QStringLiteral("DISC.CAST")), QStringLiteral("Narrator"));
+}
+
 TEST_F(HtmlSiteWriterTest, CancelStopsBeforeTheNextItemPage)
 {
     for (int i = 0; i < 6; ++i)

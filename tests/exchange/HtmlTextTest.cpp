@@ -127,5 +127,31 @@ TEST(HtmlText, StoredFormsGiveWhatTheTextFormsGive)
     }
 }
 
+// Plain web links are told apart from the other addresses without parsing them as URLs: for each of
+// these addresses (and near misses), alone and among others, the stored form decides as the text
+// form does.
+TEST(HtmlText, StoredLinksDecideAsTheTextFormDoes)
+{
+    using namespace std::string_view_literals;
+    const std::string_view urls[] = {
+        "https://example.org/films/12"sv, "http://a-b.example.org"sv, "ftp://files.example.org/pub/x_y.z~"sv,
+        "HTTPS://Example.ORG/"sv, "http://-a.org/"sv, "http://a-.org/"sv, "http://a..org/"sv, "http://.org/"sv,
+        "http://example.org./"sv, "http://1.2.3.4/x"sv, "http://999.1.1.1/"sv, "http://1.2.3.a4/"sv, "http://h/"sv,
+        "http://"sv, "http:///x"sv, "https://example.org:8080/x"sv, "https://user@example.org/"sv,
+        "https://example.org/a%20b"sv, "https://example.org/a%zz"sv, "https://example.org/a b"sv,
+        "http://a_b.org/"sv, "http://xn--bcher-kva.example/"sv, "https://example.org/..//./"sv,
+        "https://example.org/?q=1&r=<2>"sv, "https://example.org/#top"sv, "file:///etc/passwd"sv, "mailto:"sv,
+        "mailto:someone@example.org"sv, "www.example.org"sv, "javascript:alert(1)"sv, "http:example.org"sv,
+        "https://aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.org/"sv,
+    };
+    for (const std::string_view url : urls) {
+        for (const std::string& stored : {std::string(url), " " + std::string(url) + " |x|" + std::string(url) + "|"}) {
+            QByteArray out;
+            HtmlText::appendStoredLinks(out, stored);
+            EXPECT_EQ(out, HtmlText::links(TextCodec::decode(stored)).toUtf8()) << stored;
+        }
+    }
+}
+
 } // namespace
 } // namespace shelfwise
