@@ -68,9 +68,6 @@ public:
                       PriceLayout layout) const;
 
 private:
-    // symbol + amount + " " + notation.
-    QString labelled(const Currency& currency, double amount) const;
-
     QString m_decimalPoint;
 };
 
