@@ -29,7 +29,12 @@ QString joined(QString text, const QString& local)
     return text;
 }
 
-QDate dateOfDay(std::int32_t day) { return day > 0 ? QDate(1, 1, 1).addDays(day - 1) : QDate(); }
+// Engine day numbers count from 0001-01-01 (day 1); 0 holds no date.
+QDate dateOfDay(std::int32_t day)
+{
+    static const qint64 firstDay = QDate(1, 1, 1).toJulianDay();
+    return day > 0 ? QDate::fromJulianDay(firstDay + day - 1) : QDate();
+}
 
 struct FolderInfo {
     int parent = 0;
@@ -243,7 +248,6 @@ PurchaseSummary PurchaseSummary::read(CollectionData& data, bool showLocked, con
         const int storeLocal = field(PurchaseRow::kStorePurchasedLocal);
         const int type = field(PurchaseRow::kPurchaseType);
         const int typeLocal = field(PurchaseRow::kPurchaseTypeLocal);
-        const int notes = field(PurchaseRow::kPurchaseNotes);
         const auto records = static_cast<std::size_t>(table->recordCount());
         summary.m_purchases.reserve(records);
         dvdKeys.reserve(records);
@@ -268,7 +272,6 @@ PurchaseSummary PurchaseSummary::read(CollectionData& data, bool showLocked, con
             p.localValue = prices.local(paid);
             p.store = joined(textAt(*table, store), textAt(*table, storeLocal));
             p.type = joined(textAt(*table, type), textAt(*table, typeLocal));
-            p.notes = textAt(*table, notes);
             summary.m_purchases.push_back(std::move(p));
             dvdKeys.push_back(dvd);
             boxKeys.push_back(dvd == -1 ? folder : -1);
@@ -428,7 +431,6 @@ std::vector<PurchaseListRow> PurchaseSummary::rows(const PurchaseQuery& query) c
             r.purchaseLocalValue = p.localValue;
             r.store = p.store;
             r.type = p.type;
-            r.notes = p.notes;
         }
     }
     return out;
