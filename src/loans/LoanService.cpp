@@ -59,7 +59,8 @@ Folders readFolders(CollectionData& data)
 
 QDate LoanService::dateOfDay(std::int32_t day)
 {
-    return day > 0 ? QDate(1, 1, 1).addDays(day - 1) : QDate();
+    static const qint64 firstDay = QDate(1, 1, 1).toJulianDay();
+    return day > 0 ? QDate::fromJulianDay(firstDay + day - 1) : QDate();
 }
 
 std::int32_t LoanService::dayOfDate(const QDate& date)
