@@ -15,6 +15,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace shelfwise {
 
@@ -54,6 +57,38 @@ Folders readFolders(CollectionData& data)
     }
     return folders;
 }
+
+// One text column by its stored bytes. Borrowers' names repeat from loan to loan: each distinct name
+// is decoded once and the rows share its text. Up to kMaxValues names are kept; the rest are made
+// afresh each time.
+class RepeatedTexts {
+public:
+    static constexpr std::size_t kMaxValues = 4096;
+
+    RepeatedTexts(tome::Table& table, int field) : m_table(table), m_field(field) {}
+
+    QString current()
+    {
+        // A text field: an empty view is an empty text, so the bytes stand for the text.
+        const std::string_view bytes = m_table.field(m_field).bytesView();
+        if (const auto found = m_texts.find(bytes); found != m_texts.end())
+            return found->second;
+        QString text = textAt(m_table, m_field);
+        if (m_texts.size() < kMaxValues)
+            m_texts.emplace(std::string(bytes), text);
+        return text;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+    };
+
+    tome::Table& m_table;
+    int m_field;
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+};
 
 } // namespace
 
@@ -210,6 +245,7 @@ std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) c
         const int returnedSelect = field(LoanRow::kLoanDateReturnedSelect);
         const int name = field(LoanRow::kLoanName);
         const int notes = field(LoanRow::kLoanNotes);
+        RepeatedTexts names(*table, name);
         const auto records = static_cast<std::size_t>(table->recordCount());
         entries.reserve(records);
         loanFolders.reserve(records);
@@ -222,7 +258,7 @@ std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) c
             e.date = dateOfDay(dayAt(*table, date));
             if (table->field(dueSelect).asBool())
                 e.due = dateOfDay(dayAt(*table, due));
-            e.name = textAt(*table, name);
+            e.name = names.current();
             e.notes = textAt(*table, notes);
             // A row an older version marked as returned is not overdue.
             e.overdue = isOverdue(e.due, today) && !table->field(returnedSelect).asBool();
@@ -253,8 +289,14 @@ std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) c
         std::sort(lentDvds.begin(), lentDvds.end());
         lentDvds.erase(std::unique(lentDvds.begin(), lentDvds.end()), lentDvds.end());
         dvds.reserve(static_cast<qsizetype>(lentDvds.size()));
+        // The field list and value of the lookups, made once.
+        const std::vector<std::string> byId{DvdRow::kDvdId};
+        std::vector<tome::Value> sought(1);
         for (const int key : lentDvds) {
-            if (key == -1 || !table->locate(DvdRow::kDvdId, tome::Value::integer(key)))
+            if (key == -1)
+                continue;
+            sought[0] = tome::Value::integer(key);
+            if (!table->locate(byId, sought))
                 continue;
             dvds.insert(key, {static_cast<int>(table->field(folder).asInt()),
                               static_cast<int>(table->field(glyph).asInt()), textAt(*table, title)});
