@@ -132,17 +132,19 @@ QChar* writeLabelled(QChar* out, const Currency& currency, const CentDigits& amo
     return std::copy(currency.notation.cbegin(), currency.notation.cend(), out);
 }
 
-} // namespace
-
-double roundToCents(double value)
+// The number rounded digits stand for.
+double valueOf(CentDigits rounded)
 {
-    CentDigits rounded = centDigits(value);
     // The digits with the point put back before the cents, in place.
     rounded.digits.insert(rounded.digits.size() - 2, 1, '.');
     double result = 0.0;
     std::from_chars(rounded.digits.data(), rounded.digits.data() + rounded.digits.size(), result);
     return rounded.negative ? -result : result;
 }
+
+} // namespace
+
+double roundToCents(double value) { return valueOf(centDigits(value)); }
 
 QString amountText(double amount, const QLocale& locale)
 {
@@ -177,36 +179,51 @@ QString PriceFormat::amountText(double amount) const
 QString PriceFormat::priceText(const Price& price, bool multipleCurrencies, const Currency* currency,
                                const Currency* local, PriceLayout layout) const
 {
+    return shown(price, multipleCurrencies, currency, local, layout).text;
+}
+
+PriceFormat::Shown PriceFormat::shown(const Price& price, bool multipleCurrencies, const Currency* currency,
+                                      const Currency* local, PriceLayout layout) const
+{
     const double amount = finiteOrZero(price.amount);
     if (amount == 0.0)
-        return {};
-    if (!multipleCurrencies)
-        return QLatin1Char('$') + amountText(amount);
+        return {QString(), roundToCents(amount)};
     const bool foreign = isForeign(currency, local);
+    if (!multipleCurrencies) {
+        const CentDigits rounded = centDigits(amount);
+        QString text(1 + amountLength(rounded, m_decimalPoint), Qt::Uninitialized);
+        text[0] = QLatin1Char('$');
+        writeAmount(text.data() + 1, rounded, m_decimalPoint);
+        return {std::move(text), valueOf(rounded)};
+    }
     if (!foreign && !local)
-        return {};
+        return {QString(), roundToCents(amount)};
     // symbol + amount + " " + notation, and for a foreign price its local equivalent after it: the
     // whole text is measured first and written into one string.
     const Currency& own = foreign ? *currency : *local;
     const CentDigits rounded = centDigits(amount);
-    const bool withEquivalent = foreign && local;
-    CentDigits equivalent;
-    if (withEquivalent)
-        equivalent = centDigits(converted(amount, price.rate));
+    if (foreign && !local) {
+        QString text(labelledLength(own, rounded, m_decimalPoint), Qt::Uninitialized);
+        writeLabelled(text.data(), own, rounded, m_decimalPoint);
+        return {std::move(text), roundToCents(converted(amount, price.rate))};
+    }
+    if (!foreign) {
+        QString text(labelledLength(own, rounded, m_decimalPoint), Qt::Uninitialized);
+        writeLabelled(text.data(), own, rounded, m_decimalPoint);
+        return {std::move(text), valueOf(rounded)};
+    }
+    const CentDigits equivalent = centDigits(converted(amount, price.rate));
     const bool inlineLayout = layout == PriceLayout::Inline;
-    qsizetype length = labelledLength(own, rounded, m_decimalPoint);
-    if (withEquivalent)
-        length += labelledLength(*local, equivalent, m_decimalPoint) + (inlineLayout ? 3 : 2);
+    const qsizetype length = labelledLength(own, rounded, m_decimalPoint) +
+                             labelledLength(*local, equivalent, m_decimalPoint) + (inlineLayout ? 3 : 2);
     QString text(length, Qt::Uninitialized);
     QChar* out = writeLabelled(text.data(), own, rounded, m_decimalPoint);
-    if (withEquivalent) {
-        *out++ = QLatin1Char(inlineLayout ? ' ' : '\r');
-        *out++ = QLatin1Char(inlineLayout ? '(' : '\n');
-        out = writeLabelled(out, *local, equivalent, m_decimalPoint);
-        if (inlineLayout)
-            *out++ = QLatin1Char(')');
-    }
-    return text;
+    *out++ = QLatin1Char(inlineLayout ? ' ' : '\r');
+    *out++ = QLatin1Char(inlineLayout ? '(' : '\n');
+    out = writeLabelled(out, *local, equivalent, m_decimalPoint);
+    if (inlineLayout)
+        *out++ = QLatin1Char(')');
+    return {std::move(text), valueOf(equivalent)};
 }
 
 } // namespace shelfwise::money

@@ -175,13 +175,10 @@ public:
         if (local != m_currencies.cend())
             m_local = *local;
     }
-    QString text(const Price& p) const
+    // The price's text and local value.
+    money::PriceFormat::Shown shown(const Price& p) const
     {
-        return m_format.priceText(p, m_multiple, find(p.currency), m_local ? &*m_local : nullptr, PriceLayout::Inline);
-    }
-    double local(const Price& p) const
-    {
-        return money::localAmount(p, m_multiple, find(p.currency), m_local ? &*m_local : nullptr);
+        return m_format.shown(p, m_multiple, find(p.currency), m_local ? &*m_local : nullptr, PriceLayout::Inline);
     }
     QString symbol() const
     {
@@ -312,9 +309,10 @@ PurchaseSummary PurchaseSummary::read(CollectionData& data, bool showLocked, con
                 p.receiveDate = dateOfDay(dayAt(*table, receiveDay));
             const Price paid{table->field(price).asDouble(), static_cast<int>(table->field(currency).asInt()),
                              table->field(rate).asDouble()};
-            p.priceText = prices.text(paid);
+            money::PriceFormat::Shown shown = prices.shown(paid);
+            p.priceText = std::move(shown.text);
             p.value = std::isfinite(paid.amount) ? paid.amount : 0.0;
-            p.localValue = prices.local(paid);
+            p.localValue = shown.localValue;
             p.store = stores.current();
             p.type = types.current();
             summary.m_purchases.push_back(std::move(p));
@@ -425,9 +423,14 @@ bool PurchaseSummary::inFolderScope(const Item& item, const Scope& scope) const
 
 PurchaseListRow PurchaseSummary::itemRow(const Item& item, bool boxName) const
 {
-    if (!item.shownRrp)
-        item.shownRrp = m_prices ? Item::ShownRrp{m_prices->text(item.rrp), m_prices->local(item.rrp)}
-                                 : Item::ShownRrp{QString(), 0.0};
+    if (!item.shownRrp) {
+        if (m_prices) {
+            money::PriceFormat::Shown shown = m_prices->shown(item.rrp);
+            item.shownRrp = Item::ShownRrp{std::move(shown.text), shown.localValue};
+        } else {
+            item.shownRrp = Item::ShownRrp{QString(), 0.0};
+        }
+    }
     PurchaseListRow r;
     r.dvdId = item.dvdId;
     r.folderId = item.folderId;
