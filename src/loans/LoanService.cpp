@@ -29,13 +29,14 @@ struct BoxSet {
     QString name{};
 };
 
-// Every folder and box set, read in one pass: where each lies, and the box sets' names.
+// Every folder and box set, read in one pass: where each lies, and the box sets' names (of the box
+// sets in `named` only, a sorted list, when it is given).
 struct Folders {
     FolderPlaces places;
     QHash<int, BoxSet> boxes;
 };
 
-Folders readFolders(CollectionData& data)
+Folders readFolders(CollectionData& data, const std::vector<int>* named = nullptr)
 {
     Folders folders;
     const auto table = ownCursor(data, data.ttFolder);
@@ -52,7 +53,7 @@ Folders readFolders(CollectionData& data)
         const int up = static_cast<int>(table->field(parent).asInt());
         const bool isBox = table->field(box).asBool();
         folders.places.add(key, up, table->field(locked).asBool(), isBox);
-        if (isBox)
+        if (isBox && (!named || std::binary_search(named->begin(), named->end(), key)))
             folders.boxes.insert(key, {up, static_cast<int>(table->field(glyph).asInt()), textAt(*table, name)});
     }
     return folders;
@@ -302,7 +303,11 @@ std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) c
                               static_cast<int>(table->field(glyph).asInt()), textAt(*table, title)});
         }
     }
-    const Folders folders = readFolders(m_data);
+    // Only the box sets loans name are looked up below.
+    std::vector<int> lentBoxes = loanFolders;
+    std::sort(lentBoxes.begin(), lentBoxes.end());
+    lentBoxes.erase(std::unique(lentBoxes.begin(), lentBoxes.end()), lentBoxes.end());
+    const Folders folders = readFolders(m_data, &lentBoxes);
 
     // 3. Keep the loans whose item exists and is not hidden by a locked folder.
     std::vector<LoanEntry> listed;
