@@ -94,17 +94,57 @@ double converted(double amount, std::optional<double> rate)
     return std::isfinite(value) ? value : amount;
 }
 
-} // namespace
-
-double roundToCents(double value)
+qsizetype amountLength(const CentDigits& rounded, const QString& point)
 {
-    CentDigits rounded = centDigits(value);
+    const qsizetype length =
+        (rounded.negative ? 1 : 0) + static_cast<qsizetype>(rounded.whole().size()) + point.size() + 2;
+    return std::max<qsizetype>(length, 5);   // blanks on the left up to five characters
+}
+
+QChar* writeAmount(QChar* out, const CentDigits& rounded, const QString& point)
+{
+    const std::string_view whole = rounded.whole();
+    const qsizetype length = (rounded.negative ? 1 : 0) + static_cast<qsizetype>(whole.size()) + point.size() + 2;
+    for (qsizetype i = length; i < 5; ++i)
+        *out++ = QLatin1Char(' ');
+    if (rounded.negative)
+        *out++ = QLatin1Char('-');
+    for (const char c : whole)
+        *out++ = QLatin1Char(c);
+    for (const QChar c : point)
+        *out++ = c;
+    for (const char c : rounded.cents())
+        *out++ = QLatin1Char(c);
+    return out;
+}
+
+qsizetype labelledLength(const Currency& currency, const CentDigits& amount, const QString& point)
+{
+    return currency.symbol.size() + amountLength(amount, point) + 1 + currency.notation.size();
+}
+
+// symbol + amount + " " + notation.
+QChar* writeLabelled(QChar* out, const Currency& currency, const CentDigits& amount, const QString& point)
+{
+    out = std::copy(currency.symbol.cbegin(), currency.symbol.cend(), out);
+    out = writeAmount(out, amount, point);
+    *out++ = QLatin1Char(' ');
+    return std::copy(currency.notation.cbegin(), currency.notation.cend(), out);
+}
+
+// The number rounded digits stand for.
+double valueOf(CentDigits rounded)
+{
     // The digits with the point put back before the cents, in place.
     rounded.digits.insert(rounded.digits.size() - 2, 1, '.');
     double result = 0.0;
     std::from_chars(rounded.digits.data(), rounded.digits.data() + rounded.digits.size(), result);
     return rounded.negative ? -result : result;
 }
+
+} // namespace
+
+double roundToCents(double value) { return valueOf(centDigits(value)); }
 
 QString amountText(double amount, const QLocale& locale)
 {
@@ -130,58 +170,60 @@ PriceFormat::PriceFormat(const QLocale& locale) : m_decimalPoint(locale.decimalP
 QString PriceFormat::amountText(double amount) const
 {
     const CentDigits rounded = centDigits(amount);
-    const std::string_view whole = rounded.whole();
-    const qsizetype length = (rounded.negative ? 1 : 0) + static_cast<qsizetype>(whole.size()) + m_decimalPoint.size() + 2;
-    // Made at its final width at once: blanks on the left up to five characters.
-    QString text(std::max<qsizetype>(length, 5), QLatin1Char(' '));
-    QChar* out = text.data() + (text.size() - length);
-    if (rounded.negative)
-        *out++ = QLatin1Char('-');
-    for (const char c : whole)
-        *out++ = QLatin1Char(c);
-    for (const QChar c : m_decimalPoint)
-        *out++ = c;
-    for (const char c : rounded.cents())
-        *out++ = QLatin1Char(c);
-    return text;
-}
-
-QString PriceFormat::labelled(const Currency& currency, double amount) const
-{
-    const QString amountPart = amountText(amount);
-    QString text;
-    text.reserve(currency.symbol.size() + amountPart.size() + 1 + currency.notation.size());
-    text += currency.symbol;
-    text += amountPart;
-    text += QLatin1Char(' ');
-    text += currency.notation;
+    // Made at its final width at once.
+    QString text(amountLength(rounded, m_decimalPoint), Qt::Uninitialized);
+    writeAmount(text.data(), rounded, m_decimalPoint);
     return text;
 }
 
 QString PriceFormat::priceText(const Price& price, bool multipleCurrencies, const Currency* currency,
                                const Currency* local, PriceLayout layout) const
 {
+    return shown(price, multipleCurrencies, currency, local, layout).text;
+}
+
+PriceFormat::Shown PriceFormat::shown(const Price& price, bool multipleCurrencies, const Currency* currency,
+                                      const Currency* local, PriceLayout layout) const
+{
     const double amount = finiteOrZero(price.amount);
     if (amount == 0.0)
-        return {};
-    if (!multipleCurrencies)
-        return QLatin1Char('$') + amountText(amount);
-    if (!isForeign(currency, local))
-        return local ? labelled(*local, amount) : QString();
-    QString text = labelled(*currency, amount);
-    if (!local)
-        return text;
-    const QString equivalent = labelled(*local, converted(amount, price.rate));
-    text.reserve(text.size() + equivalent.size() + 3);
-    if (layout == PriceLayout::Inline) {
-        text += QLatin1StringView(" (");
-        text += equivalent;
-        text += QLatin1Char(')');
-    } else {
-        text += QLatin1StringView("\r\n");
-        text += equivalent;
+        return {QString(), roundToCents(amount)};
+    const bool foreign = isForeign(currency, local);
+    if (!multipleCurrencies) {
+        const CentDigits rounded = centDigits(amount);
+        QString text(1 + amountLength(rounded, m_decimalPoint), Qt::Uninitialized);
+        text[0] = QLatin1Char('$');
+        writeAmount(text.data() + 1, rounded, m_decimalPoint);
+        return {std::move(text), valueOf(rounded)};
     }
-    return text;
+    if (!foreign && !local)
+        return {QString(), roundToCents(amount)};
+    // symbol + amount + " " + notation, and for a foreign price its local equivalent after it: the
+    // whole text is measured first and written into one string.
+    const Currency& own = foreign ? *currency : *local;
+    const CentDigits rounded = centDigits(amount);
+    if (foreign && !local) {
+        QString text(labelledLength(own, rounded, m_decimalPoint), Qt::Uninitialized);
+        writeLabelled(text.data(), own, rounded, m_decimalPoint);
+        return {std::move(text), roundToCents(converted(amount, price.rate))};
+    }
+    if (!foreign) {
+        QString text(labelledLength(own, rounded, m_decimalPoint), Qt::Uninitialized);
+        writeLabelled(text.data(), own, rounded, m_decimalPoint);
+        return {std::move(text), valueOf(rounded)};
+    }
+    const CentDigits equivalent = centDigits(converted(amount, price.rate));
+    const bool inlineLayout = layout == PriceLayout::Inline;
+    const qsizetype length = labelledLength(own, rounded, m_decimalPoint) +
+                             labelledLength(*local, equivalent, m_decimalPoint) + (inlineLayout ? 3 : 2);
+    QString text(length, Qt::Uninitialized);
+    QChar* out = writeLabelled(text.data(), own, rounded, m_decimalPoint);
+    *out++ = QLatin1Char(inlineLayout ? ' ' : '\r');
+    *out++ = QLatin1Char(inlineLayout ? '(' : '\n');
+    out = writeLabelled(out, *local, equivalent, m_decimalPoint);
+    if (inlineLayout)
+        *out++ = QLatin1Char(')');
+    return {std::move(text), valueOf(equivalent)};
 }
 
 } // namespace shelfwise::money

@@ -67,10 +67,16 @@ public:
     QString priceText(const Price& price, bool multipleCurrencies, const Currency* currency, const Currency* local,
                       PriceLayout layout) const;
 
-private:
-    // symbol + amount + " " + notation.
-    QString labelled(const Currency& currency, double amount) const;
+    // priceText() and localAmount() of one price together: an amount rounded for the text is not
+    // rounded again for the value.
+    struct Shown {
+        QString text;
+        double localValue = 0.0;
+    };
+    Shown shown(const Price& price, bool multipleCurrencies, const Currency* currency, const Currency* local,
+                PriceLayout layout) const;
 
+private:
     QString m_decimalPoint;
 };
 

@@ -15,6 +15,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace shelfwise {
 
@@ -26,13 +29,14 @@ struct BoxSet {
     QString name{};
 };
 
-// Every folder and box set, read in one pass: where each lies, and the box sets' names.
+// Every folder and box set, read in one pass: where each lies, and the box sets' names (of the box
+// sets in `named` only, a sorted list, when it is given).
 struct Folders {
     FolderPlaces places;
     QHash<int, BoxSet> boxes;
 };
 
-Folders readFolders(CollectionData& data)
+Folders readFolders(CollectionData& data, const std::vector<int>* named = nullptr)
 {
     Folders folders;
     const auto table = ownCursor(data, data.ttFolder);
@@ -49,17 +53,50 @@ Folders readFolders(CollectionData& data)
         const int up = static_cast<int>(table->field(parent).asInt());
         const bool isBox = table->field(box).asBool();
         folders.places.add(key, up, table->field(locked).asBool(), isBox);
-        if (isBox)
+        if (isBox && (!named || std::binary_search(named->begin(), named->end(), key)))
             folders.boxes.insert(key, {up, static_cast<int>(table->field(glyph).asInt()), textAt(*table, name)});
     }
     return folders;
 }
 
+// One text column by its stored bytes. Borrowers' names repeat from loan to loan: each distinct name
+// is decoded once and the rows share its text. Up to kMaxValues names are kept; the rest are made
+// afresh each time.
+class RepeatedTexts {
+public:
+    static constexpr std::size_t kMaxValues = 4096;
+
+    RepeatedTexts(tome::Table& table, int field) : m_table(table), m_field(field) {}
+
+    QString current()
+    {
+        // A text field: an empty view is an empty text, so the bytes stand for the text.
+        const std::string_view bytes = m_table.field(m_field).bytesView();
+        if (const auto found = m_texts.find(bytes); found != m_texts.end())
+            return found->second;
+        QString text = textAt(m_table, m_field);
+        if (m_texts.size() < kMaxValues)
+            m_texts.emplace(std::string(bytes), text);
+        return text;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+    };
+
+    tome::Table& m_table;
+    int m_field;
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+};
+
 } // namespace
 
 QDate LoanService::dateOfDay(std::int32_t day)
 {
-    return day > 0 ? QDate(1, 1, 1).addDays(day - 1) : QDate();
+    static const qint64 firstDay = QDate(1, 1, 1).toJulianDay();
+    return day > 0 ? QDate::fromJulianDay(firstDay + day - 1) : QDate();
 }
 
 std::int32_t LoanService::dayOfDate(const QDate& date)
@@ -209,6 +246,7 @@ std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) c
         const int returnedSelect = field(LoanRow::kLoanDateReturnedSelect);
         const int name = field(LoanRow::kLoanName);
         const int notes = field(LoanRow::kLoanNotes);
+        RepeatedTexts names(*table, name);
         const auto records = static_cast<std::size_t>(table->recordCount());
         entries.reserve(records);
         loanFolders.reserve(records);
@@ -221,7 +259,7 @@ std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) c
             e.date = dateOfDay(dayAt(*table, date));
             if (table->field(dueSelect).asBool())
                 e.due = dateOfDay(dayAt(*table, due));
-            e.name = textAt(*table, name);
+            e.name = names.current();
             e.notes = textAt(*table, notes);
             // A row an older version marked as returned is not overdue.
             e.overdue = isOverdue(e.due, today) && !table->field(returnedSelect).asBool();
@@ -252,14 +290,24 @@ std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) c
         std::sort(lentDvds.begin(), lentDvds.end());
         lentDvds.erase(std::unique(lentDvds.begin(), lentDvds.end()), lentDvds.end());
         dvds.reserve(static_cast<qsizetype>(lentDvds.size()));
+        // The field list and value of the lookups, made once.
+        const std::vector<std::string> byId{DvdRow::kDvdId};
+        std::vector<tome::Value> sought(1);
         for (const int key : lentDvds) {
-            if (key == -1 || !table->locate(DvdRow::kDvdId, tome::Value::integer(key)))
+            if (key == -1)
+                continue;
+            sought[0] = tome::Value::integer(key);
+            if (!table->locate(byId, sought))
                 continue;
             dvds.insert(key, {static_cast<int>(table->field(folder).asInt()),
                               static_cast<int>(table->field(glyph).asInt()), textAt(*table, title)});
         }
     }
-    const Folders folders = readFolders(m_data);
+    // Only the box sets loans name are looked up below.
+    std::vector<int> lentBoxes = loanFolders;
+    std::sort(lentBoxes.begin(), lentBoxes.end());
+    lentBoxes.erase(std::unique(lentBoxes.begin(), lentBoxes.end()), lentBoxes.end());
+    const Folders folders = readFolders(m_data, &lentBoxes);
 
     // 3. Keep the loans whose item exists and is not hidden by a locked folder.
     std::vector<LoanEntry> listed;

@@ -346,7 +346,16 @@ void PurchaseManager::selectionChanged()
     m_add->setEnabled(row && !row->hasPurchase());
     m_edit->setEnabled(row && row->hasPurchase());
     m_delete->setEnabled(row && row->hasPurchase());
-    m_notes->setMarkup(row && row->hasPurchase() ? ManagerTable::notesMarkup(row->notes) : QString());
+    // Notes are shown for the selected row only, so they are read when a row is selected.
+    QString notes;
+    if (row && row->hasPurchase()) {
+        try {
+            notes = ManagerTable::notesMarkup(PurchaseRecords(m_data).notes(row->purchaseId));
+        } catch (const std::exception&) {
+            notes.clear();   // an unreadable row shows no notes; the next action reports the error
+        }
+    }
+    m_notes->setMarkup(notes);
 }
 
 void PurchaseManager::updateSummary()

@@ -133,6 +133,14 @@ std::optional<PurchaseItem> PurchaseRecords::itemOf(int purchaseId) const
     return PurchaseItem{row.dvdId(), row.dvdId() != -1 ? -1 : row.folderId()};
 }
 
+QString PurchaseRecords::notes(int purchaseId) const
+{
+    const auto table = ownCursor(m_data, m_data.ttPurchase);
+    if (!table->locate(PurchaseRow::kPurchaseId, tome::Value::integer(purchaseId)))
+        return {};
+    return PurchaseRow(*table).purchaseNotes();
+}
+
 std::optional<PurchaseDetails> PurchaseRecords::details(int purchaseId) const
 {
     const auto table = ownCursor(m_data, m_data.ttPurchase);

@@ -59,6 +59,8 @@ public:
     Result remove(int purchaseId);
     // The purchase row with its item's RRP; nothing when there is no such row.
     std::optional<PurchaseDetails> details(int purchaseId) const;
+    // The purchase row's notes; empty when there is no such row.
+    QString notes(int purchaseId) const;
     // The item the purchase row belongs to.
     std::optional<PurchaseItem> itemOf(int purchaseId) const;
 

@@ -16,6 +16,9 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace shelfwise {
 
@@ -29,7 +32,52 @@ QString joined(QString text, const QString& local)
     return text;
 }
 
-QDate dateOfDay(std::int32_t day) { return day > 0 ? QDate(1, 1, 1).addDays(day - 1) : QDate(); }
+// Engine day numbers count from 0001-01-01 (day 1); 0 holds no date.
+QDate dateOfDay(std::int32_t day)
+{
+    static const qint64 firstDay = QDate(1, 1, 1).toJulianDay();
+    return day > 0 ? QDate::fromJulianDay(firstDay + day - 1) : QDate();
+}
+
+// A text column and its local part shown as one text (joined()), by their stored bytes. Stores and
+// purchase types repeat from row to row: each distinct pair is decoded and joined once and the rows
+// share its text. Up to kMaxValues pairs are kept; the rest are made afresh each time.
+class RepeatedTexts {
+public:
+    static constexpr std::size_t kMaxValues = 4096;
+
+    RepeatedTexts(tome::Table& table, int text, int local) : m_table(table), m_text(text), m_local(local) {}
+
+    QString current()
+    {
+        // Memo fields: an empty view is an empty text, so the bytes stand for the text.
+        const std::string_view a = m_table.field(m_text).bytesView();
+        const std::string_view b = m_table.field(m_local).bytesView();
+        // The key: the first value's length, then both values, so no two pairs share one.
+        const auto length = static_cast<std::uint32_t>(a.size());
+        m_key.assign(reinterpret_cast<const char*>(&length), sizeof length);
+        m_key.append(a);
+        m_key.append(b);
+        if (const auto found = m_texts.find(std::string_view(m_key)); found != m_texts.end())
+            return found->second;
+        QString text = joined(textAt(m_table, m_text), textAt(m_table, m_local));
+        if (m_texts.size() < kMaxValues)
+            m_texts.emplace(m_key, text);
+        return text;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+    };
+
+    tome::Table& m_table;
+    int m_text;
+    int m_local;
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+    std::string m_key;
+};
 
 struct FolderInfo {
     int parent = 0;
@@ -127,13 +175,10 @@ public:
         if (local != m_currencies.cend())
             m_local = *local;
     }
-    QString text(const Price& p) const
+    // The price's text and local value.
+    money::PriceFormat::Shown shown(const Price& p) const
     {
-        return m_format.priceText(p, m_multiple, find(p.currency), m_local ? &*m_local : nullptr, PriceLayout::Inline);
-    }
-    double local(const Price& p) const
-    {
-        return money::localAmount(p, m_multiple, find(p.currency), m_local ? &*m_local : nullptr);
+        return m_format.shown(p, m_multiple, find(p.currency), m_local ? &*m_local : nullptr, PriceLayout::Inline);
     }
     QString symbol() const
     {
@@ -243,7 +288,8 @@ PurchaseSummary PurchaseSummary::read(CollectionData& data, bool showLocked, con
         const int storeLocal = field(PurchaseRow::kStorePurchasedLocal);
         const int type = field(PurchaseRow::kPurchaseType);
         const int typeLocal = field(PurchaseRow::kPurchaseTypeLocal);
-        const int notes = field(PurchaseRow::kPurchaseNotes);
+        RepeatedTexts stores(*table, store, storeLocal);
+        RepeatedTexts types(*table, type, typeLocal);
         const auto records = static_cast<std::size_t>(table->recordCount());
         summary.m_purchases.reserve(records);
         dvdKeys.reserve(records);
@@ -263,12 +309,12 @@ PurchaseSummary PurchaseSummary::read(CollectionData& data, bool showLocked, con
                 p.receiveDate = dateOfDay(dayAt(*table, receiveDay));
             const Price paid{table->field(price).asDouble(), static_cast<int>(table->field(currency).asInt()),
                              table->field(rate).asDouble()};
-            p.priceText = prices.text(paid);
+            money::PriceFormat::Shown shown = prices.shown(paid);
+            p.priceText = std::move(shown.text);
             p.value = std::isfinite(paid.amount) ? paid.amount : 0.0;
-            p.localValue = prices.local(paid);
-            p.store = joined(textAt(*table, store), textAt(*table, storeLocal));
-            p.type = joined(textAt(*table, type), textAt(*table, typeLocal));
-            p.notes = textAt(*table, notes);
+            p.localValue = shown.localValue;
+            p.store = stores.current();
+            p.type = types.current();
             summary.m_purchases.push_back(std::move(p));
             dvdKeys.push_back(dvd);
             boxKeys.push_back(dvd == -1 ? folder : -1);
@@ -377,9 +423,14 @@ bool PurchaseSummary::inFolderScope(const Item& item, const Scope& scope) const
 
 PurchaseListRow PurchaseSummary::itemRow(const Item& item, bool boxName) const
 {
-    if (!item.shownRrp)
-        item.shownRrp = m_prices ? Item::ShownRrp{m_prices->text(item.rrp), m_prices->local(item.rrp)}
-                                 : Item::ShownRrp{QString(), 0.0};
+    if (!item.shownRrp) {
+        if (m_prices) {
+            money::PriceFormat::Shown shown = m_prices->shown(item.rrp);
+            item.shownRrp = Item::ShownRrp{std::move(shown.text), shown.localValue};
+        } else {
+            item.shownRrp = Item::ShownRrp{QString(), 0.0};
+        }
+    }
     PurchaseListRow r;
     r.dvdId = item.dvdId;
     r.folderId = item.folderId;
@@ -428,7 +479,6 @@ std::vector<PurchaseListRow> PurchaseSummary::rows(const PurchaseQuery& query) c
             r.purchaseLocalValue = p.localValue;
             r.store = p.store;
             r.type = p.type;
-            r.notes = p.notes;
         }
     }
     return out;

@@ -77,7 +77,6 @@ struct PurchaseListRow {
     QString rrpText{};
     QString store{};
     QString type{};
-    QString notes{};
     double purchaseValue = 0.0;
     double purchaseLocalValue = 0.0;
     double rrpValue = 0.0;
@@ -151,7 +150,6 @@ private:
         QString priceText{};
         QString store{};
         QString type{};
-        QString notes{};
         double value = 0.0;
         double localValue = 0.0;
         int next = -1;   // the item's next purchase (in table order), -1 after its last

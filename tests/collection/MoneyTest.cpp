@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace shelfwise {
 namespace {
@@ -144,6 +145,12 @@ TEST_P(PriceTest, TextAndLocalAmount)
               QString::fromUtf8(c.inlineText));
     EXPECT_EQ(format.priceText(price, c.multiple, known(c.own), known(c.local), PriceLayout::TwoLine),
               QString::fromUtf8(c.twoLineText));
+    // The text and the value worked out together give what the two functions give apart.
+    for (const auto& [layout, text] : {std::pair{PriceLayout::Inline, c.inlineText}, std::pair{PriceLayout::TwoLine, c.twoLineText}}) {
+        const money::PriceFormat::Shown shown = format.shown(price, c.multiple, known(c.own), known(c.local), layout);
+        EXPECT_EQ(shown.text, QString::fromUtf8(text));
+        EXPECT_EQ(shown.localValue, c.localValue);
+    }
 }
 
 constexpr auto P = Known::Pounds;
@@ -199,6 +206,9 @@ TEST(PriceText, NoInfinityOrNotANumberEverShows)
                 EXPECT_FALSE(text.contains(QStringLiteral("inf"), Qt::CaseInsensitive)) << text.toStdString();
                 EXPECT_FALSE(text.contains(QStringLiteral("nan"), Qt::CaseInsensitive)) << text.toStdString();
                 EXPECT_TRUE(std::isfinite(money::localAmount(price, true, &kDollars, &kPounds)));
+                const money::PriceFormat::Shown shown = money::PriceFormat(kC).shown(price, true, &kDollars, &kPounds, layout);
+                EXPECT_EQ(shown.text, text);
+                EXPECT_EQ(shown.localValue, money::localAmount(price, true, &kDollars, &kPounds));
             }
         }
     }

@@ -53,6 +53,8 @@ TEST_F(PurchaseRecordsTest, AddWritesTheRowForTheItemAndItsRrpOnTheItem)
     EXPECT_EQ(d->shipped.date, QDate(2024, 1, 3));   // written all the same
     EXPECT_TRUE(d->outOfPrint);
     EXPECT_EQ(d->notes, QStringLiteral("a\r\nb"));
+    EXPECT_EQ(records.notes(dvdPurchase), d->notes);   // what the manager shows for the selected row
+    EXPECT_EQ(records.notes(boxPurchase + 1000), QString());
     EXPECT_DOUBLE_EQ(d->price.amount, 9.99);
     EXPECT_DOUBLE_EQ(d->rrp.amount, 14.5);
     EXPECT_DOUBLE_EQ(records.details(boxPurchase)->rrp.amount, 40.0);
