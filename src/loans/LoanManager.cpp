@@ -6,6 +6,7 @@
 #include "program/UiServices.h"
 #include "widgets/ManagerTable.h"
 #include "widgets/MarkupLabel.h"
+#include "widgets/WindowPlace.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -207,12 +208,7 @@ void LoanManager::restoreLayout()
     if (m_uiIni.isEmpty())
         return;
     const IniFile ini = IniFile::load(m_uiIni);
-    if (ini.hasKey(kSection, QStringLiteral("Width"))) {
-        const int w = ini.readInt(kSection, QStringLiteral("Width"), width());
-        const int h = ini.readInt(kSection, QStringLiteral("Height"), height());
-        resize(std::max(w, 350), std::max(h, 350));
-        move(ini.readInt(kSection, QStringLiteral("Left"), x()), ini.readInt(kSection, QStringLiteral("Top"), y()));
-    }
+    WindowPlace::restore(*this, ini, kSection);
     const int column = ini.readInt(kSection, QStringLiteral("SortCol"), 0);
     const bool ascending = ini.readBool(kSection, QStringLiteral("SortAsc"), true);
     applySort(column >= 0 && column < LoanListModel::ColumnCount ? column : 0,
@@ -226,10 +222,7 @@ void LoanManager::storeLayout() const
     if (m_uiIni.isEmpty())
         return;
     IniFile ini = IniFile::load(m_uiIni);
-    ini.writeInt(kSection, QStringLiteral("Width"), width());
-    ini.writeInt(kSection, QStringLiteral("Height"), height());
-    ini.writeInt(kSection, QStringLiteral("Top"), y());
-    ini.writeInt(kSection, QStringLiteral("Left"), x());
+    WindowPlace::write(*this, ini, kSection);
     ini.writeInt(kSection, QStringLiteral("SortCol"), m_table->sortColumn());
     ini.writeBool(kSection, QStringLiteral("SortAsc"), m_table->sortOrder() == Qt::AscendingOrder);
     for (int c = 0; c < LoanListModel::ColumnCount; ++c)

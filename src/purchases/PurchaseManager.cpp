@@ -9,6 +9,7 @@
 #include "purchases/PurchaseRecords.h"
 #include "widgets/ManagerTable.h"
 #include "widgets/MarkupLabel.h"
+#include "widgets/WindowPlace.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -524,10 +525,7 @@ void PurchaseManager::restoreLayout()
     if (m_uiIni.isEmpty())
         return;
     const IniFile ini = IniFile::load(m_uiIni);
-    if (ini.hasKey(kSection, QStringLiteral("Width"))) {
-        resize(ini.readInt(kSection, QStringLiteral("Width"), width()), ini.readInt(kSection, QStringLiteral("Height"), height()));
-        move(ini.readInt(kSection, QStringLiteral("Left"), x()), ini.readInt(kSection, QStringLiteral("Top"), y()));
-    }
+    WindowPlace::restore(*this, ini, kSection);
     m_summaryVisible->setChecked(ini.readBool(kSection, QStringLiteral("SummaryVisible"), true));
     m_treeVisible->setChecked(ini.readBool(kSection, QStringLiteral("TreeVisible"), true));
     m_layoutRestored = ini.hasKey(kSection, QStringLiteral("TreeWidth"));
@@ -561,10 +559,7 @@ void PurchaseManager::storeLayout() const
     ini.writeInt(kSection, QStringLiteral("TreeWidth"), m_tree->width());
     ini.writeBool(kSection, QStringLiteral("IncludeSubfolders"), m_query.includeSubfolders);
     ini.writeBool(kSection, QStringLiteral("ViewAll"), m_query.allItems);
-    ini.writeInt(kSection, QStringLiteral("Width"), width());
-    ini.writeInt(kSection, QStringLiteral("Height"), height());
-    ini.writeInt(kSection, QStringLiteral("Top"), y());
-    ini.writeInt(kSection, QStringLiteral("Left"), x());
+    WindowPlace::write(*this, ini, kSection);
     ini.writeInt(kSection, QStringLiteral("SortCol"), m_table->sortColumn());
     ini.writeBool(kSection, QStringLiteral("SortAsc"), m_table->sortOrder() == Qt::AscendingOrder);
     for (int c = 1; c < PurchaseListModel::kVisibleColumns; ++c)

@@ -11,9 +11,12 @@ namespace shelfwise {
 
 void WindowPlace::restore(QWidget& window, const QString& iniPath, const QString& section)
 {
-    if (iniPath.isEmpty())
-        return;
-    const IniFile ini = IniFile::load(iniPath);
+    if (!iniPath.isEmpty())
+        restore(window, IniFile::load(iniPath), section);
+}
+
+void WindowPlace::restore(QWidget& window, const IniFile& ini, const QString& section)
+{
     if (!ini.hasKey(section, QStringLiteral("Width")))
         return;
     const int w = ini.readInt(section, QStringLiteral("Width"), window.width());
@@ -31,11 +34,16 @@ void WindowPlace::save(const QWidget& window, const QString& iniPath, const QStr
     if (iniPath.isEmpty())
         return;
     IniFile ini = IniFile::load(iniPath);
+    write(window, ini, section);
+    ini.save(iniPath, true);
+}
+
+void WindowPlace::write(const QWidget& window, IniFile& ini, const QString& section)
+{
     ini.writeInt(section, QStringLiteral("Width"), window.width());
     ini.writeInt(section, QStringLiteral("Height"), window.height());
     ini.writeInt(section, QStringLiteral("Top"), window.y());
     ini.writeInt(section, QStringLiteral("Left"), window.x());
-    ini.save(iniPath, true);
 }
 
 } // namespace shelfwise
