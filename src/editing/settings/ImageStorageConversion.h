@@ -47,8 +47,8 @@ class ImageStorageConversion {
 public:
     // Called after every row: the rows done and the rows in all; false cancels.
     using Progress = std::function<bool(int done, int total)>;
-    // Writes bytes to a new file in Images/ and returns its name (ImageStore::writeNewFileBytes);
-    // tests make it fail.
+    // Writes bytes to a new file in Images/ and returns its name, as ImageStore::writeNewFileBytes
+    // does; tests make it fail. Without one, the files are written through one ImageFileBatch.
     using FileWriter = std::function<std::optional<QString>(const QByteArray& bytes)>;
 
     ImageStorageConversion(CollectionData& data, const ImageStore& store, PendingImageFiles& pending);

@@ -1,0 +1,137 @@
+#include "images/ImageFileBatch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+namespace shelfwise {
+
+namespace {
+
+// Attempts at a free name before giving up (each is a new random GUID).
+constexpr int kNameAttempts = 100;
+
+constexpr std::size_t kNameLength = 4 + 32 + 4;   // "img_" + 32 hex digits + ".jpg"
+
+// A new program name: "img_" and the 32 upper-case hexadecimal digits of a random (version 4) GUID.
+std::array<char, kNameLength + 1> newName()
+{
+    std::array<std::uint32_t, 4> words{};
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    std::array<unsigned char, 16> id{};
+    std::memcpy(id.data(), words.data(), id.size());
+    id[6] = static_cast<unsigned char>((id[6] & 0x0F) | 0x40);   // version 4
+    id[8] = static_cast<unsigned char>((id[8] & 0x3F) | 0x80);   // the RFC 4122 variant
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::array<char, kNameLength + 1> name{};
+    std::memcpy(name.data(), "img_", 4);
+    for (std::size_t i = 0; i < id.size(); ++i) {
+        name[4 + 2 * i] = kHex[id[i] >> 4];
+        name[5 + 2 * i] = kHex[id[i] & 0x0F];
+    }
+    std::memcpy(name.data() + 36, ".jpg", 4);
+    return name;
+}
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+enum class Renamed { Done, Taken, Failed };
+
+// Renames `from` to `to` inside the folder without replacing a file of that name.
+Renamed renameNew(int dir, const char* from, const char* to)
+{
+    if (::renameat2(dir, from, dir, to, RENAME_NOREPLACE) == 0)
+        return Renamed::Done;
+    if (errno == EEXIST)
+        return Renamed::Taken;
+    if (errno != EINVAL && errno != ENOSYS)
+        return Renamed::Failed;
+    // A file system without the no-replace rename: a hard link never replaces either.
+    if (::linkat(dir, from, dir, to, 0) != 0)
+        return errno == EEXIST ? Renamed::Taken : Renamed::Failed;
+    ::unlinkat(dir, from, 0);
+    return Renamed::Done;
+}
+
+} // namespace
+
+ImageFileBatch::ImageFileBatch(QString imagesDir) : m_imagesDir(std::move(imagesDir)) {}
+
+ImageFileBatch::~ImageFileBatch()
+{
+    if (m_dir >= 0)
+        ::close(m_dir);
+}
+
+bool ImageFileBatch::openFolder()
+{
+    if (m_dir >= 0)
+        return true;
+    if (m_folderFailed || m_imagesDir.isEmpty() || !QDir().mkpath(m_imagesDir)) {
+        m_folderFailed = true;
+        return false;
+    }
+    m_dir = ::open(QFile::encodeName(m_imagesDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_folderFailed = m_dir < 0;
+    return !m_folderFailed;
+}
+
+std::optional<QString> ImageFileBatch::write(std::string_view bytes)
+{
+    if (bytes.empty() || !openFolder())
+        return std::nullopt;
+    // The temporary file is the hidden "." + name + ".part" of a fresh name, made exclusively; the
+    // file then takes that name, or another fresh one should a file of that name appear meanwhile.
+    std::array<char, kNameLength + 1> name{};
+    std::array<char, kNameLength + 7> temporary{};
+    int fd = -1;
+    for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
+        name = newName();
+        temporary[0] = '.';
+        std::memcpy(temporary.data() + 1, name.data(), kNameLength);
+        std::memcpy(temporary.data() + 1 + kNameLength, ".part", 6);
+        fd = ::openat(m_dir, temporary.data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return std::nullopt;
+    }
+    if (fd < 0)
+        return std::nullopt;
+    const bool written = writeAll(fd, bytes);
+    if (::close(fd) != 0 || !written) {
+        ::unlinkat(m_dir, temporary.data(), 0);
+        return std::nullopt;
+    }
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        if (attempt > 0)
+            name = newName();
+        const Renamed renamed = renameNew(m_dir, temporary.data(), name.data());
+        if (renamed == Renamed::Done)
+            return QString::fromLatin1(name.data(), static_cast<qsizetype>(kNameLength));
+        if (renamed == Renamed::Failed)
+            break;
+    }
+    ::unlinkat(m_dir, temporary.data(), 0);
+    return std::nullopt;
+}
+
+} // namespace shelfwise

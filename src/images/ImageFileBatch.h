@@ -1,0 +1,40 @@
+// ImageFileBatch: writes many picture files into Images/ through one handle on the folder, for
+// callers that write hundreds or thousands of them in a row (the image storage conversion).
+//
+// Each file is written as ImageStore::writeNewFileBytes promises: the bytes go to a hidden temporary
+// file created exclusively, which is then renamed to a new program name ("img_" + 32 upper-case
+// hexadecimal digits of a new GUID + ".jpg") without ever replacing a file of that name, so a file
+// under a program name is always whole and no other file is overwritten. A write that fails leaves
+// nothing behind. Files are owner-readable and -writable only, like other temporary files renamed
+// into place.
+//
+// The folder is made (when missing) and opened at the first write and stays open until the batch
+// goes away; the names are resolved against that handle, not the whole path, every time.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+namespace shelfwise {
+
+class ImageFileBatch {
+public:
+    explicit ImageFileBatch(QString imagesDir);
+    ~ImageFileBatch();
+    ImageFileBatch(const ImageFileBatch&) = delete;
+    ImageFileBatch& operator=(const ImageFileBatch&) = delete;
+
+    // Writes `bytes` to a new file; its name, or nothing when it could not be written.
+    std::optional<QString> write(std::string_view bytes);
+
+private:
+    bool openFolder();
+
+    QString m_imagesDir;
+    int m_dir = -1;
+    bool m_folderFailed = false;
+};
+
+} // namespace shelfwise
