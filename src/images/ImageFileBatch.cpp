@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace shelfwise {
@@ -55,22 +56,40 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-enum class Renamed { Done, Taken, Failed };
+enum class Placed { Done, Taken, Failed, Unsupported };
+
+Placed outcome(int result)
+{
+    if (result == 0)
+        return Placed::Done;
+    if (errno == EEXIST)
+        return Placed::Taken;
+    return errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EPERM || errno == ENOENT
+               ? Placed::Unsupported
+               : Placed::Failed;
+}
+
+// Gives the unnamed file `fd` the name `to` inside the folder; never replaces a file of that name.
+Placed linkUnnamed(int fd, int dir, const char* to, bool byHandle)
+{
+    if (byHandle)
+        return outcome(::linkat(fd, "", dir, to, AT_EMPTY_PATH));
+    std::array<char, 32> self{};
+    std::snprintf(self.data(), self.size(), "/proc/self/fd/%d", fd);
+    return outcome(::linkat(AT_FDCWD, self.data(), dir, to, AT_SYMLINK_FOLLOW));
+}
 
 // Renames `from` to `to` inside the folder without replacing a file of that name.
-Renamed renameNew(int dir, const char* from, const char* to)
+Placed renameNew(int dir, const char* from, const char* to)
 {
-    if (::renameat2(dir, from, dir, to, RENAME_NOREPLACE) == 0)
-        return Renamed::Done;
-    if (errno == EEXIST)
-        return Renamed::Taken;
-    if (errno != EINVAL && errno != ENOSYS)
-        return Renamed::Failed;
+    const Placed renamed = outcome(::renameat2(dir, from, dir, to, RENAME_NOREPLACE));
+    if (renamed != Placed::Unsupported)
+        return renamed;
     // A file system without the no-replace rename: a hard link never replaces either.
-    if (::linkat(dir, from, dir, to, 0) != 0)
-        return errno == EEXIST ? Renamed::Taken : Renamed::Failed;
-    ::unlinkat(dir, from, 0);
-    return Renamed::Done;
+    const Placed linked = outcome(::linkat(dir, from, dir, to, 0));
+    if (linked == Placed::Done)
+        ::unlinkat(dir, from, 0);
+    return linked == Placed::Unsupported ? Placed::Failed : linked;
 }
 
 } // namespace
@@ -100,8 +119,60 @@ std::optional<QString> ImageFileBatch::write(std::string_view bytes)
 {
     if (bytes.empty() || !openFolder())
         return std::nullopt;
-    // The temporary file is the hidden "." + name + ".part" of a fresh name, made exclusively; the
-    // file then takes that name, or another fresh one should a file of that name appear meanwhile.
+    while (m_unnamed != Unnamed::Unsupported) {
+        const std::optional<std::optional<QString>> written = writeUnnamed(bytes);
+        if (written)
+            return *written;
+    }
+    return writeNamed(bytes);
+}
+
+// The bytes go to an unnamed file in the folder, which is then linked under a fresh name: no
+// partial file ever carries a name, and a failure leaves nothing at all. Nothing (outer) when the
+// folder's file system or the process's rights do not allow it.
+std::optional<std::optional<QString>> ImageFileBatch::writeUnnamed(std::string_view bytes)
+{
+    const int fd = ::openat(m_dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // Not every file system (or kernel) makes unnamed files; a real fault shows again below.
+        m_unnamed = Unnamed::Unsupported;
+        return std::nullopt;
+    }
+    std::optional<QString> result;
+    bool retry = false;
+    if (writeAll(fd, bytes)) {
+        for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+            const auto name = newName();
+            const Placed placed = linkUnnamed(fd, m_dir, name.data(), m_unnamed != Unnamed::ThroughProc);
+            if (placed == Placed::Done) {
+                result = QString::fromLatin1(name.data(), static_cast<qsizetype>(kNameLength));
+                break;
+            }
+            if (placed == Placed::Unsupported) {
+                // Linking by the handle needs a right the process may lack; through /proc it does
+                // not, and without /proc the named temporary file remains.
+                m_unnamed = m_unnamed == Unnamed::ByHandle ? Unnamed::ThroughProc : Unnamed::Unsupported;
+                retry = true;
+                break;
+            }
+            if (placed == Placed::Failed)
+                break;
+        }
+    }
+    // Linked, the file is whole once closed; close() reports a late write error, then the name goes.
+    if (::close(fd) != 0 && result) {
+        ::unlinkat(m_dir, result->toLatin1().constData(), 0);
+        result.reset();
+    }
+    if (retry)
+        return std::nullopt;
+    return result;
+}
+
+// The bytes go to the hidden temporary file "." + name + ".part" of a fresh name, made exclusively,
+// which then takes that name, or another fresh one should a file of that name appear meanwhile.
+std::optional<QString> ImageFileBatch::writeNamed(std::string_view bytes)
+{
     std::array<char, kNameLength + 1> name{};
     std::array<char, kNameLength + 7> temporary{};
     int fd = -1;
@@ -124,10 +195,10 @@ std::optional<QString> ImageFileBatch::write(std::string_view bytes)
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         if (attempt > 0)
             name = newName();
-        const Renamed renamed = renameNew(m_dir, temporary.data(), name.data());
-        if (renamed == Renamed::Done)
+        const Placed renamed = renameNew(m_dir, temporary.data(), name.data());
+        if (renamed == Placed::Done)
             return QString::fromLatin1(name.data(), static_cast<qsizetype>(kNameLength));
-        if (renamed == Renamed::Failed)
+        if (renamed != Placed::Taken)
             break;
     }
     ::unlinkat(m_dir, temporary.data(), 0);

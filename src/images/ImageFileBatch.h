@@ -1,12 +1,12 @@
 // ImageFileBatch: writes many picture files into Images/ through one handle on the folder, for
 // callers that write hundreds or thousands of them in a row (the image storage conversion).
 //
-// Each file is written as ImageStore::writeNewFileBytes promises: the bytes go to a hidden temporary
-// file created exclusively, which is then renamed to a new program name ("img_" + 32 upper-case
-// hexadecimal digits of a new GUID + ".jpg") without ever replacing a file of that name, so a file
-// under a program name is always whole and no other file is overwritten. A write that fails leaves
-// nothing behind. Files are owner-readable and -writable only, like other temporary files renamed
-// into place.
+// Each file is written as ImageStore::writeNewFileBytes promises: the bytes go to a temporary file
+// first -- an unnamed one in the folder where the file system allows, else a hidden one created
+// exclusively -- which then takes a new program name ("img_" + 32 upper-case hexadecimal digits of a
+// new GUID + ".jpg") without ever replacing a file of that name, so a file under a program name is
+// always whole and no other file is overwritten. A write that fails leaves nothing behind. Files are
+// owner-readable and -writable only, like other temporary files given their name.
 //
 // The folder is made (when missing) and opened at the first write and stays open until the batch
 // goes away; the names are resolved against that handle, not the whole path, every time.
@@ -31,10 +31,16 @@ public:
 
 private:
     bool openFolder();
+    std::optional<std::optional<QString>> writeUnnamed(std::string_view bytes);
+    std::optional<QString> writeNamed(std::string_view bytes);
+
+    // How an unnamed temporary file gets its name; learnt at the first write that tries.
+    enum class Unnamed { ByHandle, ThroughProc, Unsupported };
 
     QString m_imagesDir;
     int m_dir = -1;
     bool m_folderFailed = false;
+    Unnamed m_unnamed = Unnamed::ByHandle;
 };
 
 } // namespace shelfwise
