@@ -94,7 +94,7 @@ Placed renameNew(int dir, const char* from, const char* to)
 
 } // namespace
 
-ImageFileBatch::ImageFileBatch(QString imagesDir) : m_imagesDir(std::move(imagesDir)) {}
+ImageFileBatch::ImageFileBatch(QString imagesDir, Temporary first) : m_imagesDir(std::move(imagesDir)), m_temporary(first) {}
 
 ImageFileBatch::~ImageFileBatch()
 {
@@ -119,7 +119,7 @@ std::optional<QString> ImageFileBatch::write(std::string_view bytes)
 {
     if (bytes.empty() || !openFolder())
         return std::nullopt;
-    while (m_unnamed != Unnamed::Unsupported) {
+    while (m_temporary != Temporary::Named) {
         const std::optional<std::optional<QString>> written = writeUnnamed(bytes);
         if (written)
             return *written;
@@ -135,24 +135,28 @@ std::optional<std::optional<QString>> ImageFileBatch::writeUnnamed(std::string_v
     const int fd = ::openat(m_dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
     if (fd < 0) {
         // Not every file system (or kernel) makes unnamed files; a real fault shows again below.
-        m_unnamed = Unnamed::Unsupported;
+        m_temporary = Temporary::Named;
         return std::nullopt;
     }
     std::optional<QString> result;
-    bool retry = false;
+    bool unsupported = false;
     if (writeAll(fd, bytes)) {
         for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
             const auto name = newName();
-            const Placed placed = linkUnnamed(fd, m_dir, name.data(), m_unnamed != Unnamed::ThroughProc);
+            Placed placed = linkUnnamed(fd, m_dir, name.data(), m_temporary == Temporary::UnnamedLinkedByHandle);
+            if (placed == Placed::Unsupported && m_temporary == Temporary::UnnamedLinkedByHandle) {
+                // Linking by the handle needs a right the process may lack; through /proc it does not.
+                m_temporary = Temporary::UnnamedLinkedThroughProc;
+                placed = linkUnnamed(fd, m_dir, name.data(), false);
+            }
             if (placed == Placed::Done) {
                 result = QString::fromLatin1(name.data(), static_cast<qsizetype>(kNameLength));
                 break;
             }
             if (placed == Placed::Unsupported) {
-                // Linking by the handle needs a right the process may lack; through /proc it does
-                // not, and without /proc the named temporary file remains.
-                m_unnamed = m_unnamed == Unnamed::ByHandle ? Unnamed::ThroughProc : Unnamed::Unsupported;
-                retry = true;
+                // No /proc: the named temporary file remains.
+                m_temporary = Temporary::Named;
+                unsupported = true;
                 break;
             }
             if (placed == Placed::Failed)
@@ -164,7 +168,7 @@ std::optional<std::optional<QString>> ImageFileBatch::writeUnnamed(std::string_v
         ::unlinkat(m_dir, result->toLatin1().constData(), 0);
         result.reset();
     }
-    if (retry)
+    if (unsupported)
         return std::nullopt;
     return result;
 }

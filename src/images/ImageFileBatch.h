@@ -21,7 +21,15 @@ namespace shelfwise {
 
 class ImageFileBatch {
 public:
-    explicit ImageFileBatch(QString imagesDir);
+    // How a temporary file is made and named. By default the first that works here, in this order;
+    // tests start further down to try each.
+    enum class Temporary {
+        UnnamedLinkedByHandle,   // linked through its handle (needs a right not every process has)
+        UnnamedLinkedThroughProc,   // linked through /proc/self/fd
+        Named,   // a hidden file renamed
+    };
+
+    explicit ImageFileBatch(QString imagesDir, Temporary first = Temporary::UnnamedLinkedByHandle);
     ~ImageFileBatch();
     ImageFileBatch(const ImageFileBatch&) = delete;
     ImageFileBatch& operator=(const ImageFileBatch&) = delete;
@@ -34,13 +42,10 @@ private:
     std::optional<std::optional<QString>> writeUnnamed(std::string_view bytes);
     std::optional<QString> writeNamed(std::string_view bytes);
 
-    // How an unnamed temporary file gets its name; learnt at the first write that tries.
-    enum class Unnamed { ByHandle, ThroughProc, Unsupported };
-
     QString m_imagesDir;
     int m_dir = -1;
     bool m_folderFailed = false;
-    Unnamed m_unnamed = Unnamed::ByHandle;
+    Temporary m_temporary;   // the first that may work; moves down as the writes learn
 };
 
 } // namespace shelfwise
