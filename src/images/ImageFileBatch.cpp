@@ -21,15 +21,14 @@ namespace {
 // Attempts at a free name before giving up (each is a new random GUID).
 constexpr int kNameAttempts = 100;
 
-constexpr std::size_t kNameLength = 4 + 32 + 4;   // "img_" + 32 hex digits + ".jpg"
+constexpr std::size_t kNameLength = ImageFileBatch::kNameLength;
 
-// A new program name: "img_" and the 32 upper-case hexadecimal digits of a random (version 4) GUID.
-std::array<char, kNameLength + 1> newName()
+
+// A program name: "img_" and the 32 upper-case hexadecimal digits of `random` made a (version 4) GUID.
+std::array<char, kNameLength + 1> programName(const std::uint32_t* random)
 {
-    std::array<std::uint32_t, 4> words{};
-    QRandomGenerator::system()->fillRange(words.data(), words.size());
     std::array<unsigned char, 16> id{};
-    std::memcpy(id.data(), words.data(), id.size());
+    std::memcpy(id.data(), random, id.size());
     id[6] = static_cast<unsigned char>((id[6] & 0x0F) | 0x40);   // version 4
     id[8] = static_cast<unsigned char>((id[8] & 0x3F) | 0x80);   // the RFC 4122 variant
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -113,6 +112,18 @@ bool ImageFileBatch::openFolder()
     m_dir = ::open(QFile::encodeName(m_imagesDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     m_folderFailed = m_dir < 0;
     return !m_folderFailed;
+}
+
+// The system's random source is asked for many names' worth at a time.
+std::array<char, kNameLength + 1> ImageFileBatch::newName()
+{
+    if (m_randomUsed == m_random.size()) {
+        QRandomGenerator::system()->fillRange(m_random.data(), m_random.size());
+        m_randomUsed = 0;
+    }
+    const std::uint32_t* random = m_random.data() + m_randomUsed;
+    m_randomUsed += kRandomPerName;
+    return programName(random);
 }
 
 std::optional<QString> ImageFileBatch::write(std::string_view bytes)

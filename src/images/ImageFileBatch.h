@@ -14,6 +14,9 @@
 
 #include <QString>
 
+#include <array>
+#include <cstdint>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -37,14 +40,22 @@ public:
     // Writes `bytes` to a new file; its name, or nothing when it could not be written.
     std::optional<QString> write(std::string_view bytes);
 
+    static constexpr std::size_t kNameLength = 4 + 32 + 4;   // "img_" + 32 hex digits + ".jpg"
+
 private:
+    static constexpr std::size_t kRandomPerName = 4;   // 32-bit words: 128 bits
+    static constexpr std::size_t kNamesPerDraw = 64;
+
     bool openFolder();
+    std::array<char, kNameLength + 1> newName();
     std::optional<std::optional<QString>> writeUnnamed(std::string_view bytes);
     std::optional<QString> writeNamed(std::string_view bytes);
 
     QString m_imagesDir;
     int m_dir = -1;
     bool m_folderFailed = false;
+    std::array<std::uint32_t, kRandomPerName * kNamesPerDraw> m_random{};
+    std::size_t m_randomUsed = m_random.size();   // words of m_random already used
     Temporary m_temporary;   // the first that may work; moves down as the writes learn
 };
 
