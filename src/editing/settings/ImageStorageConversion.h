@@ -5,7 +5,7 @@
 //
 // It runs in two steps so that every image can be read at every moment, whatever stops it:
 //   1. Copy: each image is copied to the other place and the row names both (to files: the bytes go
-//      to a temporary file renamed to a new "img_" name, then the row gets the name; into the
+//      to a temporary file that then takes a new "img_" name, then the row gets it; into the
 //      collection: the file's bytes go into the blob). The mode is unchanged, so every row still
 //      reads its image from where it was. A failure or a cancel here undoes the copies made (the
 //      names or blobs added are cleared, the files written are deleted) and leaves the old mode.
