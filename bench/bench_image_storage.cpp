@@ -6,8 +6,9 @@
 // kCoverBytes, saved once in a scratch folder. Each round opens it afresh (untimed).
 //
 //   Ours       ImageStorageConversion to files: every DVD and box-set row walked, each cover written
-//              to a temporary file renamed to its "img_" name, the row given the name, the files
-//              synced, the mode written, the blobs cleared and the working copy compacted.
+//              to a temporary file that then takes its "img_" name, the row given the name, the
+//              files synced, the mode written and the blobs cleared (the working copy is compacted
+//              only when the collection is saved).
 //   Reference  the same 20,000 byte strings, already in memory, each written to a new file, then
 //              the folder's file system synced once.
 //

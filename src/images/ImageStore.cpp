@@ -4,13 +4,13 @@
 #include "collection/TextCodec.h"
 #include "collection/rows/DvdRow.h"
 #include "collection/rows/FolderRow.h"
+#include "images/ImageFileBatch.h"
 #include "images/ItemImages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QUuid>
 
 #include <fcntl.h>
@@ -117,22 +117,7 @@ std::optional<QString> ImageStore::writeNewFile(const QImage& image) const
 
 std::optional<QString> ImageStore::writeNewFileBytes(const QByteArray& bytes) const
 {
-    if (bytes.isEmpty() || !QDir().mkpath(m_imagesDir))
-        return std::nullopt;
-    QTemporaryFile temporary(QDir(m_imagesDir).filePath(QStringLiteral(".img_XXXXXX.part")));
-    if (!temporary.open())
-        return std::nullopt;
-    if (temporary.write(bytes) != bytes.size() || !temporary.flush())
-        return std::nullopt;
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const QString name = unusedName();
-        // rename() never replaces a file that exists, so another instance's file is never overwritten.
-        if (temporary.rename(QDir(m_imagesDir).filePath(name))) {
-            temporary.setAutoRemove(false);
-            return name;
-        }
-    }
-    return std::nullopt;
+    return ImageFileBatch(m_imagesDir).write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 bool ImageStore::syncImages() const

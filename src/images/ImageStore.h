@@ -72,7 +72,8 @@ public:
     // Writes picture bytes as they are to a new file in Images/: first under a hidden temporary
     // name, then renamed to a new program name, so a file of that name is always whole. Its name,
     // or nothing when it could not be written (nothing is left behind). Many files are made durable
-    // at once afterwards with syncImages().
+    // at once afterwards with syncImages(); many written in a row go faster through one
+    // ImageFileBatch, which writes each the same way.
     std::optional<QString> writeNewFileBytes(const QByteArray& bytes) const;
     // Puts everything written in Images/ on disk; false when that failed.
     bool syncImages() const;

@@ -2,6 +2,7 @@
 #include "collection/rows/DvdRow.h"
 #include "collection/rows/FolderRow.h"
 #include "images/ImageDecoder.h"
+#include "images/ImageFileBatch.h"
 #include "images/ImageStore.h"
 #include "images/ItemImages.h"
 #include "support/ScriptedUi.h"
@@ -15,6 +16,8 @@
 #include <QtTest>
 
 using namespace shelfwise;
+
+Q_DECLARE_METATYPE(shelfwise::ImageFileBatch::Temporary)
 
 namespace {
 
@@ -384,6 +387,62 @@ private slots:
         }
         QCOMPARE(names.size(), 20);
         QCOMPARE(QDir(f.store.imagesDir()).entryList(QDir::Files).size(), 20);
+    }
+
+    // Every way of making the temporary file gives the same files: whole, under fresh program names,
+    // owner-only, with no temporary file left beside them.
+    void batchWritesWholeFilesUnderFreshNames_data()
+    {
+        QTest::addColumn<ImageFileBatch::Temporary>("temporary");
+        QTest::newRow("unnamed, linked by handle") << ImageFileBatch::Temporary::UnnamedLinkedByHandle;
+        QTest::newRow("unnamed, linked through /proc") << ImageFileBatch::Temporary::UnnamedLinkedThroughProc;
+        QTest::newRow("hidden, renamed") << ImageFileBatch::Temporary::Named;
+    }
+
+    void batchWritesWholeFilesUnderFreshNames()
+    {
+        QFETCH(ImageFileBatch::Temporary, temporary);
+        Fixture f;
+        ImageFileBatch batch(f.store.imagesDir(), temporary);
+        QMap<QString, QByteArray> written;
+        for (int i = 0; i < 12; ++i) {
+            // Sizes from one byte to well past one write's usual size.
+            QByteArray bytes(1 + i * i * 4000, '\0');
+            for (qsizetype b = 0; b < bytes.size(); ++b)
+                bytes[b] = static_cast<char>((b * 7 + i) & 0xff);
+            const auto name = batch.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            QVERIFY(name);
+            QVERIFY(ImageStore::isProgramName(*name));
+            QVERIFY(!written.contains(*name));
+            written.insert(*name, bytes);
+        }
+        QVERIFY(!batch.write({}));
+        const QDir dir(f.store.imagesDir());
+        QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), QStringList(written.keys()));
+        for (auto it = written.cbegin(); it != written.cend(); ++it) {
+            QFile file(dir.filePath(it.key()));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), it.value());
+            QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                     QFile::Permissions());
+        }
+    }
+
+    void batchIntoAFolderThatCannotBeMadeWritesNothing_data() { batchWritesWholeFilesUnderFreshNames_data(); }
+
+    void batchIntoAFolderThatCannotBeMadeWritesNothing()
+    {
+        QFETCH(ImageFileBatch::Temporary, temporary);
+        QTemporaryDir dir;
+        const QString blocker = dir.filePath(QStringLiteral("Images"));
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        ImageFileBatch batch(blocker, temporary);
+        QVERIFY(!batch.write("\xFF\xD8\xFF\xD9"));
+        QVERIFY(!batch.write("\xFF\xD8\xFF\xD9"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Images")});
+        QVERIFY(QFileInfo(blocker).isFile());
     }
 
     void decodeLimits_data()

@@ -8,6 +8,7 @@
 #include "collection/rows/FolderRow.h"
 #include "collection/rows/TableRow.h"
 #include "images/ImageDecoder.h"
+#include "images/ImageFileBatch.h"
 #include "images/ImageStore.h"
 
 #include "storage/Table.h"
@@ -97,8 +98,7 @@ std::optional<QByteArray> readImageFile(const QString& path)
 ImageStorageConversion::ImageStorageConversion(CollectionData& data, const ImageStore& store, PendingImageFiles& pending)
     : m_data(data),
       m_store(store),
-      m_pending(pending),
-      m_writer([&store](const QByteArray& bytes) { return store.writeNewFileBytes(bytes); })
+      m_pending(pending)
 {
 }
 
@@ -122,6 +122,10 @@ bool ImageStorageConversion::copyAll(int mode, Outcome& outcome)
     for (const auto& t : tables)
         total += t.second->recordCount();
     int done = 0;
+    // Without a writer of the caller's, the files go through one handle on Images/.
+    std::optional<ImageFileBatch> files;
+    if (toFiles && !m_writer)
+        files.emplace(m_store.imagesDir());
     for (auto& [dvd, cursorPtr] : tables) {
         tome::Table& cursor = *cursorPtr;
         const SlotFields f = fieldsOf(cursor, dvd);
@@ -133,10 +137,13 @@ bool ImageStorageConversion::copyAll(int mode, Outcome& outcome)
                 CopyRecord copy{dvd, key, static_cast<int>(slot), QString()};
                 QByteArray bytes;
                 if (toFiles) {
-                    const std::string blob = cursor.field(f.blobs[slot]).bytes();
+                    // Read in place: the view is done with before the row is edited.
+                    const std::string_view blob = cursor.field(f.blobs[slot]).bytesView();
                     if (blob.empty())
                         continue;
-                    const std::optional<QString> name = m_writer(QByteArray(blob.data(), static_cast<qsizetype>(blob.size())));
+                    const std::optional<QString> name =
+                        files ? files->write(blob)
+                              : m_writer(QByteArray::fromRawData(blob.data(), static_cast<qsizetype>(blob.size())));
                     if (!name)
                         throw std::runtime_error("An image file could not be written in " + m_store.imagesDir().toStdString());
                     copy.name = *name;

@@ -5,7 +5,7 @@
 //
 // It runs in two steps so that every image can be read at every moment, whatever stops it:
 //   1. Copy: each image is copied to the other place and the row names both (to files: the bytes go
-//      to a temporary file renamed to a new "img_" name, then the row gets the name; into the
+//      to a temporary file that then takes a new "img_" name, then the row gets it; into the
 //      collection: the file's bytes go into the blob). The mode is unchanged, so every row still
 //      reads its image from where it was. A failure or a cancel here undoes the copies made (the
 //      names or blobs added are cleared, the files written are deleted) and leaves the old mode.
@@ -47,8 +47,8 @@ class ImageStorageConversion {
 public:
     // Called after every row: the rows done and the rows in all; false cancels.
     using Progress = std::function<bool(int done, int total)>;
-    // Writes bytes to a new file in Images/ and returns its name (ImageStore::writeNewFileBytes);
-    // tests make it fail.
+    // Writes bytes to a new file in Images/ and returns its name, as ImageStore::writeNewFileBytes
+    // does; tests make it fail. Without one, the files are written through one ImageFileBatch.
     using FileWriter = std::function<std::optional<QString>(const QByteArray& bytes)>;
 
     ImageStorageConversion(CollectionData& data, const ImageStore& store, PendingImageFiles& pending);
