@@ -780,6 +780,17 @@ void TableStorage::snapshotRecord(RecordSnapshot& snapshot, int list, int positi
     snapshot.blobGeneration = m_blobGeneration[static_cast<std::size_t>(item.recordNumber)];
 }
 
+bool TableStorage::snapshotAppended(RecordSnapshot& snapshot, std::int32_t recordNumber) const
+{
+    if (recordNumber < 0 || m_appendedItem.recordNumber != recordNumber
+        || static_cast<std::size_t>(recordNumber) >= m_blobGeneration.size())
+        return false;
+    snapshot.keep(m_appendedImage);
+    snapshot.item = m_appendedItem;
+    snapshot.blobGeneration = m_blobGeneration[static_cast<std::size_t>(recordNumber)];
+    return true;
+}
+
 void TableStorage::decodeField(FieldBuffer& buffer, const RecordSnapshot& snapshot, int field) const
 {
     decodeField(buffer, snapshot.image(), snapshot.item, snapshot.blobGeneration, field);
@@ -892,6 +903,17 @@ int TableStorage::compareKeys(int index, std::string_view sought, std::string_vi
     return 0;
 }
 
+bool TableStorage::equalRecordKeys(int index, std::int32_t a, std::int32_t b)
+{
+    // Both made first: making one may move the other's bytes.
+    recordKey(index, a);
+    recordKey(index, b);
+    const IndexKeys& keys = m_keys[static_cast<std::size_t>(index)];
+    if (IndexKeys::comparePrefixes(keys.slot(a).prefix, keys.slot(b).prefix) != 0)
+        return false;
+    return compareKeys(index, keys.key(a), keys.key(b), 0, false) == 0;
+}
+
 TableStorage::SearchResult TableStorage::search(int index, std::string_view key, int fields, bool partial, int skip)
 {
     return searchList(index + 1, index, key, fields, partial, skip);
@@ -995,6 +1017,8 @@ int TableStorage::positionOf(int list, std::int32_t recordNumber)
         return order.findSorted(recordNumber);
     if (recordNumber < 0 || recordNumber >= static_cast<std::int32_t>(m_items.size()) || m_items[static_cast<std::size_t>(recordNumber)].deleted)
         return -1;
+    if (const std::optional<int> mapped = order.mappedPosition(recordNumber))
+        return *mapped;
     const int index = list - 1;
     FileLock::Guard guard(m_file.lock());
     // A copy: searching may make other keys, which moves the stored ones.
@@ -1018,6 +1042,17 @@ int TableStorage::positionOf(int list, std::int32_t recordNumber)
     }
     // A list stored under another collation need not be sorted under ours.
     return order.findLinear(recordNumber);
+}
+
+int TableStorage::positionNear(int list, std::int32_t recordNumber, int hint)
+{
+    requireOpen();
+    const OrderList& order = orderList(list);
+    for (int p = std::max(hint - 1, 0); p <= hint + 1 && p < order.count(); ++p) {
+        if (order[p].recordNumber == recordNumber)
+            return p;
+    }
+    return positionOf(list, recordNumber);
 }
 
 void TableStorage::checkUnique(const std::vector<std::string>& keys, const std::vector<SearchResult>& found, std::int32_t self,
@@ -1543,6 +1578,10 @@ void TableStorage::adoptAppended(AppendPlan& plan, const Notify& notify)
     }
     hashAdd(n, plan.encrypted ? plan.plainStamped : plan.image);
     plan.result.recordNumber = n;
+    // Kept for the cursor that shows the record next (snapshotAppended()); the old image's room
+    // goes back to the plan.
+    m_appendedImage.swap(plan.encrypted ? plan.plainStamped : plan.image);
+    m_appendedItem = item;
 }
 
 // --- Updating ------------------------------------------------------------------------------------
@@ -1693,14 +1732,17 @@ void TableStorage::placeUpdatedKeys(UpdatePlan& plan)
             // The key stays. A record placed again among records of an equal key may move within
             // them (as any update does); with neighbours of other keys it stays where it is.
             const int old = positionOf(index + 1, plan.r);
-            plan.keys[k].assign(recordKey(index, plan.r));
             const OrderList& order = m_lists[k + 1];
             const bool alone = old < 0
-                || ((old == 0 || compareKeys(index, plan.keys[k], recordKey(index, order[old - 1].recordNumber), 0, false) != 0)
-                    && (old + 1 >= order.count()
-                        || compareKeys(index, plan.keys[k], recordKey(index, order[old + 1].recordNumber), 0, false) != 0));
+                || ((old == 0 || !equalRecordKeys(index, plan.r, order[old - 1].recordNumber))
+                    && (old + 1 >= order.count() || !equalRecordKeys(index, plan.r, order[old + 1].recordNumber)));
             plan.oldPositions.push_back(old);
-            plan.newPositions.push_back(alone ? old : search(index, plan.keys[k], 0, false, old).insertionPosition());
+            if (alone) {
+                plan.newPositions.push_back(old);
+                continue;
+            }
+            plan.keys[k].assign(recordKey(index, plan.r));
+            plan.newPositions.push_back(search(index, plan.keys[k], 0, false, old).insertionPosition());
             continue;
         }
         const int old = positionOf(static_cast<int>(k) + 1, plan.r);
