@@ -326,6 +326,7 @@ private:
     void placeUpdatedKeys(UpdatePlan& plan);
     void writeChangedBlobs(TableWriteLog& log, UpdatePlan& plan);
     void rewriteRecordImage(TableWriteLog& log, UpdatePlan& plan);
+    void writeHeldBlobs(TableWriteLog& log, UpdatePlan& plan);
     void relinkMovedItems(TableWriteLog& log, const UpdatePlan& plan);
     void adoptUpdated(const UpdatePlan& plan, const Notify& notify);
 
