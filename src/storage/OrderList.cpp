@@ -148,6 +148,8 @@ void OrderList::clear()
     m_count = 0;
     m_flat.clear();
     m_flatValid = true;
+    m_mapValid = false;
+    m_questions = 0;
     TOME_CHECK_INVARIANTS(*this);
 }
 
@@ -181,6 +183,36 @@ int OrderList::findLinear(std::int32_t recordNumber) const
             return i;
     }
     return -1;
+}
+
+std::optional<int> OrderList::mappedPosition(std::int32_t recordNumber) const
+{
+    if (!m_mapValid) {
+        // Making the map costs two passes over the items; a question answered without it costs the
+        // caller a search. Made after count() / 16 questions since the last change, the map costs
+        // each of them about as much as a search of a few steps, and the questions after that one
+        // step each.
+        if (++m_questions * 16 < static_cast<std::size_t>(m_count))
+            return std::nullopt;
+        makeMap();
+    }
+    if (recordNumber < 0 || static_cast<std::size_t>(recordNumber) >= m_map.size())
+        return -1;
+    return m_map[static_cast<std::size_t>(recordNumber)];
+}
+
+void OrderList::makeMap() const
+{
+    std::int32_t highest = -1;
+    for (int i = 0; i < m_count; ++i)
+        highest = std::max(highest, (*this)[i].recordNumber);
+    m_map.assign(static_cast<std::size_t>(highest + 1), -1);
+    for (int i = 0; i < m_count; ++i) {
+        const std::int32_t r = (*this)[i].recordNumber;
+        if (r >= 0 && m_map[static_cast<std::size_t>(r)] < 0)
+            m_map[static_cast<std::size_t>(r)] = i;   // the first, as findLinear() finds it
+    }
+    m_mapValid = true;
 }
 
 void OrderList::checkInvariants() const

@@ -11,12 +11,18 @@
 // an erase does the reverse. items() hands out the order as one array, copied when first asked for
 // after a change.
 //
+// Finding a record. A list asked again and again where records lie while it does not change (a walk
+// that rewrites every record without moving any in an index) answers from a map of record number to
+// position, made once the questions since the last change have paid for it and forgotten at the next
+// change.
+//
 // Invariants:
 //   1. Every chunk but the last in use is full; chunk c holds positions [c * kChunk, (c + 1) * kChunk).
 //   2. Slots past count() hold no item of the list.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tome {
@@ -51,6 +57,9 @@ public:
     int findSorted(std::int32_t recordNumber) const;
     // Position of a record found by looking at every item, or -1.
     int findLinear(std::int32_t recordNumber) const;
+    // Position of a record (-1: not listed) from the record-to-position map, or nothing while the
+    // map is not made; counts the question towards making it (see above).
+    std::optional<int> mappedPosition(std::int32_t recordNumber) const;
 
     // Aborts when the chunk layout breaks an invariant above (see DebugChecks.h); costs one step per
     // chunk.
@@ -68,13 +77,22 @@ private:
     void shiftUp(std::size_t c, std::size_t from, std::size_t to);
     // Moves items [from, to) of chunk c one slot down; item from - 1 is free (or wraps to the ring's end).
     void shiftDown(std::size_t c, std::size_t from, std::size_t to);
-    void changed() { m_flatValid = false; }
+    void changed()
+    {
+        m_flatValid = false;
+        m_mapValid = false;
+        m_questions = 0;
+    }
+    void makeMap() const;
 
     std::vector<OrderItem> m_slots;        // chunk c at [c * kChunk, (c + 1) * kChunk)
     std::vector<std::size_t> m_starts;     // ring start per chunk
     int m_count = 0;
     mutable std::vector<OrderItem> m_flat;
     mutable bool m_flatValid = true;
+    mutable std::vector<std::int32_t> m_map;   // record number -> position, -1 for none
+    mutable bool m_mapValid = false;
+    mutable std::size_t m_questions = 0;       // mappedPosition() calls since the last change
 };
 
 } // namespace tome

@@ -67,10 +67,11 @@ void put(std::uint8_t* at, T v)
 
 } // namespace
 
-void RecordLayout::encodeSlot(int i, const Value& value, std::span<std::uint8_t> image) const
+namespace {
+
+// Writes `value` into the slot of field `f` at `at` (a non-blob field), zero-filled first.
+void encodeAt(const FieldEntry& f, const Value& value, std::uint8_t* at)
 {
-    const FieldEntry& f = field(i);
-    std::uint8_t* at = image.data() + offset(i);
     const int size = f.slotSize();
     std::memset(at, 0, static_cast<std::size_t>(size));
     switch (f.type) {
@@ -95,15 +96,26 @@ void RecordLayout::encodeSlot(int i, const Value& value, std::span<std::uint8_t>
     }
 }
 
-Value RecordLayout::decodeSlot(int i, std::span<const std::uint8_t> image) const
+// A slot's value typed as its field.
+Value valueOf(const FieldEntry& f, const ValueView& v)
 {
-    const FieldEntry& f = field(i);
-    const ValueView v = viewSlot(i, image);
     if (isTextType(f.type))
         return Value::text(v.text, f.type);
     if (isFloatType(f.type) || f.type == FieldType::DateTime)
         return Value::real(v.real, f.type);
     return Value::integer(v.integer, f.type);
+}
+
+} // namespace
+
+void RecordLayout::encodeSlot(int i, const Value& value, std::span<std::uint8_t> image) const
+{
+    encodeAt(field(i), value, image.data() + offset(i));
+}
+
+Value RecordLayout::decodeSlot(int i, std::span<const std::uint8_t> image) const
+{
+    return valueOf(field(i), viewSlot(i, image));
 }
 
 void RecordLayout::decodeSlotInto(int i, std::span<const std::uint8_t> image, Value& out) const
@@ -123,9 +135,17 @@ Value RecordLayout::normalize(int i, const Value& value) const
     const FieldEntry& f = field(i);
     if (isBlobType(f.type))
         return Value::blob(value.bytes(), f.type);
-    std::vector<std::uint8_t> image(static_cast<std::size_t>(m_recordSize));
-    encodeSlot(i, value, image);
-    return decodeSlot(i, image);
+    // Only the field's own slot is encoded and read back, on the stack when it fits.
+    const auto size = static_cast<std::size_t>(f.slotSize());
+    std::uint8_t small[264];
+    std::vector<std::uint8_t> large;
+    std::uint8_t* at = small;
+    if (size > sizeof small) {
+        large.resize(size);
+        at = large.data();
+    }
+    encodeAt(f, value, at);
+    return valueOf(f, decodeStoredValue(f.type, std::string_view(reinterpret_cast<const char*>(at), size)));
 }
 
 } // namespace tome

@@ -37,6 +37,34 @@ bool sameOptions(FilterOptions a, FilterOptions b)
 
 std::size_t sz(int i) { return static_cast<std::size_t>(i); }
 
+// A new record's values: today in date fields, the time in time fields, the epoch in date-time
+// fields, the empty value of its type elsewhere. A record of as many buffers is filled in place (its
+// buffers keep their room), as a new one would be.
+void fillNewRecord(FieldBuffers& record, const std::vector<FieldEntry>& fieldDefs, const Locale& locale)
+{
+    const auto now = splitDateTime(currentDateTimeStamp());
+    const auto blank = [&](const FieldEntry& f) {
+        switch (f.type) {
+        case FieldType::Date: return Value::date(now ? now->dayNumber : kDateTimeNumberEpochDay);
+        case FieldType::Time: return Value::time(now ? now->milliseconds : 0);
+        case FieldType::DateTime:
+            return Value::dateTime(static_cast<double>(kDateTimeNumberEpochDay) * static_cast<double>(kMillisecondsPerDay));
+        default: return convertValue(Value(), f.type, locale);
+        }
+    };
+    if (record.size() == fieldDefs.size()) {
+        for (std::size_t i = 0; i < fieldDefs.size(); ++i) {
+            record[i].active = true;
+            record[i].setValue(blank(fieldDefs[i]));
+        }
+        return;
+    }
+    record.clear();
+    record.reserve(fieldDefs.size());
+    for (const FieldEntry& f : fieldDefs)
+        record.emplace_back(blank(f));
+}
+
 } // namespace
 
 Table::Table(const void* owner) : m_owner(owner) {}
@@ -596,7 +624,8 @@ int Table::viewInsertionPoint(int fullPosition)
     int high = recordCount();
     while (low < high) {
         const int mid = low + (high - low) / 2;
-        if (m_storage->positionOf(list, m_view[sz(mid)].recordNumber) < fullPosition)
+        // A view of the whole list holds the record at `mid` at about that place in the list.
+        if (m_storage->positionNear(list, m_view[sz(mid)].recordNumber, mid) < fullPosition)
             low = mid + 1;
         else
             high = mid;
@@ -711,18 +740,8 @@ std::int32_t Table::today() const
 
 FieldBuffers Table::newRecord() const
 {
-    const auto now = splitDateTime(currentDateTimeStamp());
     FieldBuffers record;
-    for (const FieldEntry& f : m_fieldDefs) {
-        switch (f.type) {
-        case FieldType::Date: record.emplace_back(Value::date(now ? now->dayNumber : kDateTimeNumberEpochDay)); break;
-        case FieldType::Time: record.emplace_back(Value::time(now ? now->milliseconds : 0)); break;
-        case FieldType::DateTime:
-            record.emplace_back(Value::dateTime(static_cast<double>(kDateTimeNumberEpochDay) * static_cast<double>(kMillisecondsPerDay)));
-            break;
-        default: record.emplace_back(convertValue(Value(), f.type, m_locale)); break;
-        }
-    }
+    fillNewRecord(record, m_fieldDefs, m_locale);
     return record;
 }
 
@@ -936,10 +955,21 @@ void Table::setFieldValue(int index, const Value& value)
     const FieldEntry& f = fieldDef(index);
     if (m_state != State::Edit && m_state != State::Insert)
         throw Error(kNotEditing);
-    Value converted = convertValue(value, f.type, m_locale);
-    if (!isBlobType(f.type))
-        converted = m_storage->layout().normalize(index, converted);
-    m_buffer[sz(index)].setValue(std::move(converted));
+    FieldBuffer& buffer = m_buffer[sz(index)];
+    if (value.type() == f.type && isTextType(f.type) && f.size >= 0 && value.bytes().size() <= sz(f.size)
+        && value.bytes().find('\0') == std::string::npos) {
+        // Text its slot holds as it is: the stored value reads back the same, into the buffer's
+        // own room.
+        buffer.valueToFill().assign(f.type, 0, 0, value.bytes());
+        m_modified = true;
+        return;
+    }
+    if (isBlobType(f.type))
+        buffer.setValue(convertValue(value, f.type, m_locale));
+    else if (value.type() == f.type)
+        buffer.setValue(m_storage->layout().normalize(index, value));
+    else
+        buffer.setValue(m_storage->layout().normalize(index, convertValue(value, f.type, m_locale)));
     m_modified = true;
 }
 
@@ -966,7 +996,7 @@ void Table::insert()
     requireOpen();
     checkBrowseMode();
     requireWritable();
-    m_buffer = newRecord();
+    fillNewRecord(m_buffer, m_fieldDefs, m_locale);
     m_pendingFields.clear();
     m_state = State::Insert;
     m_modified = false;
@@ -1019,6 +1049,18 @@ void Table::post()
         m_view.insert(m_view.begin() + position, item);
         viewChanged();
         m_eof = m_bof = false;
+        // The cursor shows the new record as moveTo(position) would, from the image just written
+        // instead of read back.
+        if (at0 >= 0 && m_storage->snapshotAppended(m_snapshot, appended.recordNumber)) {
+            m_position = position;
+            prepareBuffer();
+            m_pendingFields.assign(m_buffer.size(), 1);
+            m_fieldsRead.clear();
+            m_blobsRead.clear();
+            m_hasRecord = true;
+            recordChanged();
+            return;
+        }
         moveTo(position);
         return;
     }

@@ -780,6 +780,17 @@ void TableStorage::snapshotRecord(RecordSnapshot& snapshot, int list, int positi
     snapshot.blobGeneration = m_blobGeneration[static_cast<std::size_t>(item.recordNumber)];
 }
 
+bool TableStorage::snapshotAppended(RecordSnapshot& snapshot, std::int32_t recordNumber) const
+{
+    if (recordNumber < 0 || m_appendedItem.recordNumber != recordNumber
+        || static_cast<std::size_t>(recordNumber) >= m_blobGeneration.size())
+        return false;
+    snapshot.keep(m_appendedImage);
+    snapshot.item = m_appendedItem;
+    snapshot.blobGeneration = m_blobGeneration[static_cast<std::size_t>(recordNumber)];
+    return true;
+}
+
 void TableStorage::decodeField(FieldBuffer& buffer, const RecordSnapshot& snapshot, int field) const
 {
     decodeField(buffer, snapshot.image(), snapshot.item, snapshot.blobGeneration, field);
@@ -892,6 +903,17 @@ int TableStorage::compareKeys(int index, std::string_view sought, std::string_vi
     return 0;
 }
 
+bool TableStorage::equalRecordKeys(int index, std::int32_t a, std::int32_t b)
+{
+    // Both made first: making one may move the other's bytes.
+    recordKey(index, a);
+    recordKey(index, b);
+    const IndexKeys& keys = m_keys[static_cast<std::size_t>(index)];
+    if (IndexKeys::comparePrefixes(keys.slot(a).prefix, keys.slot(b).prefix) != 0)
+        return false;
+    return compareKeys(index, keys.key(a), keys.key(b), 0, false) == 0;
+}
+
 TableStorage::SearchResult TableStorage::search(int index, std::string_view key, int fields, bool partial, int skip)
 {
     return searchList(index + 1, index, key, fields, partial, skip);
@@ -995,6 +1017,8 @@ int TableStorage::positionOf(int list, std::int32_t recordNumber)
         return order.findSorted(recordNumber);
     if (recordNumber < 0 || recordNumber >= static_cast<std::int32_t>(m_items.size()) || m_items[static_cast<std::size_t>(recordNumber)].deleted)
         return -1;
+    if (const std::optional<int> mapped = order.mappedPosition(recordNumber))
+        return *mapped;
     const int index = list - 1;
     FileLock::Guard guard(m_file.lock());
     // A copy: searching may make other keys, which moves the stored ones.
@@ -1018,6 +1042,17 @@ int TableStorage::positionOf(int list, std::int32_t recordNumber)
     }
     // A list stored under another collation need not be sorted under ours.
     return order.findLinear(recordNumber);
+}
+
+int TableStorage::positionNear(int list, std::int32_t recordNumber, int hint)
+{
+    requireOpen();
+    const OrderList& order = orderList(list);
+    for (int p = std::max(hint - 1, 0); p <= hint + 1 && p < order.count(); ++p) {
+        if (order[p].recordNumber == recordNumber)
+            return p;
+    }
+    return positionOf(list, recordNumber);
 }
 
 void TableStorage::checkUnique(const std::vector<std::string>& keys, const std::vector<SearchResult>& found, std::int32_t self,
@@ -1241,8 +1276,11 @@ void TableStorage::verifyBlob(TableWriteLog& log, std::int64_t offset, int field
     for (int attempt = 1;; ++attempt) {
         bool same = false;
         try {
-            const Bytes back = m_file.read(offset, stored.size());
-            same = crc32Of(asBytes(unprocessBlob(field, back))) == want;
+            // Read back through the file's map when it shows the bytes (it shows every write at
+            // once), else from the file.
+            const std::span<const std::uint8_t> shown = m_file.viewed(offset, static_cast<std::int64_t>(stored.size()));
+            const Bytes back = shown.empty() ? m_file.read(offset, stored.size()) : Bytes();
+            same = crc32Of(asBytes(unprocessBlob(field, shown.empty() ? std::span<const std::uint8_t>(back) : shown))) == want;
         } catch (const Error&) {
             same = false;
         }
@@ -1543,6 +1581,10 @@ void TableStorage::adoptAppended(AppendPlan& plan, const Notify& notify)
     }
     hashAdd(n, plan.encrypted ? plan.plainStamped : plan.image);
     plan.result.recordNumber = n;
+    // Kept for the cursor that shows the record next (snapshotAppended()); the old image's room
+    // goes back to the plan.
+    m_appendedImage.swap(plan.encrypted ? plan.plainStamped : plan.image);
+    m_appendedItem = item;
 }
 
 // --- Updating ------------------------------------------------------------------------------------
@@ -1565,6 +1607,15 @@ struct TableStorage::UpdatePlan {
     std::vector<bool> keySame;           // per index: no key field changed, the record stays put
     std::vector<int> oldPositions;       // per index: in list k + 1 (-1: not listed)
     std::vector<int> newPositions;
+    // Rewritten blob areas inside the file, held back to go out with the record image when they lie
+    // near it (see rewriteRecordImage()); each is read back once written.
+    struct HeldBlob {
+        std::int64_t offset;
+        int field;
+        Bytes stored;
+        bool written = false;
+    };
+    std::vector<HeldBlob> held;
 };
 
 void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const Notify& notify, bool flush)
@@ -1587,6 +1638,7 @@ void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const
     try {
         writeChangedBlobs(log, plan);
         rewriteRecordImage(log, plan);
+        writeHeldBlobs(log, plan);
         relinkMovedItems(log, plan);
         putHeaderInt(format::kHeaderAutoIncCounter, plan.counter);
         writeHeader(log);
@@ -1693,14 +1745,17 @@ void TableStorage::placeUpdatedKeys(UpdatePlan& plan)
             // The key stays. A record placed again among records of an equal key may move within
             // them (as any update does); with neighbours of other keys it stays where it is.
             const int old = positionOf(index + 1, plan.r);
-            plan.keys[k].assign(recordKey(index, plan.r));
             const OrderList& order = m_lists[k + 1];
             const bool alone = old < 0
-                || ((old == 0 || compareKeys(index, plan.keys[k], recordKey(index, order[old - 1].recordNumber), 0, false) != 0)
-                    && (old + 1 >= order.count()
-                        || compareKeys(index, plan.keys[k], recordKey(index, order[old + 1].recordNumber), 0, false) != 0));
+                || ((old == 0 || !equalRecordKeys(index, plan.r, order[old - 1].recordNumber))
+                    && (old + 1 >= order.count() || !equalRecordKeys(index, plan.r, order[old + 1].recordNumber)));
             plan.oldPositions.push_back(old);
-            plan.newPositions.push_back(alone ? old : search(index, plan.keys[k], 0, false, old).insertionPosition());
+            if (alone) {
+                plan.newPositions.push_back(old);
+                continue;
+            }
+            plan.keys[k].assign(recordKey(index, plan.r));
+            plan.newPositions.push_back(search(index, plan.keys[k], 0, false, old).insertionPosition());
             continue;
         }
         const int old = positionOf(static_cast<int>(k) + 1, plan.r);
@@ -1732,11 +1787,28 @@ void TableStorage::writeChangedBlobs(TableWriteLog& log, UpdatePlan& plan)
                 throw tooLarge(m_file.fileName());
             h = {static_cast<std::int32_t>(at), static_cast<std::int32_t>(length), static_cast<std::int32_t>(format::blobAreaSize(length))};
         }
-        log.write(h.offset, blobArea(stored));
-        verifyBlob(log, h.offset, f, content, std::move(stored));
+        if (std::int64_t(h.offset) + h.areaSize <= log.startLength()) {
+            // Rewritten in place: the file's length stays, so the areas placed after this one are
+            // placed as if it had been written.
+            plan.held.push_back({h.offset, f, std::move(stored)});
+        } else {
+            log.write(h.offset, blobArea(stored));
+            verifyBlob(log, h.offset, f, content, std::move(stored));
+        }
         h.encode(plan.plain.data() + m_layout.offset(f));
         h.encode(plan.image.data() + m_layout.offset(f));
     }
+}
+
+// The held blob areas not written with the record image, then every held area read back.
+void TableStorage::writeHeldBlobs(TableWriteLog& log, UpdatePlan& plan)
+{
+    for (UpdatePlan::HeldBlob& held : plan.held) {
+        if (!held.written)
+            log.write(held.offset, blobArea(held.stored));
+    }
+    for (UpdatePlan::HeldBlob& held : plan.held)
+        verifyBlob(log, held.offset, held.field, plan.blobs[static_cast<std::size_t>(held.field)], std::move(held.stored));
 }
 
 // The record image, rewritten in place; only changed slots are encrypted again.
@@ -1750,15 +1822,63 @@ void TableStorage::rewriteRecordImage(TableWriteLog& log, UpdatePlan& plan)
     }
     encryptSlots(plan.image, &plan.slotChanged);
     // Only the bytes from the first to the last that differ: an update of one field (a blob's
-    // header, a flag) writes a few bytes, not the whole image.
-    const auto first = std::mismatch(plan.image.begin(), plan.image.end(), plan.raw.begin());
-    if (first.first == plan.image.end())
+    // header, a flag) writes a few bytes, not the whole image. Only the slots copied above and the
+    // headers of rewritten blobs can differ; they are looked at, from both ends.
+    std::size_t lo = plan.image.size();
+    std::size_t hi = 0;
+    for (int f = 0; f < m_layout.fieldCount(); ++f) {
+        if (plan.slotChanged[static_cast<std::size_t>(f)] || plan.blobChanged[static_cast<std::size_t>(f)]) {
+            lo = std::min(lo, static_cast<std::size_t>(m_layout.offset(f)));
+            hi = std::max(hi, static_cast<std::size_t>(m_layout.offset(f) + m_layout.slotSize(f)));
+        }
+    }
+    if (lo >= hi)
         return;
-    const auto last = std::mismatch(plan.image.rbegin(), plan.image.rend(), plan.raw.rbegin());
+    const auto begin = plan.image.begin() + static_cast<std::ptrdiff_t>(lo);
+    const auto end = plan.image.begin() + static_cast<std::ptrdiff_t>(hi);
+    const auto rawBegin = plan.raw.begin() + static_cast<std::ptrdiff_t>(lo);
+    const auto first = std::mismatch(begin, end, rawBegin);
+    if (first.first == end)
+        return;
+    const auto last = std::mismatch(std::make_reverse_iterator(end), std::make_reverse_iterator(begin),
+                                    std::make_reverse_iterator(plan.raw.begin() + static_cast<std::ptrdiff_t>(hi)));
     const auto from = static_cast<std::size_t>(first.first - plan.image.begin());
-    const auto to = static_cast<std::size_t>(plan.image.rend() - last.first);
+    const auto to = static_cast<std::size_t>(last.first.base() - plan.image.begin());
     const std::span<const std::uint8_t> image(plan.image), raw(plan.raw);
-    log.write(std::int64_t(plan.item.offset) + static_cast<std::int64_t>(from), image.subspan(from, to - from), raw.subspan(from, to - from));
+    const std::int64_t at = std::int64_t(plan.item.offset) + static_cast<std::int64_t>(from);
+    // Held blob areas near the changed bytes go out with them in one write, the file's bytes between
+    // them written back as they are -- when the file's map shows those (no read is added).
+    constexpr std::int64_t kJoinGap = 4096;
+    std::int64_t spanLo = at;
+    std::int64_t spanHi = at + static_cast<std::int64_t>(to - from);
+    bool joins = false;
+    for (const UpdatePlan::HeldBlob& held : plan.held) {
+        const std::int64_t areaEnd = held.offset + format::blobAreaSize(static_cast<std::int64_t>(held.stored.size()));
+        if (held.offset - spanHi <= kJoinGap && spanLo - areaEnd <= kJoinGap) {
+            spanLo = std::min(spanLo, held.offset);
+            spanHi = std::max(spanHi, areaEnd);
+            joins = true;
+        }
+    }
+    const std::span<const std::uint8_t> shown = joins && spanHi <= log.startLength() ? m_file.viewed(spanLo, spanHi - spanLo) : std::span<const std::uint8_t>();
+    if (shown.empty()) {
+        log.write(at, image.subspan(from, to - from), raw.subspan(from, to - from));
+        return;
+    }
+    Bytes old(shown.begin(), shown.end());
+    Bytes joined = old;
+    std::copy(image.begin() + static_cast<std::ptrdiff_t>(from), image.begin() + static_cast<std::ptrdiff_t>(to),
+              joined.begin() + (at - spanLo));
+    for (UpdatePlan::HeldBlob& held : plan.held) {
+        const std::int64_t size = format::blobAreaSize(static_cast<std::int64_t>(held.stored.size()));
+        if (held.offset < spanLo || held.offset + size > spanHi)
+            continue;
+        const auto area = joined.begin() + (held.offset - spanLo);
+        std::fill(area, area + size, std::uint8_t(0));
+        std::copy(held.stored.begin(), held.stored.end(), area);
+        held.written = true;
+    }
+    log.write(spanLo, joined, old);
 }
 
 // Index chains: a record whose position changes is unlinked and linked at its new place.

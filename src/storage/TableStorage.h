@@ -138,6 +138,9 @@ public:
     const OrderList& orderList(int list) const { return m_lists.at(static_cast<std::size_t>(list)); }
     // Position of a live record in a list, or -1.
     int positionOf(int list, std::int32_t recordNumber);
+    // The same, looking first at positions hint - 1 to hint + 1 (a list holds a record at most
+    // once, so meeting it there is its place).
+    int positionNear(int list, std::int32_t recordNumber, int hint);
 
     // --- Records --------------------------------------------------------------------------------
     // Appends a record built from the buffers (inactive or missing fields are stored as zero /
@@ -183,6 +186,10 @@ public:
 
     // Takes the record at that position of a list into `snapshot` (reusing its memory).
     void snapshotRecord(RecordSnapshot& snapshot, int list, int position);
+    // Right after appendRecord() returned `recordNumber`: takes that record into `snapshot` as
+    // snapshotRecord() would, from the plain image the append wrote (nothing is read back). False,
+    // and the snapshot untouched, when the last append stored another record.
+    bool snapshotAppended(RecordSnapshot& snapshot, std::int32_t recordNumber) const;
     // Fills `buffer` with one field of a snapshot, as readRecord() would have when it was taken.
     void decodeField(FieldBuffer& buffer, const RecordSnapshot& snapshot, int field) const;
     // One field of a record, decoded (a blob's whole content).
@@ -283,6 +290,9 @@ private:
     // A record's key, made now when it is not yet; the view lasts until another key is made.
     std::string_view recordKey(int index, std::int32_t recordNumber);
     int compareKeys(int index, std::string_view a, std::string_view b, int fields, bool partial) const;
+    // Whether two records hold equal keys in index `index` (compareKeys() of their keys is 0),
+    // answered from the keys' prefixes when those differ.
+    bool equalRecordKeys(int index, std::int32_t a, std::int32_t b);
     IndexKeys::Prefix keyPrefix(int index, std::string_view key) const;
     int probe(int index, std::string_view key, bool usePrefix, const IndexKeys::Prefix& prefix, std::int32_t recordNumber, int fields, bool partial);
     // Binary search over list k + 1, optionally as if the item at `skip` were not there.
@@ -316,6 +326,7 @@ private:
     void placeUpdatedKeys(UpdatePlan& plan);
     void writeChangedBlobs(TableWriteLog& log, UpdatePlan& plan);
     void rewriteRecordImage(TableWriteLog& log, UpdatePlan& plan);
+    void writeHeldBlobs(TableWriteLog& log, UpdatePlan& plan);
     void relinkMovedItems(TableWriteLog& log, const UpdatePlan& plan);
     void adoptUpdated(const UpdatePlan& plan, const Notify& notify);
 
@@ -358,6 +369,8 @@ private:
     Bytes m_scratch;
     std::vector<std::string_view> m_appendBlobs;   // appendRecord's blob contents (in the buffers)
     Bytes m_appendTail;                       // appendRecord's tail, kept for its capacity
+    Bytes m_appendedImage;                    // the plain image of the record appended last
+    OrderItem m_appendedItem{0, -1};          // and its place
     Bytes m_recordImage;                      // readRecord's decrypted image
     int m_headerDirtyEnd = 0;       // bytes [33, m_headerDirtyEnd) need writing
     TableHeader m_header;

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
 
 namespace tome::testing {
@@ -232,6 +233,100 @@ TEST(IndexOrder, EveryKeyTypeFollowsTheModelThroughAppendsUpdatesDeletesAndSearc
     }
 
     // The file links the same orders.
+    const auto lists = allLists(table);
+    TableStorage reloaded(*db.io, "T");
+    reloaded.open();
+    EXPECT_EQ(allLists(reloaded), lists);
+}
+
+// Long runs of updates that leave every key alone (the lists answer where a record lies from a map
+// then, and a record keeps its place unless it has a neighbour of an equal key, among which it is
+// placed again as the model places it), broken by updates that move records, deletes and appends
+// (each of which must make the lists forget their maps).
+TEST(IndexOrder, UpdatesThatKeepTheKeysFollowTheModelBetweenUpdatesThatMoveRecords)
+{
+    enum : int { kRowId, kKey, kName, kOther, kNote, kRowFields };
+    // Many records share a key of I0 and I2; every key of I1 and I3 is its record's own.
+    const std::vector<ModelIndex> modelIndexes{{{kKey}}, {{kName, kRowId}, false, true}, {{kNote}, true}, {{kRowId}}};
+    TestDatabase db;
+    db.addTable("T",
+                {field("ID", FieldType::AutoInc), field("K", FieldType::Integer), field("S", FieldType::String, 8),
+                 field("N", FieldType::Integer), field("M", FieldType::Memo)},
+                {index("I0", {kKey}), index("I1", {kName, kRowId}, format::kIndexCaseInsensitive),
+                 index("I2", {kNote}, format::kIndexDescending), index("I3", {kRowId})});
+    TableStorage table(*db.io, "T");
+    table.open();
+    IndexOrderModel model(table, modelIndexes);
+
+    std::mt19937 rng(7);
+    const std::vector<std::string> names{"a", "B", "b", "c", "", "dd"};
+    std::map<std::int32_t, std::vector<Value>> rows;
+    auto randomRow = [&] {
+        FieldBuffers b(kRowFields);
+        b[kRowId] = FieldBuffer::inactive();
+        b[kKey] = Value::integer(static_cast<int>(rng() % 5));
+        b[kName] = Value::text(names[rng() % names.size()]);
+        b[kOther] = Value::integer(static_cast<int>(rng() % 1000));
+        b[kNote] = Value::blob(names[rng() % names.size()], FieldType::Memo);
+        return b;
+    };
+    auto stored = [&](const FieldBuffers& b, std::int64_t id) {
+        std::vector<Value> row(kRowFields);
+        row[kRowId] = Value::integer(id, FieldType::AutoInc);
+        for (int f = 1; f < kRowFields; ++f)
+            row[static_cast<std::size_t>(f)] = table.layout().normalize(f, b[static_cast<std::size_t>(f)].value());
+        return row;
+    };
+    auto append = [&] {
+        const FieldBuffers b = randomRow();
+        const TableStorage::Appended a = table.appendRecord(b);
+        rows[a.recordNumber] = stored(b, a.autoIncValue);
+        model.append(a.recordNumber, rows[a.recordNumber]);
+    };
+    auto expectModel = [&](int round) {
+        for (std::size_t k = 0; k < modelIndexes.size(); ++k) {
+            const std::vector<std::int32_t>& list = model.list(k);
+            ASSERT_EQ(recordNumbers(table, static_cast<int>(k) + 1), list) << "round " << round << ", index " << k;
+            for (std::size_t p = 0; p < list.size(); ++p)
+                ASSERT_EQ(table.positionOf(static_cast<int>(k) + 1, list[p]), static_cast<int>(p)) << "round " << round << ", index " << k;
+        }
+    };
+
+    for (int i = 0; i < 200; ++i)
+        append();
+    for (int round = 0; round < 12; ++round) {
+        // Enough updates of the non-key field for every list to make its map.
+        for (int i = 0; i < 60; ++i) {
+            const int position = static_cast<int>(rng() % static_cast<unsigned>(table.orderList(0).count()));
+            const std::int32_t record = table.recordNumberAt(0, position);
+            FieldBuffers b(kRowFields, FieldBuffer::inactive());
+            b[kOther] = Value::integer(static_cast<int>(rng() % 1000));
+            table.updateRecord(b, position);
+            rows[record][kOther] = b[kOther].value();
+            model.update(record, rows[record]);
+        }
+        expectModel(round);
+        // Then one change of another kind.
+        const int position = static_cast<int>(rng() % static_cast<unsigned>(table.orderList(0).count()));
+        const std::int32_t record = table.recordNumberAt(0, position);
+        switch (round % 3) {
+        case 0: {
+            const FieldBuffers b = randomRow();
+            table.updateRecord(b, position);
+            rows[record] = stored(b, rows[record][kRowId].asInteger());
+            model.update(record, rows[record]);
+            break;
+        }
+        case 1:
+            table.deleteRecord(position);
+            rows.erase(record);
+            model.remove(record);
+            break;
+        default: append(); break;
+        }
+        expectModel(round);
+    }
+
     const auto lists = allLists(table);
     TableStorage reloaded(*db.io, "T");
     reloaded.open();

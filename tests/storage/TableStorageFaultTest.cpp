@@ -3,9 +3,14 @@
 // with the same lists and accepts the next write. Also the write-verification bound and the 2 GiB limit.
 #include "TableTestSupport.h"
 
+#include "storage/DiskMedium.h"
 #include "storage/TableStorage.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 namespace tome::testing {
 namespace {
@@ -207,6 +212,74 @@ TEST(TableStorageWriteVerify, RetriesThenGivesUpAfterThreeAttempts)
             EXPECT_EQ(table.readField(1, 2).bytes(), "verified blob");
         }
     }
+}
+
+// On a disk file whose map shows the bytes, a blob rewritten in its own area goes out in one write
+// with the record's changed bytes near it (the bytes between written back as they are) and is read
+// back: a lasting bad write of it is retried, reported, and the file put back byte for byte; a good
+// one leaves the record reading its new memo after loading again.
+TEST(TableStorageWriteVerify, ABlobRewrittenNearItsRecordGoesOutWithItAndIsReadBack)
+{
+    const std::string path = ::testing::TempDir() + "tome-joined-write.db";
+    std::remove(path.c_str());
+    CreateOptions options;
+    options.writeVerify = true;
+    ASSERT_TRUE(DBFileIO::create(path, MediumType::Disk, options));
+    auto fileBytes = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    };
+    {
+        auto medium = std::make_unique<FaultInjectingMedium>(DiskMedium::open(path, false));
+        FaultInjectingMedium& m = *medium;
+        m.showView = true;
+        auto io = DBFileIO::open(std::move(medium));
+        TableHeader h;
+        h.name = "DVD";
+        h.fields = {field("ID", FieldType::AutoInc), field("TITLE", FieldType::String, 20), field("MEMO", FieldType::Memo),
+                    field("LEN", FieldType::Integer)};
+        h.indexes = {index("ID", {0}, format::kIndexPrimary)};
+        h.indexes[0].tabOffset = static_cast<std::int32_t>(io->fileLength());
+        io->appendTable(h);
+        TableStorage table(*io, "DVD");
+        table.open();
+        table.appendRecord(dvd(0, "a", "memo a"));
+        table.appendRecord(dvd(0, "b", "memo b"));
+        const auto before = fileBytes();
+
+        int blobWrites = 0;
+        m.tamper = [&](std::int64_t, std::vector<std::uint8_t>& bytes) {
+            const std::string text(bytes.begin(), bytes.end());
+            if (const auto at = text.find("verified blob"); at != std::string::npos) {
+                ++blobWrites;
+                bytes[at] ^= 0x20;
+            }
+        };
+        const FieldBuffers memoOnly{FieldBuffer::inactive(), FieldBuffer::inactive(), Value::blob("verified blob", FieldType::Memo),
+                                    FieldBuffer::inactive()};
+        try {
+            table.updateRecord(memoOnly, 0);
+            FAIL() << "bad write accepted";
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), ("Write verification failed on file '" + path + "'").c_str());
+        }
+        EXPECT_EQ(blobWrites, 3);
+        m.healthy();
+        EXPECT_EQ(fileBytes(), before);
+
+        const int writesBefore = m.writes;
+        table.updateRecord(memoOnly, 0);
+        EXPECT_EQ(m.writes - writesBefore, 1);   // the memo's area and its header in the record at once
+    }
+    auto io = DBFileIO::open(path, MediumType::Disk, false);
+    TableStorage table(*io, "DVD");
+    table.open();
+    EXPECT_EQ(table.readField(0, 2).bytes(), "verified blob");
+    EXPECT_EQ(table.readField(1, 2).bytes(), "memo b");
+    EXPECT_EQ(table.readField(0, 1).bytes(), "a");
+    table.close();
+    io.reset();
+    std::remove(path.c_str());
 }
 
 TEST(TableStorageLimits, NothingIsWrittenBeyondTwoGiB)

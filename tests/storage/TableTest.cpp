@@ -576,6 +576,91 @@ TEST_F(TableTest, DetailOpenedUnderAnOpenMasterTakesItsRange)
     EXPECT_EQ(detail->recordCount(), 2);
 }
 
+// A posted new record reads as the file holds it -- the auto-increment value taken, text cut to its
+// field, the memo's content, the values of fields left alone -- as a second cursor reads it from the
+// file: written through, inside a database batch (the record only in the batch's memory), and in
+// an encrypted file whose stored image differs from the plain one. Another append
+// starts again from the blank record however the buffer was filled before.
+TEST(TablePostedRecord, ReadsAsTheFileHoldsIt)
+{
+    struct Case {
+        const char* name;
+        bool encrypted;
+        bool batch;
+    };
+    int round = 0;
+    for (const Case& c : {Case{"plain", false, false}, Case{"in a batch", false, true}, Case{"encrypted", true, false},
+                          Case{"encrypted in a batch", true, true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string name = ":C0850F" + std::to_string(round++);
+        const std::string password = c.encrypted ? "secret" : "";
+        Database db(name);
+        db.setMediumType(MediumType::Memory);
+        ASSERT_TRUE(db.createDatabase(name, false, 1, "ZIP", c.encrypted, "Blowfish", password, false));
+        db.setKeepConnection(true);
+        if (c.encrypted)
+            db.setPassword(password);
+        ASSERT_TRUE(db.createTable("DVD", {{"DVD_ID", FieldType::AutoInc},
+                                           {"TITLE", FieldType::String, 12},
+                                           {"DISC_ID", FieldType::Integer},
+                                           {"NOTES", FieldType::Memo},
+                                           {"RELEASED", FieldType::Date},
+                                           {"PRICE", FieldType::Float},
+                                           {"SEEN", FieldType::Boolean}}));
+        ASSERT_TRUE(db.createIndex("DVD", "ByTitle", {"TITLE"}, format::kIndexCaseInsensitive));
+        const auto open = [&] {
+            auto t = std::make_unique<Table>();
+            t->setDatabaseName(name);
+            t->setMediumType(MediumType::Memory);
+            t->setTableName("DVD");
+            t->setIndexName("ByTitle");
+            t->setPassword(password);
+            t->open();
+            return t;
+        };
+        auto t = open();
+        if (c.batch)
+            db.beginBatch();
+        std::vector<std::vector<Value>> posted;
+        for (const char* title : {"a title longer than its field", "b", "an"}) {
+            t->append();
+            const int fields = t->fieldCount();
+            // The blank record, whatever the last one left in the buffers.
+            EXPECT_EQ(t->fieldByName("DVD_ID").value(), Value::integer(0, FieldType::AutoInc));
+            EXPECT_EQ(t->fieldByName("TITLE").value(), Value::text(""));
+            EXPECT_EQ(t->fieldByName("NOTES").value(), Value::blob("", FieldType::Memo));
+            EXPECT_EQ(t->fieldByName("DISC_ID").value(), Value::integer(0));
+            EXPECT_EQ(t->fieldByName("PRICE").value(), Value::real(0));
+            t->fieldByName("TITLE").setString(title);
+            t->fieldByName("NOTES").setString(std::string("notes of ") + title);
+            t->fieldByName("DISC_ID").setInt(static_cast<int>(posted.size()) + 7);
+            t->post();
+            std::vector<Value> row;
+            for (int f = 0; f < fields; ++f)
+                row.push_back(t->field(f).value());
+            posted.push_back(row);
+        }
+        EXPECT_EQ(posted[0][0].asInteger(), 1);
+        EXPECT_EQ(posted[2][0].asInteger(), 3);
+        EXPECT_EQ(posted[0][1].bytes(), "a title long");
+        EXPECT_EQ(posted[1][3].bytes(), "notes of b");
+        EXPECT_EQ(column(*t, "TITLE"), (Strings{"a title long", "an", "b"}));
+
+        auto u = open();
+        for (const std::vector<Value>& row : posted) {
+            ASSERT_TRUE(u->locate("DVD_ID", row[0]));
+            for (int f = 0; f < u->fieldCount(); ++f)
+                EXPECT_EQ(u->field(f).value(), row[static_cast<std::size_t>(f)]) << u->fieldDefs()[static_cast<std::size_t>(f)].name;
+        }
+        u->close();
+        if (c.batch)
+            db.endBatch();
+        t->close();
+        db.disconnect();
+        MemoryStreams::remove(name);
+    }
+}
+
 TEST_F(TableTest, PasswordReachesAnEncryptedDatabase)
 {
     const std::string name = ":C0850E0";

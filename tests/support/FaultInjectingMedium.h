@@ -31,6 +31,7 @@ public:
     int failAt = 0;                 // 1-based write number that fails, 0 = none
     bool keepFailing = false;       // writes after failAt fail too
     std::int64_t extraSize = 0;     // added to size()
+    bool showView = false;          // hands on the real medium's view (a disk file's map)
     std::function<void(std::int64_t offset, std::vector<std::uint8_t>& bytes)> tamper;
 
     // Fail the k-th write from now on.
@@ -74,6 +75,7 @@ public:
         m_inner->truncate(size);
     }
     void flush() override { m_inner->flush(); }
+    const std::uint8_t* view() override { return showView ? m_inner->view() : nullptr; }
     bool tryLock() override { return m_inner->tryLock(); }
     void unlock() override { m_inner->unlock(); }
 
