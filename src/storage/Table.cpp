@@ -1297,6 +1297,10 @@ int Table::findRecord(std::span<const std::string> fieldNames, std::span<const V
                 if (!equal)
                     return -1;
             }
+            // The caller reads the same blobs of this record as of the last one: their bytes are
+            // asked for now, all at once, instead of one after another as each is read.
+            for (const int f : m_blobsRead)
+                m_storage->prefetchBlobAt(item.offset, f);
             return viewPositionOf(item.recordNumber);
         }
     }
