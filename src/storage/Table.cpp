@@ -1373,12 +1373,7 @@ bool Table::locate(const std::vector<std::string>& fields, const std::vector<Val
 {
     requireOpen();
     checkBrowseMode();
-    const int position = findRecord(fields, values, options);
-    if (position < 0)
-        return false;
-    m_eof = m_bof = false;
-    moveTo(position);
-    return true;
+    return locateAt(findRecord(fields, values, options));
 }
 
 std::optional<std::vector<Value>> Table::lookup(const std::vector<std::string>& fields, const std::vector<Value>& values,
