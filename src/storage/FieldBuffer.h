@@ -50,6 +50,19 @@ public:
 
     // The value; loads an unloaded blob first.
     const Value& value() const;
+    // For a blob read from a record through `origin` whose header lies at `headerOffset` and that is
+    // not loaded yet: loads it by calling `fill` with the value's bytes to replace (in their room)
+    // and returns true. False, doing nothing, for any other content. When `fill` raises, the blob
+    // stays unloaded.
+    template <class Fill>
+    bool fillPendingBlob(const BlobOrigin* origin, std::int64_t headerOffset, Fill&& fill) const
+    {
+        if (!m_pending || m_blob || m_origin.get() != origin || m_headerOffset != headerOffset)
+            return false;
+        fill(m_value.resetText(m_blobType));
+        m_pending = false;
+        return true;
+    }
     // The blob behind a blob-type value set through setBlob() or setLazyBlob(), or null.
     const std::shared_ptr<Blob>& blob() const;
     // Where the blob behind the value was read from (see Blob::Source), or null when the value holds

@@ -947,7 +947,11 @@ const Value& Table::fieldValueRef(int index) const
         if (isBlobType(def.type) && m_blobsRead.size() < kBlobsAhead)
             m_blobsRead.push_back(index);
     }
-    return m_buffer[sz(index)].value();
+    const FieldBuffer& buffer = m_buffer[sz(index)];
+    // A blob of the record lent from the map loads from that image (see loadSnapshotBlob).
+    if (isBlobType(def.type) && m_snapshot.borrowed())
+        m_storage->loadSnapshotBlob(buffer, m_snapshot, index);
+    return buffer.value();
 }
 
 void Table::setFieldValue(int index, const Value& value)
@@ -1280,15 +1284,17 @@ void Table::refresh()
 
 // --- Searching -----------------------------------------------------------------------------------
 
-int Table::findRecord(const std::vector<std::string>& fieldNames, const std::vector<Value>& values, LocateOptions options)
+int Table::findRecord(std::span<const std::string> fieldNames, std::span<const Value> values, LocateOptions options)
 {
     requireOpen();
     if (fieldNames.size() != values.size())
         throw std::invalid_argument("Table::locate: one value per field");
     if (fieldNames.empty() || m_view.empty())
         return -1;
-    std::vector<int> fields;
-    std::vector<Value> sought;
+    std::vector<int>& fields = m_soughtFields;
+    std::vector<Value>& sought = m_soughtValues;
+    fields.clear();
+    sought.clear();
     bool anyText = false;
     for (std::size_t i = 0; i < fieldNames.size(); ++i) {
         const int f = fieldByName(fieldNames[i]).index();
@@ -1297,21 +1303,14 @@ int Table::findRecord(const std::vector<std::string>& fieldNames, const std::vec
         anyText = anyText || isTextType(m_fieldDefs[sz(f)].type);
     }
     const Collation& collation = m_storage->collation();
-    auto equalAt = [&](std::int32_t record, std::size_t i, const Value& stored) {
+    auto equalAt = [&](std::int32_t record, std::size_t i, const ValueView& stored) {
         (void)record;
         const FieldType type = m_fieldDefs[sz(fields[i])].type;
         if (options.partialKey && isTextLikeType(type)) {
             const std::size_t characters = partialLength(sought[i].bytes() + "*");
-            return compareTexts(stored.bytes(), sought[i].bytes(), collation, options.caseInsensitive, characters) == 0;
+            return compareTexts(stored.text, sought[i].bytes(), collation, options.caseInsensitive, characters) == 0;
         }
         return compareValues(stored, sought[i], collation, {options.caseInsensitive, false}) == 0;
-    };
-    auto recordMatches = [&](std::int32_t record) {
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (!equalAt(record, i, m_storage->readField(record, fields[i])))
-                return false;
-        }
-        return true;
     };
 
     // A primary or unique index on exactly these fields: one binary search.
@@ -1323,16 +1322,28 @@ int Table::findRecord(const std::vector<std::string>& fieldNames, const std::vec
             if (anyText && index.caseInsensitive() != options.caseInsensitive)
                 continue;
             // Items up to the last key field only: a field past the end counts as not given.
-            FieldBuffers key(sz(*std::max_element(fields.begin(), fields.end()) + 1), FieldBuffer::inactive());
+            FieldBuffers& key = m_soughtKey;
+            key.assign(sz(*std::max_element(fields.begin(), fields.end()) + 1), FieldBuffer::inactive());
             for (std::size_t i = 0; i < fields.size(); ++i)
                 key[sz(fields[i])] = FieldBuffer(sought[i]);
             const TableStorage::SearchResult found = m_storage->searchKey(key, k + 1, k, 0, false);
             if (found.result != 0)
                 return -1;
-            const std::int32_t record = m_storage->recordNumberAt(k + 1, found.position);
-            if (!recordMatches(record))
-                return -1;
-            return viewPositionOf(record);
+            const OrderItem item = m_storage->orderList(k + 1)[found.position];
+            // The found record holds the values sought (read where its image lies, blobs in full).
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                const int f = fields[i];
+                const bool equal = isBlobType(m_fieldDefs[sz(f)].type)
+                    ? equalAt(item.recordNumber, i, m_storage->readField(item.recordNumber, f))
+                    : equalAt(item.recordNumber, i, m_storage->layout().viewSlot(f, m_storage->recordImageAt(item.offset)));
+                if (!equal)
+                    return -1;
+            }
+            // The caller reads the same blobs of this record as of the last one: their bytes are
+            // asked for now, all at once, instead of one after another as each is read.
+            for (const int f : m_blobsRead)
+                m_storage->prefetchBlobAt(item.offset, f);
+            return viewPositionOf(item.recordNumber);
         }
     }
 
@@ -1383,16 +1394,28 @@ int Table::findRecord(const std::vector<std::string>& fieldNames, const std::vec
     return -1;
 }
 
-bool Table::locate(const std::vector<std::string>& fields, const std::vector<Value>& values, LocateOptions options)
+bool Table::locate(std::string_view field, const Value& value, LocateOptions options)
 {
     requireOpen();
     checkBrowseMode();
-    const int position = findRecord(fields, values, options);
+    const std::string name(field);
+    return locateAt(findRecord(std::span<const std::string>(&name, 1), std::span<const Value>(&value, 1), options));
+}
+
+bool Table::locateAt(int position)
+{
     if (position < 0)
         return false;
     m_eof = m_bof = false;
     moveTo(position);
     return true;
+}
+
+bool Table::locate(const std::vector<std::string>& fields, const std::vector<Value>& values, LocateOptions options)
+{
+    requireOpen();
+    checkBrowseMode();
+    return locateAt(findRecord(fields, values, options));
 }
 
 std::optional<std::vector<Value>> Table::lookup(const std::vector<std::string>& fields, const std::vector<Value>& values,

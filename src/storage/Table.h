@@ -60,6 +60,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -218,10 +219,7 @@ public:
     // Moves to the first record (in view order) whose fields equal the values; false (without
     // moving) when there is none. Values are converted to their fields' types.
     bool locate(const std::vector<std::string>& fields, const std::vector<Value>& values, LocateOptions options = {});
-    bool locate(std::string_view field, const Value& value, LocateOptions options = {})
-    {
-        return locate(std::vector<std::string>{std::string(field)}, std::vector<Value>{value}, options);
-    }
+    bool locate(std::string_view field, const Value& value, LocateOptions options = {});
     // The values of `resultFields` of the record locate() would find, without moving; nothing when
     // none is found.
     std::optional<std::vector<Value>> lookup(const std::vector<std::string>& fields, const std::vector<Value>& values,
@@ -326,7 +324,8 @@ private:
     void viewChanged() { m_viewMapValid = false; }
     void progress(int i, int count);
 
-    int findRecord(const std::vector<std::string>& fields, const std::vector<Value>& values, LocateOptions options);
+    int findRecord(std::span<const std::string> fields, std::span<const Value> values, LocateOptions options);
+    bool locateAt(int position);
     bool masterLinkActive() const;
     void takeMasterValues();
     void masterChanged();
@@ -405,6 +404,11 @@ private:
     // The current record's primary key, remembered over a compaction.
     std::optional<std::pair<std::vector<std::string>, std::vector<Value>>> m_compactKey;
     int m_compactRecNo = 0;
+
+    // Room findRecord() reuses from call to call: the fields sought, their values, and the key.
+    std::vector<int> m_soughtFields;
+    std::vector<Value> m_soughtValues;
+    FieldBuffers m_soughtKey;
 
     // Master/detail.
     Table* m_master = nullptr;

@@ -796,6 +796,26 @@ void TableStorage::decodeField(FieldBuffer& buffer, const RecordSnapshot& snapsh
     decodeField(buffer, snapshot.image(), snapshot.item, snapshot.blobGeneration, field);
 }
 
+bool TableStorage::loadSnapshotBlob(const FieldBuffer& buffer, const RecordSnapshot& snapshot, int field)
+{
+    if (!snapshot.borrowed())
+        return false;
+    const std::int32_t at = m_layout.offset(field);
+    return buffer.fillPendingBlob(m_blobOrigin.get(), std::int64_t(snapshot.item.offset) + at, [&](std::string& out) {
+        // loadBlob() from here on, with the header the file holds at its place.
+        const BlobHeader h = BlobHeader::decode(snapshot.image().data() + at);
+        if (h.storedSize < 0)
+            m_file.damaged();
+        if (h.storedSize == 0) {
+            out.clear();
+            return;
+        }
+        if (h.storedSize > h.areaSize)
+            m_file.damaged();
+        unprocessBlob(field, readThrough(h.offset, h.storedSize), out);
+    });
+}
+
 Value TableStorage::readField(std::int32_t recordNumber, int field)
 {
     requireOpen();

@@ -192,6 +192,12 @@ public:
     bool snapshotAppended(RecordSnapshot& snapshot, std::int32_t recordNumber) const;
     // Fills `buffer` with one field of a snapshot, as readRecord() would have when it was taken.
     void decodeField(FieldBuffer& buffer, const RecordSnapshot& snapshot, int field) const;
+    // Loads the blob that decodeField() left unloaded in `buffer` for blob field `field` of the
+    // snapshot, with the very bytes loading it lazily would read now, when the snapshot is still lent
+    // from the file's map: nothing has written the file since it was taken, so the blob's header is
+    // read from the image in hand and its bytes straight from the map (no call through the origin,
+    // no second look-up of the header). False, leaving the buffer alone, otherwise.
+    bool loadSnapshotBlob(const FieldBuffer& buffer, const RecordSnapshot& snapshot, int field);
     // One field of a record, decoded (a blob's whole content).
     Value readField(std::int32_t recordNumber, int field);
     // Record number at a position of a list.

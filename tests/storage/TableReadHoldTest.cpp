@@ -4,6 +4,8 @@
 // are found in any letter case and never past the name limit.
 #include "storage/Table.h"
 
+#include "storage/FileFormat.h"
+
 #include "DatabaseTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +182,168 @@ TEST_F(TableReadHoldTest, theCurrentRecordReadsAsItWasReadWhateverChangesTheFile
             ASSERT_TRUE(reader->locate("DVD_ID", Value::integer(id)));
             EXPECT_EQ(reader->fieldByName("TITLE").asString(), c.titleAfterRefresh);
             EXPECT_EQ(reader->fieldByName("A_NAME_OF_EXACTLY_32_CHARACTERS_").asInt(), -1);
+        }
+    }
+}
+
+// A blob of a record lent from the map loads from the header in that image, its bytes straight from
+// the map. Whatever happens between the move and the read -- a write through another cursor (same or
+// other length, in a batch or not), a delete, the hold let go -- the blob reads what loading it
+// through the file would read at that moment, and a cursor moved onto a record a batch changed reads
+// the batch's bytes, not the stale ones on disk.
+TEST_F(TableReadHoldTest, aBlobReadUnderTheHoldReadsWhatTheFileHoldsWhenItIsRead)
+{
+    using Hold = std::optional<Table::ReadHold>;
+    const auto setNotes = [](Table& writer, int row, const std::string& notes) {
+        writer.setRecNo(row + 1);
+        writer.edit();
+        writer.fieldByName("NOTES").setString(notes);
+        writer.post();
+    };
+    // The NOTES a cursor of its own reads for that row once the change is made, without any hold.
+    const auto notesOf = [this](int row) {
+        auto t = cursor();
+        t->setRecNo(row + 1);
+        return t->fieldByName("NOTES").asString();
+    };
+    struct Case {
+        const char* name;
+        std::function<void(int row, Hold& hold)> change;
+    };
+    const Case cases[] = {
+        {"nothing changes", [](int, Hold&) {}},
+        {"another cursor rewrites it, same length",
+         [&](int row, Hold&) { setNotes(*cursor(), row, std::string(notesOf(row).size(), '#')); }},
+        {"another cursor rewrites it, longer", [&](int row, Hold&) { setNotes(*cursor(), row, std::string(9000, '+')); }},
+        {"another cursor empties it", [&](int row, Hold&) { setNotes(*cursor(), row, ""); }},
+        {"another cursor's batch rewrites it",
+         [&](int row, Hold&) {
+             auto writer = cursor();
+             writer->beginBatch();
+             setNotes(*writer, row, std::string(notesOf(row).size(), '%'));
+             setNotes(*writer, row, std::string(300, '&'));
+             writer->endBatch();
+         }},
+        {"the hold is let go and another cursor rewrites it",
+         [&](int row, Hold& hold) {
+             hold.reset();
+             setNotes(*cursor(), row, "after the hold");
+         }},
+    };
+    int row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        row += 9;   // a row of its own, with notes (rows divisible by 9 have none)
+        auto reader = cursor();
+        Hold hold;
+        hold.emplace(*reader);
+        reader->setRecNo(row + 1);
+        ASSERT_EQ(reader->fieldByName("TITLE").asString(), "Title " + std::to_string(row));   // lent, blob not read
+        c.change(row, hold);
+        const std::string expected = notesOf(row);
+        EXPECT_EQ(reader->field(2).bytes(), expected);
+        EXPECT_EQ(reader->field(2).bytesView(), expected);
+        // Read once, it stays as read.
+        if (hold)
+            setNotes(*cursor(), row, "changed once more");
+        EXPECT_EQ(reader->field(2).bytes(), expected);
+    }
+
+    // Inside a batch of the reader's own file: a row whose notes the batch rewrote in place (same
+    // length, so its image is not touched) reads the batch's bytes from a record lent from the map.
+    auto writer = cursor();
+    auto reader = cursor();
+    const Table::ReadHold hold(*reader);
+    writer->beginBatch();
+    const std::string before = notesOf(20);
+    ASSERT_FALSE(before.empty());
+    setNotes(*writer, 20, std::string(before.size(), '='));
+    reader->setRecNo(21);
+    EXPECT_EQ(reader->fieldByName("NOTES").asString(), std::string(before.size(), '='));
+    reader->setRecNo(22);
+    EXPECT_EQ(reader->fieldByName("NOTES").asString(), std::string(std::size_t(21 % 9) * 700, char('a' + 21 % 26)));
+    writer->endBatch();
+    reader->setRecNo(21);
+    EXPECT_EQ(reader->fieldByName("NOTES").asString(), std::string(before.size(), '='));
+}
+
+// Locating by a unique key under the hold, after other cursors changed, moved or deleted rows: the
+// record found holds the value sought, also for a text key compared without case, and nothing is
+// found for a value no row holds any more.
+TEST_F(TableReadHoldTest, locateByAUniqueKeyFindsTheRowThatHoldsTheValueNow)
+{
+    ASSERT_TRUE(db.createTable("KEYED", {{"DVD_ID", FieldType::AutoInc},
+                                         {"TITLE", FieldType::String, 40},
+                                         {"NOTES", FieldType::Memo},
+                                         {"A_NAME_OF_EXACTLY_32_CHARACTERS_", FieldType::Integer}}));
+    ASSERT_TRUE(db.createIndex("KEYED", "ByTitle", {"TITLE"}, format::kIndexUnique | format::kIndexCaseInsensitive));
+    const auto keyed = [] {
+        auto t = std::make_unique<Table>();
+        t->setDatabaseName("read-hold");
+        t->setTableName("KEYED");
+        t->open();
+        return t;
+    };
+    {
+        // The DVD table's rows, copied.
+        auto from = cursor();
+        auto to = keyed();
+        for (from->first(); !from->eof(); from->next()) {
+            to->append();
+            for (int f = 1; f < 4; ++f)
+                to->field(f).setValue(from->field(f).value());
+            to->post();
+        }
+    }
+    auto reader = keyed();
+    const Table::ReadHold hold(*reader);
+    auto other = keyed();
+    // Title 50 becomes "Moved"; title 60 is deleted; title 70 takes id 7's old title's place.
+    ASSERT_TRUE(other->locate("TITLE", Value::text("Title 50")));
+    other->edit();
+    other->fieldByName("TITLE").setString("Moved");
+    other->post();
+    ASSERT_TRUE(other->locate("TITLE", Value::text("Title 60")));
+    const std::int64_t deletedId = other->fieldByName("DVD_ID").asInt();
+    other->deleteRecord();
+    ASSERT_TRUE(other->locate("TITLE", Value::text("Title 7")));
+    other->edit();
+    other->fieldByName("TITLE").setString("Seven");
+    other->post();
+    ASSERT_TRUE(other->locate("TITLE", Value::text("Title 70")));
+    other->edit();
+    other->fieldByName("TITLE").setString("Title 7");
+    other->post();
+    reader->refresh();
+
+    struct Case {
+        const char* field;
+        Value sought;
+        LocateOptions options;
+        const char* title;   // of the row found; null: none
+    };
+    const Case cases[] = {
+        {"TITLE", Value::text("Moved"), {}, "Moved"},
+        {"TITLE", Value::text("MOVED"), {true, false}, "Moved"},
+        {"TITLE", Value::text("MOVED"), {}, nullptr},   // the case-insensitive index is not used: compared record by record
+        {"TITLE", Value::text("Title 50"), {}, nullptr},
+        {"TITLE", Value::text("title 50"), {true, false}, nullptr},
+        {"TITLE", Value::text("Title 60"), {true, false}, nullptr},
+        {"TITLE", Value::text("title 7"), {true, false}, "Title 7"},
+        {"TITLE", Value::text("Seven"), {true, false}, "Seven"},
+        {"DVD_ID", Value::integer(deletedId), {}, nullptr},
+        {"DVD_ID", Value::integer(deletedId + 1), {}, "Title 61"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.sought.bytes() + std::to_string(c.sought.asInteger()));
+        reader->setRecNo(1);
+        const bool found = reader->locate(c.field, c.sought, c.options);
+        EXPECT_EQ(found, c.title != nullptr);
+        EXPECT_EQ(reader->fieldByName("TITLE").asString(), c.title ? c.title : "Title 0");
+        if (found) {
+            // Its blob is that row's too.
+            const std::int64_t n = std::stoll(reader->fieldByName("A_NAME_OF_EXACTLY_32_CHARACTERS_").asString()) / 3;
+            EXPECT_EQ(reader->field(2).bytes(), std::string(std::size_t(n % 9) * 700, char('a' + n % 26)));
         }
     }
 }
