@@ -19,6 +19,7 @@
 #include <QRawFont>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 
 #include <deque>
 #include <unordered_map>
@@ -48,6 +49,13 @@ class ReportCanvas {
         QList<quint32> indexes{};
         QList<QPointF> positions{};
     };
+    // Glyphs waiting to be painted, in the painter's units, with the font sized for them.
+    struct PendingGlyphs {
+        QRawFont font{};     // as laid out
+        QRawFont paint{};    // sized for the painter's units
+        QList<quint32> indexes{};
+        QList<QPointF> positions{};
+    };
     struct ShapedLine {
         std::vector<Glyphs> runs{};
         qreal width = 0;
@@ -73,12 +81,18 @@ public:
     ReportCanvas(const ReportCanvas&) = delete;
     ReportCanvas& operator=(const ReportCanvas&) = delete;
 
-    // The painter, for painting beside the canvas: the text drawn so far is painted first.
+    // The painter, for painting beside the canvas in layout pixels: the text drawn so far is
+    // painted first.
     QPainter* painter() const
     {
         flushText();
+        useLayoutUnits();
         return m_painter;
     }
+    // Whether this canvas paints (false: it only measures).
+    bool painting() const { return m_painter != nullptr; }
+    // Clips what follows to `rect` (layout pixels), replacing any clip.
+    void clipTo(const QRectF& rect);
     // Paints the text drawn so far. Text is gathered per font and painted as one glyph run per font
     // (each glyph run costs a PDF text object of its own), before anything that could cover it or
     // change the clip, and at the latest when the canvas goes.
@@ -144,6 +158,21 @@ private:
     void queue(const QPointF& origin, const std::vector<Glyphs>& runs);
     // Strokes from here on with a pen of `colour`, `widthPoints` wide.
     void usePen(const QColor& colour, qreal widthPoints);
+    // A PDF page writes every coordinate as a decimal number, a glyph's position with up to nine
+    // digits. The canvas paints a PDF in units of 1/64 layout pixel -- the grid glyph positions are
+    // kept on anyway -- so glyph positions are written as whole numbers: the same places, about a
+    // fifth less to write and compress. Other devices are painted in layout pixels.
+    static constexpr qreal kPdfUnits = 64;
+    // The painter set to paint in fine units (PDF) or in layout pixels.
+    void useFineUnits() const;
+    void useLayoutUnits() const;
+    // Widens (or narrows) the painter's pen for the units it paints in.
+    void scalePen(qreal factor) const;
+    QRectF fine(const QRectF& rect) const
+    {
+        return QRectF(rect.x() * m_units, rect.y() * m_units, rect.width() * m_units, rect.height() * m_units);
+    }
+    QPointF fine(const QPointF& point) const { return point * m_units; }
 
     TextCache& cache() const { return m_cache ? *m_cache : m_ownCache; }
 
@@ -153,8 +182,11 @@ private:
     mutable TextCache m_ownCache;
     qreal m_dpi;
     qreal m_fontScale = 1.0;   // layout resolution / the painter device's resolution
+    qreal m_units = 1.0;       // painter units per layout pixel while painting in fine units
+    mutable bool m_fineUnits = false;
+    QTransform m_layoutTransform{};   // the painter's transform for layout pixels
     mutable std::deque<Fonts> m_fonts;   // deque: the entries stay where they are
-    mutable std::vector<Glyphs> m_pending;   // text drawn and not painted yet, one entry per font
+    mutable std::vector<PendingGlyphs> m_pending;   // text drawn and not painted yet, one entry per font
 };
 
 } // namespace shelfwise

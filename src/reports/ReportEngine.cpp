@@ -67,6 +67,12 @@ void ReportEngine::paintPage(QPainter& painter, int pageIndex) const
         return;
     const Page& page = m_pages.at(static_cast<std::size_t>(pageIndex));
     painter.save();
+    paintPage(painter, page, pageIndex);
+    painter.restore();
+}
+
+void ReportEngine::paintPage(QPainter& painter, const Page& page, int pageIndex) const
+{
     ReportCanvas canvas(m_layout, &painter, &m_textCache);
     canvas.page = pageIndex + 1;
     canvas.pages = pageCount();
@@ -79,7 +85,7 @@ void ReportEngine::paintPage(QPainter& painter, int pageIndex) const
     const auto band = [&](ReportBand kind, qreal height, int record = -1, int detail = -1) {
         const QRectF rect(left, y, width, std::min(height, bottom - y));
         // Clipped to its band (the font and pen the canvas set stay).
-        painter.setClipRect(rect.adjusted(-canvas.pt(1), -canvas.pt(1), canvas.pt(1), canvas.pt(1)));
+        canvas.clipTo(rect.adjusted(-canvas.pt(1), -canvas.pt(1), canvas.pt(1), canvas.pt(1)));
         m_report.paint(kind, canvas, QRectF(left, y, width, height), record, detail);
         canvas.flushText();
         painter.setClipping(false);
@@ -96,7 +102,6 @@ void ReportEngine::paintPage(QPainter& painter, int pageIndex) const
         m_report.paint(ReportBand::PageFooter, canvas, QRectF(left, y, width, m_footerHeight));
     }
     canvas.flushText();
-    painter.restore();
 }
 
 } // namespace shelfwise
