@@ -82,24 +82,33 @@ ReportCanvas::~ReportCanvas()
     useLayoutUnits();
 }
 
-void ReportCanvas::takeRuns(const QList<QGlyphRun>& runs, std::vector<Glyphs>& into)
+void ReportCanvas::takeRuns(const QList<QGlyphRun>& runs, std::vector<Glyphs>& into) const
 {
-    for (const QGlyphRun& run : runs)
-        into.push_back({run.rawFont(), run.glyphIndexes(), run.positions()});
+    std::vector<QRawFont>& fonts = cache().fonts;
+    for (const QGlyphRun& run : runs) {
+        const QRawFont font = run.rawFont();
+        const auto known = std::find(fonts.begin(), fonts.end(), font);
+        const int id = static_cast<int>(known - fonts.begin());
+        if (known == fonts.end())
+            fonts.push_back(font);
+        into.push_back({id, font, run.glyphIndexes(), run.positions()});
+    }
 }
 
 void ReportCanvas::queue(const QPointF& origin, const std::vector<Glyphs>& runs)
 {
     for (const Glyphs& run : runs) {
-        auto pending = std::find_if(m_pending.begin(), m_pending.end(),
-                                    [&](const PendingGlyphs& p) { return p.font == run.font; });
-        if (pending == m_pending.end()) {
+        const auto id = static_cast<std::size_t>(run.fontId);
+        if (m_pendingOf.size() <= id)
+            m_pendingOf.resize(id + 1, -1);
+        if (m_pendingOf[id] < 0) {
             QRawFont paint = run.font;
             if (m_units != 1.0)
                 paint.setPixelSize(run.font.pixelSize() * m_units);
+            m_pendingOf[id] = static_cast<int>(m_pending.size());
             m_pending.push_back({run.font, paint, {}, {}});
-            pending = std::prev(m_pending.end());
         }
+        PendingGlyphs* const pending = &m_pending[static_cast<std::size_t>(m_pendingOf[id])];
         pending->indexes += run.indexes;
         pending->positions.reserve(pending->positions.size() + run.positions.size());
         if (m_units == 1.0) {

@@ -45,6 +45,7 @@ class ReportCanvas {
     };
     // Glyphs of one font with their positions.
     struct Glyphs {
+        int fontId = -1;   // the font's place in TextCache::fonts
         QRawFont font{};
         QList<quint32> indexes{};
         QList<QPointF> positions{};
@@ -72,6 +73,8 @@ public:
         std::unordered_map<TextKey, ShapedLine, TextKeyHash> lines{};
         std::unordered_map<TextKey, qreal, TextKeyHash> advances{};   // measured on the layout device
         std::unordered_map<TextKey, qreal, TextKeyHash> wrapped{};    // heights, on the layout device
+        // Every font the shaped lines use, once: queued text is gathered by its place here.
+        std::vector<QRawFont> fonts{};
     };
 
     // Measuring only (painter null), or painting with `painter`; `cache` keeps shaped lines for the
@@ -154,7 +157,7 @@ private:
     static QString plainText(const QString& text);
     static QTextOption wrapOption();
     // The glyphs of a text layout's runs, appended to `into`.
-    static void takeRuns(const QList<QGlyphRun>& runs, std::vector<Glyphs>& into);
+    void takeRuns(const QList<QGlyphRun>& runs, std::vector<Glyphs>& into) const;
     void queue(const QPointF& origin, const std::vector<Glyphs>& runs);
     // Strokes from here on with a pen of `colour`, `widthPoints` wide.
     void usePen(const QColor& colour, qreal widthPoints);
@@ -187,6 +190,7 @@ private:
     QTransform m_layoutTransform{};   // the painter's transform for layout pixels
     mutable std::deque<Fonts> m_fonts;   // deque: the entries stay where they are
     mutable std::vector<PendingGlyphs> m_pending;   // text drawn and not painted yet, one entry per font
+    std::vector<int> m_pendingOf;   // by font id: the font's entry in m_pending, or -1
 };
 
 } // namespace shelfwise
