@@ -83,12 +83,16 @@ void ReportEngine::paintPage(QPainter& painter, const Page& page, int pageIndex)
     const qreal bottom = m_paintRect.bottom() - m_footerHeight;
     qreal y = m_paintRect.top();
     const auto band = [&](ReportBand kind, qreal height, int record = -1, int detail = -1) {
-        const QRectF rect(left, y, width, std::min(height, bottom - y));
-        // Clipped to its band (the font and pen the canvas set stay).
-        canvas.clipTo(rect.adjusted(-canvas.pt(1), -canvas.pt(1), canvas.pt(1), canvas.pt(1)));
+        // A band cut at the page foot (one taller than a page) is clipped there; the others paint
+        // inside their own rect (lines are elided, wrapped texts clip themselves), and every clip
+        // is written to a PDF page again.
+        const bool cut = height > bottom - y;
+        if (cut)
+            canvas.clipTo(QRectF(left, y, width, bottom - y).adjusted(-canvas.pt(1), -canvas.pt(1), canvas.pt(1), canvas.pt(1)));
         m_report.paint(kind, canvas, QRectF(left, y, width, height), record, detail);
         canvas.flushText();
-        painter.setClipping(false);
+        if (cut)
+            painter.setClipping(false);
         y += height;
     };
     if (page.title)
