@@ -16,7 +16,9 @@
 // reference writes. Ends with
 //   ratio reports_titles: VALUE (goal ≤ 2)
 //   ratio reports_detailed: VALUE (goal ≤ 2)
-// VALUE = our median / the reference's median (wall-clock).
+// VALUE = our median CPU time / the reference's median CPU time (the goals are CPU-time ratios; the
+// machine is shared, so wall-clock time mostly measures the other processes). The wall-clock ratios
+// follow as "wall ..." lines, for information.
 #include "collection/CollectionData.h"
 #include "collection/CollectionSampleGenerator.h"
 #include "reports/ReportBuilder.h"
@@ -30,6 +32,8 @@
 #include <QPdfWriter>
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,7 +90,14 @@ void makeSample()
     g_sample->detailedLines = linesOf(*ReportBuilder(g_sample->data).build(requestFor(ReportKind::Detailed)));
 }
 
-std::string pdfPath(const char* name) { return (g_sample->folder.path / name).string(); }
+// The PDFs go to the scratch folder, or to $SHELFWISE_BENCH_PDF_DIR when set (to look at them).
+std::string pdfPath(const char* name)
+{
+    const QString kept = qEnvironmentVariable("SHELFWISE_BENCH_PDF_DIR");
+    if (!kept.isEmpty())
+        return (std::filesystem::path(kept.toStdString()) / name).string();
+    return (g_sample->folder.path / name).string();
+}
 
 void BM_Ours(benchmark::State& state)
 {
@@ -152,6 +163,32 @@ void BM_PreviewFirstPage(benchmark::State& state)
 
 const char* const kNames[] = {"reports_titles", "reports_detailed"};
 
+// The median reporter, keeping CPU-time medians for the ratios and the wall-clock ones beside them.
+class CpuMedianReporter : public bench::MedianReporter {
+public:
+    std::map<std::string, double> wallMedians;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        bench::MedianReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                const std::string name = run.run_name.function_name;
+                wallMedians[name] = medians[name];
+                medians[name] = run.GetAdjustedCPUTime();
+            }
+        }
+    }
+
+    void wallRatio(const char* label, const char* ours, const char* reference) const
+    {
+        const auto o = wallMedians.find(ours);
+        const auto r = wallMedians.find(reference);
+        if (o != wallMedians.end() && r != wallMedians.end() && r->second > 0)
+            std::printf("wall %s: %.2f\n", label, o->second / r->second);
+    }
+};
+
 void registerBenchmarks()
 {
     for (int which = 0; which < 2; ++which) {
@@ -195,14 +232,17 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     makeSample();
     registerBenchmarks();
-    bench::MedianReporter reporter;
+    CpuMedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     reporter.ratio("reports_titles", "reports_titles_ours", "reports_titles_reference", "2");
     reporter.ratio("reports_detailed", "reports_detailed_ours", "reports_detailed_reference", "2");
     const auto preview = reporter.medians.find("reports_preview_first_page");
     if (preview != reporter.medians.end())
-        std::printf("preview first page: %.0f ms (goal < 1000 ms)\n", preview->second);
+        std::printf("preview first page: %.0f ms wall, %.0f ms CPU (goal < 1000 ms)\n",
+                    reporter.wallMedians.at("reports_preview_first_page"), preview->second);
+    reporter.wallRatio("reports_titles", "reports_titles_ours", "reports_titles_reference");
+    reporter.wallRatio("reports_detailed", "reports_detailed_ours", "reports_detailed_reference");
     const int status = reporter.finish();
     delete g_sample;
     return status;

@@ -52,13 +52,13 @@ protected:
         if (m_rrp)
             priceLines(c, column(c, row, stops(), col++), r.at(PurchaseRrp));
         priceLines(c, column(c, row, stops(), col), r.at(PurchasePrice));
-        if (c.painter())
+        if (c.painting())
             c.fill(QRectF(rect.left(), rect.bottom() - c.pt(0.3), rect.width(), c.pt(0.3)), QColor(190, 190, 190));
     }
     qreal masterFooterHeight(const ReportCanvas& c, qreal) const override { return c.lineHeight(ReportCanvas::kBody, true) + 3 * pad(c); }
     void paintMasterFooter(ReportCanvas& c, const QRectF& rect) const override
     {
-        if (c.painter())
+        if (c.painting())
             c.fill(QRectF(rect.left(), rect.top(), rect.width(), c.pt(0.75)), Qt::black);
         const QRectF row(rect.left(), rect.top() + 2 * pad(c), rect.width(), c.lineHeight(ReportCanvas::kBody, true));
         const std::size_t priceCol = m_rrp ? 4 : 3;

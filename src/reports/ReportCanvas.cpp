@@ -2,12 +2,14 @@
 
 #include <QGlyphRun>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace shelfwise {
@@ -20,14 +22,52 @@ ReportCanvas::ReportCanvas(const QPaintDevice& layoutDevice, QPainter* painter, 
     if (painter) {
         painter->setPen(Qt::black);
         painter->setBrush(Qt::NoBrush);
+        m_layoutTransform = painter->worldTransform();
+        if (painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Pdf
+            && m_layoutTransform.type() <= QTransform::TxScale)
+            m_units = kPdfUnits;
     }
+}
+
+void ReportCanvas::useFineUnits() const
+{
+    if (m_fineUnits || m_units == 1.0)
+        return;
+    m_painter->setWorldTransform(QTransform::fromScale(1 / m_units, 1 / m_units) * m_layoutTransform);
+    scalePen(m_units);
+    m_fineUnits = true;
+}
+
+void ReportCanvas::scalePen(qreal factor) const
+{
+    QPen pen = m_painter->pen();
+    pen.setWidthF(pen.widthF() * factor);
+    m_painter->setPen(pen);
+}
+
+void ReportCanvas::useLayoutUnits() const
+{
+    if (!m_fineUnits)
+        return;
+    m_painter->setWorldTransform(m_layoutTransform);
+    scalePen(1 / m_units);
+    m_fineUnits = false;
+}
+
+void ReportCanvas::clipTo(const QRectF& rect)
+{
+    if (!m_painter)
+        return;
+    flushText();
+    useFineUnits();
+    m_painter->setClipRect(fine(rect));
 }
 
 void ReportCanvas::usePen(const QColor& colour, qreal widthPoints)
 {
     // The pen stays set from stroke to stroke: each change is written to a PDF page. Text takes
     // only the pen's colour.
-    const qreal width = pt(widthPoints);
+    const qreal width = pt(widthPoints) * m_units;
     const QPen& current = m_painter->pen();
     if (current.color() == colour && current.widthF() == width && current.style() == Qt::SolidLine)
         return;
@@ -36,27 +76,52 @@ void ReportCanvas::usePen(const QColor& colour, qreal widthPoints)
     m_painter->setPen(pen);
 }
 
-ReportCanvas::~ReportCanvas() { flushText(); }
-
-void ReportCanvas::takeRuns(const QList<QGlyphRun>& runs, std::vector<Glyphs>& into)
+ReportCanvas::~ReportCanvas()
 {
-    for (const QGlyphRun& run : runs)
-        into.push_back({run.rawFont(), run.glyphIndexes(), run.positions()});
+    flushText();
+    useLayoutUnits();
+}
+
+void ReportCanvas::takeRuns(const QList<QGlyphRun>& runs, std::vector<Glyphs>& into) const
+{
+    std::vector<QRawFont>& fonts = cache().fonts;
+    for (const QGlyphRun& run : runs) {
+        const QRawFont font = run.rawFont();
+        const auto known = std::find(fonts.begin(), fonts.end(), font);
+        const int id = static_cast<int>(known - fonts.begin());
+        if (known == fonts.end())
+            fonts.push_back(font);
+        into.push_back({id, font, run.glyphIndexes(), run.positions()});
+    }
 }
 
 void ReportCanvas::queue(const QPointF& origin, const std::vector<Glyphs>& runs)
 {
     for (const Glyphs& run : runs) {
-        auto pending = std::find_if(m_pending.begin(), m_pending.end(),
-                                    [&](const Glyphs& p) { return p.font == run.font; });
-        if (pending == m_pending.end()) {
-            m_pending.push_back({run.font, {}, {}});
-            pending = std::prev(m_pending.end());
+        const auto id = static_cast<std::size_t>(run.fontId);
+        if (m_pendingOf.size() <= id)
+            m_pendingOf.resize(id + 1, -1);
+        if (m_pendingOf[id] < 0) {
+            QRawFont paint = run.font;
+            if (m_units != 1.0)
+                paint.setPixelSize(run.font.pixelSize() * m_units);
+            m_pendingOf[id] = static_cast<int>(m_pending.size());
+            m_pending.push_back({run.font, paint, {}, {}});
         }
+        PendingGlyphs* const pending = &m_pending[static_cast<std::size_t>(m_pendingOf[id])];
         pending->indexes += run.indexes;
         pending->positions.reserve(pending->positions.size() + run.positions.size());
-        for (const QPointF& p : run.positions)
-            pending->positions.push_back(origin + p);
+        if (m_units == 1.0) {
+            for (const QPointF& p : run.positions)
+                pending->positions.push_back(origin + p);
+        } else {
+            // The painter keeps glyph positions in 1/64 pixel (cut towards zero): in fine units
+            // that is a whole number.
+            for (const QPointF& p : run.positions) {
+                const QPointF at = (origin + p) * m_units;
+                pending->positions.push_back(QPointF(std::trunc(at.x()), std::trunc(at.y())));
+            }
+        }
     }
 }
 
@@ -64,12 +129,13 @@ void ReportCanvas::flushText() const
 {
     if (!m_painter)
         return;
-    for (Glyphs& pending : m_pending) {
+    for (PendingGlyphs& pending : m_pending) {
         if (pending.indexes.isEmpty())
             continue;
+        useFineUnits();
         {
             QGlyphRun run;
-            run.setRawFont(pending.font);
+            run.setRawFont(pending.paint);
             run.setGlyphIndexes(pending.indexes);
             run.setPositions(pending.positions);
             m_painter->drawGlyphRun(QPointF(), run);
@@ -263,8 +329,9 @@ void ReportCanvas::wrapped(const QRectF& rect, const QString& text, qreal points
     const bool clip = !block.oneLine && block.height > rect.height();
     if (clip) {
         flushText();
+        useFineUnits();
         m_painter->save();
-        m_painter->setClipRect(rect, Qt::IntersectClip);
+        m_painter->setClipRect(fine(rect), Qt::IntersectClip);
     }
     queue(block.oneLine ? QPointF(rect.left() + block.offset.x(), rect.top() + block.offset.y()) : rect.topLeft(),
           block.runs);
@@ -328,8 +395,9 @@ void ReportCanvas::frame(const QRectF& rect, qreal widthPoints, const QColor& co
     const bool black = colour == Qt::black;
     if (!black)
         flushText();
+    useFineUnits();
     usePen(colour, widthPoints);
-    m_painter->drawRect(rect);
+    m_painter->drawRect(fine(rect));
     if (!black)
         usePen(Qt::black, widthPoints);
 }
@@ -339,7 +407,8 @@ void ReportCanvas::fill(const QRectF& rect, const QColor& colour)
     if (!m_painter)
         return;
     flushText();
-    m_painter->fillRect(rect, colour);
+    useFineUnits();
+    m_painter->fillRect(fine(rect), colour);
 }
 
 qreal ReportCanvas::checkBox(const QPointF& topLeft, const QString& label, bool ticked)
@@ -351,11 +420,12 @@ qreal ReportCanvas::checkBox(const QPointF& topLeft, const QString& label, bool 
     if (m_painter) {
         frame(box, 0.5);
         if (ticked) {
+            useFineUnits();
             usePen(Qt::black, 0.9);
-            m_painter->drawLine(QPointF(box.left() + side * 0.2, box.top() + side * 0.55),
-                                QPointF(box.left() + side * 0.45, box.bottom() - side * 0.2));
-            m_painter->drawLine(QPointF(box.left() + side * 0.45, box.bottom() - side * 0.2),
-                                QPointF(box.right() - side * 0.15, box.top() + side * 0.2));
+            m_painter->drawLine(fine(QPointF(box.left() + side * 0.2, box.top() + side * 0.55)),
+                                fine(QPointF(box.left() + side * 0.45, box.bottom() - side * 0.2)));
+            m_painter->drawLine(fine(QPointF(box.left() + side * 0.45, box.bottom() - side * 0.2)),
+                                fine(QPointF(box.right() - side * 0.15, box.top() + side * 0.2)));
         }
         line(QRectF(box.right() + pt(3), topLeft.y(), labelWidth + pt(2), h), label);
     }

@@ -19,6 +19,7 @@
 #include <QRawFont>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 
 #include <deque>
 #include <unordered_map>
@@ -44,7 +45,15 @@ class ReportCanvas {
     };
     // Glyphs of one font with their positions.
     struct Glyphs {
+        int fontId = -1;   // the font's place in TextCache::fonts
         QRawFont font{};
+        QList<quint32> indexes{};
+        QList<QPointF> positions{};
+    };
+    // Glyphs waiting to be painted, in the painter's units, with the font sized for them.
+    struct PendingGlyphs {
+        QRawFont font{};     // as laid out
+        QRawFont paint{};    // sized for the painter's units
         QList<quint32> indexes{};
         QList<QPointF> positions{};
     };
@@ -64,6 +73,8 @@ public:
         std::unordered_map<TextKey, ShapedLine, TextKeyHash> lines{};
         std::unordered_map<TextKey, qreal, TextKeyHash> advances{};   // measured on the layout device
         std::unordered_map<TextKey, qreal, TextKeyHash> wrapped{};    // heights, on the layout device
+        // Every font the shaped lines use, once: queued text is gathered by its place here.
+        std::vector<QRawFont> fonts{};
     };
 
     // Measuring only (painter null), or painting with `painter`; `cache` keeps shaped lines for the
@@ -73,12 +84,18 @@ public:
     ReportCanvas(const ReportCanvas&) = delete;
     ReportCanvas& operator=(const ReportCanvas&) = delete;
 
-    // The painter, for painting beside the canvas: the text drawn so far is painted first.
+    // The painter, for painting beside the canvas in layout pixels: the text drawn so far is
+    // painted first.
     QPainter* painter() const
     {
         flushText();
+        useLayoutUnits();
         return m_painter;
     }
+    // Whether this canvas paints (false: it only measures).
+    bool painting() const { return m_painter != nullptr; }
+    // Clips what follows to `rect` (layout pixels), replacing any clip.
+    void clipTo(const QRectF& rect);
     // Paints the text drawn so far. Text is gathered per font and painted as one glyph run per font
     // (each glyph run costs a PDF text object of its own), before anything that could cover it or
     // change the clip, and at the latest when the canvas goes.
@@ -140,10 +157,25 @@ private:
     static QString plainText(const QString& text);
     static QTextOption wrapOption();
     // The glyphs of a text layout's runs, appended to `into`.
-    static void takeRuns(const QList<QGlyphRun>& runs, std::vector<Glyphs>& into);
+    void takeRuns(const QList<QGlyphRun>& runs, std::vector<Glyphs>& into) const;
     void queue(const QPointF& origin, const std::vector<Glyphs>& runs);
     // Strokes from here on with a pen of `colour`, `widthPoints` wide.
     void usePen(const QColor& colour, qreal widthPoints);
+    // A PDF page writes every coordinate as a decimal number, a glyph's position with up to nine
+    // digits. The canvas paints a PDF in units of 1/64 layout pixel -- the grid glyph positions are
+    // kept on anyway -- so glyph positions are written as whole numbers: the same places, about a
+    // fifth less to write and compress. Other devices are painted in layout pixels.
+    static constexpr qreal kPdfUnits = 64;
+    // The painter set to paint in fine units (PDF) or in layout pixels.
+    void useFineUnits() const;
+    void useLayoutUnits() const;
+    // Widens (or narrows) the painter's pen for the units it paints in.
+    void scalePen(qreal factor) const;
+    QRectF fine(const QRectF& rect) const
+    {
+        return QRectF(rect.x() * m_units, rect.y() * m_units, rect.width() * m_units, rect.height() * m_units);
+    }
+    QPointF fine(const QPointF& point) const { return point * m_units; }
 
     TextCache& cache() const { return m_cache ? *m_cache : m_ownCache; }
 
@@ -153,8 +185,12 @@ private:
     mutable TextCache m_ownCache;
     qreal m_dpi;
     qreal m_fontScale = 1.0;   // layout resolution / the painter device's resolution
+    qreal m_units = 1.0;       // painter units per layout pixel while painting in fine units
+    mutable bool m_fineUnits = false;
+    QTransform m_layoutTransform{};   // the painter's transform for layout pixels
     mutable std::deque<Fonts> m_fonts;   // deque: the entries stay where they are
-    mutable std::vector<Glyphs> m_pending;   // text drawn and not painted yet, one entry per font
+    mutable std::vector<PendingGlyphs> m_pending;   // text drawn and not painted yet, one entry per font
+    std::vector<int> m_pendingOf;   // by font id: the font's entry in m_pending, or -1
 };
 
 } // namespace shelfwise

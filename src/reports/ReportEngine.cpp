@@ -67,6 +67,12 @@ void ReportEngine::paintPage(QPainter& painter, int pageIndex) const
         return;
     const Page& page = m_pages.at(static_cast<std::size_t>(pageIndex));
     painter.save();
+    paintPage(painter, page, pageIndex);
+    painter.restore();
+}
+
+void ReportEngine::paintPage(QPainter& painter, const Page& page, int pageIndex) const
+{
     ReportCanvas canvas(m_layout, &painter, &m_textCache);
     canvas.page = pageIndex + 1;
     canvas.pages = pageCount();
@@ -77,12 +83,16 @@ void ReportEngine::paintPage(QPainter& painter, int pageIndex) const
     const qreal bottom = m_paintRect.bottom() - m_footerHeight;
     qreal y = m_paintRect.top();
     const auto band = [&](ReportBand kind, qreal height, int record = -1, int detail = -1) {
-        const QRectF rect(left, y, width, std::min(height, bottom - y));
-        // Clipped to its band (the font and pen the canvas set stay).
-        painter.setClipRect(rect.adjusted(-canvas.pt(1), -canvas.pt(1), canvas.pt(1), canvas.pt(1)));
+        // A band cut at the page foot (one taller than a page) is clipped there; the others paint
+        // inside their own rect (lines are elided, wrapped texts clip themselves), and every clip
+        // is written to a PDF page again.
+        const bool cut = height > bottom - y;
+        if (cut)
+            canvas.clipTo(QRectF(left, y, width, bottom - y).adjusted(-canvas.pt(1), -canvas.pt(1), canvas.pt(1), canvas.pt(1)));
         m_report.paint(kind, canvas, QRectF(left, y, width, height), record, detail);
         canvas.flushText();
-        painter.setClipping(false);
+        if (cut)
+            painter.setClipping(false);
         y += height;
     };
     if (page.title)
@@ -96,7 +106,6 @@ void ReportEngine::paintPage(QPainter& painter, int pageIndex) const
         m_report.paint(ReportBand::PageFooter, canvas, QRectF(left, y, width, m_footerHeight));
     }
     canvas.flushText();
-    painter.restore();
 }
 
 } // namespace shelfwise

@@ -58,6 +58,9 @@ private:
         std::vector<Item> items{};
     };
 
+    // Paints `page` with the painter's state saved around it.
+    void paintPage(QPainter& painter, const Page& page, int pageIndex) const;
+
     const ReportTemplate& m_report;
     const QPaintDevice& m_layout;
     QRectF m_paintRect;

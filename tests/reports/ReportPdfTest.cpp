@@ -3,7 +3,12 @@
 
 #include "collection/CollectionSampleGenerator.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +92,84 @@ TEST_F(SampleReports, HeaderAndFooterCanBeLeftOut)
     const QString footerOnly = renderedText(report, collection->dir.path());
     EXPECT_TRUE(footerOnly.contains(QStringLiteral("Page 1 of")));
     EXPECT_FALSE(footerOnly.contains(QStringLiteral("Total DVDs:")));
+}
+
+// Which 8 x 8 pixel cells of `image` hold dark ink, row by row.
+std::vector<std::vector<bool>> inkCells(const QImage& image)
+{
+    constexpr int kCell = 8;
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    std::vector<std::vector<bool>> cells(static_cast<std::size_t>(grey.height() / kCell + 1),
+                                         std::vector<bool>(static_cast<std::size_t>(grey.width() / kCell + 1)));
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            if (line[x] < 128)
+                cells[static_cast<std::size_t>(y / kCell)][static_cast<std::size_t>(x / kCell)] = true;
+    }
+    return cells;
+}
+
+// How many inked cells of `a` have no inked cell of `b` at or next to them.
+int unmatchedCells(const std::vector<std::vector<bool>>& a, const std::vector<std::vector<bool>>& b)
+{
+    int unmatched = 0;
+    const auto inked = [&](std::size_t row, std::size_t column, int dy, int dx) {
+        const auto r = static_cast<std::ptrdiff_t>(row) + dy;
+        const auto c = static_cast<std::ptrdiff_t>(column) + dx;
+        return r >= 0 && c >= 0 && static_cast<std::size_t>(r) < b.size()
+               && static_cast<std::size_t>(c) < b[static_cast<std::size_t>(r)].size()
+               && b[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+    };
+    for (std::size_t row = 0; row < a.size(); ++row)
+        for (std::size_t column = 0; column < a[row].size(); ++column) {
+            if (!a[row][column])
+                continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = inked(row, column, dy, dx);
+            unmatched += !near;
+        }
+    return unmatched;
+}
+
+// The PDF is written in finer units than the preview paints in: page 1 read back from the PDF has
+// ink wherever the preview paints text, frames and bars, for every report (renderers differ in
+// hinting and anti-aliasing, so ink is compared in cells, give or take a cell).
+TEST_F(SampleReports, APdfPageHasItsInkWhereThePreviewPaintsIt)
+{
+    for (const ReportKind kind : kAllKinds) {
+        ReportPages pages(collection->build(kind), ReportPages::defaultPageLayout());
+        ASSERT_TRUE(pages.paginate());
+        const QString pdf = QDir(collection->dir.path()).filePath(QStringLiteral("ink.pdf"));
+        ASSERT_TRUE(pages.writePdf(pdf));
+        const QString png = QDir(collection->dir.path()).filePath(QStringLiteral("ink"));
+        QProcess raster;
+        raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
+                                                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                                  QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, png});
+        ASSERT_TRUE(raster.waitForFinished(60000));
+        const QImage fromPdf(png + QStringLiteral(".png"));
+        ASSERT_FALSE(fromPdf.isNull());
+
+        QImage preview(fromPdf.size(), QImage::Format_RGB32);
+        preview.fill(Qt::white);
+        {
+            QPainter painter(&preview);
+            painter.scale(72.0 / pages.dpi(), 72.0 / pages.dpi());
+            pages.paintPage(painter, 0);
+        }
+        const auto expected = inkCells(preview);
+        const auto actual = inkCells(fromPdf);
+        int inked = 0;
+        for (const auto& row : expected)
+            inked += static_cast<int>(std::count(row.begin(), row.end(), true));
+        EXPECT_GT(inked, 50) << int(kind);
+        // Every cell the preview inks is inked in the PDF too. (Not the other way round: the PDF
+        // renderer draws hairlines at least a pixel wide and dark, where the preview greys them.)
+        EXPECT_EQ(unmatchedCells(expected, actual), 0) << int(kind);
+    }
 }
 
 TEST(ReportPdf, AnEmptySelectionStillGivesOnePageWithCountAndTotalsZero)
