@@ -105,6 +105,18 @@ bool TextCodec::fitsWindows1252(const QString& text)
 
 std::string TextCodec::encode(const QString& text)
 {
+    // Most texts are plain ASCII: the same bytes in either encoding, written without a code-page look-up.
+    const char16_t* const utf16 = reinterpret_cast<const char16_t*>(text.constData());
+    const auto size = static_cast<std::size_t>(text.size());
+    unsigned high = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        high |= utf16[i];
+    if (high < 0x80) {
+        std::string ascii(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            ascii[i] = static_cast<char>(utf16[i]);
+        return ascii;
+    }
     std::string bytes;
     if (toWindows1252(text, bytes) && !isMultiByteUtf8(bytes))
         return bytes;

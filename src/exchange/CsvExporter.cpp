@@ -130,52 +130,78 @@ struct DvdCells {
     QString title, sortName, edition, released, genre, barcode, rating, caseName, description, studio,
         distributor, region, country, url, awards, easterEggs, review, additionalNotes, rrpPrice, rrpCurrency,
         rrpRate;
+    QString storedDiscsText;   // the stored disc count
+    QString discRowsText;      // the number of disc rows (set with `discs`)
     const std::vector<DiscCells>* discs = nullptr;
     const PurchaseCells* purchase = nullptr;
     const LoanCells* loan = nullptr;
     int blocks = 0;   // the disc blocks this DVD fills
 };
 
+// A column's cell of a DVD, read in place: no text is copied on the way to the line.
+using DvdCell = const QString& (*)(const DvdCells&);
+
+template <QString DvdCells::*Member>
+const QString& dvdCell(const DvdCells& d)
+{
+    return d.*Member;
+}
+
+const QString& noCell()
+{
+    static const QString none;
+    return none;
+}
+
+template <QString PurchaseCells::*Member>
+const QString& purchaseCell(const DvdCells& d)
+{
+    return d.purchase ? d.purchase->*Member : noCell();
+}
+
+template <QString LoanCells::*Member>
+const QString& loanCell(const DvdCells& d)
+{
+    return d.loan ? d.loan->*Member : noCell();
+}
+
 struct Column {
     CsvField field;
     QString header;
     bool quoted;
-    std::function<QString(const DvdCells&)> value;
+    DvdCell value;
 };
 
 struct DiscColumn {
     CsvField field;
     QString suffix;
-    std::function<QString(const DiscCells&)> value;
+    QString DiscCells::*value;
 };
 
 const std::vector<Column>& leadingColumns()
 {
     using F = CsvField;
     static const std::vector<Column> columns = {
-        {F::Title, QStringLiteral("Title"), false, [](const DvdCells& d) { return d.title; }},
-        {F::SortName, QStringLiteral("Sort Name"), false, [](const DvdCells& d) { return d.sortName; }},
-        {F::Edition, QStringLiteral("Edition"), false, [](const DvdCells& d) { return d.edition; }},
-        {F::DvdReleased, QStringLiteral("DVD Released"), true, [](const DvdCells& d) { return d.released; }},
-        {F::NumberOfDiscs, QStringLiteral("Number of Discs"), true,
-         [](const DvdCells& d) { return QString::number(d.storedDiscs); }},
-        {F::Genre, QStringLiteral("Genre"), false, [](const DvdCells& d) { return d.genre; }},
-        {F::Barcode, QStringLiteral("Barcode"), true, [](const DvdCells& d) { return d.barcode; }},
-        {F::Rating, QStringLiteral("Rating"), false, [](const DvdCells& d) { return d.rating; }},
-        {F::Case, QStringLiteral("Case"), false, [](const DvdCells& d) { return d.caseName; }},
-        {F::Description, QStringLiteral("Description"), false, [](const DvdCells& d) { return d.description; }},
-        {F::Studio, QStringLiteral("Studio"), false, [](const DvdCells& d) { return d.studio; }},
-        {F::Distributor, QStringLiteral("Distributor"), false, [](const DvdCells& d) { return d.distributor; }},
-        {F::Region, QStringLiteral("Region"), false, [](const DvdCells& d) { return d.region; }},
-        {F::RegionCountry, QStringLiteral("Region Country"), false, [](const DvdCells& d) { return d.country; }},
-        {F::WebLinks, QStringLiteral("Web Links"), false, [](const DvdCells& d) { return d.url; }},
-        {F::Awards, QStringLiteral("Awards"), false, [](const DvdCells& d) { return d.awards; }},
-        {F::EasterEggs, QStringLiteral("Easter Eggs"), false, [](const DvdCells& d) { return d.easterEggs; }},
-        {F::MyReview, QStringLiteral("My Review"), false, [](const DvdCells& d) { return d.review; }},
-        {F::AdditionalNotes, QStringLiteral("Additional Notes"), false,
-         [](const DvdCells& d) { return d.additionalNotes; }},
-        {F::NumberOfDiscs, QStringLiteral("Number of Discs"), false,
-         [](const DvdCells& d) { return QString::number(d.discs ? d.discs->size() : 0); }},
+        {F::Title, QStringLiteral("Title"), false, dvdCell<&DvdCells::title>},
+        {F::SortName, QStringLiteral("Sort Name"), false, dvdCell<&DvdCells::sortName>},
+        {F::Edition, QStringLiteral("Edition"), false, dvdCell<&DvdCells::edition>},
+        {F::DvdReleased, QStringLiteral("DVD Released"), true, dvdCell<&DvdCells::released>},
+        {F::NumberOfDiscs, QStringLiteral("Number of Discs"), true, dvdCell<&DvdCells::storedDiscsText>},
+        {F::Genre, QStringLiteral("Genre"), false, dvdCell<&DvdCells::genre>},
+        {F::Barcode, QStringLiteral("Barcode"), true, dvdCell<&DvdCells::barcode>},
+        {F::Rating, QStringLiteral("Rating"), false, dvdCell<&DvdCells::rating>},
+        {F::Case, QStringLiteral("Case"), false, dvdCell<&DvdCells::caseName>},
+        {F::Description, QStringLiteral("Description"), false, dvdCell<&DvdCells::description>},
+        {F::Studio, QStringLiteral("Studio"), false, dvdCell<&DvdCells::studio>},
+        {F::Distributor, QStringLiteral("Distributor"), false, dvdCell<&DvdCells::distributor>},
+        {F::Region, QStringLiteral("Region"), false, dvdCell<&DvdCells::region>},
+        {F::RegionCountry, QStringLiteral("Region Country"), false, dvdCell<&DvdCells::country>},
+        {F::WebLinks, QStringLiteral("Web Links"), false, dvdCell<&DvdCells::url>},
+        {F::Awards, QStringLiteral("Awards"), false, dvdCell<&DvdCells::awards>},
+        {F::EasterEggs, QStringLiteral("Easter Eggs"), false, dvdCell<&DvdCells::easterEggs>},
+        {F::MyReview, QStringLiteral("My Review"), false, dvdCell<&DvdCells::review>},
+        {F::AdditionalNotes, QStringLiteral("Additional Notes"), false, dvdCell<&DvdCells::additionalNotes>},
+        {F::NumberOfDiscs, QStringLiteral("Number of Discs"), false, dvdCell<&DvdCells::discRowsText>},
     };
     return columns;
 }
@@ -183,29 +209,23 @@ const std::vector<Column>& leadingColumns()
 const std::vector<Column>& trailingColumns()
 {
     using F = CsvField;
-    const auto p = [](QString PurchaseCells::*member) {
-        return [member](const DvdCells& d) { return d.purchase ? d.purchase->*member : QString(); };
-    };
-    const auto l = [](QString LoanCells::*member) {
-        return [member](const DvdCells& d) { return d.loan ? d.loan->*member : QString(); };
-    };
     static const std::vector<Column> columns = {
-        {F::RrpPrice, QStringLiteral("Rec Retail Price"), false, [](const DvdCells& d) { return d.rrpPrice; }},
-        {F::RrpCurrency, QStringLiteral("Rec Retail Currency"), false, [](const DvdCells& d) { return d.rrpCurrency; }},
-        {F::RrpExchange, QStringLiteral("Rec Retail Exchange"), false, [](const DvdCells& d) { return d.rrpRate; }},
-        {F::StorePurchased, QStringLiteral("Store Purchased"), false, p(&PurchaseCells::store)},
-        {F::PricePaid, QStringLiteral("Price Paid"), false, p(&PurchaseCells::price)},
-        {F::PricePaidCurrency, QStringLiteral("Price Paid Currency"), false, p(&PurchaseCells::currency)},
-        {F::PricePaidExchange, QStringLiteral("Price Paid Exchange"), false, p(&PurchaseCells::rate)},
-        {F::PurchaseType, QStringLiteral("Purchase Type"), false, p(&PurchaseCells::type)},
-        {F::DateOrdered, QStringLiteral("Date Ordered"), false, p(&PurchaseCells::ordered)},
-        {F::DateShipped, QStringLiteral("Date Shipped"), false, p(&PurchaseCells::shipped)},
-        {F::DateReceived, QStringLiteral("Date Received"), false, p(&PurchaseCells::received)},
-        {F::Oop, QStringLiteral("OOP"), false, p(&PurchaseCells::oop)},
-        {F::PurchaseNotes, QStringLiteral("Purchase Notes"), false, p(&PurchaseCells::notes)},
-        {F::LoanedTo, QStringLiteral("Loaned To"), false, l(&LoanCells::name)},
-        {F::LoanDate, QStringLiteral("Loan Date"), false, l(&LoanCells::date)},
-        {F::LoanNotes, QStringLiteral("Loan Notes"), false, l(&LoanCells::notes)},
+        {F::RrpPrice, QStringLiteral("Rec Retail Price"), false, dvdCell<&DvdCells::rrpPrice>},
+        {F::RrpCurrency, QStringLiteral("Rec Retail Currency"), false, dvdCell<&DvdCells::rrpCurrency>},
+        {F::RrpExchange, QStringLiteral("Rec Retail Exchange"), false, dvdCell<&DvdCells::rrpRate>},
+        {F::StorePurchased, QStringLiteral("Store Purchased"), false, purchaseCell<&PurchaseCells::store>},
+        {F::PricePaid, QStringLiteral("Price Paid"), false, purchaseCell<&PurchaseCells::price>},
+        {F::PricePaidCurrency, QStringLiteral("Price Paid Currency"), false, purchaseCell<&PurchaseCells::currency>},
+        {F::PricePaidExchange, QStringLiteral("Price Paid Exchange"), false, purchaseCell<&PurchaseCells::rate>},
+        {F::PurchaseType, QStringLiteral("Purchase Type"), false, purchaseCell<&PurchaseCells::type>},
+        {F::DateOrdered, QStringLiteral("Date Ordered"), false, purchaseCell<&PurchaseCells::ordered>},
+        {F::DateShipped, QStringLiteral("Date Shipped"), false, purchaseCell<&PurchaseCells::shipped>},
+        {F::DateReceived, QStringLiteral("Date Received"), false, purchaseCell<&PurchaseCells::received>},
+        {F::Oop, QStringLiteral("OOP"), false, purchaseCell<&PurchaseCells::oop>},
+        {F::PurchaseNotes, QStringLiteral("Purchase Notes"), false, purchaseCell<&PurchaseCells::notes>},
+        {F::LoanedTo, QStringLiteral("Loaned To"), false, loanCell<&LoanCells::name>},
+        {F::LoanDate, QStringLiteral("Loan Date"), false, loanCell<&LoanCells::date>},
+        {F::LoanNotes, QStringLiteral("Loan Notes"), false, loanCell<&LoanCells::notes>},
     };
     return columns;
 }
@@ -213,26 +233,25 @@ const std::vector<Column>& trailingColumns()
 const std::vector<DiscColumn>& discColumns()
 {
     using F = CsvField;
-    const auto m = [](QString DiscCells::*member) { return [member](const DiscCells& d) { return d.*member; }; };
     static const std::vector<DiscColumn> columns = {
-        {F::DiscName, QStringLiteral(" Name"), m(&DiscCells::name)},
-        {F::DiscSortName, QStringLiteral(" Sort Name"), m(&DiscCells::sortName)},
-        {F::Layers, QStringLiteral(" Layers"), m(&DiscCells::layers)},
-        {F::Flipper, QStringLiteral(" Flipper"), m(&DiscCells::flipper)},
-        {F::Format, QStringLiteral(" Format"), m(&DiscCells::format)},
-        {F::Runtime, QStringLiteral(" Runtime (mins)"), m(&DiscCells::runtime)},
-        {F::MovieReleased, QStringLiteral(" Movie Released"), m(&DiscCells::year)},
-        {F::Audio, QStringLiteral(" Audio"), m(&DiscCells::audio)},
-        {F::Subtitles, QStringLiteral(" Subtitles"), m(&DiscCells::subtitles)},
-        {F::Aspect, QStringLiteral(" Aspect Ratio"), m(&DiscCells::aspect)},
-        {F::Anamorphic, QStringLiteral(" Anamorphic"), m(&DiscCells::anamorphic)},
-        {F::FullFrame, QStringLiteral(" Full Frame"), m(&DiscCells::fullFrame)},
-        {F::AutoPanScan, QStringLiteral(" Auto PanScan"), m(&DiscCells::autoPanScan)},
-        {F::PanScan, QStringLiteral(" PanScan"), m(&DiscCells::panScan)},
-        {F::Features, QStringLiteral(" Features"), m(&DiscCells::features)},
-        {F::Notes, QStringLiteral(" Notes"), m(&DiscCells::notes)},
-        {F::Cast, QStringLiteral(" Cast"), m(&DiscCells::cast)},
-        {F::Crew, QStringLiteral(" Crew"), m(&DiscCells::crew)},
+        {F::DiscName, QStringLiteral(" Name"), &DiscCells::name},
+        {F::DiscSortName, QStringLiteral(" Sort Name"), &DiscCells::sortName},
+        {F::Layers, QStringLiteral(" Layers"), &DiscCells::layers},
+        {F::Flipper, QStringLiteral(" Flipper"), &DiscCells::flipper},
+        {F::Format, QStringLiteral(" Format"), &DiscCells::format},
+        {F::Runtime, QStringLiteral(" Runtime (mins)"), &DiscCells::runtime},
+        {F::MovieReleased, QStringLiteral(" Movie Released"), &DiscCells::year},
+        {F::Audio, QStringLiteral(" Audio"), &DiscCells::audio},
+        {F::Subtitles, QStringLiteral(" Subtitles"), &DiscCells::subtitles},
+        {F::Aspect, QStringLiteral(" Aspect Ratio"), &DiscCells::aspect},
+        {F::Anamorphic, QStringLiteral(" Anamorphic"), &DiscCells::anamorphic},
+        {F::FullFrame, QStringLiteral(" Full Frame"), &DiscCells::fullFrame},
+        {F::AutoPanScan, QStringLiteral(" Auto PanScan"), &DiscCells::autoPanScan},
+        {F::PanScan, QStringLiteral(" PanScan"), &DiscCells::panScan},
+        {F::Features, QStringLiteral(" Features"), &DiscCells::features},
+        {F::Notes, QStringLiteral(" Notes"), &DiscCells::notes},
+        {F::Cast, QStringLiteral(" Cast"), &DiscCells::cast},
+        {F::Crew, QStringLiteral(" Crew"), &DiscCells::crew},
     };
     return columns;
 }
@@ -451,6 +470,7 @@ void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& opt
         d.id = r.integer(id);
         d.folderId = folderId;
         d.storedDiscs = r.integer(discs);
+        d.storedDiscsText = QString::number(d.storedDiscs);
         d.title = CsvValues::exportText(r.text(title));
         d.sortName = CsvValues::exportText(r.text(sortName));
         d.edition = c[0].pair(r, edition, editionLocal);
@@ -485,6 +505,7 @@ int linkDvds(ExportData& all)
         const auto discs = all.discs.constFind(d.id);
         d.discs = discs == all.discs.cend() ? nullptr : &*discs;
         const int rows = d.discs ? static_cast<int>(d.discs->size()) : 0;
+        d.discRowsText = QString::number(rows);
         const bool plausible = d.storedDiscs >= 0 && d.storedDiscs <= CsvExporter::kMaxStoredDiscs;
         d.blocks = plausible ? d.storedDiscs : rows;
         blocks = std::max(blocks, d.blocks);
@@ -528,7 +549,7 @@ void dvdCells(const DvdCells& d, const CsvFieldSet& fields, int blocks, Add&& ad
             continue;
         for (const DiscColumn& c : discColumns())
             if (fields.has(c.field))
-                add(filled ? c.value(d.discs->at(static_cast<std::size_t>(k))) : empty, false);
+                add(filled ? d.discs->at(static_cast<std::size_t>(k)).*c.value : empty, false);
     }
     for (const Column& c : trailingColumns())
         if (fields.has(c.field))
