@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -79,6 +80,9 @@ private:
     template <typename Make>
     const QString& cell(std::string_view a, std::string_view b, Make&& make)
     {
+        if (a.empty() && b.empty())
+            return m_empty;   // an unset field (or pair) is an empty cell
+
         // The key: the first value's length, then both values, so no two pairs share one.
         const auto length = static_cast<std::uint32_t>(a.size());
         m_key.assign(reinterpret_cast<const char*>(&length), sizeof length);
@@ -97,6 +101,47 @@ private:
     std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_cells;
     std::string m_key;
     QString m_spare;
+    const QString m_empty;
+};
+
+// Numbers and dates as the export writes them. Prices, rates, scores and dates repeat from row to
+// row: each distinct value is formatted once (up to kMaxValues of each are kept).
+class ValueTexts {
+public:
+    static constexpr qsizetype kMaxValues = 4096;
+
+    explicit ValueTexts(const QLocale& locale) : m_locale(locale), m_dateFormat(CsvValues::dateFormat(locale)) {}
+
+    // CsvValues::decimalText
+    QString decimal(double value)
+    {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return remembered(m_decimals, bits, [&] { return CsvValues::decimalText(value, m_locale); });
+    }
+    // CsvValues::dateText
+    QString date(std::int32_t day)
+    {
+        return remembered(m_dates, day, [&] { return CsvValues::dateText(day, m_locale, m_dateFormat); });
+    }
+
+private:
+    template <typename Key, typename Make>
+    static QString remembered(QHash<Key, QString>& known, Key key, Make&& make)
+    {
+        const auto found = known.constFind(key);
+        if (found != known.cend())
+            return *found;
+        QString text = make();
+        if (known.size() < kMaxValues)
+            known.insert(key, text);
+        return text;
+    }
+
+    const QLocale& m_locale;
+    const QString m_dateFormat;
+    QHash<std::uint64_t, QString> m_decimals;   // by the value's bits
+    QHash<std::int32_t, QString> m_dates;
 };
 
 // A cursor of its own over one table of the collection.
@@ -387,7 +432,7 @@ void readDiscs(CollectionData& data, ExportData& out)
     }
 }
 
-void readPurchasesAndLoans(CollectionData& data, ExportData& out, const QLocale& locale)
+void readPurchasesAndLoans(CollectionData& data, ExportData& out, ValueTexts& values)
 {
     auto t = ownCursor(data, data.ttPurchase);
     const FieldReader r(*t);
@@ -404,13 +449,13 @@ void readPurchasesAndLoans(CollectionData& data, ExportData& out, const QLocale&
             continue;
         PurchaseCells p;
         p.store = CsvValues::exportPair(r.text(store), r.text(storeLocal));
-        p.price = CsvValues::decimalText(r.real(price), locale);
+        p.price = values.decimal(r.real(price));
         p.currency = out.currencies.value(r.integer(currency));
-        p.rate = CsvValues::decimalText(r.real(rate), locale);
+        p.rate = values.decimal(r.real(rate));
         p.type = CsvValues::exportPair(r.text(type), r.text(typeLocal));
-        p.ordered = r.flag(orderedSet) ? CsvValues::dateText(r.day(ordered), locale) : QString();
-        p.shipped = r.flag(shippedSet) ? CsvValues::dateText(r.day(shipped), locale) : QString();
-        p.received = r.flag(receivedSet) ? CsvValues::dateText(r.day(received), locale) : QString();
+        p.ordered = r.flag(orderedSet) ? values.date(r.day(ordered)) : QString();
+        p.shipped = r.flag(shippedSet) ? values.date(r.day(shipped)) : QString();
+        p.received = r.flag(receivedSet) ? values.date(r.day(received)) : QString();
         p.oop = yesNo(r.flag(oop));
         p.notes = CsvValues::exportText(r.text(notes));
         out.purchases.insert(dvd, p);
@@ -421,7 +466,7 @@ void readPurchasesAndLoans(CollectionData& data, ExportData& out, const QLocale&
         const int dvd = loan.dvdId();
         if (dvd < 0 || out.loans.contains(dvd))
             continue;
-        out.loans.insert(dvd, {CsvValues::exportText(loan.loanName()), CsvValues::dateText(loan.loanDate(), locale),
+        out.loans.insert(dvd, {CsvValues::exportText(loan.loanName()), values.date(loan.loanDate()),
                                CsvValues::exportText(loan.loanNotes())});
     }
 }
@@ -439,7 +484,7 @@ bool exported(const ExportData& all, int folderId, const CsvExportOptions& optio
     return true;
 }
 
-void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& options,
+void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& options, ValueTexts& values,
               const CsvExporter::Progress& progress)
 {
     auto t = ownCursor(data, data.ttDVD);
@@ -456,7 +501,6 @@ void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& opt
               url = r.at(R::kUrl), awards = r.at(R::kAwards), easterEggs = r.at(R::kEasterEggs),
               review = r.at(R::kReview), additionalNotes = r.at(R::kAdditionalNotes), rrpPrice = r.at(R::kRrpPrice),
               rrpCurrency = r.at(R::kRrpCurrency), rrpRate = r.at(R::kRrpRate);
-    const QLocale& locale = options.locale;
     const int total = t->recordCount();
     int done = 0;
     std::array<RepeatedCells, 11> c;
@@ -488,11 +532,11 @@ void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& opt
         d.awards = c[9].text(r, awards);
         d.easterEggs = c[10].text(r, easterEggs);
         const double score = r.real(review);
-        d.review = score >= 0 && score <= 10 ? CsvValues::decimalText(score, locale) : QString();
+        d.review = score >= 0 && score <= 10 ? values.decimal(score) : QString();
         d.additionalNotes = CsvValues::exportText(r.text(additionalNotes));
-        d.rrpPrice = CsvValues::decimalText(r.real(rrpPrice), locale);
+        d.rrpPrice = values.decimal(r.real(rrpPrice));
         d.rrpCurrency = out.currencies.value(r.integer(rrpCurrency));
-        d.rrpRate = CsvValues::decimalText(r.real(rrpRate), locale);
+        d.rrpRate = values.decimal(r.real(rrpRate));
         out.dvds.push_back(std::move(d));
     }
 }
@@ -582,8 +626,9 @@ ExportData readAll(CollectionData& data, const CsvExportOptions& given, const Cs
     ExportData all;
     readFolders(data, all);
     readDiscs(data, all);
-    readPurchasesAndLoans(data, all, options.locale);
-    readDvds(data, all, options, progress);
+    ValueTexts values(options.locale);
+    readPurchasesAndLoans(data, all, values);
+    readDvds(data, all, options, values, progress);
     lockHolder->endBatch();
     return all;
 }
