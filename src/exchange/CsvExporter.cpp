@@ -19,6 +19,7 @@
 #include <cstring>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -484,8 +485,11 @@ bool exported(const ExportData& all, int folderId, const CsvExportOptions& optio
     return true;
 }
 
+// Each exported DVD's cells, in table order, handed to `take` with everything read before them.
+using DvdSink = std::function<void(ExportData&, DvdCells&&)>;
+
 void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& options, ValueTexts& values,
-              const CsvExporter::Progress& progress)
+              const CsvExporter::Progress& progress, const DvdSink& take)
 {
     auto t = ownCursor(data, data.ttDVD);
     const FieldReader r(*t);
@@ -537,26 +541,54 @@ void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& opt
         d.rrpPrice = values.decimal(r.real(rrpPrice));
         d.rrpCurrency = out.currencies.value(r.integer(rrpCurrency));
         d.rrpRate = values.decimal(r.real(rrpRate));
-        out.dvds.push_back(std::move(d));
+        take(out, std::move(d));
     }
 }
 
-// Points each DVD at its discs, purchase and loan and gives it its disc-block count; returns D.
+// The disc blocks of a DVD with `storedDiscs` in DISC_NUMBER and `rows` disc rows.
+int blocksOf(int storedDiscs, int rows)
+{
+    const bool plausible = storedDiscs >= 0 && storedDiscs <= CsvExporter::kMaxStoredDiscs;
+    return plausible ? storedDiscs : rows;
+}
+
+// Points a DVD at its discs, purchase and loan and gives it its disc-block count.
+void linkDvd(const ExportData& all, DvdCells& d)
+{
+    const auto discs = all.discs.constFind(d.id);
+    d.discs = discs == all.discs.cend() ? nullptr : &*discs;
+    const int rows = d.discs ? static_cast<int>(d.discs->size()) : 0;
+    d.discRowsText = QString::number(rows);
+    d.blocks = blocksOf(d.storedDiscs, rows);
+    const auto p = all.purchases.constFind(d.id);
+    d.purchase = p == all.purchases.cend() ? nullptr : &*p;
+    const auto l = all.loans.constFind(d.id);
+    d.loan = l == all.loans.cend() ? nullptr : &*l;
+}
+
+// Links every DVD; returns D, the most disc blocks of any.
 int linkDvds(ExportData& all)
 {
     int blocks = 0;
     for (DvdCells& d : all.dvds) {
-        const auto discs = all.discs.constFind(d.id);
-        d.discs = discs == all.discs.cend() ? nullptr : &*discs;
-        const int rows = d.discs ? static_cast<int>(d.discs->size()) : 0;
-        d.discRowsText = QString::number(rows);
-        const bool plausible = d.storedDiscs >= 0 && d.storedDiscs <= CsvExporter::kMaxStoredDiscs;
-        d.blocks = plausible ? d.storedDiscs : rows;
+        linkDvd(all, d);
         blocks = std::max(blocks, d.blocks);
-        const auto p = all.purchases.constFind(d.id);
-        d.purchase = p == all.purchases.cend() ? nullptr : &*p;
-        const auto l = all.loans.constFind(d.id);
-        d.loan = l == all.loans.cend() ? nullptr : &*l;
+    }
+    return blocks;
+}
+
+// D worked out before the DVDs are read, from the three fields it depends on (as linkDvds gives it).
+int blocksBeforeReading(CollectionData& data, const ExportData& all, const CsvExportOptions& options)
+{
+    auto t = ownCursor(data, data.ttDVD);
+    const FieldReader r(*t);
+    const int id = r.at(DvdRow::kDvdId), folder = r.at(DvdRow::kFolderId), discs = r.at(DvdRow::kDiscNumber);
+    int blocks = 0;
+    for (t->first(); !t->eof(); t->next()) {
+        if (!exported(all, r.integer(folder), options))
+            continue;
+        const auto rows = all.discs.constFind(r.integer(id));
+        blocks = std::max(blocks, blocksOf(r.integer(discs), rows == all.discs.cend() ? 0 : static_cast<int>(rows->size())));
     }
     return blocks;
 }
@@ -614,7 +646,11 @@ bool sortsBefore(const QString& x, const QString& y)
     return c != 0 ? c < 0 : x.compare(y, Qt::CaseSensitive) < 0;
 }
 
-ExportData readAll(CollectionData& data, const CsvExportOptions& given, const CsvExporter::Progress& progress)
+// Reads everything the export needs. The DVDs go to `take`, or into `dvds` when there is none;
+// `beforeDvds` runs first, once the folders, discs, purchases and loans are read.
+ExportData readAll(CollectionData& data, const CsvExportOptions& given, const CsvExporter::Progress& progress,
+                   const std::function<void(ExportData&, const CsvExportOptions&)>& beforeDvds = {},
+                   const DvdSink& take = {})
 {
     // Numbers are written without group separators: set once here, not for every number.
     CsvExportOptions options = given;
@@ -628,7 +664,10 @@ ExportData readAll(CollectionData& data, const CsvExportOptions& given, const Cs
     readDiscs(data, all);
     ValueTexts values(options.locale);
     readPurchasesAndLoans(data, all, values);
-    readDvds(data, all, options, values, progress);
+    if (beforeDvds)
+        beforeDvds(all, options);
+    readDvds(data, all, options, values, progress,
+             take ? take : DvdSink([](ExportData& read, DvdCells&& d) { read.dvds.push_back(std::move(d)); }));
     lockHolder->endBatch();
     return all;
 }
@@ -641,79 +680,95 @@ struct FileImage {
     std::vector<QByteArrayView> lines;
 };
 
-FileImage fileImage(ExportData& all, const CsvExportOptions& options, const CsvExporter::Progress& progress)
-{
-    const int blocks = linkDvds(all);
-    const CsvWriter writer(options.delimiter, options.protectFormulas);
-    QStringEncoder utf8(QStringEncoder::Utf8);
-    QByteArray body;
-    QString line;
-    const auto appendLine = [&] {
-        line += QLatin1String("\r\n");
-        const qsizetype at = body.size();
-        const qsizetype room = utf8.requiredSpace(line.size());
-        if (body.capacity() < at + room)
-            body.reserve(std::max<qsizetype>(2 * body.capacity(), at + room));
-        body.resize(at + room);
-        char* end = utf8.appendToBuffer(body.data() + at, line);
-        body.resize(end - body.constData());
-    };
-    struct Line {
-        QString key;
-        qsizetype start = 0;
-        qsizetype size = 0;
-    };
-    std::vector<Line> lines;
-    lines.reserve(all.dvds.size());
-    QString emptyBlockText;
-    for (const DiscColumn& c : discColumns()) {
-        if (options.fields.has(c.field)) {
-            emptyBlockText += options.delimiter;
-            writer.appendField(emptyBlockText, QString(), false);
+// Builds the lines of the file one DVD at a time, as the DVDs are read, while their cells are at hand.
+class LineBuilder {
+public:
+    LineBuilder(const CsvExportOptions& options, int blocks)
+        : m_options(options), m_writer(options.delimiter, options.protectFormulas), m_blocks(blocks)
+    {
+        for (const DiscColumn& c : discColumns()) {
+            if (options.fields.has(c.field)) {
+                m_emptyBlockText += options.delimiter;
+                m_writer.appendField(m_emptyBlockText, QString(), false);
+            }
         }
     }
-    const int total = static_cast<int>(all.dvds.size());
-    for (int i = 0; i < total; ++i) {
-        if (progress && i % 256 == 0)
-            progress(CsvExporter::Phase::Building, i, total);
+
+    void add(const DvdCells& d)
+    {
         Line l;
-        l.start = body.size();
-        line.resize(0);
+        l.start = m_body.size();
+        m_line.resize(0);
         bool first = true;
         const auto add = [&](const QString& cell, bool quoted) {
             if (first)
                 l.key = cell;
             else
-                line += options.delimiter;
+                m_line += m_options.delimiter;
             first = false;
-            writer.appendField(line, cell, quoted);
+            m_writer.appendField(m_line, cell, quoted);
         };
         // Most DVDs have fewer discs than the widest: their empty blocks are one text, each cell after
         // its delimiter (so not for a block that would start the line).
         const auto emptyBlock = [&] {
             if (first)
                 return false;
-            line += emptyBlockText;
+            m_line += m_emptyBlockText;
             return true;
         };
-        dvdCells(all.dvds[static_cast<std::size_t>(i)], options.fields, blocks, add, emptyBlock);
+        dvdCells(d, m_options.fields, m_blocks, add, emptyBlock);
         appendLine();
-        l.size = body.size() - l.start;
-        lines.push_back(std::move(l));
+        l.size = m_body.size() - l.start;
+        m_lines.push_back(std::move(l));
     }
-    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return sortsBefore(a.key, b.key); });
 
-    line = writer.line(headerRecord(options.fields, blocks));
-    const qsizetype headerStart = body.size();
-    appendLine();
-    FileImage image;
-    image.body = std::move(body);
-    image.lines.reserve(lines.size() + 1);
-    image.lines.emplace_back(image.body.constData() + headerStart, image.body.size() - headerStart);
-    for (const Line& l : lines)
-        image.lines.emplace_back(image.body.constData() + l.start, l.size);
-    return image;
-}
+    int count() const { return static_cast<int>(m_lines.size()); }
+
+    // The header and the data lines sorted.
+    FileImage finish()
+    {
+        std::stable_sort(m_lines.begin(), m_lines.end(),
+                         [](const Line& a, const Line& b) { return sortsBefore(a.key, b.key); });
+        m_line = m_writer.line(headerRecord(m_options.fields, m_blocks));
+        const qsizetype headerStart = m_body.size();
+        appendLine();
+        FileImage image;
+        image.body = std::move(m_body);
+        image.lines.reserve(m_lines.size() + 1);
+        image.lines.emplace_back(image.body.constData() + headerStart, image.body.size() - headerStart);
+        for (const Line& l : m_lines)
+            image.lines.emplace_back(image.body.constData() + l.start, l.size);
+        return image;
+    }
+
+private:
+    struct Line {
+        QString key;
+        qsizetype start = 0;
+        qsizetype size = 0;
+    };
+
+    void appendLine()
+    {
+        m_line += QLatin1String("\r\n");
+        const qsizetype at = m_body.size();
+        const qsizetype room = m_utf8.requiredSpace(m_line.size());
+        if (m_body.capacity() < at + room)
+            m_body.reserve(std::max<qsizetype>(2 * m_body.capacity(), at + room));
+        m_body.resize(at + room);
+        char* end = m_utf8.appendToBuffer(m_body.data() + at, m_line);
+        m_body.resize(end - m_body.constData());
+    }
+
+    const CsvExportOptions m_options;
+    const CsvWriter m_writer;
+    const int m_blocks;
+    QString m_emptyBlockText;
+    QStringEncoder m_utf8{QStringEncoder::Utf8};
+    QByteArray m_body;
+    QString m_line;
+    std::vector<Line> m_lines;
+};
 
 } // namespace
 
@@ -743,8 +798,18 @@ std::vector<CsvRecord> CsvExporter::records(const CsvExportOptions& options, con
 
 bool CsvExporter::write(const QString& path, const CsvExportOptions& options, QString& error, const Progress& progress)
 {
-    ExportData all = readAll(m_data, options, progress);
-    const FileImage image = fileImage(all, options, progress);
+    std::optional<LineBuilder> lines;
+    const auto beforeDvds = [&](ExportData& all, const CsvExportOptions& used) {
+        lines.emplace(used, blocksBeforeReading(m_data, all, used));
+    };
+    const auto take = [&lines](ExportData& read, DvdCells&& d) {
+        linkDvd(read, d);
+        lines->add(d);
+    };
+    readAll(m_data, options, progress, beforeDvds, take);
+    if (progress)
+        progress(Phase::Building, lines->count(), lines->count());
+    const FileImage image = lines->finish();
     if (progress)
         progress(Phase::Writing, 0, 1);
     const bool ok = CsvWriter::writeBytes(path, image.lines, error);
