@@ -111,7 +111,7 @@ public:
     explicit FieldWriter(tome::Table& table) : m_table(table) {}
     tome::Table& table() const { return m_table; }
     int at(const char* field) const { return TableRow::fieldIndex(m_table, field); }
-    void text(int index, const QString& value)
+    void text(int index, QStringView value)
     {
         if (!value.isEmpty())
             m_table.field(index).setString(TextCodec::encode(value));
@@ -722,8 +722,8 @@ private:
                 const PersonFields& f = m_personAt;
                 w.table().append();
                 w.integer(f.discId, discId);
-                w.text(f.name, (m_o.nameFirst ? first : second).toString());
-                w.text(f.role, (m_o.nameFirst ? second : first).toString());
+                w.text(f.name, m_o.nameFirst ? first : second);
+                w.text(f.role, m_o.nameFirst ? second : first);
                 w.integer(f.crew, crew);
                 w.table().post();
             });
