@@ -58,7 +58,7 @@ const Windows1252Table& table()
 }
 
 // Windows-1252 bytes of the text, or false when a character has none.
-bool toWindows1252(const QString& text, std::string& out)
+bool toWindows1252(QStringView text, std::string& out)
 {
     const Windows1252Table& t = table();
     out.clear();
@@ -72,7 +72,7 @@ bool toWindows1252(const QString& text, std::string& out)
     return true;
 }
 
-std::string toUtf8(const QString& text)
+std::string toUtf8(QStringView text)
 {
     const QByteArray utf8 = text.toUtf8();
     return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
@@ -105,6 +105,23 @@ bool TextCodec::fitsWindows1252(const QString& text)
 
 std::string TextCodec::encode(const QString& text)
 {
+    return encode(QStringView(text));
+}
+
+std::string TextCodec::encode(QStringView text)
+{
+    // Most texts are plain ASCII: the same bytes in either encoding, written without a code-page look-up.
+    const char16_t* const utf16 = reinterpret_cast<const char16_t*>(text.constData());
+    const auto size = static_cast<std::size_t>(text.size());
+    unsigned high = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        high |= utf16[i];
+    if (high < 0x80) {
+        std::string ascii(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            ascii[i] = static_cast<char>(utf16[i]);
+        return ascii;
+    }
     std::string bytes;
     if (toWindows1252(text, bytes) && !isMultiByteUtf8(bytes))
         return bytes;

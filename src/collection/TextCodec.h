@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@ class TextCodec {
 public:
     // The bytes to store for `text`.
     static std::string encode(const QString& text);
+    static std::string encode(QStringView text);
     // The text of stored bytes.
     static QString decode(std::string_view bytes);
     // The same text as UTF-8, appended to `out`: decode(bytes).toUtf8() without the QString.

@@ -16,8 +16,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -79,6 +81,9 @@ private:
     template <typename Make>
     const QString& cell(std::string_view a, std::string_view b, Make&& make)
     {
+        if (a.empty() && b.empty())
+            return m_empty;   // an unset field (or pair) is an empty cell
+
         // The key: the first value's length, then both values, so no two pairs share one.
         const auto length = static_cast<std::uint32_t>(a.size());
         m_key.assign(reinterpret_cast<const char*>(&length), sizeof length);
@@ -97,6 +102,47 @@ private:
     std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_cells;
     std::string m_key;
     QString m_spare;
+    const QString m_empty;
+};
+
+// Numbers and dates as the export writes them. Prices, rates, scores and dates repeat from row to
+// row: each distinct value is formatted once (up to kMaxValues of each are kept).
+class ValueTexts {
+public:
+    static constexpr qsizetype kMaxValues = 4096;
+
+    explicit ValueTexts(const QLocale& locale) : m_locale(locale), m_dateFormat(CsvValues::dateFormat(locale)) {}
+
+    // CsvValues::decimalText
+    QString decimal(double value)
+    {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return remembered(m_decimals, bits, [&] { return CsvValues::decimalText(value, m_locale); });
+    }
+    // CsvValues::dateText
+    QString date(std::int32_t day)
+    {
+        return remembered(m_dates, day, [&] { return CsvValues::dateText(day, m_locale, m_dateFormat); });
+    }
+
+private:
+    template <typename Key, typename Make>
+    static QString remembered(QHash<Key, QString>& known, Key key, Make&& make)
+    {
+        const auto found = known.constFind(key);
+        if (found != known.cend())
+            return *found;
+        QString text = make();
+        if (known.size() < kMaxValues)
+            known.insert(key, text);
+        return text;
+    }
+
+    const QLocale& m_locale;
+    const QString m_dateFormat;
+    QHash<std::uint64_t, QString> m_decimals;   // by the value's bits
+    QHash<std::int32_t, QString> m_dates;
 };
 
 // A cursor of its own over one table of the collection.
@@ -130,52 +176,78 @@ struct DvdCells {
     QString title, sortName, edition, released, genre, barcode, rating, caseName, description, studio,
         distributor, region, country, url, awards, easterEggs, review, additionalNotes, rrpPrice, rrpCurrency,
         rrpRate;
+    QString storedDiscsText;   // the stored disc count
+    QString discRowsText;      // the number of disc rows (set with `discs`)
     const std::vector<DiscCells>* discs = nullptr;
     const PurchaseCells* purchase = nullptr;
     const LoanCells* loan = nullptr;
     int blocks = 0;   // the disc blocks this DVD fills
 };
 
+// A column's cell of a DVD, read in place: no text is copied on the way to the line.
+using DvdCell = const QString& (*)(const DvdCells&);
+
+template <QString DvdCells::*Member>
+const QString& dvdCell(const DvdCells& d)
+{
+    return d.*Member;
+}
+
+const QString& noCell()
+{
+    static const QString none;
+    return none;
+}
+
+template <QString PurchaseCells::*Member>
+const QString& purchaseCell(const DvdCells& d)
+{
+    return d.purchase ? d.purchase->*Member : noCell();
+}
+
+template <QString LoanCells::*Member>
+const QString& loanCell(const DvdCells& d)
+{
+    return d.loan ? d.loan->*Member : noCell();
+}
+
 struct Column {
     CsvField field;
     QString header;
     bool quoted;
-    std::function<QString(const DvdCells&)> value;
+    DvdCell value;
 };
 
 struct DiscColumn {
     CsvField field;
     QString suffix;
-    std::function<QString(const DiscCells&)> value;
+    QString DiscCells::*value;
 };
 
 const std::vector<Column>& leadingColumns()
 {
     using F = CsvField;
     static const std::vector<Column> columns = {
-        {F::Title, QStringLiteral("Title"), false, [](const DvdCells& d) { return d.title; }},
-        {F::SortName, QStringLiteral("Sort Name"), false, [](const DvdCells& d) { return d.sortName; }},
-        {F::Edition, QStringLiteral("Edition"), false, [](const DvdCells& d) { return d.edition; }},
-        {F::DvdReleased, QStringLiteral("DVD Released"), true, [](const DvdCells& d) { return d.released; }},
-        {F::NumberOfDiscs, QStringLiteral("Number of Discs"), true,
-         [](const DvdCells& d) { return QString::number(d.storedDiscs); }},
-        {F::Genre, QStringLiteral("Genre"), false, [](const DvdCells& d) { return d.genre; }},
-        {F::Barcode, QStringLiteral("Barcode"), true, [](const DvdCells& d) { return d.barcode; }},
-        {F::Rating, QStringLiteral("Rating"), false, [](const DvdCells& d) { return d.rating; }},
-        {F::Case, QStringLiteral("Case"), false, [](const DvdCells& d) { return d.caseName; }},
-        {F::Description, QStringLiteral("Description"), false, [](const DvdCells& d) { return d.description; }},
-        {F::Studio, QStringLiteral("Studio"), false, [](const DvdCells& d) { return d.studio; }},
-        {F::Distributor, QStringLiteral("Distributor"), false, [](const DvdCells& d) { return d.distributor; }},
-        {F::Region, QStringLiteral("Region"), false, [](const DvdCells& d) { return d.region; }},
-        {F::RegionCountry, QStringLiteral("Region Country"), false, [](const DvdCells& d) { return d.country; }},
-        {F::WebLinks, QStringLiteral("Web Links"), false, [](const DvdCells& d) { return d.url; }},
-        {F::Awards, QStringLiteral("Awards"), false, [](const DvdCells& d) { return d.awards; }},
-        {F::EasterEggs, QStringLiteral("Easter Eggs"), false, [](const DvdCells& d) { return d.easterEggs; }},
-        {F::MyReview, QStringLiteral("My Review"), false, [](const DvdCells& d) { return d.review; }},
-        {F::AdditionalNotes, QStringLiteral("Additional Notes"), false,
-         [](const DvdCells& d) { return d.additionalNotes; }},
-        {F::NumberOfDiscs, QStringLiteral("Number of Discs"), false,
-         [](const DvdCells& d) { return QString::number(d.discs ? d.discs->size() : 0); }},
+        {F::Title, QStringLiteral("Title"), false, dvdCell<&DvdCells::title>},
+        {F::SortName, QStringLiteral("Sort Name"), false, dvdCell<&DvdCells::sortName>},
+        {F::Edition, QStringLiteral("Edition"), false, dvdCell<&DvdCells::edition>},
+        {F::DvdReleased, QStringLiteral("DVD Released"), true, dvdCell<&DvdCells::released>},
+        {F::NumberOfDiscs, QStringLiteral("Number of Discs"), true, dvdCell<&DvdCells::storedDiscsText>},
+        {F::Genre, QStringLiteral("Genre"), false, dvdCell<&DvdCells::genre>},
+        {F::Barcode, QStringLiteral("Barcode"), true, dvdCell<&DvdCells::barcode>},
+        {F::Rating, QStringLiteral("Rating"), false, dvdCell<&DvdCells::rating>},
+        {F::Case, QStringLiteral("Case"), false, dvdCell<&DvdCells::caseName>},
+        {F::Description, QStringLiteral("Description"), false, dvdCell<&DvdCells::description>},
+        {F::Studio, QStringLiteral("Studio"), false, dvdCell<&DvdCells::studio>},
+        {F::Distributor, QStringLiteral("Distributor"), false, dvdCell<&DvdCells::distributor>},
+        {F::Region, QStringLiteral("Region"), false, dvdCell<&DvdCells::region>},
+        {F::RegionCountry, QStringLiteral("Region Country"), false, dvdCell<&DvdCells::country>},
+        {F::WebLinks, QStringLiteral("Web Links"), false, dvdCell<&DvdCells::url>},
+        {F::Awards, QStringLiteral("Awards"), false, dvdCell<&DvdCells::awards>},
+        {F::EasterEggs, QStringLiteral("Easter Eggs"), false, dvdCell<&DvdCells::easterEggs>},
+        {F::MyReview, QStringLiteral("My Review"), false, dvdCell<&DvdCells::review>},
+        {F::AdditionalNotes, QStringLiteral("Additional Notes"), false, dvdCell<&DvdCells::additionalNotes>},
+        {F::NumberOfDiscs, QStringLiteral("Number of Discs"), false, dvdCell<&DvdCells::discRowsText>},
     };
     return columns;
 }
@@ -183,29 +255,23 @@ const std::vector<Column>& leadingColumns()
 const std::vector<Column>& trailingColumns()
 {
     using F = CsvField;
-    const auto p = [](QString PurchaseCells::*member) {
-        return [member](const DvdCells& d) { return d.purchase ? d.purchase->*member : QString(); };
-    };
-    const auto l = [](QString LoanCells::*member) {
-        return [member](const DvdCells& d) { return d.loan ? d.loan->*member : QString(); };
-    };
     static const std::vector<Column> columns = {
-        {F::RrpPrice, QStringLiteral("Rec Retail Price"), false, [](const DvdCells& d) { return d.rrpPrice; }},
-        {F::RrpCurrency, QStringLiteral("Rec Retail Currency"), false, [](const DvdCells& d) { return d.rrpCurrency; }},
-        {F::RrpExchange, QStringLiteral("Rec Retail Exchange"), false, [](const DvdCells& d) { return d.rrpRate; }},
-        {F::StorePurchased, QStringLiteral("Store Purchased"), false, p(&PurchaseCells::store)},
-        {F::PricePaid, QStringLiteral("Price Paid"), false, p(&PurchaseCells::price)},
-        {F::PricePaidCurrency, QStringLiteral("Price Paid Currency"), false, p(&PurchaseCells::currency)},
-        {F::PricePaidExchange, QStringLiteral("Price Paid Exchange"), false, p(&PurchaseCells::rate)},
-        {F::PurchaseType, QStringLiteral("Purchase Type"), false, p(&PurchaseCells::type)},
-        {F::DateOrdered, QStringLiteral("Date Ordered"), false, p(&PurchaseCells::ordered)},
-        {F::DateShipped, QStringLiteral("Date Shipped"), false, p(&PurchaseCells::shipped)},
-        {F::DateReceived, QStringLiteral("Date Received"), false, p(&PurchaseCells::received)},
-        {F::Oop, QStringLiteral("OOP"), false, p(&PurchaseCells::oop)},
-        {F::PurchaseNotes, QStringLiteral("Purchase Notes"), false, p(&PurchaseCells::notes)},
-        {F::LoanedTo, QStringLiteral("Loaned To"), false, l(&LoanCells::name)},
-        {F::LoanDate, QStringLiteral("Loan Date"), false, l(&LoanCells::date)},
-        {F::LoanNotes, QStringLiteral("Loan Notes"), false, l(&LoanCells::notes)},
+        {F::RrpPrice, QStringLiteral("Rec Retail Price"), false, dvdCell<&DvdCells::rrpPrice>},
+        {F::RrpCurrency, QStringLiteral("Rec Retail Currency"), false, dvdCell<&DvdCells::rrpCurrency>},
+        {F::RrpExchange, QStringLiteral("Rec Retail Exchange"), false, dvdCell<&DvdCells::rrpRate>},
+        {F::StorePurchased, QStringLiteral("Store Purchased"), false, purchaseCell<&PurchaseCells::store>},
+        {F::PricePaid, QStringLiteral("Price Paid"), false, purchaseCell<&PurchaseCells::price>},
+        {F::PricePaidCurrency, QStringLiteral("Price Paid Currency"), false, purchaseCell<&PurchaseCells::currency>},
+        {F::PricePaidExchange, QStringLiteral("Price Paid Exchange"), false, purchaseCell<&PurchaseCells::rate>},
+        {F::PurchaseType, QStringLiteral("Purchase Type"), false, purchaseCell<&PurchaseCells::type>},
+        {F::DateOrdered, QStringLiteral("Date Ordered"), false, purchaseCell<&PurchaseCells::ordered>},
+        {F::DateShipped, QStringLiteral("Date Shipped"), false, purchaseCell<&PurchaseCells::shipped>},
+        {F::DateReceived, QStringLiteral("Date Received"), false, purchaseCell<&PurchaseCells::received>},
+        {F::Oop, QStringLiteral("OOP"), false, purchaseCell<&PurchaseCells::oop>},
+        {F::PurchaseNotes, QStringLiteral("Purchase Notes"), false, purchaseCell<&PurchaseCells::notes>},
+        {F::LoanedTo, QStringLiteral("Loaned To"), false, loanCell<&LoanCells::name>},
+        {F::LoanDate, QStringLiteral("Loan Date"), false, loanCell<&LoanCells::date>},
+        {F::LoanNotes, QStringLiteral("Loan Notes"), false, loanCell<&LoanCells::notes>},
     };
     return columns;
 }
@@ -213,26 +279,25 @@ const std::vector<Column>& trailingColumns()
 const std::vector<DiscColumn>& discColumns()
 {
     using F = CsvField;
-    const auto m = [](QString DiscCells::*member) { return [member](const DiscCells& d) { return d.*member; }; };
     static const std::vector<DiscColumn> columns = {
-        {F::DiscName, QStringLiteral(" Name"), m(&DiscCells::name)},
-        {F::DiscSortName, QStringLiteral(" Sort Name"), m(&DiscCells::sortName)},
-        {F::Layers, QStringLiteral(" Layers"), m(&DiscCells::layers)},
-        {F::Flipper, QStringLiteral(" Flipper"), m(&DiscCells::flipper)},
-        {F::Format, QStringLiteral(" Format"), m(&DiscCells::format)},
-        {F::Runtime, QStringLiteral(" Runtime (mins)"), m(&DiscCells::runtime)},
-        {F::MovieReleased, QStringLiteral(" Movie Released"), m(&DiscCells::year)},
-        {F::Audio, QStringLiteral(" Audio"), m(&DiscCells::audio)},
-        {F::Subtitles, QStringLiteral(" Subtitles"), m(&DiscCells::subtitles)},
-        {F::Aspect, QStringLiteral(" Aspect Ratio"), m(&DiscCells::aspect)},
-        {F::Anamorphic, QStringLiteral(" Anamorphic"), m(&DiscCells::anamorphic)},
-        {F::FullFrame, QStringLiteral(" Full Frame"), m(&DiscCells::fullFrame)},
-        {F::AutoPanScan, QStringLiteral(" Auto PanScan"), m(&DiscCells::autoPanScan)},
-        {F::PanScan, QStringLiteral(" PanScan"), m(&DiscCells::panScan)},
-        {F::Features, QStringLiteral(" Features"), m(&DiscCells::features)},
-        {F::Notes, QStringLiteral(" Notes"), m(&DiscCells::notes)},
-        {F::Cast, QStringLiteral(" Cast"), m(&DiscCells::cast)},
-        {F::Crew, QStringLiteral(" Crew"), m(&DiscCells::crew)},
+        {F::DiscName, QStringLiteral(" Name"), &DiscCells::name},
+        {F::DiscSortName, QStringLiteral(" Sort Name"), &DiscCells::sortName},
+        {F::Layers, QStringLiteral(" Layers"), &DiscCells::layers},
+        {F::Flipper, QStringLiteral(" Flipper"), &DiscCells::flipper},
+        {F::Format, QStringLiteral(" Format"), &DiscCells::format},
+        {F::Runtime, QStringLiteral(" Runtime (mins)"), &DiscCells::runtime},
+        {F::MovieReleased, QStringLiteral(" Movie Released"), &DiscCells::year},
+        {F::Audio, QStringLiteral(" Audio"), &DiscCells::audio},
+        {F::Subtitles, QStringLiteral(" Subtitles"), &DiscCells::subtitles},
+        {F::Aspect, QStringLiteral(" Aspect Ratio"), &DiscCells::aspect},
+        {F::Anamorphic, QStringLiteral(" Anamorphic"), &DiscCells::anamorphic},
+        {F::FullFrame, QStringLiteral(" Full Frame"), &DiscCells::fullFrame},
+        {F::AutoPanScan, QStringLiteral(" Auto PanScan"), &DiscCells::autoPanScan},
+        {F::PanScan, QStringLiteral(" PanScan"), &DiscCells::panScan},
+        {F::Features, QStringLiteral(" Features"), &DiscCells::features},
+        {F::Notes, QStringLiteral(" Notes"), &DiscCells::notes},
+        {F::Cast, QStringLiteral(" Cast"), &DiscCells::cast},
+        {F::Crew, QStringLiteral(" Crew"), &DiscCells::crew},
     };
     return columns;
 }
@@ -368,7 +433,7 @@ void readDiscs(CollectionData& data, ExportData& out)
     }
 }
 
-void readPurchasesAndLoans(CollectionData& data, ExportData& out, const QLocale& locale)
+void readPurchasesAndLoans(CollectionData& data, ExportData& out, ValueTexts& values)
 {
     auto t = ownCursor(data, data.ttPurchase);
     const FieldReader r(*t);
@@ -385,13 +450,13 @@ void readPurchasesAndLoans(CollectionData& data, ExportData& out, const QLocale&
             continue;
         PurchaseCells p;
         p.store = CsvValues::exportPair(r.text(store), r.text(storeLocal));
-        p.price = CsvValues::decimalText(r.real(price), locale);
+        p.price = values.decimal(r.real(price));
         p.currency = out.currencies.value(r.integer(currency));
-        p.rate = CsvValues::decimalText(r.real(rate), locale);
+        p.rate = values.decimal(r.real(rate));
         p.type = CsvValues::exportPair(r.text(type), r.text(typeLocal));
-        p.ordered = r.flag(orderedSet) ? CsvValues::dateText(r.day(ordered), locale) : QString();
-        p.shipped = r.flag(shippedSet) ? CsvValues::dateText(r.day(shipped), locale) : QString();
-        p.received = r.flag(receivedSet) ? CsvValues::dateText(r.day(received), locale) : QString();
+        p.ordered = r.flag(orderedSet) ? values.date(r.day(ordered)) : QString();
+        p.shipped = r.flag(shippedSet) ? values.date(r.day(shipped)) : QString();
+        p.received = r.flag(receivedSet) ? values.date(r.day(received)) : QString();
         p.oop = yesNo(r.flag(oop));
         p.notes = CsvValues::exportText(r.text(notes));
         out.purchases.insert(dvd, p);
@@ -402,7 +467,7 @@ void readPurchasesAndLoans(CollectionData& data, ExportData& out, const QLocale&
         const int dvd = loan.dvdId();
         if (dvd < 0 || out.loans.contains(dvd))
             continue;
-        out.loans.insert(dvd, {CsvValues::exportText(loan.loanName()), CsvValues::dateText(loan.loanDate(), locale),
+        out.loans.insert(dvd, {CsvValues::exportText(loan.loanName()), values.date(loan.loanDate()),
                                CsvValues::exportText(loan.loanNotes())});
     }
 }
@@ -420,8 +485,11 @@ bool exported(const ExportData& all, int folderId, const CsvExportOptions& optio
     return true;
 }
 
-void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& options,
-              const CsvExporter::Progress& progress)
+// Each exported DVD's cells, in table order, handed to `take` with everything read before them.
+using DvdSink = std::function<void(ExportData&, DvdCells&&)>;
+
+void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& options, ValueTexts& values,
+              const CsvExporter::Progress& progress, const DvdSink& take)
 {
     auto t = ownCursor(data, data.ttDVD);
     const FieldReader r(*t);
@@ -437,7 +505,6 @@ void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& opt
               url = r.at(R::kUrl), awards = r.at(R::kAwards), easterEggs = r.at(R::kEasterEggs),
               review = r.at(R::kReview), additionalNotes = r.at(R::kAdditionalNotes), rrpPrice = r.at(R::kRrpPrice),
               rrpCurrency = r.at(R::kRrpCurrency), rrpRate = r.at(R::kRrpRate);
-    const QLocale& locale = options.locale;
     const int total = t->recordCount();
     int done = 0;
     std::array<RepeatedCells, 11> c;
@@ -451,6 +518,7 @@ void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& opt
         d.id = r.integer(id);
         d.folderId = folderId;
         d.storedDiscs = r.integer(discs);
+        d.storedDiscsText = QString::number(d.storedDiscs);
         d.title = CsvValues::exportText(r.text(title));
         d.sortName = CsvValues::exportText(r.text(sortName));
         d.edition = c[0].pair(r, edition, editionLocal);
@@ -468,30 +536,59 @@ void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& opt
         d.awards = c[9].text(r, awards);
         d.easterEggs = c[10].text(r, easterEggs);
         const double score = r.real(review);
-        d.review = score >= 0 && score <= 10 ? CsvValues::decimalText(score, locale) : QString();
+        d.review = score >= 0 && score <= 10 ? values.decimal(score) : QString();
         d.additionalNotes = CsvValues::exportText(r.text(additionalNotes));
-        d.rrpPrice = CsvValues::decimalText(r.real(rrpPrice), locale);
+        d.rrpPrice = values.decimal(r.real(rrpPrice));
         d.rrpCurrency = out.currencies.value(r.integer(rrpCurrency));
-        d.rrpRate = CsvValues::decimalText(r.real(rrpRate), locale);
-        out.dvds.push_back(std::move(d));
+        d.rrpRate = values.decimal(r.real(rrpRate));
+        take(out, std::move(d));
     }
 }
 
-// Points each DVD at its discs, purchase and loan and gives it its disc-block count; returns D.
+// The disc blocks of a DVD with `storedDiscs` in DISC_NUMBER and `rows` disc rows.
+int blocksOf(int storedDiscs, int rows)
+{
+    const bool plausible = storedDiscs >= 0 && storedDiscs <= CsvExporter::kMaxStoredDiscs;
+    return plausible ? storedDiscs : rows;
+}
+
+// Points a DVD at its discs, purchase and loan and gives it its disc-block count.
+void linkDvd(const ExportData& all, DvdCells& d)
+{
+    const auto discs = all.discs.constFind(d.id);
+    d.discs = discs == all.discs.cend() ? nullptr : &*discs;
+    const int rows = d.discs ? static_cast<int>(d.discs->size()) : 0;
+    d.discRowsText = QString::number(rows);
+    d.blocks = blocksOf(d.storedDiscs, rows);
+    const auto p = all.purchases.constFind(d.id);
+    d.purchase = p == all.purchases.cend() ? nullptr : &*p;
+    const auto l = all.loans.constFind(d.id);
+    d.loan = l == all.loans.cend() ? nullptr : &*l;
+}
+
+// Links every DVD; returns D, the most disc blocks of any.
 int linkDvds(ExportData& all)
 {
     int blocks = 0;
     for (DvdCells& d : all.dvds) {
-        const auto discs = all.discs.constFind(d.id);
-        d.discs = discs == all.discs.cend() ? nullptr : &*discs;
-        const int rows = d.discs ? static_cast<int>(d.discs->size()) : 0;
-        const bool plausible = d.storedDiscs >= 0 && d.storedDiscs <= CsvExporter::kMaxStoredDiscs;
-        d.blocks = plausible ? d.storedDiscs : rows;
+        linkDvd(all, d);
         blocks = std::max(blocks, d.blocks);
-        const auto p = all.purchases.constFind(d.id);
-        d.purchase = p == all.purchases.cend() ? nullptr : &*p;
-        const auto l = all.loans.constFind(d.id);
-        d.loan = l == all.loans.cend() ? nullptr : &*l;
+    }
+    return blocks;
+}
+
+// D worked out before the DVDs are read, from the three fields it depends on (as linkDvds gives it).
+int blocksBeforeReading(CollectionData& data, const ExportData& all, const CsvExportOptions& options)
+{
+    auto t = ownCursor(data, data.ttDVD);
+    const FieldReader r(*t);
+    const int id = r.at(DvdRow::kDvdId), folder = r.at(DvdRow::kFolderId), discs = r.at(DvdRow::kDiscNumber);
+    int blocks = 0;
+    for (t->first(); !t->eof(); t->next()) {
+        if (!exported(all, r.integer(folder), options))
+            continue;
+        const auto rows = all.discs.constFind(r.integer(id));
+        blocks = std::max(blocks, blocksOf(r.integer(discs), rows == all.discs.cend() ? 0 : static_cast<int>(rows->size())));
     }
     return blocks;
 }
@@ -528,7 +625,7 @@ void dvdCells(const DvdCells& d, const CsvFieldSet& fields, int blocks, Add&& ad
             continue;
         for (const DiscColumn& c : discColumns())
             if (fields.has(c.field))
-                add(filled ? c.value(d.discs->at(static_cast<std::size_t>(k))) : empty, false);
+                add(filled ? d.discs->at(static_cast<std::size_t>(k)).*c.value : empty, false);
     }
     for (const Column& c : trailingColumns())
         if (fields.has(c.field))
@@ -549,7 +646,11 @@ bool sortsBefore(const QString& x, const QString& y)
     return c != 0 ? c < 0 : x.compare(y, Qt::CaseSensitive) < 0;
 }
 
-ExportData readAll(CollectionData& data, const CsvExportOptions& given, const CsvExporter::Progress& progress)
+// Reads everything the export needs. The DVDs go to `take`, or into `dvds` when there is none;
+// `beforeDvds` runs first, once the folders, discs, purchases and loans are read.
+ExportData readAll(CollectionData& data, const CsvExportOptions& given, const CsvExporter::Progress& progress,
+                   const std::function<void(ExportData&, const CsvExportOptions&)>& beforeDvds = {},
+                   const DvdSink& take = {})
 {
     // Numbers are written without group separators: set once here, not for every number.
     CsvExportOptions options = given;
@@ -561,8 +662,12 @@ ExportData readAll(CollectionData& data, const CsvExportOptions& given, const Cs
     ExportData all;
     readFolders(data, all);
     readDiscs(data, all);
-    readPurchasesAndLoans(data, all, options.locale);
-    readDvds(data, all, options, progress);
+    ValueTexts values(options.locale);
+    readPurchasesAndLoans(data, all, values);
+    if (beforeDvds)
+        beforeDvds(all, options);
+    readDvds(data, all, options, values, progress,
+             take ? take : DvdSink([](ExportData& read, DvdCells&& d) { read.dvds.push_back(std::move(d)); }));
     lockHolder->endBatch();
     return all;
 }
@@ -575,79 +680,95 @@ struct FileImage {
     std::vector<QByteArrayView> lines;
 };
 
-FileImage fileImage(ExportData& all, const CsvExportOptions& options, const CsvExporter::Progress& progress)
-{
-    const int blocks = linkDvds(all);
-    const CsvWriter writer(options.delimiter, options.protectFormulas);
-    QStringEncoder utf8(QStringEncoder::Utf8);
-    QByteArray body;
-    QString line;
-    const auto appendLine = [&] {
-        line += QLatin1String("\r\n");
-        const qsizetype at = body.size();
-        const qsizetype room = utf8.requiredSpace(line.size());
-        if (body.capacity() < at + room)
-            body.reserve(std::max<qsizetype>(2 * body.capacity(), at + room));
-        body.resize(at + room);
-        char* end = utf8.appendToBuffer(body.data() + at, line);
-        body.resize(end - body.constData());
-    };
-    struct Line {
-        QString key;
-        qsizetype start = 0;
-        qsizetype size = 0;
-    };
-    std::vector<Line> lines;
-    lines.reserve(all.dvds.size());
-    QString emptyBlockText;
-    for (const DiscColumn& c : discColumns()) {
-        if (options.fields.has(c.field)) {
-            emptyBlockText += options.delimiter;
-            writer.appendField(emptyBlockText, QString(), false);
+// Builds the lines of the file one DVD at a time, as the DVDs are read, while their cells are at hand.
+class LineBuilder {
+public:
+    LineBuilder(const CsvExportOptions& options, int blocks)
+        : m_options(options), m_writer(options.delimiter, options.protectFormulas), m_blocks(blocks)
+    {
+        for (const DiscColumn& c : discColumns()) {
+            if (options.fields.has(c.field)) {
+                m_emptyBlockText += options.delimiter;
+                m_writer.appendField(m_emptyBlockText, QString(), false);
+            }
         }
     }
-    const int total = static_cast<int>(all.dvds.size());
-    for (int i = 0; i < total; ++i) {
-        if (progress && i % 256 == 0)
-            progress(CsvExporter::Phase::Building, i, total);
+
+    void add(const DvdCells& d)
+    {
         Line l;
-        l.start = body.size();
-        line.resize(0);
+        l.start = m_body.size();
+        m_line.resize(0);
         bool first = true;
         const auto add = [&](const QString& cell, bool quoted) {
             if (first)
                 l.key = cell;
             else
-                line += options.delimiter;
+                m_line += m_options.delimiter;
             first = false;
-            writer.appendField(line, cell, quoted);
+            m_writer.appendField(m_line, cell, quoted);
         };
         // Most DVDs have fewer discs than the widest: their empty blocks are one text, each cell after
         // its delimiter (so not for a block that would start the line).
         const auto emptyBlock = [&] {
             if (first)
                 return false;
-            line += emptyBlockText;
+            m_line += m_emptyBlockText;
             return true;
         };
-        dvdCells(all.dvds[static_cast<std::size_t>(i)], options.fields, blocks, add, emptyBlock);
+        dvdCells(d, m_options.fields, m_blocks, add, emptyBlock);
         appendLine();
-        l.size = body.size() - l.start;
-        lines.push_back(std::move(l));
+        l.size = m_body.size() - l.start;
+        m_lines.push_back(std::move(l));
     }
-    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return sortsBefore(a.key, b.key); });
 
-    line = writer.line(headerRecord(options.fields, blocks));
-    const qsizetype headerStart = body.size();
-    appendLine();
-    FileImage image;
-    image.body = std::move(body);
-    image.lines.reserve(lines.size() + 1);
-    image.lines.emplace_back(image.body.constData() + headerStart, image.body.size() - headerStart);
-    for (const Line& l : lines)
-        image.lines.emplace_back(image.body.constData() + l.start, l.size);
-    return image;
-}
+    int count() const { return static_cast<int>(m_lines.size()); }
+
+    // The header and the data lines sorted.
+    FileImage finish()
+    {
+        std::stable_sort(m_lines.begin(), m_lines.end(),
+                         [](const Line& a, const Line& b) { return sortsBefore(a.key, b.key); });
+        m_line = m_writer.line(headerRecord(m_options.fields, m_blocks));
+        const qsizetype headerStart = m_body.size();
+        appendLine();
+        FileImage image;
+        image.body = std::move(m_body);
+        image.lines.reserve(m_lines.size() + 1);
+        image.lines.emplace_back(image.body.constData() + headerStart, image.body.size() - headerStart);
+        for (const Line& l : m_lines)
+            image.lines.emplace_back(image.body.constData() + l.start, l.size);
+        return image;
+    }
+
+private:
+    struct Line {
+        QString key;
+        qsizetype start = 0;
+        qsizetype size = 0;
+    };
+
+    void appendLine()
+    {
+        m_line += QLatin1String("\r\n");
+        const qsizetype at = m_body.size();
+        const qsizetype room = m_utf8.requiredSpace(m_line.size());
+        if (m_body.capacity() < at + room)
+            m_body.reserve(std::max<qsizetype>(2 * m_body.capacity(), at + room));
+        m_body.resize(at + room);
+        char* end = m_utf8.appendToBuffer(m_body.data() + at, m_line);
+        m_body.resize(end - m_body.constData());
+    }
+
+    const CsvExportOptions m_options;
+    const CsvWriter m_writer;
+    const int m_blocks;
+    QString m_emptyBlockText;
+    QStringEncoder m_utf8{QStringEncoder::Utf8};
+    QByteArray m_body;
+    QString m_line;
+    std::vector<Line> m_lines;
+};
 
 } // namespace
 
@@ -677,8 +798,18 @@ std::vector<CsvRecord> CsvExporter::records(const CsvExportOptions& options, con
 
 bool CsvExporter::write(const QString& path, const CsvExportOptions& options, QString& error, const Progress& progress)
 {
-    ExportData all = readAll(m_data, options, progress);
-    const FileImage image = fileImage(all, options, progress);
+    std::optional<LineBuilder> lines;
+    const auto beforeDvds = [&](ExportData& all, const CsvExportOptions& used) {
+        lines.emplace(used, blocksBeforeReading(m_data, all, used));
+    };
+    const auto take = [&lines](ExportData& read, DvdCells&& d) {
+        linkDvd(read, d);
+        lines->add(d);
+    };
+    readAll(m_data, options, progress, beforeDvds, take);
+    if (progress)
+        progress(Phase::Building, lines->count(), lines->count());
+    const FileImage image = lines->finish();
     if (progress)
         progress(Phase::Writing, 0, 1);
     const bool ok = CsvWriter::writeBytes(path, image.lines, error);

@@ -102,14 +102,30 @@ std::unique_ptr<tome::Table> ownCursor(CollectionData& data, const tome::Table& 
 
 // Writes the fields of the record a cursor is inserting by position, each position resolved once
 // (TableRow::fieldIndex), as the typed rows of collection/rows write them by name.
+//
+// Only ever used on a record just appended, whose texts start empty and whose numbers and flags
+// start at zero (the engine stores no "unset" apart from these): an empty text, a zero integer or a
+// false flag is what the field already holds, so it is not set again. Dates and reals are always set.
 class FieldWriter {
 public:
     explicit FieldWriter(tome::Table& table) : m_table(table) {}
     tome::Table& table() const { return m_table; }
     int at(const char* field) const { return TableRow::fieldIndex(m_table, field); }
-    void text(int index, const QString& value) { m_table.field(index).setString(TextCodec::encode(value)); }
-    void integer(int index, int value) { m_table.field(index).setInt(value); }
-    void flag(int index, bool value) { m_table.field(index).setBool(value); }
+    void text(int index, QStringView value)
+    {
+        if (!value.isEmpty())
+            m_table.field(index).setString(TextCodec::encode(value));
+    }
+    void integer(int index, int value)
+    {
+        if (value != 0)
+            m_table.field(index).setInt(value);
+    }
+    void flag(int index, bool value)
+    {
+        if (value)
+            m_table.field(index).setBool(value);
+    }
     void real(int index, double value) { m_table.field(index).setDouble(value); }
     void day(int index, std::int32_t value) { m_table.field(index).setValue(tome::Value::date(value)); }
     int readInteger(int index) const { return static_cast<int>(m_table.field(index).asInt()); }
@@ -377,6 +393,10 @@ private:
     // Delimiters replaced by "|", split, items trimmed, empty ones dropped, joined with "|".
     QString normalised(const QString& value) const
     {
+        // One item (no delimiter, no "|"): the value itself, trimmed, without a text of its own.
+        const QString& delimiter = m_o.multiValueDelimiter;
+        if (!value.contains(u'|') && (delimiter.isEmpty() || !value.contains(delimiter)))
+            return value.trimmed();
         QString out;
         out.reserve(value.size());
         forEachItem(value, m_o.multiValueDelimiter, [&out](QStringView item) {
@@ -413,6 +433,21 @@ private:
         return date;
     }
 
+    // A number cell as the file's locale reads it; prices and scores recur, so each is parsed once.
+    std::optional<double> parseDecimal(const QString& raw)
+    {
+        if (raw.isEmpty())
+            return std::nullopt;
+        const auto known = m_numbers.constFind(raw);
+        if (known != m_numbers.cend())
+            return *known;
+        const std::optional<double> number = CsvValues::parseDecimal(raw, m_o.locale);
+        if (m_numbers.size() >= 4096)
+            m_numbers.clear();
+        m_numbers.insert(raw, number);
+        return number;
+    }
+
     QString region(bool ignoreCase)
     {
         const QString raw = m_v[T::Region];
@@ -446,8 +481,8 @@ private:
     // The price rule: nothing when the amount does not parse (logged when it was not empty).
     std::optional<Price> price(CsvTarget amount, CsvTarget currency)
     {
-        const QString raw = m_v[amount];
-        const std::optional<double> value = CsvValues::parseDecimal(raw, m_o.locale);
+        const QString& raw = m_v[amount];
+        const std::optional<double> value = parseDecimal(raw);
         if (!value) {
             if (!raw.isEmpty())
                 warn(amount, raw, QStringLiteral("not a number"));
@@ -616,8 +651,7 @@ private:
             w.real(f.rrpRate, p->rate);
         }
         const QString& rawReview = m_v[T::Review];
-        const std::optional<double> review =
-            rawReview.isEmpty() ? std::nullopt : CsvValues::parseDecimal(rawReview, m_o.locale);
+        const std::optional<double> review = parseDecimal(rawReview);
         if (!review && !rawReview.isEmpty())
             warn(T::Review, rawReview, QStringLiteral("not a number"));
         w.real(f.review, review.value_or(-1));
@@ -688,8 +722,8 @@ private:
                 const PersonFields& f = m_personAt;
                 w.table().append();
                 w.integer(f.discId, discId);
-                w.text(f.name, (m_o.nameFirst ? first : second).toString());
-                w.text(f.role, (m_o.nameFirst ? second : first).toString());
+                w.text(f.name, m_o.nameFirst ? first : second);
+                w.text(f.role, m_o.nameFirst ? second : first);
                 w.integer(f.crew, crew);
                 w.table().post();
             });
@@ -761,6 +795,7 @@ private:
     const std::int32_t m_today;                              // SYS_LAST_UPDATE of the new items
     const QString m_discName = QStringLiteral("Disc 1");
     QHash<QString, std::optional<QDate>> m_dates;            // date cells parsed so far
+    QHash<QString, std::optional<double>> m_numbers;         // number cells parsed so far
 };
 
 } // namespace

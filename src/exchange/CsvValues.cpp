@@ -24,8 +24,13 @@ QString CsvValues::dateFormat(const QLocale& locale)
 
 QString CsvValues::dateText(std::int32_t day, const QLocale& locale)
 {
+    return dateText(day, locale, dateFormat(locale));
+}
+
+QString CsvValues::dateText(std::int32_t day, const QLocale& locale, const QString& format)
+{
     const QDate date = dateOf(day);
-    return date.isValid() ? locale.toString(date, dateFormat(locale)) : QString();
+    return date.isValid() ? locale.toString(date, format) : QString();
 }
 
 std::optional<QDate> CsvValues::parseDate(const QString& text, const QLocale& locale)
@@ -69,6 +74,11 @@ std::optional<double> CsvValues::parseDecimal(const QString& text, const QLocale
 
 QString CsvValues::exportText(const QString& stored)
 {
+    // Most texts have nothing to clean: they are handed back as they are, without a copy.
+    if (stored.isEmpty()
+        || (!stored.front().isSpace() && !stored.back().isSpace() && !stored.contains(u'|') && !stored.contains(u'\r')
+            && !stored.contains(u'\n')))
+        return stored;
     QString t = stored.trimmed();
     if (t.startsWith(u'|'))
         t.remove(0, 1);

@@ -25,6 +25,8 @@ public:
 
     static QString dateFormat(const QLocale& locale);
     static QString dateText(std::int32_t day, const QLocale& locale);
+    // The same with the locale's dateFormat() worked out beforehand.
+    static QString dateText(std::int32_t day, const QLocale& locale, const QString& format);
     static std::optional<QDate> parseDate(const QString& text, const QLocale& locale);
     // The same with the locale's dateFormat() worked out beforehand.
     static std::optional<QDate> parseDate(const QString& text, const QLocale& locale, const QString& format);

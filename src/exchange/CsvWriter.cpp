@@ -21,14 +21,11 @@ void CsvWriter::appendField(QString& out, const QString& cell, bool alwaysQuoted
     }
     const QChar first = cell.front();
     const bool prefix = m_protect && (first == u'=' || first == u'+' || first == u'-' || first == u'@');
-    bool quote = alwaysQuoted || (prefix && m_delimiter == u'\'');
-    bool quotes = false;
-    for (const QChar c : cell) {
-        if (c == u'"')
-            quotes = true;
-        else if (c == m_delimiter || c == u'\r' || c == u'\n')
-            quote = true;
-    }
+    // Vectorised searches, one per character that matters; the later ones are skipped once the cell is quoted.
+    const QStringView text(cell);
+    const bool quotes = text.contains(u'"');
+    const bool quote = alwaysQuoted || (prefix && m_delimiter == u'\'') || text.contains(m_delimiter)
+                       || text.contains(u'\r') || text.contains(u'\n');
     if (!quote && !quotes) {
         if (prefix)
             out += u'\'';

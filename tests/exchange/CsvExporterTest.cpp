@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace shelfwise {
@@ -141,6 +143,48 @@ TEST(CsvExporter, TheFileHoldsTheRecordsAsTheWriterWritesThem)
                     << "delimiter " << int(delimiter.unicode()) << " protect " << protect;
             }
         }
+    }
+}
+
+// The file works out its disc-block count before it reads the DVDs; it must count only the DVDs it
+// exports. The widest DVDs are left out by the folder lock or the collection/wish-list choice.
+TEST(CsvExporter, TheDiscBlocksFollowTheExportedDvdsOnly)
+{
+    CsvTestCollection c;
+    ASSERT_TRUE(c.ok);
+    seedShelf(c);   // Alien, in view, has three discs
+    const auto discs = [](int n) {
+        std::vector<TestDisc> out;
+        for (int i = 1; i <= n; ++i)
+            out.push_back(TestDisc{.name = QStringLiteral("Part %1").arg(i)});
+        return out;
+    };
+    const int locked = c.addFolder(QStringLiteral("Vault"), 0, true);
+    c.add(TestDvd{.title = QStringLiteral("Locked away"), .folderId = locked, .discs = discs(6)});
+    c.add(TestDvd{.title = QStringLiteral("Wished for"), .folderId = -1, .discs = discs(5)});
+    using I = CsvExportOptions::Include;
+    struct Case {
+        I include;
+        bool showLocked;
+        int blocks;
+    };
+    for (const Case& k : {Case{I::Both, false, 5}, Case{I::Both, true, 6}, Case{I::Collection, false, 3},
+                          Case{I::Collection, true, 6}, Case{I::Wishlist, false, 5}, Case{I::Wishlist, true, 5}}) {
+        CsvExportOptions o = ukOptions();
+        o.include = k.include;
+        o.showLockedFolders = k.showLocked;
+        const std::vector<CsvRecord> records = CsvExporter(c.data).records(o);
+        ASSERT_FALSE(records.empty());
+        const auto names = std::count_if(records[0].cells.cbegin(), records[0].cells.cend(), [](const QString& h) {
+            return h.startsWith(QLatin1String("Disc ")) && h.endsWith(QLatin1String(" Name"))
+                   && !h.endsWith(QLatin1String(" Sort Name"));
+        });
+        EXPECT_EQ(names, k.blocks) << "include " << int(k.include) << " locked shown " << k.showLocked;
+        QString error;
+        const QString out = c.path(QStringLiteral("blocks.csv"));
+        ASSERT_TRUE(CsvExporter(c.data).write(out, o, error)) << error.toStdString();
+        EXPECT_EQ(CsvTestCollection::fileBytes(out), CsvWriter(o.delimiter, false).bytes(records))
+            << "include " << int(k.include) << " locked shown " << k.showLocked;
     }
 }
 
