@@ -94,11 +94,10 @@ public:
     void run() override
     {
         // The wizard's other buttons are off and the window below is blocked, so letting the input
-        // through between item pages reaches only "Cancel".
+        // through between item pages reaches only "Cancel": at the first page, then every 50 ms.
         QElapsedTimer sinceEvents;
-        sinceEvents.start();
         m_page->setBetweenItems([this, &sinceEvents] {
-            if (sinceEvents.elapsed() >= 50) {
+            if (!sinceEvents.isValid() || sinceEvents.elapsed() >= 50) {
                 QCoreApplication::processEvents();
                 sinceEvents.restart();
             }
