@@ -1,6 +1,7 @@
 #include "exchange/CsvExporter.h"
 
 #include "collection/CollectionData.h"
+#include "collection/RepeatedTexts.h"
 #include "collection/TextCodec.h"
 #include "collection/rows/CastCrewRow.h"
 #include "collection/rows/CurrencyRow.h"
@@ -54,12 +55,9 @@ private:
 
 // One column's cells by their stored bytes. Pick-list values (formats, layers, genres, languages)
 // repeat from row to row: each distinct value is decoded and cleaned once, and the rows share its
-// text instead of holding copies of their own. Up to kMaxValues values are kept; the rest are made
-// afresh each time.
+// text instead of holding copies of their own (RepeatedTexts).
 class RepeatedCells {
 public:
-    static constexpr std::size_t kMaxValues = 4096;
-
     // CsvValues::exportText of the field `index`.
     const QString& text(const FieldReader& r, int index)
     {
@@ -73,35 +71,15 @@ public:
     }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
-    };
-
     template <typename Make>
     const QString& cell(std::string_view a, std::string_view b, Make&& make)
     {
         if (a.empty() && b.empty())
             return m_empty;   // an unset field (or pair) is an empty cell
-
-        // The key: the first value's length, then both values, so no two pairs share one.
-        const auto length = static_cast<std::uint32_t>(a.size());
-        m_key.assign(reinterpret_cast<const char*>(&length), sizeof length);
-        m_key.append(a);
-        m_key.append(b);
-        const auto found = m_cells.find(std::string_view(m_key));
-        if (found != m_cells.end())
-            return found->second;
-        if (m_cells.size() >= kMaxValues) {
-            m_spare = make();
-            return m_spare;
-        }
-        return m_cells.emplace(m_key, make()).first->second;
+        return m_cells.text(a, b, std::forward<Make>(make));
     }
 
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_cells;
-    std::string m_key;
-    QString m_spare;
+    RepeatedTexts m_cells;
     const QString m_empty;
 };
 

@@ -4,6 +4,7 @@
 #include "collection/CursorScope.h"
 #include "collection/FolderPlaces.h"
 #include "collection/OwnCursor.h"
+#include "collection/RepeatedTexts.h"
 #include "collection/TextCodec.h"
 #include "collection/rows/DvdRow.h"
 #include "collection/rows/FieldAt.h"
@@ -17,7 +18,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace shelfwise {
 
@@ -59,36 +59,21 @@ Folders readFolders(CollectionData& data, const std::vector<int>* named = nullpt
     return folders;
 }
 
-// One text column by its stored bytes. Borrowers' names repeat from loan to loan: each distinct name
-// is decoded once and the rows share its text. Up to kMaxValues names are kept; the rest are made
-// afresh each time.
-class RepeatedTexts {
+// One text column by its stored bytes: borrowers' names repeat from loan to loan.
+class RepeatedNames {
 public:
-    static constexpr std::size_t kMaxValues = 4096;
+    RepeatedNames(tome::Table& table, int field) : m_table(table), m_field(field) {}
 
-    RepeatedTexts(tome::Table& table, int field) : m_table(table), m_field(field) {}
-
+    // A text field: an empty view is an empty text, so the bytes stand for the text.
     QString current()
     {
-        // A text field: an empty view is an empty text, so the bytes stand for the text.
-        const std::string_view bytes = m_table.field(m_field).bytesView();
-        if (const auto found = m_texts.find(bytes); found != m_texts.end())
-            return found->second;
-        QString text = textAt(m_table, m_field);
-        if (m_texts.size() < kMaxValues)
-            m_texts.emplace(std::string(bytes), text);
-        return text;
+        return m_texts.text(m_table.field(m_field).bytesView(), [&] { return textAt(m_table, m_field); });
     }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
-    };
-
     tome::Table& m_table;
     int m_field;
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+    RepeatedTexts m_texts;
 };
 
 } // namespace
@@ -246,7 +231,7 @@ std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) c
         const int returnedSelect = field(LoanRow::kLoanDateReturnedSelect);
         const int name = field(LoanRow::kLoanName);
         const int notes = field(LoanRow::kLoanNotes);
-        RepeatedTexts names(*table, name);
+        RepeatedNames names(*table, name);
         const auto records = static_cast<std::size_t>(table->recordCount());
         entries.reserve(records);
         loanFolders.reserve(records);

@@ -4,6 +4,7 @@
 #include "collection/CollectionSettingsStore.h"
 #include "collection/FolderPlaces.h"
 #include "collection/OwnCursor.h"
+#include "collection/RepeatedTexts.h"
 #include "collection/TextCodec.h"
 #include "collection/rows/DvdRow.h"
 #include "collection/rows/FieldAt.h"
@@ -18,7 +19,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace shelfwise {
 
@@ -39,44 +39,24 @@ QDate dateOfDay(std::int32_t day)
     return day > 0 ? QDate::fromJulianDay(firstDay + day - 1) : QDate();
 }
 
-// A text column and its local part shown as one text (joined()), by their stored bytes. Stores and
-// purchase types repeat from row to row: each distinct pair is decoded and joined once and the rows
-// share its text. Up to kMaxValues pairs are kept; the rest are made afresh each time.
-class RepeatedTexts {
+// A text column and its local part shown as one text (joined()), by their stored bytes: stores and
+// purchase types repeat from row to row.
+class RepeatedPairs {
 public:
-    static constexpr std::size_t kMaxValues = 4096;
+    RepeatedPairs(tome::Table& table, int text, int local) : m_table(table), m_text(text), m_local(local) {}
 
-    RepeatedTexts(tome::Table& table, int text, int local) : m_table(table), m_text(text), m_local(local) {}
-
+    // Memo fields: an empty view is an empty text, so the bytes stand for the text.
     QString current()
     {
-        // Memo fields: an empty view is an empty text, so the bytes stand for the text.
-        const std::string_view a = m_table.field(m_text).bytesView();
-        const std::string_view b = m_table.field(m_local).bytesView();
-        // The key: the first value's length, then both values, so no two pairs share one.
-        const auto length = static_cast<std::uint32_t>(a.size());
-        m_key.assign(reinterpret_cast<const char*>(&length), sizeof length);
-        m_key.append(a);
-        m_key.append(b);
-        if (const auto found = m_texts.find(std::string_view(m_key)); found != m_texts.end())
-            return found->second;
-        QString text = joined(textAt(m_table, m_text), textAt(m_table, m_local));
-        if (m_texts.size() < kMaxValues)
-            m_texts.emplace(m_key, text);
-        return text;
+        return m_texts.text(m_table.field(m_text).bytesView(), m_table.field(m_local).bytesView(),
+                            [&] { return joined(textAt(m_table, m_text), textAt(m_table, m_local)); });
     }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
-    };
-
     tome::Table& m_table;
     int m_text;
     int m_local;
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
-    std::string m_key;
+    RepeatedTexts m_texts;
 };
 
 struct FolderInfo {
@@ -288,8 +268,8 @@ PurchaseSummary PurchaseSummary::read(CollectionData& data, bool showLocked, con
         const int storeLocal = field(PurchaseRow::kStorePurchasedLocal);
         const int type = field(PurchaseRow::kPurchaseType);
         const int typeLocal = field(PurchaseRow::kPurchaseTypeLocal);
-        RepeatedTexts stores(*table, store, storeLocal);
-        RepeatedTexts types(*table, type, typeLocal);
+        RepeatedPairs stores(*table, store, storeLocal);
+        RepeatedPairs types(*table, type, typeLocal);
         const auto records = static_cast<std::size_t>(table->recordCount());
         summary.m_purchases.reserve(records);
         dvdKeys.reserve(records);
