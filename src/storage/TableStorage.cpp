@@ -691,7 +691,11 @@ std::string TableStorage::loadBlob(std::int64_t headerOffset, int field)
 
 void TableStorage::loadBlob(std::int64_t headerOffset, int field, std::string& out)
 {
-    const BlobHeader h = BlobHeader::decode(readThrough(headerOffset, format::kBlobHeaderSize).data());
+    loadBlob(BlobHeader::decode(readThrough(headerOffset, format::kBlobHeaderSize).data()), field, out);
+}
+
+void TableStorage::loadBlob(const BlobHeader& h, int field, std::string& out)
+{
     if (h.storedSize < 0)
         m_file.damaged();
     if (h.storedSize == 0) {
@@ -802,17 +806,8 @@ bool TableStorage::loadSnapshotBlob(const FieldBuffer& buffer, const RecordSnaps
         return false;
     const std::int32_t at = m_layout.offset(field);
     return buffer.fillPendingBlob(m_blobOrigin.get(), std::int64_t(snapshot.item.offset) + at, [&](std::string& out) {
-        // loadBlob() from here on, with the header the file holds at its place.
-        const BlobHeader h = BlobHeader::decode(snapshot.image().data() + at);
-        if (h.storedSize < 0)
-            m_file.damaged();
-        if (h.storedSize == 0) {
-            out.clear();
-            return;
-        }
-        if (h.storedSize > h.areaSize)
-            m_file.damaged();
-        unprocessBlob(field, readThrough(h.offset, h.storedSize), out);
+        // With the header the file holds at its place.
+        loadBlob(BlobHeader::decode(snapshot.image().data() + at), field, out);
     });
 }
 

@@ -61,6 +61,7 @@
 
 namespace tome {
 
+struct BlobHeader;
 class TableWriteLog;
 
 class TableStorage {
@@ -283,6 +284,8 @@ private:
     std::string loadBlob(std::int64_t headerOffset, int field);
     // The same into `out`, in its room.
     void loadBlob(std::int64_t headerOffset, int field, std::string& out);
+    // The blob a header already read describes, into `out`.
+    void loadBlob(const BlobHeader& header, int field, std::string& out);
     Bytes processBlob(int field, std::string_view content);
     std::string unprocessBlob(int field, std::span<const std::uint8_t> stored);
     void unprocessBlob(int field, std::span<const std::uint8_t> stored, std::string& out);
