@@ -14,6 +14,7 @@
 #include "program/AppPaths.h"
 #include "tree/CollectionTree.h"
 
+#include "e2e/MainWindowStart.h"
 #include "e2e/ModalDriver.h"
 #include "support/QuietProfile.h"
 #include "support/ScriptedUi.h"
@@ -48,11 +49,7 @@ private slots:
 
         CollectionData data(ui);
         MainWindow window(paths, ui, data, file);
-        window.resize(1100, 760);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        test::activate(&window);
-        window.openStartupFile();
+        QVERIFY(test::startMainWindow(window));
         QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.texts().join(u'\n')));
         window.tree().setFocus();
         QTest::keyClick(&window.tree(), Qt::Key_Home);   // My Collection

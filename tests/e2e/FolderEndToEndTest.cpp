@@ -16,6 +16,7 @@
 #include "tree/CollectionTreeModel.h"
 #include "tree/TreeNode.h"
 
+#include "e2e/MainWindowStart.h"
 #include "e2e/ModalDriver.h"
 #include "support/QuietProfile.h"
 #include "support/ScriptedUi.h"
@@ -91,11 +92,7 @@ private slots:
 
         CollectionData data(ui);
         MainWindow window(paths, ui, data, file);
-        window.resize(1100, 760);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        test::activate(&window);
-        window.openStartupFile();
+        QVERIFY(test::startMainWindow(window));
         QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.texts().join(u'\n')));
         CollectionTree& tree = window.tree();
         // A new folder under My Collection, named at the keys.

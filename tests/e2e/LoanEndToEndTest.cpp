@@ -12,6 +12,7 @@
 #include "tree/CollectionTree.h"
 #include "tree/TreeNode.h"
 
+#include "e2e/MainWindowStart.h"
 #include "e2e/ModalDriver.h"
 #include "support/QuietProfile.h"
 #include "support/ScriptedUi.h"
@@ -54,11 +55,7 @@ private slots:
 
         CollectionData data(ui);
         MainWindow window(paths, ui, data, file);
-        window.resize(1100, 760);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        test::activate(&window);
-        window.openStartupFile();
+        QVERIFY(test::startMainWindow(window));
         QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.texts().join(u'\n')));
         window.tree().selectNode(window.tree().treeModel().myCollection()->child(0));
         QAction* checkOut = window.actions().get(ActionId::LoanCheckOut);

@@ -18,6 +18,7 @@
 #include "program/IniFile.h"
 #include "tree/CollectionTree.h"
 
+#include "e2e/MainWindowStart.h"
 #include "e2e/ModalDriver.h"
 #include "support/QuietProfile.h"
 #include "support/ScriptedUi.h"
@@ -129,11 +130,7 @@ private slots:
 
         CollectionData data(ui);
         MainWindow window(paths, ui, data, file);
-        window.resize(1100, 760);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        test::activate(&window);
-        window.openStartupFile();
+        QVERIFY(test::startMainWindow(window));
         QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.texts().join(u'\n')));
         window.tree().setFocus();
         QTest::keyClick(&window.tree(), Qt::Key_Home);   // My Collection

@@ -14,6 +14,7 @@
 #include "tree/CollectionTree.h"
 #include "tree/TreeNode.h"
 
+#include "e2e/MainWindowStart.h"
 #include "e2e/ModalDriver.h"
 #include "support/QuietProfile.h"
 #include "support/ScriptedUi.h"
@@ -93,11 +94,7 @@ private slots:
 
         CollectionData data(ui);
         MainWindow window(paths, ui, data, file);
-        window.resize(1200, 800);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        test::activate(&window);
-        window.openStartupFile();
+        QVERIFY(test::startMainWindow(window, QSize(1200, 800)));
         QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.texts().join(u'\n')));
         auto* count = window.findChild<QLabel*>(QStringLiteral("sbDvdCount"));
         QVERIFY(count);
