@@ -1,7 +1,6 @@
 #include "exchange/CsvExporter.h"
 
 #include "collection/CollectionData.h"
-#include "collection/RepeatedTexts.h"
 #include "collection/TextCodec.h"
 #include "collection/rows/CastCrewRow.h"
 #include "collection/rows/CurrencyRow.h"
@@ -13,10 +12,10 @@
 #include "exchange/CsvValues.h"
 
 #include <QHash>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <cstdint>
 #include <memory>
@@ -29,7 +28,81 @@ namespace shelfwise {
 
 namespace {
 
-QString yesNo(bool value) { return value ? QStringLiteral("Yes") : QStringLiteral("No"); }
+// Cells travel as UTF-8 bytes, the file's encoding: a cell is written into the file as it is, and
+// only the records (and the sort keys) make texts of them.
+std::string_view view(const QByteArray& bytes)
+{
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+const QByteArray& yesNo(bool value)
+{
+    static const QByteArray yes = QByteArrayLiteral("Yes"), no = QByteArrayLiteral("No");
+    return value ? yes : no;
+}
+
+bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }   // as QChar::isSpace below 0x80
+
+// CsvValues::exportText of a stored text, as UTF-8: the stored bytes themselves when they are plain
+// ASCII with nothing to clean up, else the cell made in `scratch` (valid until its next use).
+std::string_view exportUtf8(std::string_view stored, QByteArray& scratch)
+{
+    unsigned char any = 0;
+    bool marks = false;   // a "|" or a line break
+    for (const char c : stored) {
+        any |= static_cast<unsigned char>(c);
+        marks |= c == '|' || c == '\r' || c == '\n';
+    }
+    if (any >= 0x80) {
+        scratch = CsvValues::exportText(TextCodec::decode(stored)).toUtf8();
+        return view(scratch);
+    }
+    if (stored.empty() || (!marks && !isAsciiSpace(stored.front()) && !isAsciiSpace(stored.back())))
+        return stored;
+    // Plain ASCII is the same bytes in the file: cleaned here as CsvValues::exportText cleans it.
+    std::size_t begin = 0, end = stored.size();
+    while (begin < end && isAsciiSpace(stored[begin]))
+        ++begin;
+    while (end > begin && isAsciiSpace(stored[end - 1]))
+        --end;
+    if (begin < end && stored[begin] == '|')
+        ++begin;
+    if (begin < end && stored[end - 1] == '|')
+        --end;
+    scratch.resize(0);
+    for (std::size_t i = begin; i < end; ++i) {
+        const char c = stored[i];
+        if (c == '|')
+            scratch.append(", ", 2);
+        else if (c != '\r' && c != '\n')
+            scratch.append(c);
+    }
+    return view(scratch);
+}
+
+// A cell as a column hands it out: UTF-8, or the stored bytes of a text still to be cleaned up
+// (CsvValues::exportText) on the way out.
+struct Cell {
+    std::string_view bytes;
+    bool stored = false;
+};
+
+// The text of a cell, as the records hold it.
+QString cellText(Cell cell)
+{
+    if (cell.stored)
+        return CsvValues::exportText(TextCodec::decode(cell.bytes));
+    return QString::fromUtf8(cell.bytes.data(), static_cast<qsizetype>(cell.bytes.size()));
+}
+
+// A number as its decimal digits, held in place.
+struct Digits {
+    std::array<char, 12> text{};
+    std::uint8_t size = 0;
+
+    void set(int value) { size = static_cast<std::uint8_t>(std::to_chars(text.data(), text.data() + text.size(), value).ptr - text.data()); }
+    std::string_view view() const { return {text.data(), size}; }
+};
 
 // Reads the fields of a long walk by position, each resolved once (TableRow::fieldIndex).
 class FieldReader {
@@ -55,36 +128,57 @@ private:
 
 // One column's cells by their stored bytes. Pick-list values (formats, layers, genres, languages)
 // repeat from row to row: each distinct value is decoded and cleaned once, and the rows share its
-// text instead of holding copies of their own (RepeatedTexts).
+// cell instead of holding copies of their own. Up to kMaxValues are kept; past that, a cell is made
+// afresh each time and lasts until the column's next call.
 class RepeatedCells {
 public:
-    // CsvValues::exportText of the field `index`.
-    const QString& text(const FieldReader& r, int index)
+    static constexpr std::size_t kMaxValues = 4096;
+
+    // CsvValues::exportText of the field `index`, as UTF-8.
+    const QByteArray& text(const FieldReader& r, int index)
     {
-        return cell(r.bytes(index), {}, [&] { return CsvValues::exportText(r.text(index)); });
+        return cell(r.bytes(index), {}, [&] { return CsvValues::exportText(r.text(index)).toUtf8(); });
     }
-    // CsvValues::exportPair of the fields `index` and `local`.
-    const QString& pair(const FieldReader& r, int index, int local)
+    // CsvValues::exportPair of the fields `index` and `local`, as UTF-8.
+    const QByteArray& pair(const FieldReader& r, int index, int local)
     {
         return cell(r.bytes(index), r.bytes(local),
-                    [&] { return CsvValues::exportPair(r.text(index), r.text(local)); });
+                    [&] { return CsvValues::exportPair(r.text(index), r.text(local)).toUtf8(); });
     }
 
 private:
     template <typename Make>
-    const QString& cell(std::string_view a, std::string_view b, Make&& make)
+    const QByteArray& cell(std::string_view a, std::string_view b, Make&& make)
     {
         if (a.empty() && b.empty())
             return m_empty;   // an unset field (or pair) is an empty cell
-        return m_cells.text(a, b, std::forward<Make>(make));
+        // The key: the first value's length, then both values, so no two pairs share one.
+        const auto length = static_cast<std::uint32_t>(a.size());
+        m_key.assign(reinterpret_cast<const char*>(&length), sizeof length);
+        m_key.append(a);
+        m_key.append(b);
+        if (const auto found = m_cells.find(std::string_view(m_key)); found != m_cells.end())
+            return found->second;
+        if (m_cells.size() >= kMaxValues) {
+            m_spare = make();
+            return m_spare;
+        }
+        return m_cells.emplace(m_key, make()).first->second;
     }
 
-    RepeatedTexts m_cells;
-    const QString m_empty;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+    };
+
+    std::unordered_map<std::string, QByteArray, Hash, std::equal_to<>> m_cells;
+    std::string m_key;
+    QByteArray m_spare;
+    const QByteArray m_empty;
 };
 
-// Numbers and dates as the export writes them. Prices, rates, scores and dates repeat from row to
-// row: each distinct value is formatted once (up to kMaxValues of each are kept).
+// Numbers and dates as the export writes them, as UTF-8. Prices, rates, scores and dates repeat
+// from row to row: each distinct value is formatted once (up to kMaxValues of each are kept).
 class ValueTexts {
 public:
     static constexpr qsizetype kMaxValues = 4096;
@@ -92,26 +186,26 @@ public:
     explicit ValueTexts(const QLocale& locale) : m_locale(locale), m_dateFormat(CsvValues::dateFormat(locale)) {}
 
     // CsvValues::decimalText
-    QString decimal(double value)
+    QByteArray decimal(double value)
     {
         std::uint64_t bits = 0;
         std::memcpy(&bits, &value, sizeof bits);
-        return remembered(m_decimals, bits, [&] { return CsvValues::decimalText(value, m_locale); });
+        return remembered(m_decimals, bits, [&] { return CsvValues::decimalText(value, m_locale).toUtf8(); });
     }
     // CsvValues::dateText
-    QString date(std::int32_t day)
+    QByteArray date(std::int32_t day)
     {
-        return remembered(m_dates, day, [&] { return CsvValues::dateText(day, m_locale, m_dateFormat); });
+        return remembered(m_dates, day, [&] { return CsvValues::dateText(day, m_locale, m_dateFormat).toUtf8(); });
     }
 
 private:
     template <typename Key, typename Make>
-    static QString remembered(QHash<Key, QString>& known, Key key, Make&& make)
+    static QByteArray remembered(QHash<Key, QByteArray>& known, Key key, Make&& make)
     {
         const auto found = known.constFind(key);
         if (found != known.cend())
             return *found;
-        QString text = make();
+        QByteArray text = make();
         if (known.size() < kMaxValues)
             known.insert(key, text);
         return text;
@@ -119,8 +213,8 @@ private:
 
     const QLocale& m_locale;
     const QString m_dateFormat;
-    QHash<std::uint64_t, QString> m_decimals;   // by the value's bits
-    QHash<std::int32_t, QString> m_dates;
+    QHash<std::uint64_t, QByteArray> m_decimals;   // by the value's bits
+    QHash<std::int32_t, QByteArray> m_dates;
 };
 
 // A cursor of its own over one table of the collection.
@@ -134,28 +228,33 @@ std::unique_ptr<tome::Table> ownCursor(CollectionData& data, const tome::Table& 
 }
 
 struct DiscCells {
-    QString name, sortName, layers, flipper, format, runtime, year, audio, subtitles, aspect, anamorphic,
+    QByteArray name, sortName, layers, flipper, format, runtime, year, audio, subtitles, aspect, anamorphic,
         fullFrame, autoPanScan, panScan, features, notes;
-    QString cast, crew;   // "NAME - ROLE" entries joined by ", "
+    QByteArray cast, crew;   // "NAME - ROLE" entries joined by ", "
 };
 
 struct PurchaseCells {
-    QString store, price, currency, rate, type, ordered, shipped, received, oop, notes;
+    QByteArray store, price, currency, rate, type, ordered, shipped, received, oop, notes;
 };
 
 struct LoanCells {
-    QString name, date, notes;
+    QByteArray name, date, notes;
 };
 
+// A DVD's cells, read while its record is current: the views into the record's stored bytes and
+// into the repeated cells last only until the next DVD is read.
 struct DvdCells {
     int id = 0;
     int folderId = 0;
     int storedDiscs = 0;
-    QString title, sortName, edition, released, genre, barcode, rating, caseName, description, studio,
-        distributor, region, country, url, awards, easterEggs, review, additionalNotes, rrpPrice, rrpCurrency,
-        rrpRate;
-    QString storedDiscsText;   // the stored disc count
-    QString discRowsText;      // the number of disc rows (set with `discs`)
+    // Stored bytes, cleaned up on the way out.
+    std::string_view title, sortName, barcode, description, url, additionalNotes;
+    // UTF-8.
+    std::string_view edition, released, genre, rating, caseName, studio, distributor, region, country, awards,
+        easterEggs, rrpCurrency;
+    QByteArray review, rrpPrice, rrpRate;
+    Digits storedDiscsText;   // the stored disc count
+    Digits discRowsText;      // the number of disc rows (set with `discs`)
     const std::vector<DiscCells>* discs = nullptr;
     const PurchaseCells* purchase = nullptr;
     const LoanCells* loan = nullptr;
@@ -163,30 +262,42 @@ struct DvdCells {
 };
 
 // A column's cell of a DVD, read in place: no text is copied on the way to the line.
-using DvdCell = const QString& (*)(const DvdCells&);
+using DvdCell = Cell (*)(const DvdCells&);
 
-template <QString DvdCells::*Member>
-const QString& dvdCell(const DvdCells& d)
+template <std::string_view DvdCells::*Member>
+Cell storedCell(const DvdCells& d)
 {
-    return d.*Member;
+    return {d.*Member, true};
 }
 
-const QString& noCell()
+template <std::string_view DvdCells::*Member>
+Cell utf8Cell(const DvdCells& d)
 {
-    static const QString none;
-    return none;
+    return {d.*Member};
 }
 
-template <QString PurchaseCells::*Member>
-const QString& purchaseCell(const DvdCells& d)
+template <QByteArray DvdCells::*Member>
+Cell ownCell(const DvdCells& d)
 {
-    return d.purchase ? d.purchase->*Member : noCell();
+    return {view(d.*Member)};
 }
 
-template <QString LoanCells::*Member>
-const QString& loanCell(const DvdCells& d)
+template <Digits DvdCells::*Member>
+Cell digitsCell(const DvdCells& d)
 {
-    return d.loan ? d.loan->*Member : noCell();
+    return {(d.*Member).view()};
+}
+
+template <QByteArray PurchaseCells::*Member>
+Cell purchaseCell(const DvdCells& d)
+{
+    return d.purchase ? Cell{view(d.purchase->*Member)} : Cell{};
+}
+
+template <QByteArray LoanCells::*Member>
+Cell loanCell(const DvdCells& d)
+{
+    return d.loan ? Cell{view(d.loan->*Member)} : Cell{};
 }
 
 struct Column {
@@ -199,33 +310,33 @@ struct Column {
 struct DiscColumn {
     CsvField field;
     QString suffix;
-    QString DiscCells::*value;
+    QByteArray DiscCells::*value;
 };
 
 const std::vector<Column>& leadingColumns()
 {
     using F = CsvField;
     static const std::vector<Column> columns = {
-        {F::Title, QStringLiteral("Title"), false, dvdCell<&DvdCells::title>},
-        {F::SortName, QStringLiteral("Sort Name"), false, dvdCell<&DvdCells::sortName>},
-        {F::Edition, QStringLiteral("Edition"), false, dvdCell<&DvdCells::edition>},
-        {F::DvdReleased, QStringLiteral("DVD Released"), true, dvdCell<&DvdCells::released>},
-        {F::NumberOfDiscs, QStringLiteral("Number of Discs"), true, dvdCell<&DvdCells::storedDiscsText>},
-        {F::Genre, QStringLiteral("Genre"), false, dvdCell<&DvdCells::genre>},
-        {F::Barcode, QStringLiteral("Barcode"), true, dvdCell<&DvdCells::barcode>},
-        {F::Rating, QStringLiteral("Rating"), false, dvdCell<&DvdCells::rating>},
-        {F::Case, QStringLiteral("Case"), false, dvdCell<&DvdCells::caseName>},
-        {F::Description, QStringLiteral("Description"), false, dvdCell<&DvdCells::description>},
-        {F::Studio, QStringLiteral("Studio"), false, dvdCell<&DvdCells::studio>},
-        {F::Distributor, QStringLiteral("Distributor"), false, dvdCell<&DvdCells::distributor>},
-        {F::Region, QStringLiteral("Region"), false, dvdCell<&DvdCells::region>},
-        {F::RegionCountry, QStringLiteral("Region Country"), false, dvdCell<&DvdCells::country>},
-        {F::WebLinks, QStringLiteral("Web Links"), false, dvdCell<&DvdCells::url>},
-        {F::Awards, QStringLiteral("Awards"), false, dvdCell<&DvdCells::awards>},
-        {F::EasterEggs, QStringLiteral("Easter Eggs"), false, dvdCell<&DvdCells::easterEggs>},
-        {F::MyReview, QStringLiteral("My Review"), false, dvdCell<&DvdCells::review>},
-        {F::AdditionalNotes, QStringLiteral("Additional Notes"), false, dvdCell<&DvdCells::additionalNotes>},
-        {F::NumberOfDiscs, QStringLiteral("Number of Discs"), false, dvdCell<&DvdCells::discRowsText>},
+        {F::Title, QStringLiteral("Title"), false, storedCell<&DvdCells::title>},
+        {F::SortName, QStringLiteral("Sort Name"), false, storedCell<&DvdCells::sortName>},
+        {F::Edition, QStringLiteral("Edition"), false, utf8Cell<&DvdCells::edition>},
+        {F::DvdReleased, QStringLiteral("DVD Released"), true, utf8Cell<&DvdCells::released>},
+        {F::NumberOfDiscs, QStringLiteral("Number of Discs"), true, digitsCell<&DvdCells::storedDiscsText>},
+        {F::Genre, QStringLiteral("Genre"), false, utf8Cell<&DvdCells::genre>},
+        {F::Barcode, QStringLiteral("Barcode"), true, storedCell<&DvdCells::barcode>},
+        {F::Rating, QStringLiteral("Rating"), false, utf8Cell<&DvdCells::rating>},
+        {F::Case, QStringLiteral("Case"), false, utf8Cell<&DvdCells::caseName>},
+        {F::Description, QStringLiteral("Description"), false, storedCell<&DvdCells::description>},
+        {F::Studio, QStringLiteral("Studio"), false, utf8Cell<&DvdCells::studio>},
+        {F::Distributor, QStringLiteral("Distributor"), false, utf8Cell<&DvdCells::distributor>},
+        {F::Region, QStringLiteral("Region"), false, utf8Cell<&DvdCells::region>},
+        {F::RegionCountry, QStringLiteral("Region Country"), false, utf8Cell<&DvdCells::country>},
+        {F::WebLinks, QStringLiteral("Web Links"), false, storedCell<&DvdCells::url>},
+        {F::Awards, QStringLiteral("Awards"), false, utf8Cell<&DvdCells::awards>},
+        {F::EasterEggs, QStringLiteral("Easter Eggs"), false, utf8Cell<&DvdCells::easterEggs>},
+        {F::MyReview, QStringLiteral("My Review"), false, ownCell<&DvdCells::review>},
+        {F::AdditionalNotes, QStringLiteral("Additional Notes"), false, storedCell<&DvdCells::additionalNotes>},
+        {F::NumberOfDiscs, QStringLiteral("Number of Discs"), false, digitsCell<&DvdCells::discRowsText>},
     };
     return columns;
 }
@@ -234,9 +345,9 @@ const std::vector<Column>& trailingColumns()
 {
     using F = CsvField;
     static const std::vector<Column> columns = {
-        {F::RrpPrice, QStringLiteral("Rec Retail Price"), false, dvdCell<&DvdCells::rrpPrice>},
-        {F::RrpCurrency, QStringLiteral("Rec Retail Currency"), false, dvdCell<&DvdCells::rrpCurrency>},
-        {F::RrpExchange, QStringLiteral("Rec Retail Exchange"), false, dvdCell<&DvdCells::rrpRate>},
+        {F::RrpPrice, QStringLiteral("Rec Retail Price"), false, ownCell<&DvdCells::rrpPrice>},
+        {F::RrpCurrency, QStringLiteral("Rec Retail Currency"), false, utf8Cell<&DvdCells::rrpCurrency>},
+        {F::RrpExchange, QStringLiteral("Rec Retail Exchange"), false, ownCell<&DvdCells::rrpRate>},
         {F::StorePurchased, QStringLiteral("Store Purchased"), false, purchaseCell<&PurchaseCells::store>},
         {F::PricePaid, QStringLiteral("Price Paid"), false, purchaseCell<&PurchaseCells::price>},
         {F::PricePaidCurrency, QStringLiteral("Price Paid Currency"), false, purchaseCell<&PurchaseCells::currency>},
@@ -282,33 +393,21 @@ const std::vector<DiscColumn>& discColumns()
 
 // A disc's cast or crew as one text: "NAME - ROLE" entries (or the one that is set) joined by ", ".
 struct PeopleList {
-    QString text;
+    QByteArray text;   // UTF-8
     bool any = false;   // an entry was added (the first may be empty)
 };
-
-// Stored text appended as TextCodec::decode reads it; plain ASCII (most names) without a text of its own.
-void appendStored(QString& list, std::string_view bytes)
-{
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            list += TextCodec::decode(bytes);
-            return;
-        }
-    }
-    list += QLatin1StringView(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 // `name` and `role` are the stored bytes of the cast or crew row.
 void appendCastEntry(PeopleList& people, std::string_view name, std::string_view role)
 {
-    QString& list = people.text;
+    QByteArray& list = people.text;
     if (people.any)
-        list += QLatin1String(", ");
+        list.append(", ", 2);
     people.any = true;
-    appendStored(list, name);
+    TextCodec::appendUtf8(list, name);
     if (!name.empty() && !role.empty())
-        list += QLatin1String(" - ");
-    appendStored(list, role);
+        list.append(" - ", 3);
+    TextCodec::appendUtf8(list, role);
 }
 
 // Everything the export reads, each table walked once with a cursor of its own.
@@ -318,11 +417,10 @@ struct ExportData {
         bool locked = false;
     };
     QHash<int, Folder> folders;
-    QHash<int, QString> currencies;
+    QHash<int, QByteArray> currencies;   // UTF-8
     QHash<int, std::vector<DiscCells>> discs;   // by DVD_ID, in table order
     QHash<int, PurchaseCells> purchases;        // the first of each DVD
     QHash<int, LoanCells> loans;
-    std::vector<DvdCells> dvds;
 
     // The root (0 or -1) above a container and whether a locked folder lies on the way.
     std::pair<int, bool> rootOf(int container) const
@@ -348,7 +446,7 @@ void readFolders(CollectionData& data, ExportData& out)
     auto c = ownCursor(data, data.ttCurrency);
     const CurrencyRow currency(*c);
     for (c->first(); !c->eof(); c->next())
-        out.currencies.insert(currency.currencyId(), currency.notation());
+        out.currencies.insert(currency.currencyId(), currency.notation().toUtf8());
 }
 
 void readDiscs(CollectionData& data, ExportData& out)
@@ -422,21 +520,24 @@ void readPurchasesAndLoans(CollectionData& data, ExportData& out, ValueTexts& va
               orderedSet = r.at(P::kOrderDateSelect), shipped = r.at(P::kShipDate), shippedSet = r.at(P::kShipDateSelect),
               received = r.at(P::kReceiveDate), receivedSet = r.at(P::kReceiveDateSelect), oop = r.at(P::kOop),
               notes = r.at(P::kPurchaseNotes);
+    std::array<RepeatedCells, 2> c;
+    QByteArray scratch;
     for (t->first(); !t->eof(); t->next()) {
         const int dvd = r.integer(dvdId);
         if (dvd < 0 || out.purchases.contains(dvd))
             continue;
         PurchaseCells p;
-        p.store = CsvValues::exportPair(r.text(store), r.text(storeLocal));
+        p.store = c[0].pair(r, store, storeLocal);
         p.price = values.decimal(r.real(price));
         p.currency = out.currencies.value(r.integer(currency));
         p.rate = values.decimal(r.real(rate));
-        p.type = CsvValues::exportPair(r.text(type), r.text(typeLocal));
-        p.ordered = r.flag(orderedSet) ? values.date(r.day(ordered)) : QString();
-        p.shipped = r.flag(shippedSet) ? values.date(r.day(shipped)) : QString();
-        p.received = r.flag(receivedSet) ? values.date(r.day(received)) : QString();
+        p.type = c[1].pair(r, type, typeLocal);
+        p.ordered = r.flag(orderedSet) ? values.date(r.day(ordered)) : QByteArray();
+        p.shipped = r.flag(shippedSet) ? values.date(r.day(shipped)) : QByteArray();
+        p.received = r.flag(receivedSet) ? values.date(r.day(received)) : QByteArray();
         p.oop = yesNo(r.flag(oop));
-        p.notes = CsvValues::exportText(r.text(notes));
+        const std::string_view note = exportUtf8(r.bytes(notes), scratch);
+        p.notes = QByteArray(note.data(), static_cast<qsizetype>(note.size()));
         out.purchases.insert(dvd, p);
     }
     auto l = ownCursor(data, data.ttLoan);
@@ -445,8 +546,8 @@ void readPurchasesAndLoans(CollectionData& data, ExportData& out, ValueTexts& va
         const int dvd = loan.dvdId();
         if (dvd < 0 || out.loans.contains(dvd))
             continue;
-        out.loans.insert(dvd, {CsvValues::exportText(loan.loanName()), values.date(loan.loanDate()),
-                               CsvValues::exportText(loan.loanNotes())});
+        out.loans.insert(dvd, {CsvValues::exportText(loan.loanName()).toUtf8(), values.date(loan.loanDate()),
+                               CsvValues::exportText(loan.loanNotes()).toUtf8()});
     }
 }
 
@@ -463,8 +564,9 @@ bool exported(const ExportData& all, int folderId, const CsvExportOptions& optio
     return true;
 }
 
-// Each exported DVD's cells, in table order, handed to `take` with everything read before them.
-using DvdSink = std::function<void(ExportData&, DvdCells&&)>;
+// Each exported DVD's cells, in table order, handed to `take` with everything read before them while
+// the DVD's record is current.
+using DvdSink = std::function<void(ExportData&, DvdCells&)>;
 
 void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& options, ValueTexts& values,
               const CsvExporter::Progress& progress, const DvdSink& take)
@@ -496,30 +598,33 @@ void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& opt
         d.id = r.integer(id);
         d.folderId = folderId;
         d.storedDiscs = r.integer(discs);
-        d.storedDiscsText = QString::number(d.storedDiscs);
-        d.title = CsvValues::exportText(r.text(title));
-        d.sortName = CsvValues::exportText(r.text(sortName));
-        d.edition = c[0].pair(r, edition, editionLocal);
-        d.released = c[1].text(r, released);
-        d.genre = c[2].pair(r, genre, genreLocal);
-        d.barcode = CsvValues::exportText(r.text(barcode));
-        d.rating = c[3].pair(r, rating, ratingLocal);
-        d.caseName = c[4].pair(r, caseName, caseLocal);
-        d.description = CsvValues::exportText(r.text(notes));
-        d.studio = c[5].pair(r, studio, studioLocal);
-        d.distributor = c[6].pair(r, distributor, distributorLocal);
-        d.region = c[7].text(r, region);
-        d.country = c[8].pair(r, country, countryLocal);
-        d.url = CsvValues::exportText(r.text(url));
-        d.awards = c[9].text(r, awards);
-        d.easterEggs = c[10].text(r, easterEggs);
+        d.storedDiscsText.set(d.storedDiscs);
+        d.title = r.bytes(title);
+        d.sortName = r.bytes(sortName);
+        d.edition = view(c[0].pair(r, edition, editionLocal));
+        d.released = view(c[1].text(r, released));
+        d.genre = view(c[2].pair(r, genre, genreLocal));
+        d.barcode = r.bytes(barcode);
+        d.rating = view(c[3].pair(r, rating, ratingLocal));
+        d.caseName = view(c[4].pair(r, caseName, caseLocal));
+        d.description = r.bytes(notes);
+        d.studio = view(c[5].pair(r, studio, studioLocal));
+        d.distributor = view(c[6].pair(r, distributor, distributorLocal));
+        d.region = view(c[7].text(r, region));
+        d.country = view(c[8].pair(r, country, countryLocal));
+        d.url = r.bytes(url);
+        d.awards = view(c[9].text(r, awards));
+        d.easterEggs = view(c[10].text(r, easterEggs));
         const double score = r.real(review);
-        d.review = score >= 0 && score <= 10 ? values.decimal(score) : QString();
-        d.additionalNotes = CsvValues::exportText(r.text(additionalNotes));
+        if (score >= 0 && score <= 10)
+            d.review = values.decimal(score);
+        d.additionalNotes = r.bytes(additionalNotes);
         d.rrpPrice = values.decimal(r.real(rrpPrice));
-        d.rrpCurrency = out.currencies.value(r.integer(rrpCurrency));
+        const auto currency = out.currencies.constFind(r.integer(rrpCurrency));
+        if (currency != out.currencies.cend())
+            d.rrpCurrency = view(*currency);
         d.rrpRate = values.decimal(r.real(rrpRate));
-        take(out, std::move(d));
+        take(out, d);
     }
 }
 
@@ -536,7 +641,7 @@ void linkDvd(const ExportData& all, DvdCells& d)
     const auto discs = all.discs.constFind(d.id);
     d.discs = discs == all.discs.cend() ? nullptr : &*discs;
     const int rows = d.discs ? static_cast<int>(d.discs->size()) : 0;
-    d.discRowsText = QString::number(rows);
+    d.discRowsText.set(rows);
     d.blocks = blocksOf(d.storedDiscs, rows);
     const auto p = all.purchases.constFind(d.id);
     d.purchase = p == all.purchases.cend() ? nullptr : &*p;
@@ -544,18 +649,7 @@ void linkDvd(const ExportData& all, DvdCells& d)
     d.loan = l == all.loans.cend() ? nullptr : &*l;
 }
 
-// Links every DVD; returns D, the most disc blocks of any.
-int linkDvds(ExportData& all)
-{
-    int blocks = 0;
-    for (DvdCells& d : all.dvds) {
-        linkDvd(all, d);
-        blocks = std::max(blocks, d.blocks);
-    }
-    return blocks;
-}
-
-// D worked out before the DVDs are read, from the three fields it depends on (as linkDvds gives it).
+// D worked out before the DVDs are read, from the three fields it depends on (as linkDvd gives each DVD).
 int blocksBeforeReading(CollectionData& data, const ExportData& all, const CsvExportOptions& options)
 {
     auto t = ownCursor(data, data.ttDVD);
@@ -596,14 +690,13 @@ void dvdCells(const DvdCells& d, const CsvFieldSet& fields, int blocks, Add&& ad
     for (const Column& c : leadingColumns())
         if (fields.has(c.field))
             add(c.value(d), c.quoted);
-    static const QString empty;
     for (int k = 0; k < blocks; ++k) {
         const bool filled = k < d.blocks && d.discs && k < static_cast<int>(d.discs->size());
         if (!filled && emptyBlock())
             continue;
         for (const DiscColumn& c : discColumns())
             if (fields.has(c.field))
-                add(filled ? d.discs->at(static_cast<std::size_t>(k)).*c.value : empty, false);
+                add(filled ? Cell{view(d.discs->at(static_cast<std::size_t>(k)).*c.value)} : Cell{}, false);
     }
     for (const Column& c : trailingColumns())
         if (fields.has(c.field))
@@ -613,7 +706,7 @@ void dvdCells(const DvdCells& d, const CsvFieldSet& fields, int blocks, Add&& ad
 CsvRecord dvdRecord(const DvdCells& d, const CsvFieldSet& fields, int blocks)
 {
     CsvRecord r;
-    dvdCells(d, fields, blocks, [&r](const QString& cell, bool quoted) { r.add(cell, quoted); }, [] { return false; });
+    dvdCells(d, fields, blocks, [&r](Cell cell, bool quoted) { r.add(cellText(cell), quoted); }, [] { return false; });
     return r;
 }
 
@@ -624,11 +717,10 @@ bool sortsBefore(const QString& x, const QString& y)
     return c != 0 ? c < 0 : x.compare(y, Qt::CaseSensitive) < 0;
 }
 
-// Reads everything the export needs. The DVDs go to `take`, or into `dvds` when there is none;
-// `beforeDvds` runs first, once the folders, discs, purchases and loans are read.
-ExportData readAll(CollectionData& data, const CsvExportOptions& given, const CsvExporter::Progress& progress,
-                   const std::function<void(ExportData&, const CsvExportOptions&)>& beforeDvds = {},
-                   const DvdSink& take = {})
+// Reads everything the export needs. The DVDs go to `take`; `beforeDvds` runs first, once the
+// folders, discs, purchases and loans are read.
+void readAll(CollectionData& data, const CsvExportOptions& given, const CsvExporter::Progress& progress,
+             const std::function<void(ExportData&, const CsvExportOptions&)>& beforeDvds, const DvdSink& take)
 {
     // Numbers are written without group separators: set once here, not for every number.
     CsvExportOptions options = given;
@@ -642,12 +734,9 @@ ExportData readAll(CollectionData& data, const CsvExportOptions& given, const Cs
     readDiscs(data, all);
     ValueTexts values(options.locale);
     readPurchasesAndLoans(data, all, values);
-    if (beforeDvds)
-        beforeDvds(all, options);
-    readDvds(data, all, options, values, progress,
-             take ? take : DvdSink([](ExportData& read, DvdCells&& d) { read.dvds.push_back(std::move(d)); }));
+    beforeDvds(all, options);
+    readDvds(data, all, options, values, progress, take);
     lockHolder->endBatch();
-    return all;
 }
 
 // The file's bytes: every line (each ending in CR LF) written once, as UTF-8, into one buffer, and the
@@ -659,6 +748,7 @@ struct FileImage {
 };
 
 // Builds the lines of the file one DVD at a time, as the DVDs are read, while their cells are at hand.
+// Each line is written straight into the file's bytes.
 class LineBuilder {
 public:
     LineBuilder(const CsvExportOptions& options, int blocks)
@@ -666,8 +756,8 @@ public:
     {
         for (const DiscColumn& c : discColumns()) {
             if (options.fields.has(c.field)) {
-                m_emptyBlockText += options.delimiter;
-                m_writer.appendField(m_emptyBlockText, QString(), false);
+                m_emptyBlockText += m_writer.delimiterUtf8();
+                m_writer.appendUtf8Field(m_emptyBlockText, {}, false);
             }
         }
     }
@@ -676,26 +766,26 @@ public:
     {
         Line l;
         l.start = m_body.size();
-        m_line.resize(0);
         bool first = true;
-        const auto add = [&](const QString& cell, bool quoted) {
+        const auto add = [&](Cell cell, bool quoted) {
+            const std::string_view utf8 = cell.stored ? exportUtf8(cell.bytes, m_scratch) : cell.bytes;
             if (first)
-                l.key = cell;
+                l.key = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
             else
-                m_line += m_options.delimiter;
+                m_body += m_writer.delimiterUtf8();
             first = false;
-            m_writer.appendField(m_line, cell, quoted);
+            m_writer.appendUtf8Field(m_body, utf8, quoted);
         };
-        // Most DVDs have fewer discs than the widest: their empty blocks are one text, each cell after
+        // Most DVDs have fewer discs than the widest: their empty blocks are one piece, each cell after
         // its delimiter (so not for a block that would start the line).
         const auto emptyBlock = [&] {
             if (first)
                 return false;
-            m_line += m_emptyBlockText;
+            m_body += m_emptyBlockText;
             return true;
         };
         dvdCells(d, m_options.fields, m_blocks, add, emptyBlock);
-        appendLine();
+        m_body.append("\r\n", 2);
         l.size = m_body.size() - l.start;
         m_lines.push_back(std::move(l));
     }
@@ -707,9 +797,9 @@ public:
     {
         std::stable_sort(m_lines.begin(), m_lines.end(),
                          [](const Line& a, const Line& b) { return sortsBefore(a.key, b.key); });
-        m_line = m_writer.line(headerRecord(m_options.fields, m_blocks));
         const qsizetype headerStart = m_body.size();
-        appendLine();
+        m_body += m_writer.line(headerRecord(m_options.fields, m_blocks)).toUtf8();
+        m_body.append("\r\n", 2);
         FileImage image;
         image.body = std::move(m_body);
         image.lines.reserve(m_lines.size() + 1);
@@ -726,25 +816,12 @@ private:
         qsizetype size = 0;
     };
 
-    void appendLine()
-    {
-        m_line += QLatin1String("\r\n");
-        const qsizetype at = m_body.size();
-        const qsizetype room = m_utf8.requiredSpace(m_line.size());
-        if (m_body.capacity() < at + room)
-            m_body.reserve(std::max<qsizetype>(2 * m_body.capacity(), at + room));
-        m_body.resize(at + room);
-        char* end = m_utf8.appendToBuffer(m_body.data() + at, m_line);
-        m_body.resize(end - m_body.constData());
-    }
-
     const CsvExportOptions m_options;
     const CsvWriter m_writer;
     const int m_blocks;
-    QString m_emptyBlockText;
-    QStringEncoder m_utf8{QStringEncoder::Utf8};
+    QByteArray m_emptyBlockText;
     QByteArray m_body;
-    QString m_line;
+    QByteArray m_scratch;
     std::vector<Line> m_lines;
 };
 
@@ -752,17 +829,18 @@ private:
 
 std::vector<CsvRecord> CsvExporter::records(const CsvExportOptions& options, const Progress& progress)
 {
-    ExportData all = readAll(m_data, options, progress);
-    const int blocks = linkDvds(all);
-
+    int blocks = 0;
     std::vector<CsvRecord> data;
-    data.reserve(all.dvds.size());
-    const int total = static_cast<int>(all.dvds.size());
-    for (int i = 0; i < total; ++i) {
-        if (progress && i % 256 == 0)
-            progress(Phase::Building, i, total);
-        data.push_back(dvdRecord(all.dvds[static_cast<std::size_t>(i)], options.fields, blocks));
-    }
+    const auto beforeDvds = [&](ExportData& all, const CsvExportOptions& used) {
+        blocks = blocksBeforeReading(m_data, all, used);
+    };
+    const auto take = [&](ExportData& read, DvdCells& d) {
+        linkDvd(read, d);
+        data.push_back(dvdRecord(d, options.fields, blocks));
+    };
+    readAll(m_data, options, progress, beforeDvds, take);
+    if (progress)
+        progress(Phase::Building, static_cast<int>(data.size()), static_cast<int>(data.size()));
     std::stable_sort(data.begin(), data.end(), [](const CsvRecord& a, const CsvRecord& b) {
         static const QString none;
         return sortsBefore(a.cells.isEmpty() ? none : a.cells.front(), b.cells.isEmpty() ? none : b.cells.front());
@@ -780,7 +858,7 @@ bool CsvExporter::write(const QString& path, const CsvExportOptions& options, QS
     const auto beforeDvds = [&](ExportData& all, const CsvExportOptions& used) {
         lines.emplace(used, blocksBeforeReading(m_data, all, used));
     };
-    const auto take = [&lines](ExportData& read, DvdCells&& d) {
+    const auto take = [&lines](ExportData& read, DvdCells& d) {
         linkDvd(read, d);
         lines->add(d);
     };

@@ -47,6 +47,44 @@ void CsvWriter::appendField(QString& out, const QString& cell, bool alwaysQuoted
     out += u'"';
 }
 
+void CsvWriter::appendUtf8Field(QByteArray& out, std::string_view cell, bool alwaysQuoted) const
+{
+    if (cell.empty()) {
+        out.append("\"\"", 2);
+        return;
+    }
+    // The characters that matter are ASCII (the delimiter may not be, but UTF-8 never finds one
+    // character inside another), so the bytes are searched as they are.
+    const char first = cell.front();
+    const bool prefix = m_protect && (first == '=' || first == '+' || first == '-' || first == '@');
+    const auto has = [cell](char c) { return cell.find(c) != std::string_view::npos; };
+    const std::string_view delimiter(m_delimiterUtf8.constData(), static_cast<std::size_t>(m_delimiterUtf8.size()));
+    const bool quotes = has('"');
+    const bool quote = alwaysQuoted || (prefix && m_delimiter == u'\'') || cell.find(delimiter) != std::string_view::npos
+                       || has('\r') || has('\n');
+    const auto appendCell = [&out](std::string_view part) { out.append(part.data(), static_cast<qsizetype>(part.size())); };
+    if (!quote && !quotes) {
+        if (prefix)
+            out.append('\'');
+        appendCell(cell);
+        return;
+    }
+    out.append('"');
+    if (prefix)
+        out.append('\'');
+    for (std::size_t at = 0;;) {
+        const std::size_t next = quotes ? cell.find('"', at) : std::string_view::npos;
+        if (next == std::string_view::npos) {
+            appendCell(cell.substr(at));
+            break;
+        }
+        appendCell(cell.substr(at, next + 1 - at));   // up to and with the quote, which is doubled
+        out.append('"');
+        at = next + 1;
+    }
+    out.append('"');
+}
+
 QString CsvWriter::line(const CsvRecord& record) const
 {
     QString out;

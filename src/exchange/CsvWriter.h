@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace shelfwise {
@@ -39,11 +40,18 @@ struct CsvRecord {
 
 class CsvWriter {
 public:
-    CsvWriter(QChar delimiter, bool protectFormulas) : m_delimiter(delimiter), m_protect(protectFormulas) {}
+    CsvWriter(QChar delimiter, bool protectFormulas)
+        : m_delimiter(delimiter), m_delimiterUtf8(QString(delimiter).toUtf8()), m_protect(protectFormulas)
+    {
+    }
 
     QString field(const QString& cell, bool alwaysQuoted) const;
     // Appends the field as field() writes it, without a copy of the cell.
     void appendField(QString& out, const QString& cell, bool alwaysQuoted) const;
+    // Appends the UTF-8 bytes of the field as field() writes it, for a cell given as UTF-8.
+    void appendUtf8Field(QByteArray& out, std::string_view cell, bool alwaysQuoted) const;
+    // The delimiter as UTF-8.
+    const QByteArray& delimiterUtf8() const { return m_delimiterUtf8; }
     QString line(const CsvRecord& record) const;   // without its line break
     QByteArray bytes(const std::vector<CsvRecord>& records) const;
 
@@ -54,6 +62,7 @@ public:
 
 private:
     QChar m_delimiter;
+    QByteArray m_delimiterUtf8;
     bool m_protect;
 };
 
