@@ -80,20 +80,61 @@ std::string_view exportUtf8(std::string_view stored, QByteArray& scratch)
     return view(scratch);
 }
 
-// A cell as a column hands it out: UTF-8, or the stored bytes of a text still to be cleaned up
-// (CsvValues::exportText) on the way out.
+// A cell as a column hands it out: UTF-8, or the stored bytes of a text still to be cleaned up on the
+// way out (CsvValues::exportText), or of a field and its local companion (CsvValues::exportPair).
 struct Cell {
+    enum class Kind : std::uint8_t { Utf8, Stored, StoredPair };
+
     std::string_view bytes;
-    bool stored = false;
+    std::string_view local;   // StoredPair: the local companion's stored bytes
+    Kind kind = Kind::Utf8;
+
+    static Cell utf8(std::string_view bytes) { return {bytes, {}, Kind::Utf8}; }
+    static Cell stored(std::string_view bytes) { return {bytes, {}, Kind::Stored}; }
+    static Cell storedPair(std::string_view bytes, std::string_view local) { return {bytes, local, Kind::StoredPair}; }
 };
 
 // The text of a cell, as the records hold it.
-QString cellText(Cell cell)
+QString cellText(const Cell& cell)
 {
-    if (cell.stored)
-        return CsvValues::exportText(TextCodec::decode(cell.bytes));
+    switch (cell.kind) {
+    case Cell::Kind::Stored: return CsvValues::exportText(TextCodec::decode(cell.bytes));
+    case Cell::Kind::StoredPair:
+        return CsvValues::exportPair(TextCodec::decode(cell.bytes), TextCodec::decode(cell.local));
+    case Cell::Kind::Utf8: break;
+    }
     return QString::fromUtf8(cell.bytes.data(), static_cast<qsizetype>(cell.bytes.size()));
 }
+
+// The UTF-8 of cells, made in buffers of its own that are reused from cell to cell.
+class CellBytes {
+public:
+    // The cell's UTF-8, valid until the next call.
+    std::string_view utf8(const Cell& cell)
+    {
+        switch (cell.kind) {
+        case Cell::Kind::Stored: return exportUtf8(cell.bytes, m_first);
+        case Cell::Kind::StoredPair: {
+            const std::string_view a = exportUtf8(cell.bytes, m_first);
+            if (cell.local.empty())
+                return a;
+            const std::string_view b = exportUtf8(cell.local, m_second);
+            if (a.empty() || b.empty())
+                return a.empty() ? b : a;
+            m_pair.resize(0);
+            m_pair.append(a.data(), static_cast<qsizetype>(a.size()));
+            m_pair.append(", ", 2);
+            m_pair.append(b.data(), static_cast<qsizetype>(b.size()));
+            return view(m_pair);
+        }
+        case Cell::Kind::Utf8: break;
+        }
+        return cell.bytes;
+    }
+
+private:
+    QByteArray m_first, m_second, m_pair;
+};
 
 // A number as its decimal digits, held in place.
 struct Digits {
@@ -227,10 +268,21 @@ std::unique_ptr<tome::Table> ownCursor(CollectionData& data, const tome::Table& 
     return table;
 }
 
-struct DiscCells {
-    QByteArray name, sortName, layers, flipper, format, runtime, year, audio, subtitles, aspect, anamorphic,
-        fullFrame, autoPanScan, panScan, features, notes;
-    QByteArray cast, crew;   // "NAME - ROLE" entries joined by ", "
+// The disc columns, in the order of discColumns().
+enum DiscCell : std::size_t {
+    kDiscName, kDiscSortName, kLayers, kFlipper, kFormat, kRuntime, kYear, kAudio, kSubtitles, kAspect, kAnamorphic,
+    kFullFrame, kAutoPanScan, kPanScan, kFeatures, kNotes, kCast, kCrew, kDiscCells
+};
+// A disc's cells while its record is current.
+using DiscRead = std::array<Cell, kDiscCells>;
+
+// A DVD's discs as the export keeps them once read: each disc's block of the line (the file's
+// bytes, every cell after its delimiter), or, for the records, each disc's cell texts.
+struct DvdDiscs {
+    int rows = 0;
+    std::vector<QByteArray> blocks;
+    std::vector<std::array<QString, kDiscCells>> texts;
+    QString firstCell;   // the first disc's first cell, kept when it may begin the line
 };
 
 struct PurchaseCells {
@@ -247,15 +299,12 @@ struct DvdCells {
     int id = 0;
     int folderId = 0;
     int storedDiscs = 0;
-    // Stored bytes, cleaned up on the way out.
-    std::string_view title, sortName, barcode, description, url, additionalNotes;
-    // UTF-8.
-    std::string_view edition, released, genre, rating, caseName, studio, distributor, region, country, awards,
-        easterEggs, rrpCurrency;
+    Cell title, sortName, barcode, description, url, additionalNotes, edition, released, genre, rating, caseName,
+        studio, distributor, region, country, awards, easterEggs, rrpCurrency;
     QByteArray review, rrpPrice, rrpRate;
     Digits storedDiscsText;   // the stored disc count
     Digits discRowsText;      // the number of disc rows (set with `discs`)
-    const std::vector<DiscCells>* discs = nullptr;
+    const DvdDiscs* discs = nullptr;
     const PurchaseCells* purchase = nullptr;
     const LoanCells* loan = nullptr;
     int blocks = 0;   // the disc blocks this DVD fills
@@ -264,40 +313,34 @@ struct DvdCells {
 // A column's cell of a DVD, read in place: no text is copied on the way to the line.
 using DvdCell = Cell (*)(const DvdCells&);
 
-template <std::string_view DvdCells::*Member>
-Cell storedCell(const DvdCells& d)
+template <Cell DvdCells::*Member>
+Cell dvdCell(const DvdCells& d)
 {
-    return {d.*Member, true};
-}
-
-template <std::string_view DvdCells::*Member>
-Cell utf8Cell(const DvdCells& d)
-{
-    return {d.*Member};
+    return d.*Member;
 }
 
 template <QByteArray DvdCells::*Member>
 Cell ownCell(const DvdCells& d)
 {
-    return {view(d.*Member)};
+    return Cell::utf8(view(d.*Member));
 }
 
 template <Digits DvdCells::*Member>
 Cell digitsCell(const DvdCells& d)
 {
-    return {(d.*Member).view()};
+    return Cell::utf8((d.*Member).view());
 }
 
 template <QByteArray PurchaseCells::*Member>
 Cell purchaseCell(const DvdCells& d)
 {
-    return d.purchase ? Cell{view(d.purchase->*Member)} : Cell{};
+    return d.purchase ? Cell::utf8(view(d.purchase->*Member)) : Cell{};
 }
 
 template <QByteArray LoanCells::*Member>
 Cell loanCell(const DvdCells& d)
 {
-    return d.loan ? Cell{view(d.loan->*Member)} : Cell{};
+    return d.loan ? Cell::utf8(view(d.loan->*Member)) : Cell{};
 }
 
 struct Column {
@@ -310,32 +353,31 @@ struct Column {
 struct DiscColumn {
     CsvField field;
     QString suffix;
-    QByteArray DiscCells::*value;
 };
 
 const std::vector<Column>& leadingColumns()
 {
     using F = CsvField;
     static const std::vector<Column> columns = {
-        {F::Title, QStringLiteral("Title"), false, storedCell<&DvdCells::title>},
-        {F::SortName, QStringLiteral("Sort Name"), false, storedCell<&DvdCells::sortName>},
-        {F::Edition, QStringLiteral("Edition"), false, utf8Cell<&DvdCells::edition>},
-        {F::DvdReleased, QStringLiteral("DVD Released"), true, utf8Cell<&DvdCells::released>},
+        {F::Title, QStringLiteral("Title"), false, dvdCell<&DvdCells::title>},
+        {F::SortName, QStringLiteral("Sort Name"), false, dvdCell<&DvdCells::sortName>},
+        {F::Edition, QStringLiteral("Edition"), false, dvdCell<&DvdCells::edition>},
+        {F::DvdReleased, QStringLiteral("DVD Released"), true, dvdCell<&DvdCells::released>},
         {F::NumberOfDiscs, QStringLiteral("Number of Discs"), true, digitsCell<&DvdCells::storedDiscsText>},
-        {F::Genre, QStringLiteral("Genre"), false, utf8Cell<&DvdCells::genre>},
-        {F::Barcode, QStringLiteral("Barcode"), true, storedCell<&DvdCells::barcode>},
-        {F::Rating, QStringLiteral("Rating"), false, utf8Cell<&DvdCells::rating>},
-        {F::Case, QStringLiteral("Case"), false, utf8Cell<&DvdCells::caseName>},
-        {F::Description, QStringLiteral("Description"), false, storedCell<&DvdCells::description>},
-        {F::Studio, QStringLiteral("Studio"), false, utf8Cell<&DvdCells::studio>},
-        {F::Distributor, QStringLiteral("Distributor"), false, utf8Cell<&DvdCells::distributor>},
-        {F::Region, QStringLiteral("Region"), false, utf8Cell<&DvdCells::region>},
-        {F::RegionCountry, QStringLiteral("Region Country"), false, utf8Cell<&DvdCells::country>},
-        {F::WebLinks, QStringLiteral("Web Links"), false, storedCell<&DvdCells::url>},
-        {F::Awards, QStringLiteral("Awards"), false, utf8Cell<&DvdCells::awards>},
-        {F::EasterEggs, QStringLiteral("Easter Eggs"), false, utf8Cell<&DvdCells::easterEggs>},
+        {F::Genre, QStringLiteral("Genre"), false, dvdCell<&DvdCells::genre>},
+        {F::Barcode, QStringLiteral("Barcode"), true, dvdCell<&DvdCells::barcode>},
+        {F::Rating, QStringLiteral("Rating"), false, dvdCell<&DvdCells::rating>},
+        {F::Case, QStringLiteral("Case"), false, dvdCell<&DvdCells::caseName>},
+        {F::Description, QStringLiteral("Description"), false, dvdCell<&DvdCells::description>},
+        {F::Studio, QStringLiteral("Studio"), false, dvdCell<&DvdCells::studio>},
+        {F::Distributor, QStringLiteral("Distributor"), false, dvdCell<&DvdCells::distributor>},
+        {F::Region, QStringLiteral("Region"), false, dvdCell<&DvdCells::region>},
+        {F::RegionCountry, QStringLiteral("Region Country"), false, dvdCell<&DvdCells::country>},
+        {F::WebLinks, QStringLiteral("Web Links"), false, dvdCell<&DvdCells::url>},
+        {F::Awards, QStringLiteral("Awards"), false, dvdCell<&DvdCells::awards>},
+        {F::EasterEggs, QStringLiteral("Easter Eggs"), false, dvdCell<&DvdCells::easterEggs>},
         {F::MyReview, QStringLiteral("My Review"), false, ownCell<&DvdCells::review>},
-        {F::AdditionalNotes, QStringLiteral("Additional Notes"), false, storedCell<&DvdCells::additionalNotes>},
+        {F::AdditionalNotes, QStringLiteral("Additional Notes"), false, dvdCell<&DvdCells::additionalNotes>},
         {F::NumberOfDiscs, QStringLiteral("Number of Discs"), false, digitsCell<&DvdCells::discRowsText>},
     };
     return columns;
@@ -346,7 +388,7 @@ const std::vector<Column>& trailingColumns()
     using F = CsvField;
     static const std::vector<Column> columns = {
         {F::RrpPrice, QStringLiteral("Rec Retail Price"), false, ownCell<&DvdCells::rrpPrice>},
-        {F::RrpCurrency, QStringLiteral("Rec Retail Currency"), false, utf8Cell<&DvdCells::rrpCurrency>},
+        {F::RrpCurrency, QStringLiteral("Rec Retail Currency"), false, dvdCell<&DvdCells::rrpCurrency>},
         {F::RrpExchange, QStringLiteral("Rec Retail Exchange"), false, ownCell<&DvdCells::rrpRate>},
         {F::StorePurchased, QStringLiteral("Store Purchased"), false, purchaseCell<&PurchaseCells::store>},
         {F::PricePaid, QStringLiteral("Price Paid"), false, purchaseCell<&PurchaseCells::price>},
@@ -369,24 +411,24 @@ const std::vector<DiscColumn>& discColumns()
 {
     using F = CsvField;
     static const std::vector<DiscColumn> columns = {
-        {F::DiscName, QStringLiteral(" Name"), &DiscCells::name},
-        {F::DiscSortName, QStringLiteral(" Sort Name"), &DiscCells::sortName},
-        {F::Layers, QStringLiteral(" Layers"), &DiscCells::layers},
-        {F::Flipper, QStringLiteral(" Flipper"), &DiscCells::flipper},
-        {F::Format, QStringLiteral(" Format"), &DiscCells::format},
-        {F::Runtime, QStringLiteral(" Runtime (mins)"), &DiscCells::runtime},
-        {F::MovieReleased, QStringLiteral(" Movie Released"), &DiscCells::year},
-        {F::Audio, QStringLiteral(" Audio"), &DiscCells::audio},
-        {F::Subtitles, QStringLiteral(" Subtitles"), &DiscCells::subtitles},
-        {F::Aspect, QStringLiteral(" Aspect Ratio"), &DiscCells::aspect},
-        {F::Anamorphic, QStringLiteral(" Anamorphic"), &DiscCells::anamorphic},
-        {F::FullFrame, QStringLiteral(" Full Frame"), &DiscCells::fullFrame},
-        {F::AutoPanScan, QStringLiteral(" Auto PanScan"), &DiscCells::autoPanScan},
-        {F::PanScan, QStringLiteral(" PanScan"), &DiscCells::panScan},
-        {F::Features, QStringLiteral(" Features"), &DiscCells::features},
-        {F::Notes, QStringLiteral(" Notes"), &DiscCells::notes},
-        {F::Cast, QStringLiteral(" Cast"), &DiscCells::cast},
-        {F::Crew, QStringLiteral(" Crew"), &DiscCells::crew},
+        {F::DiscName, QStringLiteral(" Name")},
+        {F::DiscSortName, QStringLiteral(" Sort Name")},
+        {F::Layers, QStringLiteral(" Layers")},
+        {F::Flipper, QStringLiteral(" Flipper")},
+        {F::Format, QStringLiteral(" Format")},
+        {F::Runtime, QStringLiteral(" Runtime (mins)")},
+        {F::MovieReleased, QStringLiteral(" Movie Released")},
+        {F::Audio, QStringLiteral(" Audio")},
+        {F::Subtitles, QStringLiteral(" Subtitles")},
+        {F::Aspect, QStringLiteral(" Aspect Ratio")},
+        {F::Anamorphic, QStringLiteral(" Anamorphic")},
+        {F::FullFrame, QStringLiteral(" Full Frame")},
+        {F::AutoPanScan, QStringLiteral(" Auto PanScan")},
+        {F::PanScan, QStringLiteral(" PanScan")},
+        {F::Features, QStringLiteral(" Features")},
+        {F::Notes, QStringLiteral(" Notes")},
+        {F::Cast, QStringLiteral(" Cast")},
+        {F::Crew, QStringLiteral(" Crew")},
     };
     return columns;
 }
@@ -418,7 +460,7 @@ struct ExportData {
     };
     QHash<int, Folder> folders;
     QHash<int, QByteArray> currencies;   // UTF-8
-    QHash<int, std::vector<DiscCells>> discs;   // by DVD_ID, in table order
+    QHash<int, DvdDiscs> discs;                 // by DVD_ID, in table order
     QHash<int, PurchaseCells> purchases;        // the first of each DVD
     QHash<int, LoanCells> loans;
 
@@ -449,9 +491,14 @@ void readFolders(CollectionData& data, ExportData& out)
         out.currencies.insert(currency.currencyId(), currency.notation().toUtf8());
 }
 
-void readDiscs(CollectionData& data, ExportData& out)
+// Each disc's cells, in table order, handed to `take` with the DVD's discs read before it while the
+// disc's record is current.
+using DiscSink = std::function<void(DvdDiscs&, const DiscRead&)>;
+
+void readDiscs(CollectionData& data, ExportData& out, const CsvFieldSet& fields, const DiscSink& take)
 {
     QHash<int, std::pair<PeopleList, PeopleList>> people;   // by DISC_ID: cast, crew
+    const bool withPeople = fields.has(CsvField::Cast) || fields.has(CsvField::Crew);
     auto p = ownCursor(data, data.ttCastCrew);
     const FieldReader person(*p);
     const int personDisc = person.at(CastCrewRow::kDiscId), personCrew = person.at(CastCrewRow::kCrew),
@@ -460,7 +507,7 @@ void readDiscs(CollectionData& data, ExportData& out)
     // (the pointer is taken again after every insert, which may move the hash's entries).
     int lastDisc = 0;
     std::pair<PeopleList, PeopleList>* lists = nullptr;
-    for (p->first(); !p->eof(); p->next()) {
+    for (p->first(); withPeople && !p->eof(); p->next()) {
         const int disc = person.integer(personDisc);
         if (!lists || disc != lastDisc) {
             lists = &people[disc];
@@ -481,31 +528,42 @@ void readDiscs(CollectionData& data, ExportData& out)
               fullFrame = r.at(D::kAspectFullFrame), autoPanScan = r.at(D::kAspectAutoPanScan),
               panScan = r.at(D::kAspectPanScan), features = r.at(D::kStandardFeatures),
               featuresLocal = r.at(D::kStandardFeaturesLocal), notes = r.at(D::kFeatureNotes);
-    std::array<RepeatedCells, 11> c;
+    // Only the exported fields are read.
+    const auto stored = [&](CsvField f, int index) { return fields.has(f) ? Cell::stored(r.bytes(index)) : Cell{}; };
+    const auto pair = [&](CsvField f, int index, int local) {
+        return fields.has(f) ? Cell::storedPair(r.bytes(index), r.bytes(local)) : Cell{};
+    };
+    const auto flag = [&](CsvField f, int index) { return fields.has(f) ? Cell::utf8(view(yesNo(r.flag(index)))) : Cell{}; };
+    using F = CsvField;
+    DiscRead d;
     for (t->first(); !t->eof(); t->next()) {
-        DiscCells d;
-        d.name = c[0].text(r, name);
-        d.sortName = c[1].text(r, sortName);
-        d.layers = c[2].text(r, layers);
-        d.flipper = yesNo(r.flag(flipper));
-        d.format = c[3].text(r, format);
-        d.runtime = c[4].text(r, runtime);
-        d.year = c[5].text(r, year);
-        d.audio = c[6].pair(r, audio, audioLocal);
-        d.subtitles = c[7].pair(r, subtitles, subtitlesLocal);
-        d.aspect = c[8].pair(r, aspect, aspectLocal);
-        d.anamorphic = yesNo(r.flag(anamorphic));
-        d.fullFrame = yesNo(r.flag(fullFrame));
-        d.autoPanScan = yesNo(r.flag(autoPanScan));
-        d.panScan = yesNo(r.flag(panScan));
-        d.features = c[9].pair(r, features, featuresLocal);
-        d.notes = c[10].text(r, notes);
-        const auto it = people.constFind(r.integer(id));
-        if (it != people.cend()) {
-            d.cast = it->first.text;
-            d.crew = it->second.text;
+        d[kDiscName] = stored(F::DiscName, name);
+        d[kDiscSortName] = stored(F::DiscSortName, sortName);
+        d[kLayers] = stored(F::Layers, layers);
+        d[kFlipper] = flag(F::Flipper, flipper);
+        d[kFormat] = stored(F::Format, format);
+        d[kRuntime] = stored(F::Runtime, runtime);
+        d[kYear] = stored(F::MovieReleased, year);
+        d[kAudio] = pair(F::Audio, audio, audioLocal);
+        d[kSubtitles] = pair(F::Subtitles, subtitles, subtitlesLocal);
+        d[kAspect] = pair(F::Aspect, aspect, aspectLocal);
+        d[kAnamorphic] = flag(F::Anamorphic, anamorphic);
+        d[kFullFrame] = flag(F::FullFrame, fullFrame);
+        d[kAutoPanScan] = flag(F::AutoPanScan, autoPanScan);
+        d[kPanScan] = flag(F::PanScan, panScan);
+        d[kFeatures] = pair(F::Features, features, featuresLocal);
+        d[kNotes] = stored(F::Notes, notes);
+        d[kCast] = d[kCrew] = Cell{};
+        if (withPeople) {
+            const auto it = people.constFind(r.integer(id));
+            if (it != people.cend()) {
+                d[kCast] = Cell::utf8(view(it->first.text));
+                d[kCrew] = Cell::utf8(view(it->second.text));
+            }
         }
-        out.discs[r.integer(dvd)].push_back(std::move(d));
+        DvdDiscs& discs = out.discs[r.integer(dvd)];
+        take(discs, d);
+        ++discs.rows;
     }
 }
 
@@ -587,7 +645,13 @@ void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& opt
               rrpCurrency = r.at(R::kRrpCurrency), rrpRate = r.at(R::kRrpRate);
     const int total = t->recordCount();
     int done = 0;
-    std::array<RepeatedCells, 11> c;
+    // Only the exported fields are read.
+    const CsvFieldSet& fields = options.fields;
+    const auto stored = [&](CsvField f, int index) { return fields.has(f) ? Cell::stored(r.bytes(index)) : Cell{}; };
+    const auto pair = [&](CsvField f, int index, int local) {
+        return fields.has(f) ? Cell::storedPair(r.bytes(index), r.bytes(local)) : Cell{};
+    };
+    using F = CsvField;
     for (t->first(); !t->eof(); t->next(), ++done) {
         if (progress && done % 256 == 0)
             progress(CsvExporter::Phase::Reading, done, total);
@@ -599,31 +663,37 @@ void readDvds(CollectionData& data, ExportData& out, const CsvExportOptions& opt
         d.folderId = folderId;
         d.storedDiscs = r.integer(discs);
         d.storedDiscsText.set(d.storedDiscs);
-        d.title = r.bytes(title);
-        d.sortName = r.bytes(sortName);
-        d.edition = view(c[0].pair(r, edition, editionLocal));
-        d.released = view(c[1].text(r, released));
-        d.genre = view(c[2].pair(r, genre, genreLocal));
-        d.barcode = r.bytes(barcode);
-        d.rating = view(c[3].pair(r, rating, ratingLocal));
-        d.caseName = view(c[4].pair(r, caseName, caseLocal));
-        d.description = r.bytes(notes);
-        d.studio = view(c[5].pair(r, studio, studioLocal));
-        d.distributor = view(c[6].pair(r, distributor, distributorLocal));
-        d.region = view(c[7].text(r, region));
-        d.country = view(c[8].pair(r, country, countryLocal));
-        d.url = r.bytes(url);
-        d.awards = view(c[9].text(r, awards));
-        d.easterEggs = view(c[10].text(r, easterEggs));
-        const double score = r.real(review);
-        if (score >= 0 && score <= 10)
-            d.review = values.decimal(score);
-        d.additionalNotes = r.bytes(additionalNotes);
-        d.rrpPrice = values.decimal(r.real(rrpPrice));
-        const auto currency = out.currencies.constFind(r.integer(rrpCurrency));
-        if (currency != out.currencies.cend())
-            d.rrpCurrency = view(*currency);
-        d.rrpRate = values.decimal(r.real(rrpRate));
+        d.title = stored(F::Title, title);
+        d.sortName = stored(F::SortName, sortName);
+        d.edition = pair(F::Edition, edition, editionLocal);
+        d.released = stored(F::DvdReleased, released);
+        d.genre = pair(F::Genre, genre, genreLocal);
+        d.barcode = stored(F::Barcode, barcode);
+        d.rating = pair(F::Rating, rating, ratingLocal);
+        d.caseName = pair(F::Case, caseName, caseLocal);
+        d.description = stored(F::Description, notes);
+        d.studio = pair(F::Studio, studio, studioLocal);
+        d.distributor = pair(F::Distributor, distributor, distributorLocal);
+        d.region = stored(F::Region, region);
+        d.country = pair(F::RegionCountry, country, countryLocal);
+        d.url = stored(F::WebLinks, url);
+        d.awards = stored(F::Awards, awards);
+        d.easterEggs = stored(F::EasterEggs, easterEggs);
+        d.additionalNotes = stored(F::AdditionalNotes, additionalNotes);
+        if (fields.has(F::MyReview)) {
+            const double score = r.real(review);
+            if (score >= 0 && score <= 10)
+                d.review = values.decimal(score);
+        }
+        if (fields.has(F::RrpPrice))
+            d.rrpPrice = values.decimal(r.real(rrpPrice));
+        if (fields.has(F::RrpCurrency)) {
+            const auto currency = out.currencies.constFind(r.integer(rrpCurrency));
+            if (currency != out.currencies.cend())
+                d.rrpCurrency = Cell::utf8(view(*currency));
+        }
+        if (fields.has(F::RrpExchange))
+            d.rrpRate = values.decimal(r.real(rrpRate));
         take(out, d);
     }
 }
@@ -640,7 +710,7 @@ void linkDvd(const ExportData& all, DvdCells& d)
 {
     const auto discs = all.discs.constFind(d.id);
     d.discs = discs == all.discs.cend() ? nullptr : &*discs;
-    const int rows = d.discs ? static_cast<int>(d.discs->size()) : 0;
+    const int rows = d.discs ? d.discs->rows : 0;
     d.discRowsText.set(rows);
     d.blocks = blocksOf(d.storedDiscs, rows);
     const auto p = all.purchases.constFind(d.id);
@@ -660,7 +730,7 @@ int blocksBeforeReading(CollectionData& data, const ExportData& all, const CsvEx
         if (!exported(all, r.integer(folder), options))
             continue;
         const auto rows = all.discs.constFind(r.integer(id));
-        blocks = std::max(blocks, blocksOf(r.integer(discs), rows == all.discs.cend() ? 0 : static_cast<int>(rows->size())));
+        blocks = std::max(blocks, blocksOf(r.integer(discs), rows == all.discs.cend() ? 0 : rows->rows));
     }
     return blocks;
 }
@@ -681,32 +751,23 @@ CsvRecord headerRecord(const CsvFieldSet& fields, int blocks)
     return r;
 }
 
-// The cells of a DVD's line in column order, each handed to `add(cell, alwaysQuoted)`. A disc block the
-// DVD leaves empty is first offered whole to `emptyBlock()`, which returns whether it took it; else
-// its empty cells go to `add` one by one.
-template <typename Add, typename EmptyBlock>
-void dvdCells(const DvdCells& d, const CsvFieldSet& fields, int blocks, Add&& add, EmptyBlock&& emptyBlock)
-{
-    for (const Column& c : leadingColumns())
-        if (fields.has(c.field))
-            add(c.value(d), c.quoted);
-    for (int k = 0; k < blocks; ++k) {
-        const bool filled = k < d.blocks && d.discs && k < static_cast<int>(d.discs->size());
-        if (!filled && emptyBlock())
-            continue;
-        for (const DiscColumn& c : discColumns())
-            if (fields.has(c.field))
-                add(filled ? Cell{view(d.discs->at(static_cast<std::size_t>(k)).*c.value)} : Cell{}, false);
-    }
-    for (const Column& c : trailingColumns())
-        if (fields.has(c.field))
-            add(c.value(d), c.quoted);
-}
-
+// A DVD's record: its cells in column order, each disc block of D filled from a disc or left empty.
 CsvRecord dvdRecord(const DvdCells& d, const CsvFieldSet& fields, int blocks)
 {
     CsvRecord r;
-    dvdCells(d, fields, blocks, [&r](Cell cell, bool quoted) { r.add(cellText(cell), quoted); }, [] { return false; });
+    for (const Column& c : leadingColumns())
+        if (fields.has(c.field))
+            r.add(cellText(c.value(d)), c.quoted);
+    for (int k = 0; k < blocks; ++k) {
+        const bool filled = k < d.blocks && d.discs && k < d.discs->rows;
+        const auto& columns = discColumns();
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (fields.has(columns[i].field))
+                r.add(filled ? d.discs->texts[static_cast<std::size_t>(k)][i] : QString());
+    }
+    for (const Column& c : trailingColumns())
+        if (fields.has(c.field))
+            r.add(cellText(c.value(d)), c.quoted);
     return r;
 }
 
@@ -717,10 +778,11 @@ bool sortsBefore(const QString& x, const QString& y)
     return c != 0 ? c < 0 : x.compare(y, Qt::CaseSensitive) < 0;
 }
 
-// Reads everything the export needs. The DVDs go to `take`; `beforeDvds` runs first, once the
-// folders, discs, purchases and loans are read.
+// Reads everything the export needs. The discs go to `takeDisc`, the DVDs to `take`; `beforeDvds`
+// runs first, once the folders, discs, purchases and loans are read.
 void readAll(CollectionData& data, const CsvExportOptions& given, const CsvExporter::Progress& progress,
-             const std::function<void(ExportData&, const CsvExportOptions&)>& beforeDvds, const DvdSink& take)
+             const DiscSink& takeDisc, const std::function<void(ExportData&, const CsvExportOptions&)>& beforeDvds,
+             const DvdSink& take)
 {
     // Numbers are written without group separators: set once here, not for every number.
     CsvExportOptions options = given;
@@ -731,7 +793,7 @@ void readAll(CollectionData& data, const CsvExportOptions& given, const CsvExpor
     lockHolder->beginBatch();
     ExportData all;
     readFolders(data, all);
-    readDiscs(data, all);
+    readDiscs(data, all, options.fields, takeDisc);
     ValueTexts values(options.locale);
     readPurchasesAndLoans(data, all, values);
     beforeDvds(all, options);
@@ -748,18 +810,43 @@ struct FileImage {
 };
 
 // Builds the lines of the file one DVD at a time, as the DVDs are read, while their cells are at hand.
-// Each line is written straight into the file's bytes.
+// Each line is written straight into the file's bytes, every cell after a delimiter; the line's view
+// then starts after the first one. A disc's block is written once, as its disc is read.
 class LineBuilder {
 public:
-    LineBuilder(const CsvExportOptions& options, int blocks)
-        : m_options(options), m_writer(options.delimiter, options.protectFormulas), m_blocks(blocks)
+    explicit LineBuilder(const CsvExportOptions& options)
+        : m_options(options), m_writer(options.delimiter, options.protectFormulas),
+          m_delimiter(m_writer.delimiterUtf8())
     {
         for (const DiscColumn& c : discColumns()) {
             if (options.fields.has(c.field)) {
-                m_emptyBlockText += m_writer.delimiterUtf8();
+                m_emptyBlockText += m_delimiter;
                 m_writer.appendUtf8Field(m_emptyBlockText, {}, false);
+                m_discFields = true;
             }
         }
+        m_leadingFields = std::any_of(leadingColumns().begin(), leadingColumns().end(),
+                                      [&](const Column& c) { return options.fields.has(c.field); });
+    }
+
+    // Called once the disc blocks are known, before the first DVD.
+    void setBlocks(int blocks) { m_blocks = blocks; }
+
+    void addDisc(DvdDiscs& discs, const DiscRead& disc)
+    {
+        QByteArray block;
+        const auto& columns = discColumns();
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (!m_options.fields.has(columns[i].field))
+                continue;
+            const std::string_view utf8 = m_cells.utf8(disc[i]);
+            // The first disc's first cell begins the line when no DVD field comes before it.
+            if (!m_leadingFields && discs.rows == 0 && block.isEmpty())
+                discs.firstCell = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+            block += m_delimiter;
+            m_writer.appendUtf8Field(block, utf8, false);
+        }
+        discs.blocks.push_back(std::move(block));
     }
 
     void add(const DvdCells& d)
@@ -767,25 +854,30 @@ public:
         Line l;
         l.start = m_body.size();
         bool first = true;
-        const auto add = [&](Cell cell, bool quoted) {
-            const std::string_view utf8 = cell.stored ? exportUtf8(cell.bytes, m_scratch) : cell.bytes;
+        const auto add = [&](const Cell& cell, bool quoted) {
+            const std::string_view utf8 = m_cells.utf8(cell);
             if (first)
                 l.key = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-            else
-                m_body += m_writer.delimiterUtf8();
             first = false;
+            m_body += m_delimiter;
             m_writer.appendUtf8Field(m_body, utf8, quoted);
         };
-        // Most DVDs have fewer discs than the widest: their empty blocks are one piece, each cell after
-        // its delimiter (so not for a block that would start the line).
-        const auto emptyBlock = [&] {
+        for (const Column& c : leadingColumns())
+            if (m_options.fields.has(c.field))
+                add(c.value(d), c.quoted);
+        for (int k = 0; k < m_blocks && m_discFields; ++k) {
+            const bool filled = k < d.blocks && d.discs && k < d.discs->rows;
             if (first)
-                return false;
-            m_body += m_emptyBlockText;
-            return true;
-        };
-        dvdCells(d, m_options.fields, m_blocks, add, emptyBlock);
+                l.key = filled ? d.discs->firstCell : QString();
+            first = false;
+            m_body += filled ? d.discs->blocks[static_cast<std::size_t>(k)] : m_emptyBlockText;
+        }
+        for (const Column& c : trailingColumns())
+            if (m_options.fields.has(c.field))
+                add(c.value(d), c.quoted);
         m_body.append("\r\n", 2);
+        if (!first)
+            l.start += m_delimiter.size();   // the line's first cell has no delimiter before it
         l.size = m_body.size() - l.start;
         m_lines.push_back(std::move(l));
     }
@@ -818,10 +910,13 @@ private:
 
     const CsvExportOptions m_options;
     const CsvWriter m_writer;
-    const int m_blocks;
+    const QByteArray m_delimiter;
+    bool m_discFields = false;
+    bool m_leadingFields = false;
+    int m_blocks = 0;
     QByteArray m_emptyBlockText;
     QByteArray m_body;
-    QByteArray m_scratch;
+    CellBytes m_cells;
     std::vector<Line> m_lines;
 };
 
@@ -831,6 +926,12 @@ std::vector<CsvRecord> CsvExporter::records(const CsvExportOptions& options, con
 {
     int blocks = 0;
     std::vector<CsvRecord> data;
+    const auto takeDisc = [](DvdDiscs& discs, const DiscRead& disc) {
+        std::array<QString, kDiscCells> texts;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            texts[i] = cellText(disc[i]);
+        discs.texts.push_back(std::move(texts));
+    };
     const auto beforeDvds = [&](ExportData& all, const CsvExportOptions& used) {
         blocks = blocksBeforeReading(m_data, all, used);
     };
@@ -838,7 +939,7 @@ std::vector<CsvRecord> CsvExporter::records(const CsvExportOptions& options, con
         linkDvd(read, d);
         data.push_back(dvdRecord(d, options.fields, blocks));
     };
-    readAll(m_data, options, progress, beforeDvds, take);
+    readAll(m_data, options, progress, takeDisc, beforeDvds, take);
     if (progress)
         progress(Phase::Building, static_cast<int>(data.size()), static_cast<int>(data.size()));
     std::stable_sort(data.begin(), data.end(), [](const CsvRecord& a, const CsvRecord& b) {
@@ -854,18 +955,19 @@ std::vector<CsvRecord> CsvExporter::records(const CsvExportOptions& options, con
 
 bool CsvExporter::write(const QString& path, const CsvExportOptions& options, QString& error, const Progress& progress)
 {
-    std::optional<LineBuilder> lines;
+    LineBuilder lines(options);
+    const auto takeDisc = [&lines](DvdDiscs& discs, const DiscRead& disc) { lines.addDisc(discs, disc); };
     const auto beforeDvds = [&](ExportData& all, const CsvExportOptions& used) {
-        lines.emplace(used, blocksBeforeReading(m_data, all, used));
+        lines.setBlocks(blocksBeforeReading(m_data, all, used));
     };
     const auto take = [&lines](ExportData& read, DvdCells& d) {
         linkDvd(read, d);
-        lines->add(d);
+        lines.add(d);
     };
-    readAll(m_data, options, progress, beforeDvds, take);
+    readAll(m_data, options, progress, takeDisc, beforeDvds, take);
     if (progress)
-        progress(Phase::Building, lines->count(), lines->count());
-    const FileImage image = lines->finish();
+        progress(Phase::Building, lines.count(), lines.count());
+    const FileImage image = lines.finish();
     if (progress)
         progress(Phase::Writing, 0, 1);
     const bool ok = CsvWriter::writeBytes(path, image.lines, error);
