@@ -146,6 +146,58 @@ TEST(CsvExporter, TheFileHoldsTheRecordsAsTheWriterWritesThem)
     }
 }
 
+// Plain ASCII texts go from the stored record into the file without being decoded; every other text
+// is decoded first. Both must give the cells the records give: trimmed (Unicode spaces too), one "|"
+// dropped at each end and the others made ", ", line breaks removed, then quoted for the delimiter,
+// which may itself be a letter outside ASCII. Each text sits in DVD, disc, purchase and loan fields,
+// and the lines sort by a first cell taken from a DVD, a disc or a loan field.
+TEST(CsvExporter, TextsOfAnyLettersAreCleanedAndQuotedAsTheRecordsSay)
+{
+    const QStringList texts = {
+        QStringLiteral("  padded\t"), QStringLiteral("|Action|Drama|"), QStringLiteral("|"), QStringLiteral("||"),
+        QStringLiteral(" | x | "), QStringLiteral("line\r\nbreak"), QStringLiteral("\r\n"),
+        QStringLiteral("trailing\n "), QStringLiteral("\vvertical\f"), QString(QChar(0x1c)) + QStringLiteral("unit"),
+        QStringLiteral("Caf\u00e9|Cr\u00e8me "), QStringLiteral("\u00a0nbsp\u00a0"), QStringLiteral("\u0141\u00f3d\u017a "),
+        QStringLiteral("\u2003em\u2003"), QStringLiteral("say \"hi\", ok"), QStringLiteral("=SUM(A1)"),
+        QStringLiteral("-5"), QStringLiteral("@x"), QStringLiteral("'quoted"), QStringLiteral("tab\there;semi"),
+        QStringLiteral("\u00a7 sign"), QStringLiteral("\u00e9"), QStringLiteral("a b"), QString()};
+    CsvTestCollection c;
+    ASSERT_TRUE(c.ok);
+    for (const QString& t : texts) {
+        c.add(TestDvd{.title = t,
+                      .edition = t,
+                      .editionLocal = t.isEmpty() ? QString() : QStringLiteral("local ") + t,
+                      .genre = t,
+                      .description = QStringLiteral("about ") + t,
+                      .barcode = t,
+                      .discs = {TestDisc{.name = t, .format = t, .audio = t}, TestDisc{.name = QStringLiteral("x") + t}},
+                      .purchase = test::TestPurchase{.store = t, .notes = t},
+                      .loan = test::TestLoan{.name = t, .notes = t}});
+    }
+    CsvFieldSet discFirst = CsvFieldSet::none();
+    for (CsvField f : {CsvField::DiscName, CsvField::Format, CsvField::Audio, CsvField::StorePurchased})
+        discFirst.set(f);
+    CsvFieldSet loanOnly = CsvFieldSet::none();
+    loanOnly.set(CsvField::LoanedTo);
+    loanOnly.set(CsvField::LoanNotes);
+    for (const CsvFieldSet& fields : {ukOptions().fields, discFirst, loanOnly}) {
+        for (const QChar delimiter : {QChar(u','), QChar(u';'), QChar(u' '), QChar(0x00a7), QChar(0x00e9), QChar(0x2003)}) {
+            for (const bool protect : {false, true}) {
+                CsvExportOptions o = ukOptions();
+                o.fields = fields;
+                o.delimiter = delimiter;
+                o.protectFormulas = protect;
+                QString error;
+                const QString out = c.path(QStringLiteral("letters.csv"));
+                ASSERT_TRUE(CsvExporter(c.data).write(out, o, error)) << error.toStdString();
+                const QByteArray expected = CsvWriter(delimiter, protect).bytes(CsvExporter(c.data).records(o));
+                EXPECT_EQ(CsvTestCollection::fileBytes(out), expected)
+                    << "delimiter " << int(delimiter.unicode()) << " protect " << protect;
+            }
+        }
+    }
+}
+
 // The file works out its disc-block count before it reads the DVDs; it must count only the DVDs it
 // exports. The widest DVDs are left out by the folder lock or the collection/wish-list choice.
 TEST(CsvExporter, TheDiscBlocksFollowTheExportedDvdsOnly)
@@ -298,6 +350,11 @@ TEST_P(CsvWriterField, QuotesAsTheFileFormatSays)
 {
     const QuoteCase& q = GetParam();
     EXPECT_EQ(CsvWriter(u',', q.protect).field(q.cell, q.always), q.written) << q.name;
+    // The same field written from the cell's UTF-8 straight into bytes.
+    QByteArray bytes("x");
+    const QByteArray cell = q.cell.toUtf8();
+    CsvWriter(u',', q.protect).appendUtf8Field(bytes, std::string_view(cell.constData(), static_cast<std::size_t>(cell.size())), q.always);
+    EXPECT_EQ(bytes, "x" + q.written.toUtf8()) << q.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
