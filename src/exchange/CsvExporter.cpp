@@ -19,7 +19,7 @@
 #include <cstring>
 #include <cstdint>
 #include <memory>
-#include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -293,8 +293,8 @@ struct LoanCells {
     QByteArray name, date, notes;
 };
 
-// A DVD's cells, read while its record is current: the views into the record's stored bytes and
-// into the repeated cells last only until the next DVD is read.
+// A DVD's cells, read while its record is current: the views into the record's stored bytes last
+// only until the next DVD is read.
 struct DvdCells {
     int id = 0;
     int folderId = 0;
