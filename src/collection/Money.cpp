@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,22 @@ CentDigits centDigits(double value)
     if (!std::isfinite(value)) {
         out.digits = "000";
         return out;
+    }
+    // Most prices are whole cents. Below 2^45 a double's neighbourhood (its rounding interval) is
+    // narrower than a cent, so when a whole number of cents reads back as the value itself, that
+    // number is the shortest decimal form below, with no digits past the cents to round.
+    const double magnitude = std::fabs(value);
+    if (magnitude < 0x1p45) {
+        const auto cents = static_cast<std::int64_t>(std::nearbyint(magnitude * 100.0));
+        if (static_cast<double>(cents) / 100.0 == magnitude) {
+            std::array<char, 24> buffer{};
+            const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), cents).ptr;
+            const auto length = static_cast<std::size_t>(end - buffer.data());
+            out.digits.assign(length < 3 ? 3 - length : 0, '0');
+            out.digits.append(buffer.data(), length);
+            out.negative = cents != 0 && std::signbit(value);
+            return out;
+        }
     }
     // The shortest fixed form that reads back as the same double: the decimal number it stands for.
     // The largest double has 309 whole digits, the smallest some 330 characters.
@@ -135,6 +152,14 @@ QChar* writeLabelled(QChar* out, const Currency& currency, const CentDigits& amo
 // The number rounded digits stand for.
 double valueOf(CentDigits rounded)
 {
+    // Up to 15 digits the cents are a whole double, and dividing them by 100 rounds the quotient
+    // to the nearest double just as reading the decimal text does.
+    if (rounded.digits.size() <= 15) {
+        std::int64_t cents = 0;
+        std::from_chars(rounded.digits.data(), rounded.digits.data() + rounded.digits.size(), cents);
+        const double result = static_cast<double>(cents) / 100.0;
+        return rounded.negative ? -result : result;
+    }
     // The digits with the point put back before the cents, in place.
     rounded.digits.insert(rounded.digits.size() - 2, 1, '.');
     double result = 0.0;

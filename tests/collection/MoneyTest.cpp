@@ -94,6 +94,38 @@ TEST(AmountText, MatchesPrintfExceptOnTiesWhichGoToTheEvenCent)
     }
 }
 
+// Whole cents read back as themselves at every size a cent can still be told apart; past that a
+// value rounds its shortest decimal, which can be shorter than the nearest whole cent.
+TEST(AmountText, WholeCentsAndValuesPastCentPrecisionFollowTheShortestDecimal)
+{
+    for (const double base : {0.0, 1e3, 1e9, 1e13, 0x1p45 - 1000.0}) {
+        for (int k = -1500; k <= 1500; k += 3) {
+            const double value = (base * 100.0 + k) / 100.0;
+            const QString expected = QString::asprintf("%5.2f", value);
+            ASSERT_EQ(money::amountText(value, kC), expected == QStringLiteral("-0.00") ? QStringLiteral(" 0.00") : expected)
+                << "base = " << base << ", k = " << k;
+            ASSERT_EQ(money::roundToCents(value), value) << "base = " << base << ", k = " << k;
+            // The neighbours of a whole cent are no cents themselves but round to it (while they
+            // lie well within half a cent of it).
+            if (base > 1e9)
+                continue;
+            ASSERT_EQ(money::roundToCents(std::nextafter(value, kInf)), value) << "base = " << base << ", k = " << k;
+            ASSERT_EQ(money::roundToCents(std::nextafter(value, -kInf)), value) << "base = " << base << ", k = " << k;
+        }
+    }
+    const std::pair<double, const char*> large[] = {
+        {0x1p45 - 0.0078125, "35184372088831.99"},    // shortest decimal ...831.992
+        {0x1p45 + 0.0078125, "35184372088832.01"},
+        {0x1p46 + 0.015625, "70368744177664.02"},
+        {0x1p48 + 0.125, "281474976710656.10"},       // shortest ...656.1, nearest cent ...656.12
+        {-(0x1p49 + 0.375), "-562949953421312.40"},   // shortest ...312.4, nearest cent ...312.38
+    };
+    for (const auto& [value, text] : large) {
+        EXPECT_EQ(money::amountText(value, kC), QString::fromLatin1(text)) << text;
+        EXPECT_EQ(money::roundToCents(value), QString::fromLatin1(text).toDouble()) << text;
+    }
+}
+
 // --- Price text and local amount ------------------------------------------------------------------
 
 // The local currency is pounds; dollars' current rate is 2 but prices keep the rate they were
