@@ -13,6 +13,7 @@
 #include "images/ItemImages.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <tuple>
 #include <unordered_map>
@@ -194,38 +195,78 @@ void HtmlRecords::indexRows()
     for (m_dvds.first(); !m_dvds.eof(); m_dvds.next(), ++row)
         m_dvdRow.emplace(int(m_dvds.field(fDvdId).asInt()), row); // the first row of an id, as locate() finds it
 
-    // The cast and crew rows of each disc id, numbered by the order the ids first come.
+    // The cast and crew lines of each disc id, numbered by the order the ids first come. Each line is
+    // made as the walk passes its row: the rows are read once, in file order, and a page only
+    // copies its discs' lists.
     std::unordered_map<int, int> peopleOf; // disc id -> people number
-    std::vector<std::pair<int, int>> people; // (2 * people number + crew, row) in table order
+    struct Line {
+        int key = 0;     // 2 * people number + crew
+        int length = -1; // of its HTML in `lines`; -1 when the row names nobody (left out of the list)
+    };
+    std::vector<Line> people; // in table order
+    QByteArray lines;         // their HTML, one after another
     if (m_disc.uses(HtmlTags::DiscCast) || m_disc.uses(HtmlTags::DiscCrew)) {
         const int fDisc = TableRow::fieldIndex(m_cast, CastCrewRow::kDiscId);
         const int fCrew = TableRow::fieldIndex(m_cast, CastCrewRow::kCrew);
-        m_castName = TableRow::fieldIndex(m_cast, CastCrewRow::kName);
-        m_castRole = TableRow::fieldIndex(m_cast, CastCrewRow::kRole);
+        const int fName = TableRow::fieldIndex(m_cast, CastCrewRow::kName);
+        const int fRole = TableRow::fieldIndex(m_cast, CastCrewRow::kRole);
+        std::string nameScratch, roleScratch;
         people.reserve(std::size_t(m_cast.recordCount()));
+        lines.reserve(qsizetype(m_cast.recordCount()) * 32); // about a line's length
         int lastDisc = 0;
         int lastPeople = -1;
-        row = 1;
-        for (m_cast.first(); !m_cast.eof(); m_cast.next(), ++row) {
+        for (m_cast.first(); !m_cast.eof(); m_cast.next()) {
             const int disc = int(m_cast.field(fDisc).asInt());
             if (lastPeople < 0 || disc != lastDisc) {
                 lastPeople = peopleOf.emplace(disc, int(peopleOf.size())).first->second;
                 lastDisc = disc;
             }
-            people.emplace_back(2 * lastPeople + (m_cast.field(fCrew).asInt() != 0 ? 1 : 0), row);
+            Line line;
+            line.key = 2 * lastPeople + (m_cast.field(fCrew).asInt() != 0 ? 1 : 0);
+            const std::string_view name = stored(m_cast, fName, nameScratch);
+            const std::string_view role = stored(m_cast, fRole, roleScratch);
+            if (!name.empty() || !role.empty()) {
+                const qsizetype before = lines.size();
+                HtmlText::appendStoredCastLine(lines, name, role);
+                line.length = int(lines.size() - before);
+            }
+            people.push_back(line);
         }
     }
-    // Grouped by people number and kind, each group in table order (a counting sort).
-    m_peopleStart.assign(2 * peopleOf.size() + 1, 0);
-    for (const auto& [key, r] : people)
-        ++m_peopleStart[std::size_t(key) + 1];
-    for (std::size_t k = 1; k < m_peopleStart.size(); ++k)
+    // The lines of each people number and kind joined by "<br />", each list in table order, the
+    // lists one after another (a counting sort by bytes).
+    const std::size_t kinds = 2 * peopleOf.size();
+    std::vector<char> begun(kinds, 0); // whether a list has its first line yet
+    m_peopleStart.assign(kinds + 1, 0);
+    for (const Line& line : people) {
+        if (line.length < 0)
+            continue;
+        const std::size_t k = std::size_t(line.key);
+        m_peopleStart[k + 1] += (begun[k] ? kBreakBytes.size() : 0) + line.length;
+        begun[k] = 1;
+    }
+    for (std::size_t k = 1; k <= kinds; ++k)
         m_peopleStart[k] += m_peopleStart[k - 1];
-    m_peopleRows.resize(people.size());
+    m_peopleText.resize(m_peopleStart.back());
     {
-        std::vector<int> next(m_peopleStart.begin(), m_peopleStart.end() - 1);
-        for (const auto& [key, r] : people)
-            m_peopleRows[std::size_t(next[std::size_t(key)]++)] = r;
+        std::fill(begun.begin(), begun.end(), 0);
+        std::vector<qsizetype> next(m_peopleStart.begin(), m_peopleStart.end() - 1);
+        const char* from = lines.constData();
+        char* to = m_peopleText.data();
+        for (const Line& line : people) {
+            if (line.length < 0)
+                continue;
+            const std::size_t k = std::size_t(line.key);
+            qsizetype& at = next[k];
+            if (begun[k]) {
+                std::memcpy(to + at, kBreakBytes.data(), std::size_t(kBreakBytes.size()));
+                at += kBreakBytes.size();
+            }
+            begun[k] = 1;
+            std::memcpy(to + at, from, std::size_t(line.length));
+            at += line.length;
+            from += line.length;
+        }
     }
 
     // The discs of each DVD in table order.
@@ -260,23 +301,12 @@ void HtmlRecords::indexRows()
     m_indexed = true;
 }
 
-void HtmlRecords::appendPeople(QByteArray& out, int people, bool crew)
+void HtmlRecords::appendPeople(QByteArray& out, int people, bool crew) const
 {
     if (people < 0)
         return;
     const std::size_t kind = 2 * std::size_t(people) + (crew ? 1 : 0);
-    bool first = true;
-    for (int i = m_peopleStart[kind]; i < m_peopleStart[kind + 1]; ++i) {
-        moveTo(m_cast, m_peopleRows[std::size_t(i)]);
-        const std::string_view name = stored(m_cast, m_castName, m_castScratch[0]);
-        const std::string_view role = stored(m_cast, m_castRole, m_castScratch[1]);
-        if (name.empty() && role.empty())
-            continue;
-        if (!first)
-            HtmlBytes::append(out, kBreakBytes);
-        first = false;
-        HtmlText::appendStoredCastLine(out, name, role);
-    }
+    HtmlBytes::append(out, QByteArrayView(m_peopleText).sliced(m_peopleStart[kind], m_peopleStart[kind + 1] - m_peopleStart[kind]));
 }
 
 void HtmlRecords::appendDiscs(QByteArray& out, int dvdId)

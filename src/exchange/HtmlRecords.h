@@ -4,12 +4,13 @@
 // It reads through cursors of its own on the collection's tables, so the program's shared cursors
 // keep their rows and filters (the search result's filter on TABLE_DVD does not hide a DVD here).
 // The first time a record is asked for, one walk of each table notes where every row is: the row of
-// each DVD id, the discs of each DVD and the cast and crew rows of each disc, as row numbers in
-// table order. A record then reads its rows by number and writes them straight into the caller's
-// page: a site asks for nearly every disc, a walk costs far less than a filtered lookup per DVD and
-// per disc, and no disc is kept as HTML between pages. The row numbers hold while the site is written:
-// nothing changes the collection meanwhile (the wizard blocks the window below it). The cursors stay
-// on the thread that made them.
+// each DVD id and the discs of each DVD, as row numbers in table order. The walk of the cast and
+// crew table also makes each disc's cast and crew lists as HTML (a few dozen bytes a row), so their
+// many small rows are read once, in file order. A record then reads its rows by number and writes
+// them straight into the caller's page: a site asks for nearly every disc, a walk costs far less
+// than a filtered lookup per DVD and per disc, and no disc is kept as HTML between pages. The row
+// numbers and lists hold while the site is written: nothing changes the collection meanwhile (the
+// wizard blocks the window below it). The cursors stay on the thread that made them.
 //
 // Records are built as UTF-8 straight from the fields' stored bytes, read by position, into the
 // caller's buffer (HtmlText's stored forms): a site of many thousand records makes no QString per
@@ -57,7 +58,7 @@ private:
     // The discs of the current DVD (`dvdId`), each after a "<br />" line.
     void appendDiscs(QByteArray& out, int dvdId);
     // The cast (crew) lines of the disc with people number `people`, joined by "<br />".
-    void appendPeople(QByteArray& out, int people, bool crew);
+    void appendPeople(QByteArray& out, int people, bool crew) const;
 
     const HtmlTemplate& m_dvd;
     const HtmlTemplate& m_disc;
@@ -75,17 +76,15 @@ private:
         int people = -1; // the people number of its disc id, -1 when no cast or crew row names it
     };
     std::vector<DiscRef> m_discRows;
-    // The cast and crew rows of each people number p, in table order: cast rows are
-    // m_peopleRows[m_peopleStart[2p] .. m_peopleStart[2p + 1]), crew rows run on to m_peopleStart[2p + 2].
-    std::vector<int> m_peopleStart;
-    std::vector<int> m_peopleRows;
+    // The cast and crew lists of each people number p as HTML, the lines of each in table order
+    // joined by "<br />": the cast list is m_peopleText[m_peopleStart[2p] .. m_peopleStart[2p + 1]),
+    // the crew list runs on to m_peopleStart[2p + 2].
+    std::vector<qsizetype> m_peopleStart;
+    QByteArray m_peopleText;
     std::array<int, 14> m_discFields{}; // positions in TABLE_DISC of the fields disc.htp shows
-    int m_castName = -1;
-    int m_castRole = -1;
     std::vector<int> m_dvdFields; // positions in TABLE_DVD of the fields dvd.htp shows
     std::string m_scratch;
     std::array<std::string, 14> m_discScratch;
-    std::array<std::string, 2> m_castScratch;
 };
 
 } // namespace shelfwise

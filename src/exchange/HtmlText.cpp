@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
 
 namespace shelfwise {
 
@@ -356,8 +357,41 @@ void HtmlText::appendStoredLinks(QByteArray& out, std::string_view stored)
     }
 }
 
+namespace {
+
+// `text` (ASCII) escaped at `to`, which has room for 6 bytes a byte; the end of what it wrote.
+char* putEscapedAscii(char* to, std::string_view text)
+{
+    for (const char c : text) {
+        if (const char* ref = byteReference(c)) {
+            const std::size_t n = std::strlen(ref);
+            std::memcpy(to, ref, n);
+            to += n;
+        } else {
+            *to++ = c;
+        }
+    }
+    return to;
+}
+
+} // namespace
+
 void HtmlText::appendStoredCastLine(QByteArray& out, std::string_view name, std::string_view role)
 {
+    if (isAscii(name) && isAscii(role)) {
+        // The common line, written in place: room for the longest escape of every byte, then cut
+        // to what was written.
+        const qsizetype start = out.size();
+        out.resize(start + 6 * qsizetype(name.size() + role.size()) + 3);
+        char* to = putEscapedAscii(out.data() + start, name);
+        if (!name.empty() && !role.empty()) {
+            std::memcpy(to, " - ", 3);
+            to += 3;
+        }
+        to = putEscapedAscii(to, role);
+        out.resize(to - out.constData());
+        return;
+    }
     thread_local QByteArray scratch; // kept from line to line: a list of many lines makes it once
     appendEscaped(out, utf8Of(name, scratch));
     if (!name.empty() && !role.empty())
