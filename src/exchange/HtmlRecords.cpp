@@ -91,10 +91,8 @@ static_assert(std::size(kDvdFields) == FDvdFieldCount);
 std::string_view stored(tome::Table& t, int index, std::string& scratch)
 {
     const tome::CursorField f = t.field(index);
-    if (tome::isTextLikeType(f.type())) {
-        if (const std::string_view bytes = f.bytesView(); !bytes.empty())
-            return bytes;
-    }
+    if (tome::isTextLikeType(f.type()))
+        return f.bytesView(); // empty for an empty or null field, as bytes() reads it
     scratch = f.bytes();
     return scratch;
 }

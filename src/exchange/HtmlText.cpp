@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace shelfwise {
@@ -187,6 +188,20 @@ std::string_view asciiListPart(std::string_view text)
     return t;
 }
 
+// What the escapes look for in a byte: kEscaped an HTML special character, kLineBreak a CR or LF,
+// kBar the list separator '|'. One lookup a byte instead of a comparison per character.
+constexpr unsigned char kEscaped = 1, kLineBreak = 2, kBar = 4;
+constexpr std::array<unsigned char, 256> kByteClass = [] {
+    std::array<unsigned char, 256> t{};
+    for (const char c : {'&', '<', '>', '"', '\''})
+        t[static_cast<unsigned char>(c)] = kEscaped;
+    t['\r'] = t['\n'] = kLineBreak;
+    t['|'] = kBar;
+    return t;
+}();
+
+bool isAny(char c, unsigned char classes) { return (kByteClass[static_cast<unsigned char>(c)] & classes) != 0; }
+
 const char* byteReference(char c)
 {
     switch (c) {
@@ -206,9 +221,9 @@ void HtmlText::appendEscaped(QByteArray& out, QByteArrayView utf8)
     // UTF-8 sequences hold no ASCII bytes, so the characters to escape are found byte by byte.
     qsizetype run = 0;
     for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const char* ref = byteReference(utf8[i]);
-        if (!ref)
+        if (!isAny(utf8[i], kEscaped))
             continue;
+        const char* ref = byteReference(utf8[i]);
         HtmlBytes::append(out, utf8.sliced(run, i - run));
         HtmlBytes::append(out, ref);
         run = i + 1;
@@ -237,7 +252,7 @@ void HtmlText::appendStoredCombined(QByteArray& out, std::string_view value, std
         std::size_t run = 0;
         for (std::size_t i = 0; i <= part.size(); ++i) {
             const char c = i < part.size() ? part[i] : '|';
-            if (c != '|' && c != '\r' && c != '\n' && !byteReference(c))
+            if (!isAny(c, kEscaped | kLineBreak | kBar))
                 continue;
             HtmlBytes::append(out, view(part.substr(run, i - run)));
             if (i < part.size()) {
@@ -262,9 +277,9 @@ void HtmlText::appendStoredLines(QByteArray& out, std::string_view stored)
     qsizetype run = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        const char* ref = byteReference(c);
-        if (!ref && c != '\r' && c != '\n')
+        if (!isAny(c, kEscaped | kLineBreak))
             continue;
+        const char* ref = byteReference(c);
         HtmlBytes::append(out, text.sliced(run, i - run));
         if (ref) {
             HtmlBytes::append(out, ref);
@@ -363,13 +378,14 @@ namespace {
 char* putEscapedAscii(char* to, std::string_view text)
 {
     for (const char c : text) {
-        if (const char* ref = byteReference(c)) {
-            const std::size_t n = std::strlen(ref);
-            std::memcpy(to, ref, n);
-            to += n;
-        } else {
+        if (!isAny(c, kEscaped)) {
             *to++ = c;
+            continue;
         }
+        const char* ref = byteReference(c);
+        const std::size_t n = std::strlen(ref);
+        std::memcpy(to, ref, n);
+        to += n;
     }
     return to;
 }
