@@ -13,6 +13,7 @@
 #include "images/ItemImages.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <tuple>
 #include <unordered_map>
@@ -90,22 +91,10 @@ static_assert(std::size(kDvdFields) == FDvdFieldCount);
 std::string_view stored(tome::Table& t, int index, std::string& scratch)
 {
     const tome::CursorField f = t.field(index);
-    if (tome::isTextLikeType(f.type())) {
-        if (const std::string_view bytes = f.bytesView(); !bytes.empty())
-            return bytes;
-    }
+    if (tome::isTextLikeType(f.type()))
+        return f.bytesView(); // empty for an empty or null field, as bytes() reads it
     scratch = f.bytes();
     return scratch;
-}
-
-// Makes row `row` current; a step to the next row as a walk makes it, so the cursor reads ahead
-// (a disc's rows mostly follow each other).
-void moveTo(tome::Table& t, int row)
-{
-    if (!t.eof() && t.recNo() + 1 == row)
-        t.next();
-    else
-        t.setRecNo(row);
 }
 
 const QByteArrayView kBreakBytes("<br />");
@@ -120,64 +109,69 @@ QByteArray HtmlRecords::dvdRecord(int dvdId, const std::array<bool, 4>& images)
     return out;
 }
 
+void HtmlRecords::appendDvdValue(QByteArray& out, int tag)
+{
+    using namespace HtmlTags;
+    // Each value read where its tag stands; a second field read at once gets a scratch of its own.
+    auto field = [this](DvdField f) { return stored(m_dvds, m_dvdFields[std::size_t(f)], m_scratch); };
+    auto pair = [this](DvdField a, DvdField b) {
+        return std::pair(stored(m_dvds, m_dvdFields[std::size_t(a)], m_scratch),
+                         stored(m_dvds, m_dvdFields[std::size_t(b)], m_secondScratch));
+    };
+    switch (tag) {
+    case DvdTitle: HtmlText::appendStoredEscaped(out, field(FTitle)); break;
+    case DvdEdition: {
+        const auto [v, l] = pair(FEdition, FEditionLocal);
+        HtmlText::appendStoredCombined(out, v, l, {});
+        break;
+    }
+    case DvdBarcode: HtmlText::appendStoredEscaped(out, field(FBarcode)); break;
+    case DvdCase: HtmlText::appendStoredEscaped(out, field(FCase)); break;
+    case DvdReleaseDate: HtmlText::appendStoredEscaped(out, field(FReleaseDate)); break;
+    case DvdRating: {
+        const auto [v, l] = pair(FRating, FRatingLocal);
+        HtmlText::appendStoredCombined(out, v, l, {});
+        break;
+    }
+    case DvdStudio: {
+        const auto [v, l] = pair(FStudio, FStudioLocal);
+        HtmlText::appendStoredCombined(out, v, l, kBreakBytes);
+        break;
+    }
+    case DvdRegion: HtmlText::appendStoredCombined(out, field(FRegion), {}, kCommaBytes); break;
+    case DvdDistributor: {
+        const auto [v, l] = pair(FDistributor, FDistributorLocal);
+        HtmlText::appendStoredCombined(out, v, l, kBreakBytes);
+        break;
+    }
+    case DvdGenre: {
+        const auto [v, l] = pair(FGenre, FGenreLocal);
+        HtmlText::appendStoredCombined(out, v, l, kBreakBytes);
+        break;
+    }
+    case DvdDescription: HtmlText::appendStoredLines(out, field(FGeneralNotes)); break;
+    case DvdUrl: HtmlText::appendStoredLinks(out, field(FUrl)); break;
+    default: break;
+    }
+}
+
 void HtmlRecords::appendDvdRecord(QByteArray& out, int dvdId, const std::array<bool, 4>& images)
 {
     using namespace HtmlTags;
-    const tome::Table::ReadHold hold(m_dvds);
-    if (!locateDvd(dvdId))
+    if (!m_indexed)
+        indexRows();
+    const auto found = m_dvdRow.find(dvdId);
+    if (found == m_dvdRow.end())
         return;
-    if (m_dvdFields.empty())
-        for (const char* name : kDvdFields)
-            m_dvdFields.push_back(TableRow::fieldIndex(m_dvds, name));
-    // Each value read where its tag stands; a second field read at once gets a scratch of its own.
-    std::string second;
-    auto field = [this](DvdField f) { return stored(m_dvds, m_dvdFields[std::size_t(f)], m_scratch); };
-    auto pair = [this, &second](DvdField a, DvdField b) {
-        return std::pair(stored(m_dvds, m_dvdFields[std::size_t(a)], m_scratch),
-                         stored(m_dvds, m_dvdFields[std::size_t(b)], second));
-    };
+    const std::size_t values = std::size_t(found->second - 1) * kDvdValues;
+    const QByteArrayView text(m_dvdText);
     m_dvd.appendFilledWith(out, [&](QByteArray& o, int tag) {
-        switch (tag) {
-        case DvdTitle: HtmlText::appendStoredEscaped(o, field(FTitle)); break;
-        case DvdEdition: {
-            const auto [v, l] = pair(FEdition, FEditionLocal);
-            HtmlText::appendStoredCombined(o, v, l, {});
-            break;
-        }
-        case DvdBarcode: HtmlText::appendStoredEscaped(o, field(FBarcode)); break;
-        case DvdCase: HtmlText::appendStoredEscaped(o, field(FCase)); break;
-        case DvdReleaseDate: HtmlText::appendStoredEscaped(o, field(FReleaseDate)); break;
-        case DvdRating: {
-            const auto [v, l] = pair(FRating, FRatingLocal);
-            HtmlText::appendStoredCombined(o, v, l, {});
-            break;
-        }
-        case DvdStudio: {
-            const auto [v, l] = pair(FStudio, FStudioLocal);
-            HtmlText::appendStoredCombined(o, v, l, kBreakBytes);
-            break;
-        }
-        case DvdRegion: HtmlText::appendStoredCombined(o, field(FRegion), {}, kCommaBytes); break;
-        case DvdDistributor: {
-            const auto [v, l] = pair(FDistributor, FDistributorLocal);
-            HtmlText::appendStoredCombined(o, v, l, kBreakBytes);
-            break;
-        }
-        case DvdGenre: {
-            const auto [v, l] = pair(FGenre, FGenreLocal);
-            HtmlText::appendStoredCombined(o, v, l, kBreakBytes);
-            break;
-        }
-        case DvdDescription: HtmlText::appendStoredLines(o, field(FGeneralNotes)); break;
-        case DvdUrl: HtmlText::appendStoredLinks(o, field(FUrl)); break;
-        case DvdImage1:
-        case DvdImage2:
-        case DvdImage3:
-        case DvdImage4:
-            if (images[std::size_t(tag - DvdImage1)])
-                o += imageTag(QStringLiteral("dvd"), tag - DvdImage1, dvdId);
-            break;
-        default: break;
+        if (tag < kDvdValues) {
+            const std::size_t k = values + std::size_t(tag);
+            const qsizetype begin = k == 0 ? 0 : m_dvdValueEnd[k - 1];
+            HtmlBytes::append(o, text.sliced(begin, m_dvdValueEnd[k] - begin));
+        } else if (tag >= DvdImage1 && tag <= DvdImage4 && images[std::size_t(tag - DvdImage1)]) {
+            o += imageTag(QStringLiteral("dvd"), tag - DvdImage1, dvdId);
         }
     });
     appendDiscs(out, dvdId);
@@ -185,58 +179,135 @@ void HtmlRecords::appendDvdRecord(QByteArray& out, int dvdId, const std::array<b
 
 void HtmlRecords::indexRows()
 {
-    // One walk of each table, reading numbers only; every row number is its place in table order.
+    // One walk of each table; every row number is its place in table order.
     const tome::Table::ReadHold hold(m_dvds);
     const int fDvdId = TableRow::fieldIndex(m_dvds, DvdRow::kDvdId);
+    m_dvdFields.clear();
+    for (const char* name : kDvdFields)
+        m_dvdFields.push_back(TableRow::fieldIndex(m_dvds, name));
+    std::array<bool, kDvdValues> dvdUsed{};
+    for (int tag = 0; tag < kDvdValues; ++tag)
+        dvdUsed[std::size_t(tag)] = m_dvd.uses(tag);
     m_dvdRow.clear();
     m_dvdRow.reserve(std::size_t(m_dvds.recordCount()));
+    m_dvdText.clear();
+    m_dvdText.reserve(qsizetype(m_dvds.recordCount()) * 512); // about a DVD's values
+    m_dvdValueEnd.clear();
+    m_dvdValueEnd.reserve(std::size_t(m_dvds.recordCount()) * kDvdValues);
     int row = 1;
-    for (m_dvds.first(); !m_dvds.eof(); m_dvds.next(), ++row)
+    for (m_dvds.first(); !m_dvds.eof(); m_dvds.next(), ++row) {
         m_dvdRow.emplace(int(m_dvds.field(fDvdId).asInt()), row); // the first row of an id, as locate() finds it
+        for (int tag = 0; tag < kDvdValues; ++tag) {
+            if (dvdUsed[std::size_t(tag)])
+                appendDvdValue(m_dvdText, tag);
+            m_dvdValueEnd.push_back(m_dvdText.size());
+        }
+    }
 
-    // The cast and crew rows of each disc id, numbered by the order the ids first come.
+    // The cast and crew lines of each disc id, numbered by the order the ids first come. Each line is
+    // made as the walk passes its row: the rows are read once, in file order, and a page only
+    // copies its discs' lists.
     std::unordered_map<int, int> peopleOf; // disc id -> people number
-    std::vector<std::pair<int, int>> people; // (2 * people number + crew, row) in table order
+    struct Line {
+        int key = 0;     // 2 * people number + crew
+        int length = -1; // of its HTML in `lines`; -1 when the row names nobody (left out of the list)
+    };
+    std::vector<Line> people; // in table order
+    QByteArray lines;         // their HTML, one after another
     if (m_disc.uses(HtmlTags::DiscCast) || m_disc.uses(HtmlTags::DiscCrew)) {
         const int fDisc = TableRow::fieldIndex(m_cast, CastCrewRow::kDiscId);
         const int fCrew = TableRow::fieldIndex(m_cast, CastCrewRow::kCrew);
-        m_castName = TableRow::fieldIndex(m_cast, CastCrewRow::kName);
-        m_castRole = TableRow::fieldIndex(m_cast, CastCrewRow::kRole);
+        const int fName = TableRow::fieldIndex(m_cast, CastCrewRow::kName);
+        const int fRole = TableRow::fieldIndex(m_cast, CastCrewRow::kRole);
+        std::string nameScratch, roleScratch;
         people.reserve(std::size_t(m_cast.recordCount()));
+        lines.reserve(qsizetype(m_cast.recordCount()) * 32); // about a line's length
         int lastDisc = 0;
         int lastPeople = -1;
-        row = 1;
-        for (m_cast.first(); !m_cast.eof(); m_cast.next(), ++row) {
+        for (m_cast.first(); !m_cast.eof(); m_cast.next()) {
             const int disc = int(m_cast.field(fDisc).asInt());
             if (lastPeople < 0 || disc != lastDisc) {
                 lastPeople = peopleOf.emplace(disc, int(peopleOf.size())).first->second;
                 lastDisc = disc;
             }
-            people.emplace_back(2 * lastPeople + (m_cast.field(fCrew).asInt() != 0 ? 1 : 0), row);
+            Line line;
+            line.key = 2 * lastPeople + (m_cast.field(fCrew).asInt() != 0 ? 1 : 0);
+            const std::string_view name = stored(m_cast, fName, nameScratch);
+            const std::string_view role = stored(m_cast, fRole, roleScratch);
+            if (!name.empty() || !role.empty()) {
+                const qsizetype before = lines.size();
+                HtmlText::appendStoredCastLine(lines, name, role);
+                line.length = int(lines.size() - before);
+            }
+            people.push_back(line);
         }
     }
-    // Grouped by people number and kind, each group in table order (a counting sort).
-    m_peopleStart.assign(2 * peopleOf.size() + 1, 0);
-    for (const auto& [key, r] : people)
-        ++m_peopleStart[std::size_t(key) + 1];
-    for (std::size_t k = 1; k < m_peopleStart.size(); ++k)
+    // The lines of each people number and kind joined by "<br />", each list in table order, the
+    // lists one after another (a counting sort by bytes).
+    const std::size_t kinds = 2 * peopleOf.size();
+    std::vector<char> begun(kinds, 0); // whether a list has its first line yet
+    m_peopleStart.assign(kinds + 1, 0);
+    for (const Line& line : people) {
+        if (line.length < 0)
+            continue;
+        const std::size_t k = std::size_t(line.key);
+        m_peopleStart[k + 1] += (begun[k] ? kBreakBytes.size() : 0) + line.length;
+        begun[k] = 1;
+    }
+    for (std::size_t k = 1; k <= kinds; ++k)
         m_peopleStart[k] += m_peopleStart[k - 1];
-    m_peopleRows.resize(people.size());
+    m_peopleText.resize(m_peopleStart.back());
     {
-        std::vector<int> next(m_peopleStart.begin(), m_peopleStart.end() - 1);
-        for (const auto& [key, r] : people)
-            m_peopleRows[std::size_t(next[std::size_t(key)]++)] = r;
+        std::fill(begun.begin(), begun.end(), 0);
+        std::vector<qsizetype> next(m_peopleStart.begin(), m_peopleStart.end() - 1);
+        const char* from = lines.constData();
+        char* to = m_peopleText.data();
+        for (const Line& line : people) {
+            if (line.length < 0)
+                continue;
+            const std::size_t k = std::size_t(line.key);
+            qsizetype& at = next[k];
+            if (begun[k]) {
+                std::memcpy(to + at, kBreakBytes.data(), std::size_t(kBreakBytes.size()));
+                at += kBreakBytes.size();
+            }
+            begun[k] = 1;
+            std::memcpy(to + at, from, std::size_t(line.length));
+            at += line.length;
+            from += line.length;
+        }
     }
 
-    // The discs of each DVD in table order.
+    // The discs of each DVD in table order, and the values of each disc as HTML, made as the walk
+    // passes its row (in file order, where reading costs least).
+    const char* const textFields[] = {DiscRow::kName, DiscRow::kYear, DiscRow::kDiscLayers, DiscRow::kRuntime,
+                                      DiscRow::kFormat, DiscRow::kStandardFeatures, DiscRow::kStandardFeaturesLocal,
+                                      DiscRow::kAspectRatio, DiscRow::kAspectRatioLocal, DiscRow::kAudioTracks,
+                                      DiscRow::kAudioTracksLocal, DiscRow::kSubtitles, DiscRow::kSubtitlesLocal,
+                                      DiscRow::kFeatureNotes};
+    static_assert(std::size(textFields) == std::tuple_size_v<decltype(m_discFields)>);
+    for (std::size_t i = 0; i < m_discFields.size(); ++i)
+        m_discFields[i] = TableRow::fieldIndex(m_discs, textFields[i]);
+    std::array<bool, kDiscValues> used{};
+    for (int tag = 0; tag < kDiscValues; ++tag)
+        used[std::size_t(tag)] = m_disc.uses(tag);
     const int fDiscId = TableRow::fieldIndex(m_discs, DiscRow::kDiscId);
     const int fDiscDvd = TableRow::fieldIndex(m_discs, DiscRow::kDvdId);
     std::vector<std::pair<int, DiscRef>> discs; // (DVD id, disc)
     discs.reserve(std::size_t(m_discs.recordCount()));
-    row = 1;
-    for (m_discs.first(); !m_discs.eof(); m_discs.next(), ++row) {
+    m_discText.clear();
+    m_discText.reserve(qsizetype(m_discs.recordCount()) * 256); // about a disc's values
+    m_discValueEnd.clear();
+    m_discValueEnd.reserve(std::size_t(m_discs.recordCount()) * kDiscValues);
+    int ordinal = 0;
+    for (m_discs.first(); !m_discs.eof(); m_discs.next(), ++ordinal) {
         const auto found = peopleOf.find(int(m_discs.field(fDiscId).asInt()));
-        discs.emplace_back(int(m_discs.field(fDiscDvd).asInt()), DiscRef{row, found == peopleOf.end() ? -1 : found->second});
+        discs.emplace_back(int(m_discs.field(fDiscDvd).asInt()), DiscRef{ordinal, found == peopleOf.end() ? -1 : found->second});
+        for (int tag = 0; tag < kDiscValues; ++tag) {
+            if (used[std::size_t(tag)])
+                appendDiscValue(m_discText, tag);
+            m_discValueEnd.push_back(m_discText.size());
+        }
     }
     std::stable_sort(discs.begin(), discs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     m_discRows.clear();
@@ -248,65 +319,54 @@ void HtmlRecords::indexRows()
         m_discsOf[discs[i].first].second = int(i) + 1;
         m_discRows.push_back(discs[i].second);
     }
-
-    const char* const textFields[] = {DiscRow::kName, DiscRow::kYear, DiscRow::kDiscLayers, DiscRow::kRuntime,
-                                      DiscRow::kFormat, DiscRow::kStandardFeatures, DiscRow::kStandardFeaturesLocal,
-                                      DiscRow::kAspectRatio, DiscRow::kAspectRatioLocal, DiscRow::kAudioTracks,
-                                      DiscRow::kAudioTracksLocal, DiscRow::kSubtitles, DiscRow::kSubtitlesLocal,
-                                      DiscRow::kFeatureNotes};
-    static_assert(std::size(textFields) == std::tuple_size_v<decltype(m_discFields)>);
-    for (std::size_t i = 0; i < m_discFields.size(); ++i)
-        m_discFields[i] = TableRow::fieldIndex(m_discs, textFields[i]);
     m_indexed = true;
 }
 
-void HtmlRecords::appendPeople(QByteArray& out, int people, bool crew)
+void HtmlRecords::appendDiscValue(QByteArray& out, int tag)
+{
+    using namespace HtmlTags;
+    auto field = [this](std::size_t i) { return stored(m_discs, m_discFields[i], m_discScratch[i]); };
+    switch (tag) {
+    case DiscTitle: HtmlText::appendStoredEscaped(out, field(0)); break;
+    case DiscReleased: HtmlText::appendStoredEscaped(out, field(1)); break;
+    case DiscLayers: HtmlText::appendStoredEscaped(out, field(2)); break;
+    case DiscRuntime: HtmlText::appendStoredTrimmed(out, field(3), " minutes"); break;
+    case DiscFormat: HtmlText::appendStoredEscaped(out, field(4)); break;
+    case DiscFeatures: HtmlText::appendStoredCombined(out, field(5), field(6), kBreakBytes); break;
+    case DiscAspect: HtmlText::appendStoredCombined(out, field(7), field(8), kBreakBytes); break;
+    case DiscAudio: HtmlText::appendStoredCombined(out, field(9), field(10), kBreakBytes); break;
+    case DiscSubtitles: HtmlText::appendStoredCombined(out, field(11), field(12), kCommaBytes); break;
+    case DiscNotes: HtmlText::appendStoredLines(out, field(13)); break;
+    default: break;
+    }
+}
+
+void HtmlRecords::appendPeople(QByteArray& out, int people, bool crew) const
 {
     if (people < 0)
         return;
     const std::size_t kind = 2 * std::size_t(people) + (crew ? 1 : 0);
-    bool first = true;
-    for (int i = m_peopleStart[kind]; i < m_peopleStart[kind + 1]; ++i) {
-        moveTo(m_cast, m_peopleRows[std::size_t(i)]);
-        const std::string_view name = stored(m_cast, m_castName, m_castScratch[0]);
-        const std::string_view role = stored(m_cast, m_castRole, m_castScratch[1]);
-        if (name.empty() && role.empty())
-            continue;
-        if (!first)
-            HtmlBytes::append(out, kBreakBytes);
-        first = false;
-        HtmlText::appendStoredCastLine(out, name, role);
-    }
+    HtmlBytes::append(out, QByteArrayView(m_peopleText).sliced(m_peopleStart[kind], m_peopleStart[kind + 1] - m_peopleStart[kind]));
 }
 
-void HtmlRecords::appendDiscs(QByteArray& out, int dvdId)
+void HtmlRecords::appendDiscs(QByteArray& out, int dvdId) const
 {
     using namespace HtmlTags;
     const auto range = m_discsOf.find(dvdId);
     if (range == m_discsOf.end())
         return;
-    std::array<std::string_view, std::tuple_size_v<decltype(m_discFields)>> f;
+    const QByteArrayView text(m_discText);
     for (int d = range->second.first; d < range->second.second; ++d) {
         const DiscRef& disc = m_discRows[std::size_t(d)];
-        moveTo(m_discs, disc.row);
-        for (std::size_t i = 0; i < f.size(); ++i)
-            f[i] = stored(m_discs, m_discFields[i], m_discScratch[i]);
+        const std::size_t values = std::size_t(disc.values) * kDiscValues;
         HtmlBytes::append(out, "\n<br />\n");
         m_disc.appendFilledWith(out, [&](QByteArray& o, int tag) {
-            switch (tag) {
-            case DiscTitle: HtmlText::appendStoredEscaped(o, f[0]); break;
-            case DiscReleased: HtmlText::appendStoredEscaped(o, f[1]); break;
-            case DiscLayers: HtmlText::appendStoredEscaped(o, f[2]); break;
-            case DiscRuntime: HtmlText::appendStoredTrimmed(o, f[3], " minutes"); break;
-            case DiscFormat: HtmlText::appendStoredEscaped(o, f[4]); break;
-            case DiscFeatures: HtmlText::appendStoredCombined(o, f[5], f[6], kBreakBytes); break;
-            case DiscAspect: HtmlText::appendStoredCombined(o, f[7], f[8], kBreakBytes); break;
-            case DiscAudio: HtmlText::appendStoredCombined(o, f[9], f[10], kBreakBytes); break;
-            case DiscSubtitles: HtmlText::appendStoredCombined(o, f[11], f[12], kCommaBytes); break;
-            case DiscNotes: HtmlText::appendStoredLines(o, f[13]); break;
-            case DiscCast: appendPeople(o, disc.people, false); break;
-            case DiscCrew: appendPeople(o, disc.people, true); break;
-            default: break;
+            if (tag < kDiscValues) {
+                const std::size_t k = values + std::size_t(tag);
+                const qsizetype begin = k == 0 ? 0 : m_discValueEnd[k - 1];
+                HtmlBytes::append(o, text.sliced(begin, m_discValueEnd[k] - begin));
+            } else if (tag == DiscCast || tag == DiscCrew) {
+                appendPeople(o, disc.people, tag == DiscCrew);
             }
         });
     }

@@ -4,18 +4,20 @@
 // It reads through cursors of its own on the collection's tables, so the program's shared cursors
 // keep their rows and filters (the search result's filter on TABLE_DVD does not hide a DVD here).
 // The first time a record is asked for, one walk of each table notes where every row is: the row of
-// each DVD id, the discs of each DVD and the cast and crew rows of each disc, as row numbers in
-// table order. A record then reads its rows by number and writes them straight into the caller's
-// page: a site asks for nearly every disc, a walk costs far less than a filtered lookup per DVD and
-// per disc, and no disc is kept as HTML between pages. The row numbers hold while the site is written:
-// nothing changes the collection meanwhile (the wizard blocks the window below it). The cursors stay
-// on the thread that made them.
+// each DVD id and the discs of each DVD. The walks of the disc table and of the cast and crew table
+// also make each disc's values and its cast and crew lists as HTML (a few hundred bytes a disc and
+// a few dozen a cast row, the template's text left out), so those many small rows are read once, in
+// file order, where reading costs least. A record then reads its DVD row by number and writes it
+// and its discs' HTML straight into the caller's page. The row numbers and texts hold while the
+// site is written: nothing changes the collection meanwhile (the wizard blocks the window below
+// it). The cursors stay on the thread that made them.
 //
 // Records are built as UTF-8 straight from the fields' stored bytes, read by position, into the
 // caller's buffer (HtmlText's stored forms): a site of many thousand records makes no QString per
 // field.
 #pragma once
 
+#include "exchange/HtmlTags.h"
 #include "exchange/HtmlTemplate.h"
 
 #include "storage/Table.h"
@@ -54,10 +56,14 @@ public:
 private:
     // Where the DVDs, discs and cast rows are; the walks of the first record.
     void indexRows();
-    // The discs of the current DVD (`dvdId`), each after a "<br />" line.
-    void appendDiscs(QByteArray& out, int dvdId);
+    // The value of dvd.htp's tag `tag` (one of the first kDvdValues) for the current row of m_dvds.
+    void appendDvdValue(QByteArray& out, int tag);
+    // The discs of the DVD `dvdId`, each after a "<br />" line.
+    void appendDiscs(QByteArray& out, int dvdId) const;
+    // The value of disc.htp's tag `tag` (one of the first kDiscValues) for the current row of m_discs.
+    void appendDiscValue(QByteArray& out, int tag);
     // The cast (crew) lines of the disc with people number `people`, joined by "<br />".
-    void appendPeople(QByteArray& out, int people, bool crew);
+    void appendPeople(QByteArray& out, int people, bool crew) const;
 
     const HtmlTemplate& m_dvd;
     const HtmlTemplate& m_disc;
@@ -68,24 +74,33 @@ private:
     tome::Table m_folders;
     bool m_indexed = false;
     std::unordered_map<int, int> m_dvdRow; // DVD id: its row number in m_dvds
+    // The values of dvd.htp's tags but the pictures, for every row of m_dvds as HTML: value t of row
+    // r ends at m_dvdValueEnd[(r - 1) * kDvdValues + t] and starts where the one before ends.
+    static constexpr int kDvdValues = HtmlTags::DvdImage1;
+    QByteArray m_dvdText;
+    std::vector<qsizetype> m_dvdValueEnd;
     // The discs of each DVD in table order: DVD id -> [begin, end) of m_discRows.
     std::unordered_map<int, std::pair<int, int>> m_discsOf;
     struct DiscRef {
-        int row = 0;    // row number in m_discs
+        int values = 0;  // the disc's place in table order: its values in m_discText
         int people = -1; // the people number of its disc id, -1 when no cast or crew row names it
     };
     std::vector<DiscRef> m_discRows;
-    // The cast and crew rows of each people number p, in table order: cast rows are
-    // m_peopleRows[m_peopleStart[2p] .. m_peopleStart[2p + 1]), crew rows run on to m_peopleStart[2p + 2].
-    std::vector<int> m_peopleStart;
-    std::vector<int> m_peopleRows;
+    // The values of disc.htp's tags up to the cast, for every disc as HTML: value t of the disc at
+    // place n ends at m_discValueEnd[n * kDiscValues + t] and starts where the one before ends.
+    static constexpr int kDiscValues = HtmlTags::DiscCast;
+    QByteArray m_discText;
+    std::vector<qsizetype> m_discValueEnd;
+    // The cast and crew lists of each people number p as HTML, the lines of each in table order
+    // joined by "<br />": the cast list is m_peopleText[m_peopleStart[2p] .. m_peopleStart[2p + 1]),
+    // the crew list runs on to m_peopleStart[2p + 2].
+    std::vector<qsizetype> m_peopleStart;
+    QByteArray m_peopleText;
     std::array<int, 14> m_discFields{}; // positions in TABLE_DISC of the fields disc.htp shows
-    int m_castName = -1;
-    int m_castRole = -1;
     std::vector<int> m_dvdFields; // positions in TABLE_DVD of the fields dvd.htp shows
     std::string m_scratch;
+    std::string m_secondScratch;
     std::array<std::string, 14> m_discScratch;
-    std::array<std::string, 2> m_castScratch;
 };
 
 } // namespace shelfwise

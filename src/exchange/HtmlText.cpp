@@ -7,6 +7,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace shelfwise {
 
@@ -186,6 +188,20 @@ std::string_view asciiListPart(std::string_view text)
     return t;
 }
 
+// What the escapes look for in a byte: kEscaped an HTML special character, kLineBreak a CR or LF,
+// kBar the list separator '|'. One lookup a byte instead of a comparison per character.
+constexpr unsigned char kEscaped = 1, kLineBreak = 2, kBar = 4;
+constexpr std::array<unsigned char, 256> kByteClass = [] {
+    std::array<unsigned char, 256> t{};
+    for (const char c : {'&', '<', '>', '"', '\''})
+        t[static_cast<unsigned char>(c)] = kEscaped;
+    t['\r'] = t['\n'] = kLineBreak;
+    t['|'] = kBar;
+    return t;
+}();
+
+bool isAny(char c, unsigned char classes) { return (kByteClass[static_cast<unsigned char>(c)] & classes) != 0; }
+
 const char* byteReference(char c)
 {
     switch (c) {
@@ -205,9 +221,9 @@ void HtmlText::appendEscaped(QByteArray& out, QByteArrayView utf8)
     // UTF-8 sequences hold no ASCII bytes, so the characters to escape are found byte by byte.
     qsizetype run = 0;
     for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const char* ref = byteReference(utf8[i]);
-        if (!ref)
+        if (!isAny(utf8[i], kEscaped))
             continue;
+        const char* ref = byteReference(utf8[i]);
         HtmlBytes::append(out, utf8.sliced(run, i - run));
         HtmlBytes::append(out, ref);
         run = i + 1;
@@ -236,7 +252,7 @@ void HtmlText::appendStoredCombined(QByteArray& out, std::string_view value, std
         std::size_t run = 0;
         for (std::size_t i = 0; i <= part.size(); ++i) {
             const char c = i < part.size() ? part[i] : '|';
-            if (c != '|' && c != '\r' && c != '\n' && !byteReference(c))
+            if (!isAny(c, kEscaped | kLineBreak | kBar))
                 continue;
             HtmlBytes::append(out, view(part.substr(run, i - run)));
             if (i < part.size()) {
@@ -261,9 +277,9 @@ void HtmlText::appendStoredLines(QByteArray& out, std::string_view stored)
     qsizetype run = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        const char* ref = byteReference(c);
-        if (!ref && c != '\r' && c != '\n')
+        if (!isAny(c, kEscaped | kLineBreak))
             continue;
+        const char* ref = byteReference(c);
         HtmlBytes::append(out, text.sliced(run, i - run));
         if (ref) {
             HtmlBytes::append(out, ref);
@@ -356,8 +372,42 @@ void HtmlText::appendStoredLinks(QByteArray& out, std::string_view stored)
     }
 }
 
+namespace {
+
+// `text` (ASCII) escaped at `to`, which has room for 6 bytes a byte; the end of what it wrote.
+char* putEscapedAscii(char* to, std::string_view text)
+{
+    for (const char c : text) {
+        if (!isAny(c, kEscaped)) {
+            *to++ = c;
+            continue;
+        }
+        const char* ref = byteReference(c);
+        const std::size_t n = std::strlen(ref);
+        std::memcpy(to, ref, n);
+        to += n;
+    }
+    return to;
+}
+
+} // namespace
+
 void HtmlText::appendStoredCastLine(QByteArray& out, std::string_view name, std::string_view role)
 {
+    if (isAscii(name) && isAscii(role)) {
+        // The common line, written in place: room for the longest escape of every byte, then cut
+        // to what was written.
+        const qsizetype start = out.size();
+        out.resize(start + 6 * qsizetype(name.size() + role.size()) + 3);
+        char* to = putEscapedAscii(out.data() + start, name);
+        if (!name.empty() && !role.empty()) {
+            std::memcpy(to, " - ", 3);
+            to += 3;
+        }
+        to = putEscapedAscii(to, role);
+        out.resize(to - out.constData());
+        return;
+    }
     thread_local QByteArray scratch; // kept from line to line: a list of many lines makes it once
     appendEscaped(out, utf8Of(name, scratch));
     if (!name.empty() && !role.empty())

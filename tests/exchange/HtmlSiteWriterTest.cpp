@@ -345,6 +345,51 @@ TEST_F(HtmlSiteWriterTest, InterleavedRowsLandOnTheirOwnPages)
     EXPECT_EQ(field(second, QStringLiteral("DISC.CAST")), QStringLiteral("Narrator"));
 }
 
+// Record templates need not name every tag, and may name one twice: each value still lands where
+// its tag stands, on its own record's page, whatever order the rows were added in.
+TEST_F(HtmlSiteWriterTest, RecordTemplatesThatLeaveTagsOutOrRepeatThemGetTheirOwnValues)
+{
+    QTemporaryDir templates;
+    for (const QString& name : QDir(QStringLiteral(SHELFWISE_TEST_DATA "/html-templates")).entryList(QDir::Files))
+        QFile::copy(QStringLiteral(SHELFWISE_TEST_DATA "/html-templates/") + name, QDir(templates.path()).filePath(name));
+    auto write = [&templates](const char* name, const char* text) {
+        QFile f(QDir(templates.path()).filePath(QString::fromLatin1(name)));
+        f.remove();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write("dvd.htp", "<T:#FIELD.DVD.TITLE#|G:#FIELD.DVD.GENRE#|T:#FIELD.DVD.TITLE#>");
+    write("disc.htp", "<N:#FIELD.DISC.NOTES#|C:#FIELD.DISC.CREW#|N:#FIELD.DISC.NOTES#|A:#FIELD.DISC.AUDIO#>");
+
+    const int b = c.addDvd(QStringLiteral("B & title"), 0, [](DvdRow& r) { r.setGenre(QStringLiteral("Crime|Drama")); });
+    const int a = c.addDvd(QStringLiteral("A title"));
+    auto disc = [](const char* notes, const char* audio) {
+        return [notes, audio](DiscRow& d) {
+            d.setFeatureNotes(QString::fromLatin1(notes));
+            d.setAudioTracks(QString::fromLatin1(audio));
+            d.setName(QStringLiteral("never shown"));
+        };
+    };
+    const int b1 = c.addDisc(b, disc("b1\nnotes", "EN"));
+    const int a1 = c.addDisc(a, disc("", "FR|DE"));
+    c.addDisc(b, disc("b2 <notes>", ""));
+    c.addCast(a1, QStringLiteral("Crew A"), QStringLiteral("Director"), true);
+    c.addCast(b1, QStringLiteral("Cast B"), {}, false);
+    c.addCast(b1, QStringLiteral("Crew B"), {}, true);
+
+    HtmlExportOptions o = c.options();
+    o.templatesDir = templates.path();
+    const auto result = run(o);
+    ASSERT_EQ(result.outcome, Outcome::Done) << result.message.toStdString();
+    EXPECT_TRUE(c.page(QStringLiteral("dvd_%1.html").arg(a))
+                    .contains(QLatin1String("<T:A title|G:|T:A title>"
+                                            "\n<br />\n<N:|C:Crew A - Director|N:|A:FR<br />DE>")));
+    EXPECT_TRUE(c.page(QStringLiteral("dvd_%1.html").arg(b))
+                    .contains(QLatin1String("<T:B &amp; title|G:Crime<br />Drama|T:B &amp; title>"
+                                            "\n<br />\n<N:b1<br />notes|C:Crew B|N:b1<br />notes|A:EN>"
+                                            "\n<br />\n<N:b2 &lt;notes&gt;|C:|N:b2 &lt;notes&gt;|A:>")));
+}
+
 TEST_F(HtmlSiteWriterTest, CancelStopsBeforeTheNextItemPage)
 {
     for (int i = 0; i < 6; ++i)
