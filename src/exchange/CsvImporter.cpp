@@ -113,8 +113,10 @@ public:
     int at(const char* field) const { return TableRow::fieldIndex(m_table, field); }
     void text(int index, QStringView value)
     {
-        if (!value.isEmpty())
-            m_table.field(index).setString(TextCodec::encode(value));
+        if (value.isEmpty())
+            return;
+        TextCodec::encodeInto(value, m_bytes);
+        m_table.field(index).setString(m_bytes);
     }
     void integer(int index, int value)
     {
@@ -132,6 +134,7 @@ public:
 
 private:
     tome::Table& m_table;
+    std::string m_bytes;   // the text being set, encoded (keeps its room)
 };
 
 // The positions of the fields the import writes, table by table.

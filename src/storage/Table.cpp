@@ -966,6 +966,20 @@ const Value& Table::fieldValueRef(int index) const
     return buffer.value();
 }
 
+void Table::setFieldText(int index, std::string_view bytes)
+{
+    const FieldEntry& f = fieldDef(index);
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw Error(kNotEditing);
+    if (f.type == FieldType::String && f.size >= 0 && bytes.size() <= sz(f.size) && bytes.find('\0') == std::string_view::npos) {
+        // As setFieldValue() takes such a text: into the buffer's own room.
+        m_buffer[sz(index)].valueToFill().assign(f.type, 0, 0, bytes);
+        m_modified = true;
+        return;
+    }
+    setFieldValue(index, Value::text(bytes));
+}
+
 void Table::setFieldValue(int index, const Value& value)
 {
     const FieldEntry& f = fieldDef(index);
