@@ -971,8 +971,10 @@ void Table::setFieldText(int index, std::string_view bytes)
     const FieldEntry& f = fieldDef(index);
     if (m_state != State::Edit && m_state != State::Insert)
         throw Error(kNotEditing);
-    if (f.type == FieldType::String && f.size >= 0 && bytes.size() <= sz(f.size) && bytes.find('\0') == std::string_view::npos) {
-        // As setFieldValue() takes such a text: into the buffer's own room.
+    // As setFieldValue() takes a text that its slot holds as it is, or any text for a blob field
+    // (the bytes themselves): into the buffer's own room.
+    if (isBlobType(f.type)
+        || (f.type == FieldType::String && f.size >= 0 && bytes.size() <= sz(f.size) && bytes.find('\0') == std::string_view::npos)) {
         m_buffer[sz(index)].valueToFill().assign(f.type, 0, 0, bytes);
         m_modified = true;
         return;
