@@ -413,6 +413,17 @@ private:
         return out;
     }
 
+    // normalised() of a target's value; the same values recur from row to row, so the last one's
+    // result is kept per target.
+    const QString& normalisedAt(CsvTarget target)
+    {
+        const QString& raw = m_v[target];
+        Memo<QString>& memo = m_normalised[static_cast<std::size_t>(target)];
+        if (!memo.holds(raw))
+            memo.keep(raw, normalised(raw));
+        return memo.value;
+    }
+
     QString multiLine(const QString& value) const
     {
         if (m_o.lineBreakDelimiter.isEmpty() || !value.contains(m_o.lineBreakDelimiter))
@@ -436,11 +447,22 @@ private:
         return date;
     }
 
-    // A number cell as the file's locale reads it; prices and scores recur, so each is parsed once.
-    std::optional<double> parseDecimal(const QString& raw)
+    // A number cell as the file's locale reads it; prices and scores recur, so each is parsed once
+    // (and the last one per target is at hand without a look-up).
+    std::optional<double> parseDecimal(CsvTarget target)
     {
+        const QString& raw = m_v[target];
         if (raw.isEmpty())
             return std::nullopt;
+        Memo<std::optional<double>>& memo = m_lastNumber[static_cast<std::size_t>(target)];
+        if (memo.holds(raw))
+            return memo.value;
+        memo.keep(raw, parseDecimal(raw));
+        return memo.value;
+    }
+
+    std::optional<double> parseDecimal(const QString& raw)
+    {
         const auto known = m_numbers.constFind(raw);
         if (known != m_numbers.cend())
             return *known;
@@ -485,7 +507,7 @@ private:
     std::optional<Price> price(CsvTarget amount, CsvTarget currency)
     {
         const QString& raw = m_v[amount];
-        const std::optional<double> value = parseDecimal(raw);
+        const std::optional<double> value = parseDecimal(amount);
         if (!value) {
             if (!raw.isEmpty())
                 warn(amount, raw, QStringLiteral("not a number"));
@@ -635,10 +657,10 @@ private:
         setEither(w, f.caseName, f.caseLocal, T::Case, T::CaseLocal);
         setEither(w, f.distributor, f.distributorLocal, T::Distributor, T::DistributorLocal);
         setEither(w, f.country, f.countryLocal, T::RegionCountry, T::RegionCountryLocal);
-        w.text(f.genre, normalised(m_v[T::Genre]));
-        w.text(f.genreLocal, normalised(m_v[T::GenreLocal]));
-        w.text(f.studio, normalised(m_v[T::Studio]));
-        w.text(f.studioLocal, normalised(m_v[T::StudioLocal]));
+        w.text(f.genre, normalisedAt(T::Genre));
+        w.text(f.genreLocal, normalisedAt(T::GenreLocal));
+        w.text(f.studio, normalisedAt(T::Studio));
+        w.text(f.studioLocal, normalisedAt(T::StudioLocal));
         w.text(f.barcode, m_v[T::Barcode]);
         w.text(f.releaseDate, m_v[T::ReleaseDate]);
         w.text(f.generalNotes, multiLine(m_v[T::Description]));
@@ -654,7 +676,7 @@ private:
             w.real(f.rrpRate, p->rate);
         }
         const QString& rawReview = m_v[T::Review];
-        const std::optional<double> review = parseDecimal(rawReview);
+        const std::optional<double> review = parseDecimal(T::Review);
         if (!review && !rawReview.isEmpty())
             warn(T::Review, rawReview, QStringLiteral("not a number"));
         w.real(f.review, review.value_or(-1));
@@ -680,14 +702,14 @@ private:
         w.integer(f.number, 0);
         w.integer(f.dvdId, dvdId);
         w.text(f.name, m_discName);
-        w.text(f.aspect, normalised(m_v[T::AspectRatio]));
-        w.text(f.aspectLocal, normalised(m_v[T::AspectRatioLocal]));
-        w.text(f.subtitles, normalised(m_v[T::Subtitles]));
-        w.text(f.subtitlesLocal, normalised(m_v[T::SubtitlesLocal]));
-        w.text(f.audio, normalised(m_v[T::AudioTracks]));
-        w.text(f.audioLocal, normalised(m_v[T::AudioTracksLocal]));
-        w.text(f.features, normalised(m_v[T::SpecialFeatures]));
-        w.text(f.featuresLocal, normalised(m_v[T::SpecialFeaturesLocal]));
+        w.text(f.aspect, normalisedAt(T::AspectRatio));
+        w.text(f.aspectLocal, normalisedAt(T::AspectRatioLocal));
+        w.text(f.subtitles, normalisedAt(T::Subtitles));
+        w.text(f.subtitlesLocal, normalisedAt(T::SubtitlesLocal));
+        w.text(f.audio, normalisedAt(T::AudioTracks));
+        w.text(f.audioLocal, normalisedAt(T::AudioTracksLocal));
+        w.text(f.features, normalisedAt(T::SpecialFeatures));
+        w.text(f.featuresLocal, normalisedAt(T::SpecialFeaturesLocal));
         w.text(f.runtime, m_v[T::RunningTime]);
         w.text(f.year, m_v[T::MovieReleaseYear]);
         w.text(f.featureNotes, multiLine(m_v[T::SpecialFeatureNotes]));
@@ -797,6 +819,22 @@ private:
     const QString m_dateFormat;                              // of the file's locale
     const std::int32_t m_today;                              // SYS_LAST_UPDATE of the new items
     const QString m_discName = QStringLiteral("Disc 1");
+    // The last value of a target and what was made of it.
+    template <typename Made>
+    struct Memo {
+        QString raw;
+        Made value{};
+        bool set = false;
+        bool holds(const QString& text) const { return set && raw.size() == text.size() && raw == text; }
+        void keep(const QString& text, Made made)
+        {
+            raw = text;
+            value = std::move(made);
+            set = true;
+        }
+    };
+    std::array<Memo<QString>, kCsvTargetCount> m_normalised{};
+    std::array<Memo<std::optional<double>>, kCsvTargetCount> m_lastNumber{};
     QHash<QString, std::optional<QDate>> m_dates;            // date cells parsed so far
     QHash<QString, std::optional<double>> m_numbers;         // number cells parsed so far
 };
