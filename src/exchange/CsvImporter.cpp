@@ -44,18 +44,21 @@ bool isYes(const QString& v)
 struct RowValues {
     std::array<QString, kCsvTargetCount> value{};
     std::array<int, kCsvTargetCount> column{};
+    std::vector<std::size_t> touched;   // the targets the row gave a column, each once
 
     const QString& operator[](CsvTarget t) const { return value[static_cast<std::size_t>(t)]; }
     int columnOf(CsvTarget t) const { return column[static_cast<std::size_t>(t)]; }
 };
 
 // Fills `v` with one row's values; `v` is reused from row to row, so its texts only drop their
-// references to the previous row's cells.
+// references to the previous row's cells, and only the targets that row touched are cleared.
 void collect(const CsvTable& table, std::size_t row, const CsvImportOptions& o, RowValues& v)
 {
-    for (QString& s : v.value)
-        s = QString();
-    v.column.fill(0);
+    for (const std::size_t t : v.touched) {
+        v.value[t] = QString();
+        v.column[t] = 0;
+    }
+    v.touched.clear();
     const QStringList& cells = table.rows.at(row);
     const int columns = std::min<int>(static_cast<int>(cells.size()), static_cast<int>(o.targets.size()));
     for (int c = 0; c < columns; ++c) {
@@ -74,13 +77,15 @@ void collect(const CsvTable& table, std::size_t row, const CsvImportOptions& o, 
         case CsvCombine::Last: into = cell; break;
         case CsvCombine::None: break;
         }
+        if (v.column[t] == 0)
+            v.touched.push_back(t);
         v.column[t] = c + 1;
     }
-    for (const CsvTargetInfo& info : CsvImportTargets::all()) {
-        QString& s = v.value[static_cast<std::size_t>(info.target)];
+    for (const std::size_t t : v.touched) {
+        QString& s = v.value[t];
         if (s.isEmpty())
             continue;
-        if (info.combine == CsvCombine::List) {
+        if (CsvImportTargets::info(static_cast<CsvTarget>(t)).combine == CsvCombine::List) {
             if (s.startsWith(u'|'))
                 s.remove(0, 1);
             if (s.endsWith(u'|'))
@@ -432,7 +437,19 @@ private:
         return s.replace(m_o.lineBreakDelimiter, QStringLiteral("\r"));
     }
 
-    // A date cell as the file's locale reads it; the same texts recur, so each is parsed once.
+    // A date cell as the file's locale reads it; the same texts recur, so each is parsed once (and
+    // the last one per target is at hand without a look-up).
+    std::optional<QDate> parseDate(CsvTarget target)
+    {
+        const QString& raw = m_v[target];
+        if (raw.isEmpty())
+            return std::nullopt;
+        Memo<std::optional<QDate>>& memo = m_lastDate[static_cast<std::size_t>(target)];
+        if (!memo.holds(raw))
+            memo.keep(raw, parseDate(raw));
+        return memo.value;
+    }
+
     std::optional<QDate> parseDate(const QString& raw)
     {
         if (raw.isEmpty())
@@ -579,7 +596,7 @@ private:
                 w.real(f.rate, pr->rate);
             }
             const QString& rawDate = m_v[T::PurchaseDate];
-            const std::optional<QDate> date = parseDate(rawDate);
+            const std::optional<QDate> date = parseDate(T::PurchaseDate);
             if (!date && !rawDate.isEmpty())
                 warn(T::PurchaseDate, rawDate, QStringLiteral("not a date"));
             w.day(f.received, date ? CsvValues::dayOf(*date) : 0);
@@ -589,7 +606,7 @@ private:
         const QString& rawDate = m_v[T::LoanDate];
         if (rawDate.isEmpty() || m_v[T::LoanedTo].isEmpty())
             return;
-        const std::optional<QDate> date = parseDate(rawDate);
+        const std::optional<QDate> date = parseDate(T::LoanDate);
         if (!date) {
             warn(T::LoanDate, rawDate, QStringLiteral("not a date; no loan recorded"));
             return;
@@ -835,6 +852,7 @@ private:
     };
     std::array<Memo<QString>, kCsvTargetCount> m_normalised{};
     std::array<Memo<std::optional<double>>, kCsvTargetCount> m_lastNumber{};
+    std::array<Memo<std::optional<QDate>>, kCsvTargetCount> m_lastDate{};
     QHash<QString, std::optional<QDate>> m_dates;            // date cells parsed so far
     QHash<QString, std::optional<double>> m_numbers;         // number cells parsed so far
 };

@@ -5,8 +5,6 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#include <algorithm>
-
 namespace shelfwise {
 
 namespace {
@@ -122,9 +120,6 @@ CsvTable CsvReader::parse(const QString& text, QChar delimiter)
 {
     CsvTable table;
     QStringView all(text);
-    const char16_t* const units = all.utf16();
-    table.rows.reserve(static_cast<std::size_t>(std::count(units, units + all.size(), u'\n')) + 1);
-    table.lines.reserve(table.rows.capacity());
     qsizetype start = 0;
     while (start < all.size()) {
         qsizetype end = all.indexOf(u'\n', start);
