@@ -146,6 +146,14 @@ std::optional<CsvTable> CsvReader::readFile(const QString& path, QChar delimiter
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    // Decoded straight from the file's pages when it can be mapped (no copy of its bytes first).
+    if (const qint64 size = file.size(); size > 0) {
+        if (uchar* mapped = file.map(0, size)) {
+            const QString text = decode(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size));
+            file.unmap(mapped);
+            return parse(text, delimiter);
+        }
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
