@@ -123,6 +123,22 @@ public:
         TextCodec::encodeInto(value, m_bytes);
         m_table.field(index).setString(m_bytes);
     }
+    // The same for a whole text: a field is often given the text it was given for the last record
+    // (a studio, a format, a store), whose bytes are kept per field.
+    void text(int index, const QString& value)
+    {
+        if (value.isEmpty())
+            return;
+        if (m_last.size() <= static_cast<std::size_t>(index))
+            m_last.resize(static_cast<std::size_t>(index) + 1);
+        Encoded& last = m_last[static_cast<std::size_t>(index)];
+        if (!(last.set && last.text.size() == value.size() && last.text == value)) {
+            TextCodec::encodeInto(value, last.bytes);
+            last.text = value;
+            last.set = true;
+        }
+        m_table.field(index).setString(last.bytes);
+    }
     void integer(int index, int value)
     {
         if (value != 0)
@@ -138,8 +154,14 @@ public:
     int readInteger(int index) const { return static_cast<int>(m_table.field(index).asInt()); }
 
 private:
+    struct Encoded {
+        QString text;
+        std::string bytes;
+        bool set = false;
+    };
     tome::Table& m_table;
-    std::string m_bytes;   // the text being set, encoded (keeps its room)
+    std::string m_bytes;           // the text being set, encoded (keeps its room)
+    std::vector<Encoded> m_last;   // per field: the last whole text set and its bytes
 };
 
 // The positions of the fields the import writes, table by table.
