@@ -110,6 +110,13 @@ std::string TextCodec::encode(const QString& text)
 
 std::string TextCodec::encode(QStringView text)
 {
+    std::string bytes;
+    encodeInto(text, bytes);
+    return bytes;
+}
+
+void TextCodec::encodeInto(QStringView text, std::string& out)
+{
     // Most texts are plain ASCII: the same bytes in either encoding, written without a code-page look-up.
     const char16_t* const utf16 = reinterpret_cast<const char16_t*>(text.constData());
     const auto size = static_cast<std::size_t>(text.size());
@@ -117,15 +124,15 @@ std::string TextCodec::encode(QStringView text)
     for (std::size_t i = 0; i < size; ++i)
         high |= utf16[i];
     if (high < 0x80) {
-        std::string ascii(size, '\0');
+        out.resize(size);
         for (std::size_t i = 0; i < size; ++i)
-            ascii[i] = static_cast<char>(utf16[i]);
-        return ascii;
+            out[i] = static_cast<char>(utf16[i]);
+        return;
     }
-    std::string bytes;
-    if (toWindows1252(text, bytes) && !isMultiByteUtf8(bytes))
-        return bytes;
-    return toUtf8(text);
+    out.clear();
+    if (toWindows1252(text, out) && !isMultiByteUtf8(out))
+        return;
+    out = toUtf8(text);
 }
 
 QString TextCodec::decode(std::string_view bytes)

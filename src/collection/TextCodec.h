@@ -30,6 +30,8 @@ public:
     // The bytes to store for `text`.
     static std::string encode(const QString& text);
     static std::string encode(QStringView text);
+    // The same into `out`, which keeps its room from call to call.
+    static void encodeInto(QStringView text, std::string& out);
     // The text of stored bytes.
     static QString decode(std::string_view bytes);
     // The same text as UTF-8, appended to `out`: decode(bytes).toUtf8() without the QString.

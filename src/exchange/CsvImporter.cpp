@@ -44,18 +44,21 @@ bool isYes(const QString& v)
 struct RowValues {
     std::array<QString, kCsvTargetCount> value{};
     std::array<int, kCsvTargetCount> column{};
+    std::vector<std::size_t> touched;   // the targets the row gave a column, each once
 
     const QString& operator[](CsvTarget t) const { return value[static_cast<std::size_t>(t)]; }
     int columnOf(CsvTarget t) const { return column[static_cast<std::size_t>(t)]; }
 };
 
 // Fills `v` with one row's values; `v` is reused from row to row, so its texts only drop their
-// references to the previous row's cells.
+// references to the previous row's cells, and only the targets that row touched are cleared.
 void collect(const CsvTable& table, std::size_t row, const CsvImportOptions& o, RowValues& v)
 {
-    for (QString& s : v.value)
-        s = QString();
-    v.column.fill(0);
+    for (const std::size_t t : v.touched) {
+        v.value[t] = QString();
+        v.column[t] = 0;
+    }
+    v.touched.clear();
     const QStringList& cells = table.rows.at(row);
     const int columns = std::min<int>(static_cast<int>(cells.size()), static_cast<int>(o.targets.size()));
     for (int c = 0; c < columns; ++c) {
@@ -74,13 +77,15 @@ void collect(const CsvTable& table, std::size_t row, const CsvImportOptions& o, 
         case CsvCombine::Last: into = cell; break;
         case CsvCombine::None: break;
         }
+        if (v.column[t] == 0)
+            v.touched.push_back(t);
         v.column[t] = c + 1;
     }
-    for (const CsvTargetInfo& info : CsvImportTargets::all()) {
-        QString& s = v.value[static_cast<std::size_t>(info.target)];
+    for (const std::size_t t : v.touched) {
+        QString& s = v.value[t];
         if (s.isEmpty())
             continue;
-        if (info.combine == CsvCombine::List) {
+        if (CsvImportTargets::info(static_cast<CsvTarget>(t)).combine == CsvCombine::List) {
             if (s.startsWith(u'|'))
                 s.remove(0, 1);
             if (s.endsWith(u'|'))
@@ -113,8 +118,26 @@ public:
     int at(const char* field) const { return TableRow::fieldIndex(m_table, field); }
     void text(int index, QStringView value)
     {
-        if (!value.isEmpty())
-            m_table.field(index).setString(TextCodec::encode(value));
+        if (value.isEmpty())
+            return;
+        TextCodec::encodeInto(value, m_bytes);
+        m_table.field(index).setString(m_bytes);
+    }
+    // The same for a whole text: a field is often given the text it was given for the last record
+    // (a studio, a format, a store), whose bytes are kept per field.
+    void text(int index, const QString& value)
+    {
+        if (value.isEmpty())
+            return;
+        if (m_last.size() <= static_cast<std::size_t>(index))
+            m_last.resize(static_cast<std::size_t>(index) + 1);
+        Encoded& last = m_last[static_cast<std::size_t>(index)];
+        if (!(last.set && last.text.size() == value.size() && last.text == value)) {
+            TextCodec::encodeInto(value, last.bytes);
+            last.text = value;
+            last.set = true;
+        }
+        m_table.field(index).setString(last.bytes);
     }
     void integer(int index, int value)
     {
@@ -131,7 +154,14 @@ public:
     int readInteger(int index) const { return static_cast<int>(m_table.field(index).asInt()); }
 
 private:
+    struct Encoded {
+        QString text;
+        std::string bytes;
+        bool set = false;
+    };
     tome::Table& m_table;
+    std::string m_bytes;           // the text being set, encoded (keeps its room)
+    std::vector<Encoded> m_last;   // per field: the last whole text set and its bytes
 };
 
 // The positions of the fields the import writes, table by table.
@@ -410,6 +440,17 @@ private:
         return out;
     }
 
+    // normalised() of a target's value; the same values recur from row to row, so the last one's
+    // result is kept per target.
+    const QString& normalisedAt(CsvTarget target)
+    {
+        const QString& raw = m_v[target];
+        Memo<QString>& memo = m_normalised[static_cast<std::size_t>(target)];
+        if (!memo.holds(raw))
+            memo.keep(raw, normalised(raw));
+        return memo.value;
+    }
+
     QString multiLine(const QString& value) const
     {
         if (m_o.lineBreakDelimiter.isEmpty() || !value.contains(m_o.lineBreakDelimiter))
@@ -418,7 +459,19 @@ private:
         return s.replace(m_o.lineBreakDelimiter, QStringLiteral("\r"));
     }
 
-    // A date cell as the file's locale reads it; the same texts recur, so each is parsed once.
+    // A date cell as the file's locale reads it; the same texts recur, so each is parsed once (and
+    // the last one per target is at hand without a look-up).
+    std::optional<QDate> parseDate(CsvTarget target)
+    {
+        const QString& raw = m_v[target];
+        if (raw.isEmpty())
+            return std::nullopt;
+        Memo<std::optional<QDate>>& memo = m_lastDate[static_cast<std::size_t>(target)];
+        if (!memo.holds(raw))
+            memo.keep(raw, parseDate(raw));
+        return memo.value;
+    }
+
     std::optional<QDate> parseDate(const QString& raw)
     {
         if (raw.isEmpty())
@@ -433,11 +486,22 @@ private:
         return date;
     }
 
-    // A number cell as the file's locale reads it; prices and scores recur, so each is parsed once.
-    std::optional<double> parseDecimal(const QString& raw)
+    // A number cell as the file's locale reads it; prices and scores recur, so each is parsed once
+    // (and the last one per target is at hand without a look-up).
+    std::optional<double> parseDecimal(CsvTarget target)
     {
+        const QString& raw = m_v[target];
         if (raw.isEmpty())
             return std::nullopt;
+        Memo<std::optional<double>>& memo = m_lastNumber[static_cast<std::size_t>(target)];
+        if (memo.holds(raw))
+            return memo.value;
+        memo.keep(raw, parseDecimal(raw));
+        return memo.value;
+    }
+
+    std::optional<double> parseDecimal(const QString& raw)
+    {
         const auto known = m_numbers.constFind(raw);
         if (known != m_numbers.cend())
             return *known;
@@ -482,7 +546,7 @@ private:
     std::optional<Price> price(CsvTarget amount, CsvTarget currency)
     {
         const QString& raw = m_v[amount];
-        const std::optional<double> value = parseDecimal(raw);
+        const std::optional<double> value = parseDecimal(amount);
         if (!value) {
             if (!raw.isEmpty())
                 warn(amount, raw, QStringLiteral("not a number"));
@@ -554,7 +618,7 @@ private:
                 w.real(f.rate, pr->rate);
             }
             const QString& rawDate = m_v[T::PurchaseDate];
-            const std::optional<QDate> date = parseDate(rawDate);
+            const std::optional<QDate> date = parseDate(T::PurchaseDate);
             if (!date && !rawDate.isEmpty())
                 warn(T::PurchaseDate, rawDate, QStringLiteral("not a date"));
             w.day(f.received, date ? CsvValues::dayOf(*date) : 0);
@@ -564,7 +628,7 @@ private:
         const QString& rawDate = m_v[T::LoanDate];
         if (rawDate.isEmpty() || m_v[T::LoanedTo].isEmpty())
             return;
-        const std::optional<QDate> date = parseDate(rawDate);
+        const std::optional<QDate> date = parseDate(T::LoanDate);
         if (!date) {
             warn(T::LoanDate, rawDate, QStringLiteral("not a date; no loan recorded"));
             return;
@@ -632,10 +696,10 @@ private:
         setEither(w, f.caseName, f.caseLocal, T::Case, T::CaseLocal);
         setEither(w, f.distributor, f.distributorLocal, T::Distributor, T::DistributorLocal);
         setEither(w, f.country, f.countryLocal, T::RegionCountry, T::RegionCountryLocal);
-        w.text(f.genre, normalised(m_v[T::Genre]));
-        w.text(f.genreLocal, normalised(m_v[T::GenreLocal]));
-        w.text(f.studio, normalised(m_v[T::Studio]));
-        w.text(f.studioLocal, normalised(m_v[T::StudioLocal]));
+        w.text(f.genre, normalisedAt(T::Genre));
+        w.text(f.genreLocal, normalisedAt(T::GenreLocal));
+        w.text(f.studio, normalisedAt(T::Studio));
+        w.text(f.studioLocal, normalisedAt(T::StudioLocal));
         w.text(f.barcode, m_v[T::Barcode]);
         w.text(f.releaseDate, m_v[T::ReleaseDate]);
         w.text(f.generalNotes, multiLine(m_v[T::Description]));
@@ -651,7 +715,7 @@ private:
             w.real(f.rrpRate, p->rate);
         }
         const QString& rawReview = m_v[T::Review];
-        const std::optional<double> review = parseDecimal(rawReview);
+        const std::optional<double> review = parseDecimal(T::Review);
         if (!review && !rawReview.isEmpty())
             warn(T::Review, rawReview, QStringLiteral("not a number"));
         w.real(f.review, review.value_or(-1));
@@ -677,14 +741,14 @@ private:
         w.integer(f.number, 0);
         w.integer(f.dvdId, dvdId);
         w.text(f.name, m_discName);
-        w.text(f.aspect, normalised(m_v[T::AspectRatio]));
-        w.text(f.aspectLocal, normalised(m_v[T::AspectRatioLocal]));
-        w.text(f.subtitles, normalised(m_v[T::Subtitles]));
-        w.text(f.subtitlesLocal, normalised(m_v[T::SubtitlesLocal]));
-        w.text(f.audio, normalised(m_v[T::AudioTracks]));
-        w.text(f.audioLocal, normalised(m_v[T::AudioTracksLocal]));
-        w.text(f.features, normalised(m_v[T::SpecialFeatures]));
-        w.text(f.featuresLocal, normalised(m_v[T::SpecialFeaturesLocal]));
+        w.text(f.aspect, normalisedAt(T::AspectRatio));
+        w.text(f.aspectLocal, normalisedAt(T::AspectRatioLocal));
+        w.text(f.subtitles, normalisedAt(T::Subtitles));
+        w.text(f.subtitlesLocal, normalisedAt(T::SubtitlesLocal));
+        w.text(f.audio, normalisedAt(T::AudioTracks));
+        w.text(f.audioLocal, normalisedAt(T::AudioTracksLocal));
+        w.text(f.features, normalisedAt(T::SpecialFeatures));
+        w.text(f.featuresLocal, normalisedAt(T::SpecialFeaturesLocal));
         w.text(f.runtime, m_v[T::RunningTime]);
         w.text(f.year, m_v[T::MovieReleaseYear]);
         w.text(f.featureNotes, multiLine(m_v[T::SpecialFeatureNotes]));
@@ -794,6 +858,23 @@ private:
     const QString m_dateFormat;                              // of the file's locale
     const std::int32_t m_today;                              // SYS_LAST_UPDATE of the new items
     const QString m_discName = QStringLiteral("Disc 1");
+    // The last value of a target and what was made of it.
+    template <typename Made>
+    struct Memo {
+        QString raw;
+        Made value{};
+        bool set = false;
+        bool holds(const QString& text) const { return set && raw.size() == text.size() && raw == text; }
+        void keep(const QString& text, Made made)
+        {
+            raw = text;
+            value = std::move(made);
+            set = true;
+        }
+    };
+    std::array<Memo<QString>, kCsvTargetCount> m_normalised{};
+    std::array<Memo<std::optional<double>>, kCsvTargetCount> m_lastNumber{};
+    std::array<Memo<std::optional<QDate>>, kCsvTargetCount> m_lastDate{};
     QHash<QString, std::optional<QDate>> m_dates;            // date cells parsed so far
     QHash<QString, std::optional<double>> m_numbers;         // number cells parsed so far
 };

@@ -61,6 +61,8 @@ public:
     static QStringList splitLine(QStringView line, QChar delimiter);
     // The same, appended to `fields`.
     static void splitLineInto(QStringView line, QChar delimiter, QStringList& fields);
+    // The same; a cell equal to the one of `above` (a row read before) in its column shares its text.
+    static void splitLineInto(QStringView line, QChar delimiter, QStringList& fields, const QStringList* above);
     // The rows of a whole text.
     static CsvTable parse(const QString& text, QChar delimiter);
     // Reads and parses a file; nothing when it cannot be read.

@@ -24,7 +24,7 @@ std::int64_t CursorField::asInt() const { return valueAsInteger(m_table->fieldVa
 void CursorField::setInt(std::int64_t value) { setValue(Value::integer(value, FieldType::Largeint)); }
 
 std::string CursorField::asString() const { return valueAsString(m_table->fieldValueRef(m_index), m_table->locale()); }
-void CursorField::setString(std::string_view value) { setValue(Value::text(value)); }
+void CursorField::setString(std::string_view value) { m_table->setFieldText(m_index, value); }
 
 bool CursorField::asBool() const { return valueAsBoolean(m_table->fieldValueRef(m_index)); }
 void CursorField::setBool(bool value) { setValue(Value::boolean(value)); }

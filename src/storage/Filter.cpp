@@ -452,15 +452,25 @@ double currentDateTimeStamp()
 {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    // The local day and time of the last second asked about: a run of appends asks many times a
+    // second, and the conversion is the costly part.
+    struct LocalSecond {
+        std::time_t seconds = -1;
+        std::int32_t day = 0;
+        std::int64_t msOfDay = 0;   // at the start of that second
+    };
+    thread_local LocalSecond last;
+    if (seconds != last.seconds || last.seconds == -1) {
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        last.seconds = seconds;
+        last.day = dayNumberFromDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+        last.msOfDay = ((static_cast<std::int64_t>(local.tm_hour) * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59)) * 1000;
+    }
     const auto sinceEpoch = now.time_since_epoch();
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000;
-    const std::int32_t day = dayNumberFromDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    const std::int64_t msOfDay =
-        ((static_cast<std::int64_t>(local.tm_hour) * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59)) * 1000
-        + (millis < 0 ? millis + 1000 : millis);
-    return static_cast<double>(day) * static_cast<double>(kMillisecondsPerDay) + static_cast<double>(msOfDay);
+    const std::int64_t msOfDay = last.msOfDay + (millis < 0 ? millis + 1000 : millis);
+    return static_cast<double>(last.day) * static_cast<double>(kMillisecondsPerDay) + static_cast<double>(msOfDay);
 }
 
 } // namespace tome

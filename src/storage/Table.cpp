@@ -39,26 +39,38 @@ std::size_t sz(int i) { return static_cast<std::size_t>(i); }
 
 // A new record's values: today in date fields, the time in time fields, the epoch in date-time
 // fields, the empty value of its type elsewhere. A record of as many buffers is filled in place (its
-// buffers keep their room), as a new one would be.
+// buffers keep their room), as a new one would be. The clock is read once, and only when a field
+// needs it.
 void fillNewRecord(FieldBuffers& record, const std::vector<FieldEntry>& fieldDefs, const Locale& locale)
 {
-    const auto now = splitDateTime(currentDateTimeStamp());
-    const auto blank = [&](const FieldEntry& f) {
-        switch (f.type) {
-        case FieldType::Date: return Value::date(now ? now->dayNumber : kDateTimeNumberEpochDay);
-        case FieldType::Time: return Value::time(now ? now->milliseconds : 0);
-        case FieldType::DateTime:
-            return Value::dateTime(static_cast<double>(kDateTimeNumberEpochDay) * static_cast<double>(kMillisecondsPerDay));
-        default: return convertValue(Value(), f.type, locale);
-        }
+    std::optional<std::optional<SplitDateTime>> clock;
+    const auto now = [&clock]() -> const std::optional<SplitDateTime>& {
+        if (!clock)
+            clock = splitDateTime(currentDateTimeStamp());
+        return *clock;
     };
+    constexpr double kEpochStamp = static_cast<double>(kDateTimeNumberEpochDay) * static_cast<double>(kMillisecondsPerDay);
     if (record.size() == fieldDefs.size()) {
         for (std::size_t i = 0; i < fieldDefs.size(); ++i) {
             record[i].active = true;
-            record[i].setValue(blank(fieldDefs[i]));
+            Value& v = record[i].valueToFill();
+            switch (const FieldType type = fieldDefs[i].type) {
+            case FieldType::Date: v.assign(type, now() ? now()->dayNumber : kDateTimeNumberEpochDay, 0, {}); break;
+            case FieldType::Time: v.assign(type, now() ? now()->milliseconds : 0, 0, {}); break;
+            case FieldType::DateTime: v.assign(type, 0, kEpochStamp, {}); break;
+            default: v.resetText(type);   // the empty value of every other type: no bytes, zero
+            }
         }
         return;
     }
+    const auto blank = [&](const FieldEntry& f) {
+        switch (f.type) {
+        case FieldType::Date: return Value::date(now() ? now()->dayNumber : kDateTimeNumberEpochDay);
+        case FieldType::Time: return Value::time(now() ? now()->milliseconds : 0);
+        case FieldType::DateTime: return Value::dateTime(kEpochStamp);
+        default: return convertValue(Value(), f.type, locale);
+        }
+    };
     record.clear();
     record.reserve(fieldDefs.size());
     for (const FieldEntry& f : fieldDefs)
@@ -952,6 +964,22 @@ const Value& Table::fieldValueRef(int index) const
     if (isBlobType(def.type) && m_snapshot.borrowed())
         m_storage->loadSnapshotBlob(buffer, m_snapshot, index);
     return buffer.value();
+}
+
+void Table::setFieldText(int index, std::string_view bytes)
+{
+    const FieldEntry& f = fieldDef(index);
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw Error(kNotEditing);
+    // As setFieldValue() takes a text that its slot holds as it is, or any text for a blob field
+    // (the bytes themselves): into the buffer's own room.
+    if (isBlobType(f.type)
+        || (f.type == FieldType::String && f.size >= 0 && bytes.size() <= sz(f.size) && bytes.find('\0') == std::string_view::npos)) {
+        m_buffer[sz(index)].valueToFill().assign(f.type, 0, 0, bytes);
+        m_modified = true;
+        return;
+    }
+    setFieldValue(index, Value::text(bytes));
 }
 
 void Table::setFieldValue(int index, const Value& value)

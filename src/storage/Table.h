@@ -287,6 +287,9 @@ private:
     // The same without a copy; valid until the cursor moves or the field changes.
     const Value& fieldValueRef(int index) const;
     void setFieldValue(int index, const Value& value);
+    // setFieldValue(index, Value::text(bytes)), without making the value first when a text field's
+    // slot holds the bytes as they are.
+    void setFieldText(int index, std::string_view bytes);
     std::int32_t today() const;
 
     void requireClosed() const;

@@ -1339,6 +1339,11 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
     FileLock::Guard guard(m_file.lock());
 
     AppendPlan plan;
+    // The plan's buffers keep their room from one append to the next (a failed append drops it).
+    plan.image.swap(m_spareImage);
+    plan.positions.swap(m_sparePositions);
+    plan.positions.clear();
+    plan.blobOffsets.swap(m_spareBlobOffsets);
     encodeNewRecord(buffers, plan);
     takeAutoIncValue(plan);
     placeNewKeys(plan);
@@ -1357,6 +1362,9 @@ TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, b
     }
 
     adoptAppended(plan, notify);
+    m_spareImage.swap(plan.image);
+    m_sparePositions.swap(plan.positions);
+    m_spareBlobOffsets.swap(plan.blobOffsets);
     if (flush)
         m_file.flush();
     TOME_CHECK_INVARIANTS(*this);

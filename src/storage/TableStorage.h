@@ -380,6 +380,10 @@ private:
     Bytes m_appendTail;                       // appendRecord's tail, kept for its capacity
     Bytes m_appendedImage;                    // the plain image of the record appended last
     OrderItem m_appendedItem{0, -1};          // and its place
+    // The room of the last append's plan, for the next one: image, positions, blob offsets.
+    Bytes m_spareImage;
+    std::vector<int> m_sparePositions;
+    std::vector<std::int64_t> m_spareBlobOffsets;
     Bytes m_recordImage;                      // readRecord's decrypted image
     int m_headerDirtyEnd = 0;       // bytes [33, m_headerDirtyEnd) need writing
     TableHeader m_header;

@@ -62,9 +62,16 @@ void WriteBehindBuffer::writeOut(std::int64_t offset, std::span<const std::uint8
             return;
         bool same = false;
         try {
-            m_readBack.resize(bytes.size());
-            m_medium.read(offset, m_readBack);
-            same = std::equal(bytes.begin(), bytes.end(), m_readBack.begin());
+            // Read back through the medium's view when it shows the bytes (it shows every write at
+            // once, and the file lock is held), else with a read call.
+            const std::int64_t end = offset + static_cast<std::int64_t>(bytes.size());
+            if (const std::uint8_t* view = m_medium.view(); view && end <= m_medium.size()) {
+                same = std::memcmp(view + offset, bytes.data(), bytes.size()) == 0;
+            } else {
+                m_readBack.resize(bytes.size());
+                m_medium.read(offset, m_readBack);
+                same = std::equal(bytes.begin(), bytes.end(), m_readBack.begin());
+            }
         } catch (const Error&) {
             same = false;
         }

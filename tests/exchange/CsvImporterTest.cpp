@@ -239,6 +239,56 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"Pacino", "Hanna"}, {"", "Kilmer"}}}),
     [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
 
+// Rows that repeat the values of the row above -- lists, numbers, dates, texts, bad values -- or
+// leave them out import as each row does on its own: the same records in every table and the same
+// warnings, whether the file is imported at once or one row per import.
+TEST(CsvImporter, ARowReadsAsItsOwnWhateverTheRowAboveHeld)
+{
+    const QStringList lines = {
+        QStringLiteral("Alien,Action%Drama,Studio X,7.5,9.99,01/03/2004,Shop,PAL,\"desc, long\",Actor^Hero%Other^Foe,DVD9,Y"),
+        QStringLiteral("Brazil,Action%Drama,Studio X,7.5,9.99,01/03/2004,Shop,PAL,\"desc, long\",Actor^Hero%Other^Foe,DVD9,Y"),
+        QStringLiteral("Cobra,,,,,,,,,,,"),
+        QStringLiteral("Dune,Action%Drama, Studio X ,abc,9.99,someday,Shop,PAL,desc,Actor^Hero,DVD9,N"),
+        QStringLiteral("Eraser,Action|%Drama,Studio X,abc,,someday,,NTSC,,,DVD-9,Y"),
+        QStringLiteral("Fargo,Action%Drama,Studio X,7.5,9.99,01/03/2004,Shop,SECAM,desc,Actor^Hero,DVD9,Y"),
+        QStringLiteral("Gandhi,Action%Drama,Studio X,7.5,9.99,01/03/2004,Shop,SECAM,desc,Actor^Hero,DVD9,Y"),
+    };
+    const CsvImportOptions o =
+        mapped({"Title", "Genre", "Studio", "Review (x/10)", "Purchase Price", "Purchase Date", "Purchase Store",
+                "Format - PAL/NTSC/CD Audio/DVD Audio", "Description", "Cast", "Layers", "Video - Anamorphic?"});
+    CsvTestCollection atOnce;
+    CsvTestCollection oneByOne;
+    ASSERT_TRUE(atOnce.ok && oneByOne.ok);
+    const CsvImportResult all = import(atOnce, lines.join(u'\n'), o);
+    std::vector<CsvImportWarning> single;
+    for (const QString& line : lines) {
+        const CsvImportResult r = import(oneByOne, line, o);
+        single.insert(single.end(), r.warnings.begin(), r.warnings.end());
+    }
+    EXPECT_EQ(all.dvds, lines.size());
+    ASSERT_EQ(all.warnings.size(), single.size()) << all.warningLog().toStdString();
+    EXPECT_GE(single.size(), 6u);
+    for (std::size_t i = 0; i < single.size(); ++i) {
+        EXPECT_EQ(all.warnings[i].column, single[i].column);
+        EXPECT_EQ(all.warnings[i].raw, single[i].raw);
+        EXPECT_EQ(all.warnings[i].reason, single[i].reason);
+    }
+    const std::pair<const tome::Table*, const tome::Table*> tables[] = {
+        {&atOnce.data.ttDVD, &oneByOne.data.ttDVD},
+        {&atOnce.data.ttDisc, &oneByOne.data.ttDisc},
+        {&atOnce.data.ttCastCrew, &oneByOne.data.ttCastCrew},
+        {&atOnce.data.ttPurchase, &oneByOne.data.ttPurchase}};
+    for (const auto& [table, same] : tables) {
+        SCOPED_TRACE(table->tableName());
+        EXPECT_EQ(rowsOf(atOnce, *table), rowsOf(oneByOne, *same));
+    }
+    const auto dvds = rowsOf(atOnce, atOnce.data.ttDVD);
+    EXPECT_EQ(dvds[1].value("GENRE"), "Action|Drama");
+    EXPECT_EQ(dvds[2].value("GENRE"), "");
+    EXPECT_EQ(dvds[3].value("STUDIO"), "Studio X");
+    EXPECT_EQ(dvds[3].value("REVIEW").toDouble(), -1);
+}
+
 TEST(CsvImporter, PurchaseAndLoanRowsAndTheWishList)
 {
     CsvTestCollection c;

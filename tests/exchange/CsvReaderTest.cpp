@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"1", "x, y"}},
         SplitCase{"textAfterClosingQuoteDropped", QStringLiteral("\"ab\"junk,c"), u',', {"ab", "c"}},
         SplitCase{"unquotedQuoteRunsCollapse", QStringLiteral("a\"\"\"b,c"), u',', {"a\"b", "c"}},
+        SplitCase{"severalQuoteRunsCollapse", QStringLiteral("\"a\"\"b\"\"\"\"c\"\"\",\"\"x\"y\"\"z\"\""), u',',
+                  {"a\"b\"c\"", "\"x\"y\"z\""}},
         SplitCase{"tab", QStringLiteral("a\t\"b\tc\"\td"), u'\t', {"a", "b\tc", "d"}},
         SplitCase{"otherCharacter", QStringLiteral("a;b,c;d"), u';', {"a", "b,c", "d"}}),
     [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
@@ -56,6 +58,31 @@ TEST(CsvReader, LinesEndInCrLfOrLfAndAFinalBreakAddsNoRow)
     EXPECT_EQ(table.rows[2], (QStringList{"d", "e", "f"}));
     EXPECT_EQ(table.columnCount, 3);
     EXPECT_EQ(table.cell(1, 2), QString());
+}
+
+// Rows read one under another: a cell may equal, start or end like, or lie in a row wider or
+// narrower than the one above; each row must read as its line does on its own.
+TEST(CsvReader, EveryRowReadsAsItsOwnLineWhateverTheRowAboveHolds)
+{
+    const QStringList lines = {
+        QStringLiteral("Title 1,Action,\"Keep, Case\",2004,,PAL"),
+        QStringLiteral("Title 2,Action,\"Keep, Case\",2004,,PAL"),
+        QStringLiteral("Title 2,Actiox,\"Keep, Case\"\"\",20045,x,PAL,extra"),
+        QStringLiteral("Title 2,Action,Keep\"\" Case,2004,,PAL,extra"),
+        QStringLiteral("Title 2,,\"\",2004,\"\"\"\",PAL"),
+        QStringLiteral("Title 2,,\"\",2004,\"\"\"\",\"PAL\""),
+        QStringLiteral("Title 2"),
+        QStringLiteral(""),
+        QStringLiteral("Title 2,Action,\"Keep, Case\",2004,,\"PAL"),
+        QStringLiteral("Title 2,Action,\"never closed,2004,,PAL"),
+    };
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    const CsvTable table = CsvReader::parse(text, u',');
+    ASSERT_EQ(table.rows.size(), static_cast<std::size_t>(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(table.rows[static_cast<std::size_t>(i)], CsvReader::splitLine(lines[i], u',')) << "line " << i + 1;
 }
 
 TEST(CsvReader, AnEmptyLineInTheMiddleIsARow)

@@ -3,11 +3,12 @@
 //
 // Input: byte 0 picks the delimiter (comma, tab, semicolon or the byte itself), the rest is the file.
 // Checked: no field holds two quotes in a row (runs collapse), no field holds a line break, a row
-// has at least one field, the widest row is the column count, and decoding the same bytes twice
-// gives the same text.
+// has at least one field, the widest row is the column count, each row is its line split on its
+// own, and decoding the same bytes twice gives the same text.
 #include "exchange/CsvReader.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <cstdint>
 #include <cstdlib>
@@ -41,5 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     if (widest != table.columnCount)
         std::abort();
+    // Each row reads as its line does on its own, whatever the rows above it hold.
+    QStringList lines = text.split(u'\n');
+    if (text.isEmpty() || text.endsWith(u'\n'))
+        lines.removeLast();
+    if (static_cast<std::size_t>(lines.size()) != table.rows.size())
+        std::abort();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QStringView line(lines[i]);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (table.rows[static_cast<std::size_t>(i)] != shelfwise::CsvReader::splitLine(line, delimiter))
+            std::abort();
+    }
     return 0;
 }

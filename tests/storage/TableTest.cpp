@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tome {
@@ -167,6 +171,33 @@ TEST_F(TableTest, BytesViewReadsTextAndMemosInPlace)
     t->endBatch();
     EXPECT_EQ(i, memos.size());
     EXPECT_THROW(t->fieldByName("DISC_ID").bytesView(), std::logic_error);
+}
+
+// The current date-time stamp is the local day and time of the system clock: read several times
+// within one second and again in the next second (where a day and time kept from the second
+// before would lag behind).
+TEST(CurrentDateTime, IsTheLocalTimeOfTheSystemClock)
+{
+    const auto localStamp = [](std::chrono::system_clock::time_point at) {
+        const std::time_t seconds = std::chrono::system_clock::to_time_t(at);
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count() % 1000;
+        return static_cast<double>(dayNumberFromDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday)) * 86'400'000.0
+               + static_cast<double>(((local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59)) * 1000 + ms);
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            const double before = localStamp(std::chrono::system_clock::now());
+            const double stamp = currentDateTimeStamp();
+            const double after = localStamp(std::chrono::system_clock::now());
+            EXPECT_LE(before, stamp) << "round " << round;
+            EXPECT_LE(stamp, after) << "round " << round;
+        }
+        // On to the next second.
+        const auto now = std::chrono::system_clock::now();
+        std::this_thread::sleep_until(std::chrono::floor<std::chrono::seconds>(now) + std::chrono::milliseconds(1005));
+    }
 }
 
 TEST_F(TableTest, NewRecordDatesAndTimes)
@@ -659,6 +690,72 @@ TEST(TablePostedRecord, ReadsAsTheFileHoldsIt)
         db.disconnect();
         MemoryStreams::remove(name);
     }
+}
+
+// A text set on a field of a new record (setString) gives the very value that setting it as a text
+// value gives (setValue), whatever the field's type: one that fits a text slot, one cut to it, one
+// holding a zero byte, a fixed-width text, memo and blob contents, and texts a number or date field
+// converts. Every other field keeps its blank value: today in a date field, the epoch in a
+// date-time one, zero, false or empty elsewhere.
+TEST(TablePostedRecord, ATextSetOnAFieldIsTheTextValueSetThere)
+{
+    const std::string name = ":C0850AB";
+    Database db(name);
+    db.setMediumType(MediumType::Memory);
+    ASSERT_TRUE(db.createDatabase(name, false, 1, "ZIP", false, "Blowfish", "", false));
+    db.setKeepConnection(true);
+    ASSERT_TRUE(db.createTable("T", {{"ID", FieldType::AutoInc},
+                                     {"TITLE", FieldType::String, 8},
+                                     {"CODE", FieldType::FixedChar, 4},
+                                     {"NOTES", FieldType::Memo},
+                                     {"PHOTO", FieldType::Blob},
+                                     {"COUNT", FieldType::Integer},
+                                     {"PRICE", FieldType::Float},
+                                     {"RELEASED", FieldType::Date},
+                                     {"STAMP", FieldType::DateTime},
+                                     {"SEEN", FieldType::Boolean}}));
+    Table t;
+    t.setDatabaseName(name);
+    t.setMediumType(MediumType::Memory);
+    t.setTableName("T");
+    t.open();
+    struct Case {
+        const char* field;
+        std::string text;
+    };
+    const std::string withZero("ab\0cd", 5);
+    for (const Case& c : {Case{"TITLE", "fits"}, Case{"TITLE", "eight ch"}, Case{"TITLE", "longer than eight"},
+                          Case{"TITLE", withZero}, Case{"TITLE", ""}, Case{"CODE", "ab"}, Case{"CODE", "abcdef"},
+                          Case{"NOTES", "a memo longer than any slot, with\r\na line break"}, Case{"NOTES", withZero},
+                          Case{"PHOTO", "\x89PNG bytes"}, Case{"COUNT", "42"}, Case{"PRICE", "2.5"}}) {
+        SCOPED_TRACE(std::string(c.field) + " <- " + c.text);
+        const int index = t.fieldIndex(c.field);
+        std::vector<Value> viaText, viaValue;
+        for (int way = 0; way < 2; ++way) {
+            t.append();
+            // The blank record around the field.
+            EXPECT_EQ(t.fieldByName("RELEASED").value(), Value::date(splitDateTime(currentDateTimeStamp())->dayNumber));
+            EXPECT_EQ(t.fieldByName("STAMP").value(),
+                      Value::dateTime(static_cast<double>(kDateTimeNumberEpochDay) * static_cast<double>(kMillisecondsPerDay)));
+            EXPECT_EQ(t.fieldByName("SEEN").value(), Value::boolean(false));
+            EXPECT_EQ(t.fieldByName("PHOTO").value(), Value::blob("", FieldType::Blob));
+            EXPECT_EQ(t.fieldByName("CODE").value(), Value::text("", FieldType::FixedChar));
+            if (way == 0)
+                t.field(index).setString(c.text);
+            else
+                t.field(index).setValue(Value::text(c.text));
+            std::vector<Value>& values = way == 0 ? viaText : viaValue;
+            for (int f = 0; f < t.fieldCount(); ++f)
+                values.push_back(t.field(f).value());
+            t.post();
+            EXPECT_EQ(t.field(index).value(), values[static_cast<std::size_t>(index)]);
+        }
+        viaText[0] = viaValue[0];   // the auto-increment values differ
+        EXPECT_EQ(viaText, viaValue);
+    }
+    t.close();
+    db.disconnect();
+    MemoryStreams::remove(name);
 }
 
 TEST_F(TableTest, PasswordReachesAnEncryptedDatabase)

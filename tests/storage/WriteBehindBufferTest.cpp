@@ -3,6 +3,7 @@
 // written out that leaves the file exactly as it was when the batch began.
 #include "TableTestSupport.h"
 
+#include "storage/DiskMedium.h"
 #include "storage/WriteBehindBuffer.h"
 
 #include <gtest/gtest.h>
@@ -142,72 +143,93 @@ TEST(WriteBehindBuffer, LongBatchesWriteNewBytesEarlyAndStillCommitOrRestore)
 // rewritten as the medium holds them -- read back as a whole with verification on. Pieces far apart,
 // and the new bytes past the old end, are runs of their own. Whatever goes wrong in a run (a write
 // failing with half of it landed, a read-back that differs in the middle of a run once or every
-// time), the file ends either as the model or, after restore(), byte for byte as it began.
+// time), the file ends either as the model or, after restore(), byte for byte as it began. Each
+// case runs on a memory medium (read back with read calls) and on a disk file whose map is shown
+// (read back through the map).
 TEST(WriteBehindBuffer, CommitWritesNearbyPiecesAsOneVerifiedRun)
 {
-    struct Case {
-        const char* name;
-        int failingWrite;   // of the commit's writes, 0 = none
-        int badReadBacks;   // writes of the first old-file run that land with a byte in its middle changed
-        bool commits;
-    };
-    const Case cases[] = {
-        {"healthy", 0, 0, true},
-        {"the new bytes' write fails", 1, 0, false},
-        {"a run's write fails half way", 2, 0, false},
-        {"the last run's write fails", 3, 0, false},
-        {"a run reads back wrong once", 0, 1, true},
-        {"a run never reads back right", 0, 1000, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto stream = std::make_shared<MemoryStream>();
-        testing::FaultInjectingMedium medium(std::make_unique<MemoryMedium>(":ABC", stream));
-        std::mt19937 rng(7);
-        auto randomBytes = [&](std::size_t n) {
-            Bytes data(n);
-            for (auto& b : data)
-                b = static_cast<std::uint8_t>(rng());
-            return data;
+    for (const bool mapped : {false, true}) {
+        SCOPED_TRACE(mapped ? "disk file, read back through its map" : "memory medium");
+        struct Case {
+            const char* name;
+            int failingWrite;   // of the commit's writes, 0 = none
+            int badReadBacks;   // writes of the first old-file run that land with a byte in its middle changed
+            bool commits;
         };
-        const Bytes start = randomBytes(300'000);
-        medium.write(0, start);
-        Bytes model = start;
+        const Case cases[] = {
+            {"healthy", 0, 0, true},
+            {"the new bytes' write fails", 1, 0, false},
+            {"a run's write fails half way", 2, 0, false},
+            {"the last run's write fails", 3, 0, false},
+            {"a run reads back wrong once", 0, 1, true},
+            {"a run never reads back right", 0, 1000, false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            auto stream = std::make_shared<MemoryStream>();
+            const std::string path = ::testing::TempDir() + "tome-verified-runs.bin";
+            std::remove(path.c_str());
+            std::unique_ptr<Medium> inner;
+            if (mapped)
+                inner = DiskMedium::create(path);
+            else
+                inner = std::make_unique<MemoryMedium>(":ABC", stream);
+            testing::FaultInjectingMedium medium(std::move(inner));
+            medium.showView = mapped;
+            const auto held = [&] {
+                if (!mapped)
+                    return stream->bytes;
+                Bytes bytes(static_cast<std::size_t>(medium.size()));
+                medium.read(0, bytes);
+                return bytes;
+            };
+            std::mt19937 rng(7);
+            auto randomBytes = [&](std::size_t n) {
+                Bytes data(n);
+                for (auto& b : data)
+                    b = static_cast<std::uint8_t>(rng());
+                return data;
+            };
+            const Bytes start = randomBytes(300'000);
+            medium.write(0, start);
+            Bytes model = start;
 
-        WriteBehindBuffer buffer(medium, 3);
-        auto put = [&](std::int64_t at, std::size_t n) {
-            const Bytes data = randomBytes(n);
-            buffer.write(at, data);
-            if (model.size() < at + data.size())
-                model.resize(static_cast<std::size_t>(at) + data.size(), 0);
-            std::copy(data.begin(), data.end(), model.begin() + at);
-        };
-        // One run of five pieces a few hundred bytes apart (the last written first), one piece far
-        // behind them, and an appended tail.
-        for (const std::int64_t at : {12'000, 10'000, 10'700, 11'000, 11'500})
-            put(at, 200);
-        put(250'000, 300);
-        put(300'000, 5000);
-        medium.failWriteFromNow(c.failingWrite);
-        const std::int64_t firstRun = 10'000;
-        int left = c.badReadBacks;
-        medium.tamper = [&](std::int64_t offset, std::vector<std::uint8_t>& bytes) {
-            if (offset == firstRun && left > 0) {
-                --left;
-                bytes[300] ^= 0x5A;   // between the first two pieces
+            WriteBehindBuffer buffer(medium, 3);
+            auto put = [&](std::int64_t at, std::size_t n) {
+                const Bytes data = randomBytes(n);
+                buffer.write(at, data);
+                if (model.size() < at + data.size())
+                    model.resize(static_cast<std::size_t>(at) + data.size(), 0);
+                std::copy(data.begin(), data.end(), model.begin() + at);
+            };
+            // One run of five pieces a few hundred bytes apart (the last written first), one piece far
+            // behind them, and an appended tail.
+            for (const std::int64_t at : {12'000, 10'000, 10'700, 11'000, 11'500})
+                put(at, 200);
+            put(250'000, 300);
+            put(300'000, 5000);
+            medium.failWriteFromNow(c.failingWrite);
+            const std::int64_t firstRun = 10'000;
+            int left = c.badReadBacks;
+            medium.tamper = [&](std::int64_t offset, std::vector<std::uint8_t>& bytes) {
+                if (offset == firstRun && left > 0) {
+                    --left;
+                    bytes[300] ^= 0x5A;   // between the first two pieces
+                }
+            };
+            const int writesBefore = medium.writes;
+            try {
+                buffer.commit(false);
+                EXPECT_TRUE(c.commits);
+                EXPECT_EQ(held(), model);
+                EXPECT_EQ(medium.writes - writesBefore, 3 + c.badReadBacks) << "one write per run";
+            } catch (const Error& e) {
+                EXPECT_FALSE(c.commits) << e.what();
+                medium.healthy();
+                buffer.restore();
+                EXPECT_EQ(held(), start);
             }
-        };
-        const int writesBefore = medium.writes;
-        try {
-            buffer.commit(false);
-            EXPECT_TRUE(c.commits);
-            EXPECT_EQ(stream->bytes, model);
-            EXPECT_EQ(medium.writes - writesBefore, 3 + c.badReadBacks) << "one write per run";
-        } catch (const Error& e) {
-            EXPECT_FALSE(c.commits) << e.what();
-            medium.healthy();
-            buffer.restore();
-            EXPECT_EQ(stream->bytes, start);
+            std::remove(path.c_str());
         }
     }
 }
