@@ -402,6 +402,7 @@ private:
     std::string m_madeKey;
     std::string m_ownKey;
     std::map<HashId, EqualityHash> m_hashes;
+    std::unique_ptr<UpdatePlan> m_sparePlan;   // updateRecord()'s plan, kept for its room
 };
 
 } // namespace tome
