@@ -160,6 +160,7 @@ void TableStorage::drop()
     m_keyTypes.clear();
     m_searchEndedAtEnds.clear();
     m_hashes.clear();
+    m_equalNext.clear();
 }
 
 // Loading: find the table, read its header, walk the record tab and every index tab. Every offset
@@ -926,6 +927,43 @@ bool TableStorage::equalRecordKeys(int index, std::int32_t a, std::int32_t b)
     if (IndexKeys::comparePrefixes(keys.slot(a).prefix, keys.slot(b).prefix) != 0)
         return false;
     return compareKeys(index, keys.key(a), keys.key(b), 0, false) == 0;
+}
+
+bool TableStorage::hasEqualNeighbour(int index, int position)
+{
+    const auto k = static_cast<std::size_t>(index);
+    const OrderList& order = m_lists[k + 1];
+    const std::int32_t r = order[position].recordNumber;
+    if (m_equalNext.size() != m_keys.size())
+        m_equalNext.assign(m_keys.size(), EqualNext{});
+    EqualNext& next = m_equalNext[k];
+    if (next.listStamp != order.stamp() || next.keysStamp != m_keys[k].stamp()) {
+        next.made = false;
+        next.failed = false;
+        next.questions = 0;
+        next.listStamp = order.stamp();
+        next.keysStamp = m_keys[k].stamp();
+    }
+    // Made after count() / 16 questions since the last change: the pass compares each record with
+    // one neighbour, where the questions so far compared theirs with two.
+    if (!next.made && !next.failed && ++next.questions * 16 >= static_cast<std::size_t>(order.count())) {
+        try {
+            next.flags.assign(static_cast<std::size_t>(order.count()), 0);
+            for (int p = 0; p + 1 < order.count(); ++p)
+                next.flags[static_cast<std::size_t>(p)] = equalRecordKeys(index, order[p].recordNumber, order[p + 1].recordNumber) ? 1 : 0;
+            next.made = true;
+        } catch (...) {
+            next.failed = true;   // the records asked about are compared one by one, as before
+        }
+        // Making keys on the way changed the keys' stamp, not one of them.
+        next.keysStamp = m_keys[k].stamp();
+    }
+    if (next.made) {
+        return (position > 0 && next.flags[static_cast<std::size_t>(position - 1)])
+            || (position + 1 < order.count() && next.flags[static_cast<std::size_t>(position)]);
+    }
+    return (position > 0 && equalRecordKeys(index, r, order[position - 1].recordNumber))
+        || (position + 1 < order.count() && equalRecordKeys(index, r, order[position + 1].recordNumber));
 }
 
 TableStorage::SearchResult TableStorage::search(int index, std::string_view key, int fields, bool partial, int skip)
@@ -1789,10 +1827,7 @@ void TableStorage::placeUpdatedKeys(UpdatePlan& plan)
             // The key stays. A record placed again among records of an equal key may move within
             // them (as any update does); with neighbours of other keys it stays where it is.
             const int old = positionOf(index + 1, plan.r);
-            const OrderList& order = m_lists[k + 1];
-            const bool alone = old < 0
-                || ((old == 0 || !equalRecordKeys(index, plan.r, order[old - 1].recordNumber))
-                    && (old + 1 >= order.count() || !equalRecordKeys(index, plan.r, order[old + 1].recordNumber)));
+            const bool alone = old < 0 || !hasEqualNeighbour(index, old);
             plan.oldPositions.push_back(old);
             if (alone) {
                 plan.newPositions.push_back(old);
