@@ -1025,7 +1025,7 @@ void Table::edit()
         insert();
         return;
     }
-    readCurrent();
+    keepingReadHints([this] { readCurrent(); });
     if (!m_hasRecord)
         throw Error("No records");
     // The fields are decoded as they are read or set; post() decodes the rest (see postEdited()).
@@ -1099,7 +1099,17 @@ void Table::post()
         m_position = position;
     }
     m_eof = m_bof = false;
-    moveTo(m_position);
+    keepingReadHints([this] { moveTo(m_position); });
+}
+
+// Reads the current record again (the same one, unless it went) without forgetting which of its
+// blobs were read: a walk that edits its records keeps asking next() for those blobs ahead. The
+// fields read are forgotten, so next() asks for whole images ahead: editing reads every slot.
+void Table::keepingReadHints(const std::function<void()>& reread)
+{
+    m_blobsRead.swap(m_keptBlobsRead);
+    reread();
+    m_blobsRead.swap(m_keptBlobsRead);
 }
 
 // Hands the edited record to table storage. A field neither read nor set since edit() is decoded

@@ -288,6 +288,7 @@ private:
     const Value& fieldValueRef(int index) const;
     void setFieldValue(int index, const Value& value);
     void fieldSet(int index);
+    void keepingReadHints(const std::function<void()>& reread);
     void postEdited(int at0, const std::function<void(int, int, int)>& notify, bool flush);
     std::int32_t today() const;
 
@@ -379,6 +380,7 @@ private:
     // bytes early.
     mutable std::vector<int> m_fieldsRead;
     mutable std::vector<int> m_blobsRead;
+    std::vector<int> m_keptBlobsRead;   // keepingReadHints()'s room
     std::vector<IndexDef> m_indexDefs;
     int m_activeIndex = -1;
     std::vector<OrderItem> m_view;
