@@ -18,7 +18,10 @@
 // Both sides must leave the same genres: the program compares them before timing and exits
 // non-zero when they differ. Ends with
 //   ratio fields_rename_genre: VALUE (goal ≤ 2)
-// VALUE = our median / SQLite's median (wall-clock); the repetitions of both sides interleave.
+//   ratio fields_rename_genre_cpu: VALUE (goal ≤ 2)
+// VALUE = our median / SQLite's median, in wall-clock time and then in CPU time (the goal's measure:
+// on a shared machine the wall clock mostly measures the neighbours); the repetitions of both sides
+// interleave.
 #include "collection/CollectionData.h"
 #include "collection/CollectionSampleGenerator.h"
 #include "collection/TextCodec.h"
@@ -252,6 +255,24 @@ void BM_Sqlite(benchmark::State& state)
 
 using bench::MedianReporter;
 
+namespace {
+
+// The median CPU time of each benchmark too.
+class CpuMedianReporter : public MedianReporter {
+public:
+    std::map<std::string, double> cpuMedians;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                cpuMedians[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        MedianReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     using namespace shelfwise;
@@ -270,13 +291,17 @@ int main(int argc, char** argv)
     for (const auto& [name, function] : {std::pair<const char*, void (*)(benchmark::State&)>{"fields_rename_genre_ours", BM_Ours},
                                           std::pair<const char*, void (*)(benchmark::State&)>{"fields_rename_genre_sqlite", BM_Sqlite}})
         benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-    MedianReporter reporter;
+    CpuMedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const auto o = reporter.medians.find("fields_rename_genre_ours");
     const auto r = reporter.medians.find("fields_rename_genre_sqlite");
     if (o != reporter.medians.end() && r != reporter.medians.end() && r->second > 0)
         std::printf("ratio fields_rename_genre: %.2f (goal ≤ 2)\n", o->second / r->second);
+    const auto oc = reporter.cpuMedians.find("fields_rename_genre_ours");
+    const auto rc = reporter.cpuMedians.find("fields_rename_genre_sqlite");
+    if (oc != reporter.cpuMedians.end() && rc != reporter.cpuMedians.end() && rc->second > 0)
+        std::printf("ratio fields_rename_genre_cpu: %.2f (goal ≤ 2)\n", oc->second / rc->second);
     delete g_sample;
     return 0;
 }

@@ -1,6 +1,7 @@
 // IndexKeys: flat keys in one arena. See IndexKeys.h.
 #include "storage/IndexKeys.h"
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <stdexcept>
@@ -31,8 +32,15 @@ IndexKeys::Prefix IndexKeys::prefix(const ValueView& first, std::string_view sor
     return {{static_cast<std::uint64_t>(first.integer) ^ kSign}};
 }
 
+std::uint64_t IndexKeys::nextStamp()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 void IndexKeys::clear()
 {
+    m_stamp = nextStamp();
     m_slots.clear();
     m_arena.clear();
     m_garbage = 0;
@@ -44,6 +52,7 @@ void IndexKeys::set(std::int32_t record, Prefix prefix, std::string_view key)
     if (r >= m_slots.size())
         m_slots.resize(r + 1);
     forget(record);
+    m_stamp = nextStamp();
     if (m_garbage > 65536 && m_garbage > m_arena.size() / 2)
         compact();
     if (m_arena.size() + key.size() >= kUnmade)
@@ -60,12 +69,14 @@ void IndexKeys::forget(std::int32_t record)
     Slot& s = m_slots[static_cast<std::size_t>(record)];
     if (s.offset == kUnmade)
         return;
+    m_stamp = nextStamp();
     m_garbage += s.size;
     s = Slot{};
 }
 
 void IndexKeys::forgetAll()
 {
+    m_stamp = nextStamp();
     for (Slot& s : m_slots)
         s = Slot{};
     m_arena.clear();

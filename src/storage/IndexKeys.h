@@ -115,7 +115,11 @@ public:
     };
 
     // Slots for record numbers [0, records); new ones unmade.
-    void resize(std::size_t records) { m_slots.resize(records); }
+    void resize(std::size_t records)
+    {
+        m_slots.resize(records);
+        m_stamp = nextStamp();
+    }
     void clear();
     bool made(std::int32_t record) const { return m_slots[static_cast<std::size_t>(record)].offset != kUnmade; }
     const Slot& slot(std::int32_t record) const { return m_slots[static_cast<std::size_t>(record)]; }
@@ -131,11 +135,16 @@ public:
     void forget(std::int32_t record);
     // Every key unmade (the collation changed).
     void forgetAll();
+    // A number that changes whenever a key is set or forgotten, unique among all key sets.
+    std::uint64_t stamp() const { return m_stamp; }
 
 private:
     void compact();
 
+    static std::uint64_t nextStamp();
+
     std::vector<Slot> m_slots;
+    std::uint64_t m_stamp = nextStamp();
     std::string m_arena;
     std::size_t m_garbage = 0;   // arena bytes no slot points at
 };

@@ -4,9 +4,16 @@
 #include "storage/DebugChecks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace tome {
+
+std::uint64_t OrderList::nextStamp()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 const std::vector<OrderItem>& OrderList::items() const
 {
@@ -150,6 +157,7 @@ void OrderList::clear()
     m_flatValid = true;
     m_mapValid = false;
     m_questions = 0;
+    m_stamp = nextStamp();
     TOME_CHECK_INVARIANTS(*this);
 }
 

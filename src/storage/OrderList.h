@@ -61,6 +61,10 @@ public:
     // map is not made; counts the question towards making it (see above).
     std::optional<int> mappedPosition(std::int32_t recordNumber) const;
 
+    // A number that changes at every change of the list, unique among all lists: what was worked out
+    // from a list holds while its stamp stays.
+    std::uint64_t stamp() const { return m_stamp; }
+
     // Aborts when the chunk layout breaks an invariant above (see DebugChecks.h); costs one step per
     // chunk.
     void checkInvariants() const;
@@ -82,7 +86,9 @@ private:
         m_flatValid = false;
         m_mapValid = false;
         m_questions = 0;
+        m_stamp = nextStamp();
     }
+    static std::uint64_t nextStamp();
     void makeMap() const;
 
     std::vector<OrderItem> m_slots;        // chunk c at [c * kChunk, (c + 1) * kChunk)
@@ -93,6 +99,7 @@ private:
     mutable std::vector<std::int32_t> m_map;   // record number -> position, -1 for none
     mutable bool m_mapValid = false;
     mutable std::size_t m_questions = 0;       // mappedPosition() calls since the last change
+    std::uint64_t m_stamp = nextStamp();
 };
 
 } // namespace tome

@@ -976,6 +976,7 @@ void Table::setFieldText(int index, std::string_view bytes)
     if (isBlobType(f.type)
         || (f.type == FieldType::String && f.size >= 0 && bytes.size() <= sz(f.size) && bytes.find('\0') == std::string_view::npos)) {
         m_buffer[sz(index)].valueToFill().assign(f.type, 0, 0, bytes);
+        fieldSet(index);
         m_modified = true;
         return;
     }
@@ -993,6 +994,7 @@ void Table::setFieldValue(int index, const Value& value)
         // Text its slot holds as it is: the stored value reads back the same, into the buffer's
         // own room.
         buffer.valueToFill().assign(f.type, 0, 0, value.bytes());
+        fieldSet(index);
         m_modified = true;
         return;
     }
@@ -1002,7 +1004,15 @@ void Table::setFieldValue(int index, const Value& value)
         buffer.setValue(m_storage->layout().normalize(index, value));
     else
         buffer.setValue(m_storage->layout().normalize(index, convertValue(value, f.type, m_locale)));
+    fieldSet(index);
     m_modified = true;
+}
+
+void Table::fieldSet(int index)
+{
+    // The value set replaces the stored one, which must not be decoded over it later.
+    if (sz(index) < m_pendingFields.size())
+        m_pendingFields[sz(index)] = 0;
 }
 
 // --- Changing records ----------------------------------------------------------------------------
@@ -1044,10 +1054,10 @@ void Table::edit()
         insert();
         return;
     }
-    readCurrent();
+    keepingReadHints([this] { readCurrent(); });
     if (!m_hasRecord)
         throw Error("No records");
-    decodePendingFields();
+    // The fields are decoded as they are read or set; post() decodes the rest (see postEdited()).
     m_state = State::Edit;
     m_modified = false;
 }
@@ -1106,7 +1116,7 @@ void Table::post()
         if (changed == list && oldPosition >= 0 && newPosition >= 0)
             moved = newPosition;
     };
-    m_storage->updateRecord(m_buffer, at0, notify, flush);
+    postEdited(at0, notify, flush);
     m_state = State::Browse;
     m_modified = false;
     if (m_activeIndex >= 0 && moved >= 0) {
@@ -1118,7 +1128,50 @@ void Table::post()
         m_position = position;
     }
     m_eof = m_bof = false;
-    moveTo(m_position);
+    keepingReadHints([this] { moveTo(m_position); });
+}
+
+// Reads the current record again (the same one, unless it went) without forgetting which of its
+// blobs were read: a walk that edits its records keeps asking next() for those blobs ahead. The
+// fields read are forgotten, so next() asks for whole images ahead: editing reads every slot.
+void Table::keepingReadHints(const std::function<void()>& reread)
+{
+    m_blobsRead.swap(m_keptBlobsRead);
+    reread();
+    m_blobsRead.swap(m_keptBlobsRead);
+}
+
+// Hands the edited record to table storage. A field neither read nor set since edit() is decoded
+// from the record's snapshot first, as edit() would have -- except a blob field while the snapshot
+// is still lent from the file's map: nothing has written the file since the cursor moved there, so
+// that blob is the one stored in this very record, which an update leaves alone anyway; it is
+// handed over as not given instead of being decoded and recognised. The buffers are as they were
+// afterwards, also when the update fails.
+void Table::postEdited(int at0, const TableStorage::Notify& notify, bool flush)
+{
+    const bool lent = m_snapshot.borrowed();
+    m_skippedBlobs.clear();
+    for (std::size_t f = 0; f < m_pendingFields.size(); ++f) {
+        if (!m_pendingFields[f])
+            continue;
+        if (lent && isBlobType(m_fieldDefs[f].type) && m_buffer[f].active) {
+            m_skippedBlobs.push_back(static_cast<int>(f));
+            continue;
+        }
+        m_storage->decodeField(m_buffer[f], m_snapshot, static_cast<int>(f));
+        m_pendingFields[f] = 0;
+    }
+    for (const int f : m_skippedBlobs)
+        m_buffer[sz(f)].active = false;
+    struct Restore {
+        Table& table;
+        ~Restore()
+        {
+            for (const int f : table.m_skippedBlobs)
+                table.m_buffer[sz(f)].active = true;
+        }
+    } restore{*this};
+    m_storage->updateRecord(m_buffer, at0, notify, flush);
 }
 
 void Table::cancel()

@@ -290,6 +290,9 @@ private:
     // setFieldValue(index, Value::text(bytes)), without making the value first when a text field's
     // slot holds the bytes as they are.
     void setFieldText(int index, std::string_view bytes);
+    void fieldSet(int index);
+    void keepingReadHints(const std::function<void()>& reread);
+    void postEdited(int at0, const std::function<void(int, int, int)>& notify, bool flush);
     std::int32_t today() const;
 
     void requireClosed() const;
@@ -380,6 +383,7 @@ private:
     // bytes early.
     mutable std::vector<int> m_fieldsRead;
     mutable std::vector<int> m_blobsRead;
+    std::vector<int> m_keptBlobsRead;   // keepingReadHints()'s room
     std::vector<IndexDef> m_indexDefs;
     int m_activeIndex = -1;
     std::vector<OrderItem> m_view;
@@ -387,13 +391,15 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     // The current record: a snapshot of its image, decoded into m_buffer field by field as the
-    // fields are read (a scan that reads two fields of a wide record decodes two). Editing decodes
-    // every field first. While the file lock is held the snapshot borrows the image from the file's
-    // map instead of copying it, and copies it only when the file is about to be written or let go
-    // (RecordSnapshot): the fields read the record as it was when the cursor moved there either way.
+    // fields are read (a scan that reads two fields of a wide record decodes two). In Edit too; a
+    // field set there is no longer pending, and post() decodes the rest (see postEdited()). While
+    // the file lock is held the snapshot borrows the image from the file's map instead of copying
+    // it, and copies it only when the file is about to be written or let go (RecordSnapshot): the
+    // fields read the record as it was when the cursor moved there either way.
     mutable FieldBuffers m_buffer;
     RecordSnapshot m_snapshot;
     mutable std::vector<char> m_pendingFields;   // per field: m_buffer still lacks it
+    std::vector<int> m_skippedBlobs;             // postEdited(): the blob fields handed over as not given
     bool m_hasRecord = false;          // the buffer holds the current record
     bool m_modified = false;
     int m_batch = 0;

@@ -6,7 +6,6 @@
 #include "storage/ByteWriter.h"
 #include "storage/CollationIcu.h"
 #include "storage/CompareValues.h"
-#include "storage/Crc32.h"
 #include "storage/DebugChecks.h"
 #include "storage/Error.h"
 #include "storage/FileFormat.h"
@@ -161,6 +160,7 @@ void TableStorage::drop()
     m_keyTypes.clear();
     m_searchEndedAtEnds.clear();
     m_hashes.clear();
+    m_equalNext.clear();
 }
 
 // Loading: find the table, read its header, walk the record tab and every index tab. Every offset
@@ -929,6 +929,43 @@ bool TableStorage::equalRecordKeys(int index, std::int32_t a, std::int32_t b)
     return compareKeys(index, keys.key(a), keys.key(b), 0, false) == 0;
 }
 
+bool TableStorage::hasEqualNeighbour(int index, int position)
+{
+    const auto k = static_cast<std::size_t>(index);
+    const OrderList& order = m_lists[k + 1];
+    const std::int32_t r = order[position].recordNumber;
+    if (m_equalNext.size() != m_keys.size())
+        m_equalNext.assign(m_keys.size(), EqualNext{});
+    EqualNext& next = m_equalNext[k];
+    if (next.listStamp != order.stamp() || next.keysStamp != m_keys[k].stamp()) {
+        next.made = false;
+        next.failed = false;
+        next.questions = 0;
+        next.listStamp = order.stamp();
+        next.keysStamp = m_keys[k].stamp();
+    }
+    // Made after count() / 16 questions since the last change: the pass compares each record with
+    // one neighbour, where the questions so far compared theirs with two.
+    if (!next.made && !next.failed && ++next.questions * 16 >= static_cast<std::size_t>(order.count())) {
+        try {
+            next.flags.assign(static_cast<std::size_t>(order.count()), 0);
+            for (int p = 0; p + 1 < order.count(); ++p)
+                next.flags[static_cast<std::size_t>(p)] = equalRecordKeys(index, order[p].recordNumber, order[p + 1].recordNumber) ? 1 : 0;
+            next.made = true;
+        } catch (...) {
+            next.failed = true;   // the records asked about are compared one by one, as before
+        }
+        // Making keys on the way changed the keys' stamp, not one of them.
+        next.keysStamp = m_keys[k].stamp();
+    }
+    if (next.made) {
+        return (position > 0 && next.flags[static_cast<std::size_t>(position - 1)])
+            || (position + 1 < order.count() && next.flags[static_cast<std::size_t>(position)]);
+    }
+    return (position > 0 && equalRecordKeys(index, r, order[position - 1].recordNumber))
+        || (position + 1 < order.count() && equalRecordKeys(index, r, order[position + 1].recordNumber));
+}
+
 TableStorage::SearchResult TableStorage::search(int index, std::string_view key, int fields, bool partial, int skip)
 {
     return searchList(index + 1, index, key, fields, partial, skip);
@@ -1287,15 +1324,15 @@ void TableStorage::verifyBlob(TableWriteLog& log, std::int64_t offset, int field
     // In a batch the bytes only reached the batch's buffer, which reads back what it writes out.
     if (!m_file.options().writeVerify || m_file.inBatch())
         return;
-    const std::uint32_t want = crc32Of(asBytes(content));
     for (int attempt = 1;; ++attempt) {
         bool same = false;
         try {
             // Read back through the file's map when it shows the bytes (it shows every write at
-            // once), else from the file.
+            // once), else from the file; the content read is compared whole with the one written.
             const std::span<const std::uint8_t> shown = m_file.viewed(offset, static_cast<std::int64_t>(stored.size()));
             const Bytes back = shown.empty() ? m_file.read(offset, stored.size()) : Bytes();
-            same = crc32Of(asBytes(unprocessBlob(field, shown.empty() ? std::span<const std::uint8_t>(back) : shown))) == want;
+            const std::span<const std::uint8_t> read = shown.empty() ? std::span<const std::uint8_t>(back) : shown;
+            same = !compresses(field) && !encrypts(field) ? asText(read) == content : unprocessBlob(field, read) == content;
         } catch (const Error&) {
             same = false;
         }
@@ -1639,6 +1676,26 @@ struct TableStorage::UpdatePlan {
         bool written = false;
     };
     std::vector<HeldBlob> held;
+
+    // Empty again, every member keeping its room.
+    void clear()
+    {
+        raw.clear();
+        plain.clear();
+        before.clear();
+        image.clear();
+        slotChanged.clear();
+        blobChanged.clear();
+        for (std::string& blob : blobs)
+            blob.clear();
+        counter = 0;
+        for (std::string& key : keys)
+            key.clear();
+        keySame.clear();
+        oldPositions.clear();
+        newPositions.clear();
+        held.clear();
+    }
 };
 
 void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const Notify& notify, bool flush)
@@ -1648,7 +1705,16 @@ void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const
         throw std::out_of_range("TableStorage::updateRecord: position out of range");
     FileLock::Guard guard(m_file.lock());
 
-    UpdatePlan plan;
+    // The plan of the last update, emptied, lends its room (a run of updates allocates little); an
+    // update made from a notification of this one gets a plan of its own.
+    std::unique_ptr<UpdatePlan> lent = m_sparePlan ? std::move(m_sparePlan) : std::make_unique<UpdatePlan>();
+    struct GiveBack {
+        std::unique_ptr<UpdatePlan>& spare;
+        std::unique_ptr<UpdatePlan>& plan;
+        ~GiveBack() { spare = std::move(plan); }
+    } giveBack{m_sparePlan, lent};
+    UpdatePlan& plan = *lent;
+    plan.clear();
     plan.item = m_lists[0][position];
     plan.r = plan.item.recordNumber;
     applyGivenFields(buffers, plan);
@@ -1657,7 +1723,7 @@ void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const
 
     TableWriteLog log(m_file);
     m_pages.clear();
-    plan.image = plan.raw;
+    plan.image.assign(plan.raw.begin(), plan.raw.end());
     try {
         writeChangedBlobs(log, plan);
         rewriteRecordImage(log, plan);
@@ -1682,10 +1748,11 @@ void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const
 void TableStorage::applyGivenFields(const FieldBuffers& buffers, UpdatePlan& plan)
 {
     const int fieldCount = m_layout.fieldCount();
-    plan.raw = readImage(plan.item.offset);
-    plan.plain = plan.raw;
+    const std::span<const std::uint8_t> stored = readThrough(plan.item.offset, m_layout.recordSize());
+    plan.raw.assign(stored.begin(), stored.end());
+    plan.plain.assign(plan.raw.begin(), plan.raw.end());
     decryptSlots(plan.plain);
-    plan.before = plan.plain;
+    plan.before.assign(plan.plain.begin(), plan.plain.end());
     plan.slotChanged.assign(static_cast<std::size_t>(fieldCount), false);
     plan.blobChanged.assign(static_cast<std::size_t>(fieldCount), false);
     plan.blobs.resize(static_cast<std::size_t>(fieldCount));
@@ -1768,10 +1835,7 @@ void TableStorage::placeUpdatedKeys(UpdatePlan& plan)
             // The key stays. A record placed again among records of an equal key may move within
             // them (as any update does); with neighbours of other keys it stays where it is.
             const int old = positionOf(index + 1, plan.r);
-            const OrderList& order = m_lists[k + 1];
-            const bool alone = old < 0
-                || ((old == 0 || !equalRecordKeys(index, plan.r, order[old - 1].recordNumber))
-                    && (old + 1 >= order.count() || !equalRecordKeys(index, plan.r, order[old + 1].recordNumber)));
+            const bool alone = old < 0 || !hasEqualNeighbour(index, old);
             plan.oldPositions.push_back(old);
             if (alone) {
                 plan.newPositions.push_back(old);
@@ -1888,8 +1952,7 @@ void TableStorage::rewriteRecordImage(TableWriteLog& log, UpdatePlan& plan)
         log.write(at, image.subspan(from, to - from), raw.subspan(from, to - from));
         return;
     }
-    Bytes old(shown.begin(), shown.end());
-    Bytes joined = old;
+    Bytes joined(shown.begin(), shown.end());
     std::copy(image.begin() + static_cast<std::ptrdiff_t>(from), image.begin() + static_cast<std::ptrdiff_t>(to),
               joined.begin() + (at - spanLo));
     for (UpdatePlan::HeldBlob& held : plan.held) {
@@ -1901,7 +1964,8 @@ void TableStorage::rewriteRecordImage(TableWriteLog& log, UpdatePlan& plan)
         std::copy(held.stored.begin(), held.stored.end(), area);
         held.written = true;
     }
-    log.write(spanLo, joined, old);
+    // The log keeps the old bytes from the map before anything is written.
+    log.write(spanLo, joined, shown);
 }
 
 // Index chains: a record whose position changes is unlinked and linked at its new place.

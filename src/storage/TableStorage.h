@@ -302,6 +302,9 @@ private:
     // Whether two records hold equal keys in index `index` (compareKeys() of their keys is 0),
     // answered from the keys' prefixes when those differ.
     bool equalRecordKeys(int index, std::int32_t a, std::int32_t b);
+    // Whether the record at that position of list index + 1 holds a key equal to a neighbour's
+    // there: equalRecordKeys() of it and each neighbour, answered from m_equalNext once made.
+    bool hasEqualNeighbour(int index, int position);
     IndexKeys::Prefix keyPrefix(int index, std::string_view key) const;
     int probe(int index, std::string_view key, bool usePrefix, const IndexKeys::Prefix& prefix, std::int32_t recordNumber, int fields, bool partial);
     // Binary search over list k + 1, optionally as if the item at `skip` were not there.
@@ -406,6 +409,20 @@ private:
     std::string m_madeKey;
     std::string m_ownKey;
     std::map<HashId, EqualityHash> m_hashes;
+    std::unique_ptr<UpdatePlan> m_sparePlan;   // updateRecord()'s plan, kept for its room
+    // Per index: for each position of list k + 1, whether its record's key equals the next one's.
+    // Made in one pass once the questions since the list or the index's keys last changed have paid
+    // for it (a run of updates that keep their keys asks for every record), and trusted only while
+    // the stamps of both are the ones it was made from.
+    struct EqualNext {
+        std::vector<std::uint8_t> flags;
+        std::uint64_t listStamp = 0;
+        std::uint64_t keysStamp = 0;
+        std::size_t questions = 0;
+        bool made = false;
+        bool failed = false;   // making it raised: not tried again before a change
+    };
+    std::vector<EqualNext> m_equalNext;
 };
 
 } // namespace tome

@@ -333,5 +333,57 @@ TEST(IndexOrder, UpdatesThatKeepTheKeysFollowTheModelBetweenUpdatesThatMoveRecor
     EXPECT_EQ(allLists(reloaded), lists);
 }
 
+// A key changed without moving its record (it takes the key of the record before it, behind which
+// it already lies) gives that record a neighbour of an equal key, though the list did not change:
+// the next update that keeps the neighbour's key places it again among the two, as the model does,
+// also after every record was asked about many times with the list unchanged.
+TEST(IndexOrder, AKeyChangedInPlaceGivesItsNeighbourAnEqualOne)
+{
+    enum : int { kRowId, kKey, kOther, kRowFields };
+    const std::vector<ModelIndex> modelIndexes{{{kKey}}, {{kKey}, true}};
+    for (int changed = 1; changed < 6; ++changed) {
+        SCOPED_TRACE(changed);
+        TestDatabase db;
+        db.addTable("T", {field("ID", FieldType::AutoInc), field("K", FieldType::Integer), field("N", FieldType::Integer)},
+                    {index("I0", {kKey}), index("I1", {kKey}, format::kIndexDescending)});
+        TableStorage table(*db.io, "T");
+        table.open();
+        IndexOrderModel model(table, modelIndexes);
+        std::map<std::int32_t, std::vector<Value>> rows;
+        for (int i = 0; i < 6; ++i) {
+            FieldBuffers b(kRowFields);
+            b[kRowId] = FieldBuffer::inactive();
+            b[kKey] = Value::integer(10 * (i + 1));
+            b[kOther] = Value::integer(0);
+            const TableStorage::Appended a = table.appendRecord(b);
+            rows[a.recordNumber] = {Value::integer(a.autoIncValue, FieldType::AutoInc), b[kKey].value(), b[kOther].value()};
+            model.append(a.recordNumber, rows[a.recordNumber]);
+        }
+        const auto update = [&](std::int32_t record, int f, std::int64_t value) {
+            FieldBuffers b(kRowFields, FieldBuffer::inactive());
+            b[static_cast<std::size_t>(f)] = Value::integer(value);
+            table.updateRecord(b, table.positionOf(0, record));
+            rows[record][static_cast<std::size_t>(f)] = b[static_cast<std::size_t>(f)].value();
+            model.update(record, rows[record]);
+        };
+        const auto expectModel = [&](const char* when) {
+            for (std::size_t k = 0; k < modelIndexes.size(); ++k)
+                ASSERT_EQ(recordNumbers(table, static_cast<int>(k) + 1), model.list(k)) << when << ", index " << k;
+        };
+        for (int round = 0; round < 4; ++round)
+            for (std::int32_t r = 0; r < 6; ++r)
+                update(r, kOther, round);
+        expectModel("updates that keep the keys");
+        update(changed, kKey, 10 * changed);   // the key of record changed - 1
+        expectModel("the key changed in place");
+        for (int round = 0; round < 4; ++round) {
+            for (std::int32_t r = 0; r < 6; ++r) {
+                update(r, kOther, 10 + round);
+                expectModel("an update that keeps the key");
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace tome::testing

@@ -9,7 +9,9 @@
 
 #include "storage/Table.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace shelfwise {
@@ -103,7 +105,117 @@ void keepFirst(QStringList& values, const QString& text)
     }
 }
 
+bool isAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool isAscii(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+}
+
+// rewritten() for ASCII bytes and an ASCII entry and text: ASCII reads and writes as itself, and
+// ignoring case means ignoring ASCII case there. The values are views into `stored`; the result is
+// built only when a value matched.
+std::optional<std::string> rewrittenAscii(std::string_view stored, const FieldRewrite& rewrite, std::string_view from,
+                                          std::string_view to)
+{
+    if (stored.empty())
+        return std::nullopt;
+    std::vector<std::string_view> values;
+    for (std::size_t at = 0;;) {
+        const std::size_t bar = stored.find('|', at);
+        if (bar == std::string_view::npos) {
+            if (at < stored.size())
+                values.push_back(stored.substr(at));   // an empty piece after the last "|" is no value
+            break;
+        }
+        values.push_back(stored.substr(at, bar - at));
+        at = bar + 1;
+    }
+    bool matched = false;
+    if (rewrite.kind == FieldRewriteKind::Remove) {
+        const auto kept = std::remove(values.begin(), values.end(), from);
+        matched = kept != values.end();
+        values.erase(kept, values.end());
+    } else {
+        const bool ignoreCase = rewrite.kind == FieldRewriteKind::Rename;
+        for (std::string_view& value : values) {
+            if (ignoreCase ? equalIgnoringAsciiCase(value, from) : value == from) {
+                value = to;
+                matched = true;
+            }
+        }
+        if (matched) {
+            // Every value after the first that equals the new text goes.
+            bool seen = false;
+            values.erase(std::remove_if(values.begin(), values.end(),
+                                        [&](std::string_view value) {
+                                            if (value != to)
+                                                return false;
+                                            return std::exchange(seen, true);
+                                        }),
+                         values.end());
+        }
+    }
+    if (!matched)
+        return std::nullopt;
+    std::string joined;
+    joined.reserve(stored.size() + to.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            joined += '|';
+        joined += values[i];
+    }
+    if (joined == stored)
+        return std::nullopt;
+    return joined;
+}
+
+// A rewrite made ready for the stored bytes of many rows.
+class StoredRewrite {
+public:
+    explicit StoredRewrite(const FieldRewrite& rewrite)
+        : m_rewrite(rewrite), m_ascii(isAscii(rewrite.from) && isAscii(rewrite.to)),
+          m_from(m_ascii ? rewrite.from.toStdString() : std::string()), m_to(m_ascii ? rewrite.to.toStdString() : std::string())
+    {
+    }
+
+    std::optional<std::string> operator()(std::string_view stored) const
+    {
+        if (m_ascii && isAscii(stored))
+            return rewrittenAscii(stored, m_rewrite, m_from, m_to);
+        const std::optional<QString> now = FieldRewriter::rewritten(TextCodec::decode(stored), m_rewrite);
+        if (!now)
+            return std::nullopt;
+        return TextCodec::encode(*now);
+    }
+
+private:
+    const FieldRewrite& m_rewrite;
+    bool m_ascii;
+    std::string m_from;
+    std::string m_to;
+};
+
 } // namespace
+
+std::optional<std::string> FieldRewriter::rewrittenStored(std::string_view stored, const FieldRewrite& rewrite)
+{
+    return StoredRewrite(rewrite)(stored);
+}
 
 std::optional<QString> FieldRewriter::rewritten(const QString& stored, const FieldRewrite& rewrite)
 {
@@ -149,6 +261,7 @@ FieldRewriter::Outcome FieldRewriter::run(const FieldRewrite& rewrite)
         return outcome;
     }
     std::vector<TableWalk> walks;
+    const StoredRewrite storedRewrite(rewrite);
     try {
         walks = openWalks(m_data, *list);
         int total = 0;
@@ -165,14 +278,14 @@ FieldRewriter::Outcome FieldRewriter::run(const FieldRewrite& rewrite)
             for (cursor.first(); !cursor.eof(); cursor.next()) {
                 bool editing = false;
                 for (const int field : fields) {
-                    const std::optional<QString> now = rewritten(TextCodec::decode(cursor.field(field).bytes()), rewrite);
+                    const std::optional<std::string> now = storedRewrite(cursor.field(field).bytesView());
                     if (!now)
                         continue;
                     if (!editing) {
                         cursor.edit();
                         editing = true;
                     }
-                    cursor.field(field).setString(TextCodec::encode(*now));
+                    cursor.field(field).setString(*now);
                 }
                 if (editing) {
                     try {

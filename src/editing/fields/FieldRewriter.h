@@ -25,6 +25,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace shelfwise {
 
@@ -58,6 +60,10 @@ public:
 
     // The stored text `stored` after the rewrite, or nothing when it does not change.
     static std::optional<QString> rewritten(const QString& stored, const FieldRewrite& rewrite);
+    // The same on a column's stored bytes: exactly TextCodec::encode(rewritten(decode(stored))).
+    // Plain ASCII columns (nearly all of them, with an ASCII entry) are rewritten byte by byte
+    // without making texts; anything else goes through rewritten().
+    static std::optional<std::string> rewrittenStored(std::string_view stored, const FieldRewrite& rewrite);
 
     static QString failureText(const FieldRewrite& rewrite, const QString& reason);
 

@@ -8,10 +8,13 @@
 #include "collection/rows/DvdRow.h"
 #include "collection/rows/FolderRow.h"
 #include "collection/rows/PurchaseRow.h"
+#include "collection/TextCodec.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace shelfwise {
 namespace {
@@ -63,6 +66,54 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"ConvertMerges", K::Convert, "DTS", "Dolby", "Dolby|DTS|Mono", "Dolby|Mono"},
         ValueCase{"ConvertToItselfWritesNothing", K::Convert, "DTS", "DTS", "DTS", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The rewrite of a column's stored bytes gives exactly the bytes of the text rewrite, for every
+// kind, over texts made of values that differ in case, are empty, are not ASCII (in either stored
+// form), or fold to ASCII only when case is ignored (the Kelvin sign); with and without a trailing
+// separator, and bytes that no text encodes to.
+TEST(StoredRewriteTest, GivesTheBytesOfTheTextRewrite)
+{
+    const std::vector<QString> pool = {QStringLiteral("Action"), QStringLiteral("action"), QStringLiteral("Drama"), QString(),
+                                       QStringLiteral("\u00c4rger"), QStringLiteral("\u212a"), QStringLiteral("k"),
+                                       QStringLiteral("\u65e5\u672c")};
+    const std::vector<QString> entries = {QStringLiteral("ACTION"), QStringLiteral("Drama"), QStringLiteral("K"),
+                                          QStringLiteral("\u00e4rger"), QString()};
+    std::vector<std::string> stored = {std::string("\x81|Action"), std::string("Action|\xc3"), std::string("|"),
+                                       std::string("||")};
+    const auto add = [&](const QStringList& values) {
+        const QString joined = values.join(QLatin1Char('|'));
+        stored.push_back(TextCodec::encode(joined));
+        stored.push_back(TextCodec::encode(joined + QLatin1Char('|')));
+    };
+    add({});
+    for (const QString& a : pool) {
+        add({a});
+        for (const QString& b : pool) {
+            add({a, b});
+            for (const QString& c : pool)
+                add({a, b, c});
+        }
+    }
+    int mismatches = 0;
+    for (const K kind : {K::Rename, K::Remove, K::Convert}) {
+        for (const QString& from : entries) {
+            for (const QString& to : entries) {
+                const FieldRewrite rewrite{kind, QStringLiteral("Genre"), from, to};
+                for (const std::string& bytes : stored) {
+                    const std::optional<QString> text = FieldRewriter::rewritten(TextCodec::decode(bytes), rewrite);
+                    const std::optional<std::string> expected =
+                        text ? std::optional<std::string>(TextCodec::encode(*text)) : std::nullopt;
+                    const std::optional<std::string> got = FieldRewriter::rewrittenStored(bytes, rewrite);
+                    if (got != expected && ++mismatches <= 5)
+                        ADD_FAILURE() << "kind " << static_cast<int>(kind) << " '" << from.toStdString() << "' -> '"
+                                      << to.toStdString() << "' on '" << bytes << "': got '" << got.value_or("(unchanged)")
+                                      << "', want '" << expected.value_or("(unchanged)") << "'";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
 
 // --- every list's columns ------------------------------------------------------------------------------
 
