@@ -14,7 +14,10 @@
 //
 // Ends with
 //   ratio image_storage_to_files: VALUE (goal ≤ 1.5)
-// VALUE = our median / the reference's median (wall-clock).
+//   ratio image_storage_to_files_cpu: VALUE (goal ≤ 1.5)
+// VALUE = our median / the reference's median: wall-clock, and for image_storage_to_files_cpu the
+// CPU time of the timed parts (user + system). Other processes sharing the machine and the disk
+// stretch the wall-clock figure; the CPU figure measures the work.
 #include "collection/CollectionData.h"
 #include "collection/CollectionSampleGenerator.h"
 #include "collection/rows/DvdRow.h"
@@ -34,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -118,6 +122,22 @@ void makeSample()
         fail("not every DVD has a cover");
 }
 
+// The MedianReporter that also keeps the median CPU times, under "NAME/cpu".
+class Reporter : public bench::MedianReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                cpuMedians[run.run_name.function_name + "/cpu"] = run.GetAdjustedCPUTime();
+        MedianReporter::ReportRuns(runs);
+    }
+    void addCpuMedians() { medians.insert(cpuMedians.begin(), cpuMedians.end()); }
+
+private:
+    std::map<std::string, double> cpuMedians;
+};
+
 void syncFolder(const std::filesystem::path& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -182,8 +202,6 @@ void BM_Reference(benchmark::State& state)
 } // namespace
 } // namespace shelfwise
 
-using bench::MedianReporter;
-
 int main(int argc, char** argv)
 {
     using namespace shelfwise;
@@ -193,13 +211,14 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("image_storage_to_files_reference", BM_Reference)
         ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-    MedianReporter reporter;
+    Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto o = reporter.medians.find("image_storage_to_files_ours");
-    const auto r = reporter.medians.find("image_storage_to_files_reference");
-    if (o != reporter.medians.end() && r != reporter.medians.end() && r->second > 0)
-        std::printf("ratio image_storage_to_files: %.2f (goal ≤ 1.5)\n", o->second / r->second);
+    reporter.addCpuMedians();
+    reporter.ratio("image_storage_to_files", "image_storage_to_files_ours", "image_storage_to_files_reference", "1.5");
+    reporter.ratio("image_storage_to_files_cpu", "image_storage_to_files_ours/cpu",
+                   "image_storage_to_files_reference/cpu", "1.5");
+    const int status = reporter.finish();
     delete g_sample;
-    return 0;
+    return status;
 }
