@@ -1,6 +1,7 @@
-// Collects the median real time of each benchmark while printing as usual, so a program can end with
-// its `ratio NAME: VALUE (goal ≤ G)` lines -- or, when any benchmark's own result check failed, with
-// the failures and exit code 1 instead, so `make bench` stops there.
+// Collects the median real time of each benchmark (and its median CPU time, under "NAME/cpu") while
+// printing as usual, so a program can end with its `ratio NAME: VALUE (goal ≤ G)` lines -- or, when
+// any benchmark's own result check failed, with the failures and exit code 1 instead, so `make bench`
+// stops there.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -51,8 +52,10 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred && !known(run.error_message))
                 noteFailure(run.benchmark_name() + ": " + run.error_message);
-            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+                medians[run.run_name.function_name + "/cpu"] = run.GetAdjustedCPUTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }

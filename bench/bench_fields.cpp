@@ -255,24 +255,6 @@ void BM_Sqlite(benchmark::State& state)
 
 using bench::MedianReporter;
 
-namespace {
-
-// The median CPU time of each benchmark too.
-class CpuMedianReporter : public MedianReporter {
-public:
-    std::map<std::string, double> cpuMedians;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                cpuMedians[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        MedianReporter::ReportRuns(runs);
-    }
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     using namespace shelfwise;
@@ -291,17 +273,12 @@ int main(int argc, char** argv)
     for (const auto& [name, function] : {std::pair<const char*, void (*)(benchmark::State&)>{"fields_rename_genre_ours", BM_Ours},
                                           std::pair<const char*, void (*)(benchmark::State&)>{"fields_rename_genre_sqlite", BM_Sqlite}})
         benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-    CpuMedianReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto o = reporter.medians.find("fields_rename_genre_ours");
-    const auto r = reporter.medians.find("fields_rename_genre_sqlite");
-    if (o != reporter.medians.end() && r != reporter.medians.end() && r->second > 0)
-        std::printf("ratio fields_rename_genre: %.2f (goal ≤ 2)\n", o->second / r->second);
-    const auto oc = reporter.cpuMedians.find("fields_rename_genre_ours");
-    const auto rc = reporter.cpuMedians.find("fields_rename_genre_sqlite");
-    if (oc != reporter.cpuMedians.end() && rc != reporter.cpuMedians.end() && rc->second > 0)
-        std::printf("ratio fields_rename_genre_cpu: %.2f (goal ≤ 2)\n", oc->second / rc->second);
+    reporter.ratio("fields_rename_genre", "fields_rename_genre_ours", "fields_rename_genre_sqlite", "2");
+    reporter.ratio("fields_rename_genre_cpu", "fields_rename_genre_ours/cpu", "fields_rename_genre_sqlite/cpu", "2");
+    const int status = reporter.finish();
     delete g_sample;
-    return 0;
+    return status;
 }

@@ -77,22 +77,6 @@ struct Sample {
 
 Sample* g_sample = nullptr;
 
-// The MedianReporter that also keeps the median CPU times, under "NAME/cpu".
-class Reporter : public bench::MedianReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                cpuMedians[run.run_name.function_name + "/cpu"] = run.GetAdjustedCPUTime();
-        MedianReporter::ReportRuns(runs);
-    }
-    void addCpuMedians() { medians.insert(cpuMedians.begin(), cpuMedians.end()); }
-
-private:
-    std::map<std::string, double> cpuMedians;
-};
-
 [[noreturn]] void fail(const char* what)
 {
     std::fprintf(stderr, "bench_html: %s\n", what);
@@ -333,10 +317,9 @@ int main(int argc, char** argv)
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     makeSample();
-    Reporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    reporter.addCpuMedians();
     reporter.ratio("html_site", "BM_SiteOurs", "BM_SitePlainWrites", "3");
     reporter.ratio("html_thumbnails", "BM_ThumbnailsOurs", "BM_ThumbnailsQt", "1.2");
     reporter.ratio("html_site_cpu", "BM_SiteOurs/cpu", "BM_SitePlainWrites/cpu", "3");

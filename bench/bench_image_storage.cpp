@@ -122,22 +122,6 @@ void makeSample()
         fail("not every DVD has a cover");
 }
 
-// The MedianReporter that also keeps the median CPU times, under "NAME/cpu".
-class Reporter : public bench::MedianReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                cpuMedians[run.run_name.function_name + "/cpu"] = run.GetAdjustedCPUTime();
-        MedianReporter::ReportRuns(runs);
-    }
-    void addCpuMedians() { medians.insert(cpuMedians.begin(), cpuMedians.end()); }
-
-private:
-    std::map<std::string, double> cpuMedians;
-};
-
 void syncFolder(const std::filesystem::path& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -211,10 +195,9 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("image_storage_to_files_reference", BM_Reference)
         ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-    Reporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    reporter.addCpuMedians();
     reporter.ratio("image_storage_to_files", "image_storage_to_files_ours", "image_storage_to_files_reference", "1.5");
     reporter.ratio("image_storage_to_files_cpu", "image_storage_to_files_ours/cpu",
                    "image_storage_to_files_reference/cpu", "1.5");

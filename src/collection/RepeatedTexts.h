@@ -1,7 +1,8 @@
 // RepeatedTexts: texts made from stored values that repeat from row to row (pick-list values, store
 // names, borrowers). Each distinct value, or pair of values, is made into its text once and the rows
 // share that text instead of holding copies of their own. Up to kMaxValues are kept; past that, a
-// text is made afresh each time and lasts until the next call.
+// text is made afresh each time and lasts until the next call. RepeatedValues<T> does the same for
+// texts of another type (a CSV cell's UTF-8 bytes).
 #pragma once
 
 #include <QString>
@@ -16,20 +17,21 @@
 
 namespace shelfwise {
 
-class RepeatedTexts {
+template <typename T>
+class RepeatedValues {
 public:
     static constexpr std::size_t kMaxValues = 4096;
 
     // The text of the stored value `a`, made by `make` the first time it is seen.
     template <typename Make>
-    const QString& text(std::string_view a, Make&& make)
+    const T& text(std::string_view a, Make&& make)
     {
         return text(a, {}, std::forward<Make>(make));
     }
 
     // The text of the pair `a`, `b`, made by `make` the first time the pair is seen.
     template <typename Make>
-    const QString& text(std::string_view a, std::string_view b, Make&& make)
+    const T& text(std::string_view a, std::string_view b, Make&& make)
     {
         // The key: the first value's length, then both values, so no two pairs share one.
         const auto length = static_cast<std::uint32_t>(a.size());
@@ -51,9 +53,11 @@ private:
         std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
     };
 
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+    std::unordered_map<std::string, T, Hash, std::equal_to<>> m_texts;
     std::string m_key;
-    QString m_spare;
+    T m_spare;
 };
+
+using RepeatedTexts = RepeatedValues<QString>;
 
 } // namespace shelfwise

@@ -1,6 +1,7 @@
 #include "exchange/CsvExporter.h"
 
 #include "collection/CollectionData.h"
+#include "collection/RepeatedTexts.h"
 #include "collection/TextCodec.h"
 #include "collection/rows/CastCrewRow.h"
 #include "collection/rows/CurrencyRow.h"
@@ -22,7 +23,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace shelfwise {
 
@@ -169,12 +169,10 @@ private:
 
 // One column's cells by their stored bytes. Pick-list values (formats, layers, genres, languages)
 // repeat from row to row: each distinct value is decoded and cleaned once, and the rows share its
-// cell instead of holding copies of their own. Up to kMaxValues are kept; past that, a cell is made
+// cell instead of holding copies of their own (RepeatedValues). Past its limit, a cell is made
 // afresh each time and lasts until the column's next call.
 class RepeatedCells {
 public:
-    static constexpr std::size_t kMaxValues = 4096;
-
     // CsvValues::exportText of the field `index`, as UTF-8.
     const QByteArray& text(const FieldReader& r, int index)
     {
@@ -193,28 +191,10 @@ private:
     {
         if (a.empty() && b.empty())
             return m_empty;   // an unset field (or pair) is an empty cell
-        // The key: the first value's length, then both values, so no two pairs share one.
-        const auto length = static_cast<std::uint32_t>(a.size());
-        m_key.assign(reinterpret_cast<const char*>(&length), sizeof length);
-        m_key.append(a);
-        m_key.append(b);
-        if (const auto found = m_cells.find(std::string_view(m_key)); found != m_cells.end())
-            return found->second;
-        if (m_cells.size() >= kMaxValues) {
-            m_spare = make();
-            return m_spare;
-        }
-        return m_cells.emplace(m_key, make()).first->second;
+        return m_cells.text(a, b, std::forward<Make>(make));
     }
 
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
-    };
-
-    std::unordered_map<std::string, QByteArray, Hash, std::equal_to<>> m_cells;
-    std::string m_key;
-    QByteArray m_spare;
+    RepeatedValues<QByteArray> m_cells;
     const QByteArray m_empty;
 };
 
