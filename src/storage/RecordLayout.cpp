@@ -2,6 +2,7 @@
 
 #include "storage/CollationText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -128,6 +129,30 @@ void RecordLayout::decodeSlotInto(int i, std::span<const std::uint8_t> image, Va
         out.assign(f.type, 0, v.real, {});
     else
         out.assign(f.type, v.integer, 0, {});
+}
+
+bool RecordLayout::slotStoresBackAsIs(int i, std::span<const std::uint8_t> image) const
+{
+    const FieldEntry& f = field(i);
+    switch (f.type) {
+    case FieldType::String:
+    case FieldType::FixedChar: {
+        const auto begin = image.begin() + offset(i);
+        const auto end = begin + f.slotSize();
+        const auto nul = std::find(begin, end, std::uint8_t{0});
+        return nul != end && std::all_of(nul, end, [](std::uint8_t b) { return b == 0; });
+    }
+    case FieldType::Smallint:
+    case FieldType::Word:
+    case FieldType::Integer:
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::Largeint:
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::DateTime: return true;
+    default: return false;
+    }
 }
 
 Value RecordLayout::normalize(int i, const Value& value) const

@@ -42,6 +42,12 @@ public:
                                                           static_cast<std::size_t>(f.slotSize())));
     }
 
+    // Whether decoding field i's slot of `image` (a non-blob field) and encoding the value again
+    // gives back the very same bytes: text ends in zeros past its terminator, a number is stored
+    // bit for bit. A boolean (any non-zero reads as 1) and an ftAutoInc value (it may raise the
+    // counter) never count as such.
+    bool slotStoresBackAsIs(int i, std::span<const std::uint8_t> image) const;
+
     // The value as it will read back after being stored in field i (a non-blob field); for a blob
     // field a blob value of the field's type with the same bytes.
     Value normalize(int i, const Value& value) const;

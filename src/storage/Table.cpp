@@ -1145,16 +1145,20 @@ void Table::keepingReadHints(const std::function<void()>& reread)
 // from the record's snapshot first, as edit() would have -- except a blob field while the snapshot
 // is still lent from the file's map: nothing has written the file since the cursor moved there, so
 // that blob is the one stored in this very record, which an update leaves alone anyway; it is
-// handed over as not given instead of being decoded and recognised. The buffers are as they were
-// afterwards, also when the update fails.
+// handed over as not given instead of being decoded and recognised. So is any other field whose
+// stored bytes would be encoded back unchanged: the update leaves its slot as stored. The buffers
+// are as they were afterwards, also when the update fails.
 void Table::postEdited(int at0, const TableStorage::Notify& notify, bool flush)
 {
     const bool lent = m_snapshot.borrowed();
+    const RecordLayout& layout = m_storage->layout();
+    const std::span<const std::uint8_t> image = lent ? m_snapshot.image() : std::span<const std::uint8_t>();
     m_skippedBlobs.clear();
     for (std::size_t f = 0; f < m_pendingFields.size(); ++f) {
         if (!m_pendingFields[f])
             continue;
-        if (lent && isBlobType(m_fieldDefs[f].type) && m_buffer[f].active) {
+        if (lent && m_buffer[f].active
+            && (isBlobType(m_fieldDefs[f].type) || layout.slotStoresBackAsIs(static_cast<int>(f), image))) {
             m_skippedBlobs.push_back(static_cast<int>(f));
             continue;
         }

@@ -399,7 +399,7 @@ private:
     mutable FieldBuffers m_buffer;
     RecordSnapshot m_snapshot;
     mutable std::vector<char> m_pendingFields;   // per field: m_buffer still lacks it
-    std::vector<int> m_skippedBlobs;             // postEdited(): the blob fields handed over as not given
+    std::vector<int> m_skippedBlobs;             // postEdited(): the fields handed over as not given
     bool m_hasRecord = false;          // the buffer holds the current record
     bool m_modified = false;
     int m_batch = 0;
