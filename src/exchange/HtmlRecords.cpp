@@ -163,18 +163,34 @@ void HtmlRecords::appendDvdRecord(QByteArray& out, int dvdId, const std::array<b
     const auto found = m_dvdRow.find(dvdId);
     if (found == m_dvdRow.end())
         return;
-    const std::size_t values = std::size_t(found->second - 1) * kDvdValues;
-    const QByteArrayView text(m_dvdText);
+    const std::size_t row = std::size_t(found->second - 1);
     m_dvd.appendFilledWith(out, [&](QByteArray& o, int tag) {
         if (tag < kDvdValues) {
-            const std::size_t k = values + std::size_t(tag);
-            const qsizetype begin = k == 0 ? 0 : m_dvdValueEnd[k - 1];
-            HtmlBytes::append(o, text.sliced(begin, m_dvdValueEnd[k] - begin));
+            HtmlBytes::append(o, m_dvdValues.value(row, tag));
         } else if (tag >= DvdImage1 && tag <= DvdImage4 && images[std::size_t(tag - DvdImage1)]) {
             o += imageTag(QStringLiteral("dvd"), tag - DvdImage1, dvdId);
         }
     });
     appendDiscs(out, dvdId);
+}
+
+void HtmlRecords::RowValues::start(const HtmlTemplate& tmpl, int count, std::size_t rows, qsizetype bytesPerRow)
+{
+    m_count = count;
+    m_used.assign(std::size_t(count), 0);
+    for (int tag = 0; tag < count; ++tag)
+        m_used[std::size_t(tag)] = tmpl.uses(tag) ? 1 : 0;
+    m_text.clear();
+    m_text.reserve(qsizetype(rows) * bytesPerRow);
+    m_end.clear();
+    m_end.reserve(rows * std::size_t(count));
+}
+
+QByteArrayView HtmlRecords::RowValues::value(std::size_t row, int tag) const
+{
+    const std::size_t k = row * std::size_t(m_count) + std::size_t(tag);
+    const qsizetype begin = k == 0 ? 0 : m_end[k - 1];
+    return QByteArrayView(m_text).sliced(begin, m_end[k] - begin);
 }
 
 void HtmlRecords::indexRows()
@@ -185,23 +201,14 @@ void HtmlRecords::indexRows()
     m_dvdFields.clear();
     for (const char* name : kDvdFields)
         m_dvdFields.push_back(TableRow::fieldIndex(m_dvds, name));
-    std::array<bool, kDvdValues> dvdUsed{};
-    for (int tag = 0; tag < kDvdValues; ++tag)
-        dvdUsed[std::size_t(tag)] = m_dvd.uses(tag);
     m_dvdRow.clear();
     m_dvdRow.reserve(std::size_t(m_dvds.recordCount()));
-    m_dvdText.clear();
-    m_dvdText.reserve(qsizetype(m_dvds.recordCount()) * 512); // about a DVD's values
-    m_dvdValueEnd.clear();
-    m_dvdValueEnd.reserve(std::size_t(m_dvds.recordCount()) * kDvdValues);
+    m_dvdValues.start(m_dvd, kDvdValues, std::size_t(m_dvds.recordCount()), 512); // about a DVD's values
+    const auto appendDvd = [this](QByteArray& out, int tag) { appendDvdValue(out, tag); };
     int row = 1;
     for (m_dvds.first(); !m_dvds.eof(); m_dvds.next(), ++row) {
         m_dvdRow.emplace(int(m_dvds.field(fDvdId).asInt()), row); // the first row of an id, as locate() finds it
-        for (int tag = 0; tag < kDvdValues; ++tag) {
-            if (dvdUsed[std::size_t(tag)])
-                appendDvdValue(m_dvdText, tag);
-            m_dvdValueEnd.push_back(m_dvdText.size());
-        }
+        m_dvdValues.addRow(appendDvd);
     }
 
     // The cast and crew lines of each disc id, numbered by the order the ids first come. Each line is
@@ -288,26 +295,17 @@ void HtmlRecords::indexRows()
     static_assert(std::size(textFields) == std::tuple_size_v<decltype(m_discFields)>);
     for (std::size_t i = 0; i < m_discFields.size(); ++i)
         m_discFields[i] = TableRow::fieldIndex(m_discs, textFields[i]);
-    std::array<bool, kDiscValues> used{};
-    for (int tag = 0; tag < kDiscValues; ++tag)
-        used[std::size_t(tag)] = m_disc.uses(tag);
     const int fDiscId = TableRow::fieldIndex(m_discs, DiscRow::kDiscId);
     const int fDiscDvd = TableRow::fieldIndex(m_discs, DiscRow::kDvdId);
     std::vector<std::pair<int, DiscRef>> discs; // (DVD id, disc)
     discs.reserve(std::size_t(m_discs.recordCount()));
-    m_discText.clear();
-    m_discText.reserve(qsizetype(m_discs.recordCount()) * 256); // about a disc's values
-    m_discValueEnd.clear();
-    m_discValueEnd.reserve(std::size_t(m_discs.recordCount()) * kDiscValues);
+    m_discValues.start(m_disc, kDiscValues, std::size_t(m_discs.recordCount()), 256); // about a disc's values
+    const auto appendDisc = [this](QByteArray& out, int tag) { appendDiscValue(out, tag); };
     int ordinal = 0;
     for (m_discs.first(); !m_discs.eof(); m_discs.next(), ++ordinal) {
         const auto found = peopleOf.find(int(m_discs.field(fDiscId).asInt()));
         discs.emplace_back(int(m_discs.field(fDiscDvd).asInt()), DiscRef{ordinal, found == peopleOf.end() ? -1 : found->second});
-        for (int tag = 0; tag < kDiscValues; ++tag) {
-            if (used[std::size_t(tag)])
-                appendDiscValue(m_discText, tag);
-            m_discValueEnd.push_back(m_discText.size());
-        }
+        m_discValues.addRow(appendDisc);
     }
     std::stable_sort(discs.begin(), discs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     m_discRows.clear();
@@ -355,16 +353,12 @@ void HtmlRecords::appendDiscs(QByteArray& out, int dvdId) const
     const auto range = m_discsOf.find(dvdId);
     if (range == m_discsOf.end())
         return;
-    const QByteArrayView text(m_discText);
     for (int d = range->second.first; d < range->second.second; ++d) {
         const DiscRef& disc = m_discRows[std::size_t(d)];
-        const std::size_t values = std::size_t(disc.values) * kDiscValues;
         HtmlBytes::append(out, "\n<br />\n");
         m_disc.appendFilledWith(out, [&](QByteArray& o, int tag) {
             if (tag < kDiscValues) {
-                const std::size_t k = values + std::size_t(tag);
-                const qsizetype begin = k == 0 ? 0 : m_discValueEnd[k - 1];
-                HtmlBytes::append(o, text.sliced(begin, m_discValueEnd[k] - begin));
+                HtmlBytes::append(o, m_discValues.value(std::size_t(disc.values), tag));
             } else if (tag == DiscCast || tag == DiscCrew) {
                 appendPeople(o, disc.people, tag == DiscCrew);
             }

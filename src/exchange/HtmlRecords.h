@@ -74,11 +74,35 @@ private:
     tome::Table m_folders;
     bool m_indexed = false;
     std::unordered_map<int, int> m_dvdRow; // DVD id: its row number in m_dvds
-    // The values of dvd.htp's tags but the pictures, for every row of m_dvds as HTML: value t of row
-    // r ends at m_dvdValueEnd[(r - 1) * kDvdValues + t] and starts where the one before ends.
+    // The first tags of a template filled for every row of a walk, as HTML, one after another.
+    class RowValues {
+    public:
+        // Empties it for about `rows` rows of the first `count` tags of `tmpl`, about `bytesPerRow`
+        // bytes each; a tag the template does not use stays empty.
+        void start(const HtmlTemplate& tmpl, int count, std::size_t rows, qsizetype bytesPerRow);
+        // Adds the next row: `append(out, tag)` appends the value of each tag the template uses.
+        template <class Append>
+        void addRow(Append&& append)
+        {
+            for (int tag = 0; tag < m_count; ++tag) {
+                if (m_used[std::size_t(tag)])
+                    append(m_text, tag);
+                m_end.push_back(m_text.size());
+            }
+        }
+        // Tag `tag` of the row added `row`th (from 0).
+        QByteArrayView value(std::size_t row, int tag) const;
+
+    private:
+        int m_count = 0;
+        std::vector<char> m_used;
+        QByteArray m_text;
+        std::vector<qsizetype> m_end; // value t of row n ends at m_end[n * m_count + t]
+    };
+
+    // The values of dvd.htp's tags but the pictures, for every row of m_dvds (row r at r - 1).
     static constexpr int kDvdValues = HtmlTags::DvdImage1;
-    QByteArray m_dvdText;
-    std::vector<qsizetype> m_dvdValueEnd;
+    RowValues m_dvdValues;
     // The discs of each DVD in table order: DVD id -> [begin, end) of m_discRows.
     std::unordered_map<int, std::pair<int, int>> m_discsOf;
     struct DiscRef {
@@ -86,11 +110,9 @@ private:
         int people = -1; // the people number of its disc id, -1 when no cast or crew row names it
     };
     std::vector<DiscRef> m_discRows;
-    // The values of disc.htp's tags up to the cast, for every disc as HTML: value t of the disc at
-    // place n ends at m_discValueEnd[n * kDiscValues + t] and starts where the one before ends.
+    // The values of disc.htp's tags up to the cast, for every disc in table order.
     static constexpr int kDiscValues = HtmlTags::DiscCast;
-    QByteArray m_discText;
-    std::vector<qsizetype> m_discValueEnd;
+    RowValues m_discValues;
     // The cast and crew lists of each people number p as HTML, the lines of each in table order
     // joined by "<br />": the cast list is m_peopleText[m_peopleStart[2p] .. m_peopleStart[2p + 1]),
     // the crew list runs on to m_peopleStart[2p + 2].
