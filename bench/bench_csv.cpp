@@ -46,12 +46,17 @@
 #include <string>
 #include <vector>
 
+#include "SqliteCalls.h"
+#include "Interleaved.h"
 #include "MedianReporter.h"
 #include "ScratchFolder.h"
 #include "SilentUi.h"
 
 namespace shelfwise {
 namespace {
+
+using bench::exec;
+using bench::prepare;
 
 constexpr int kDvds = 20'000;
 constexpr int kImportRows = 20'000;
@@ -62,22 +67,7 @@ constexpr int kImportRows = 20'000;
     std::exit(1);
 }
 
-void exec(sqlite3* db, const std::string& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "bench_csv: %s: %s\n", sql.c_str(), error ? error : "?");
-        std::exit(1);
-    }
-}
 
-sqlite3_stmt* prepare(sqlite3* db, const std::string& sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-        fail(sqlite3_errmsg(db));
-    return statement;
-}
 
 std::string utf8(std::string_view stored) { return TextCodec::decode(stored).toStdString(); }
 
@@ -347,15 +337,7 @@ void BM_ImportSqlite(benchmark::State& state)
 int main(int argc, char** argv)
 {
     using namespace shelfwise;
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        args.push_back(argv[i]);
-        if (i == 0)
-            args.push_back(interleave.data());
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    bench::initializeInterleaved(argc, argv);
     makeSample();
     for (const auto& [name, function] :
          {std::pair<const char*, void (*)(benchmark::State&)>{"csv_export_ours", BM_ExportOurs},

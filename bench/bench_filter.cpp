@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "Interleaved.h"
 #include "MedianReporter.h"
 
 // Counts heap allocations, to show that evaluating allocates nothing per record. The replaced
@@ -240,16 +241,7 @@ using bench::MedianReporter;
 int main(int argc, char** argv)
 {
     // Repetitions of the three sides interleave, so a busy machine weighs on all of them alike.
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args;
-    args.reserve(static_cast<std::size_t>(argc) + 1);
-    for (int i = 0; i < argc; ++i) {
-        args.push_back(argv[i]);
-        if (i == 0)
-            args.push_back(interleave.data());
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    bench::initializeInterleaved(argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

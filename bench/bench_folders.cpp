@@ -40,12 +40,17 @@
 #include <string>
 #include <vector>
 
+#include "SqliteCalls.h"
+#include "Interleaved.h"
 #include "MedianReporter.h"
 #include "ScratchFolder.h"
 #include "SilentUi.h"
 
 namespace shelfwise {
 namespace {
+
+using bench::exec;
+using bench::prepare;
 
 constexpr int kDvds = 20'000;
 constexpr int kFolderDvds = 1'000;
@@ -60,14 +65,6 @@ constexpr int kRowsDeleted = 1 + kFolderDvds * (1 + kDiscsPerDvd + kDiscsPerDvd 
     std::exit(1);
 }
 
-void exec(sqlite3* db, const std::string& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "bench_folders: %s: %s\n", sql.c_str(), error ? error : "?");
-        std::exit(1);
-    }
-}
 
 // One of the seven item tables: its cursor, the SQLite name, and its integer key columns.
 struct TableCopy {
@@ -334,16 +331,7 @@ void BM_Sqlite(benchmark::State& state)
 int main(int argc, char** argv)
 {
     using namespace shelfwise;
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args;
-    args.reserve(static_cast<std::size_t>(argc) + 1);
-    for (int i = 0; i < argc; ++i) {
-        args.push_back(argv[i]);
-        if (i == 0)
-            args.push_back(interleave.data());
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    bench::initializeInterleaved(argc, argv);
     makeSample();
     const int sqliteFolder = g_sample->folderId;   // the SQLite copy keeps the first folder's ids
     benchmark::RegisterBenchmark("folders_delete_ours", BM_Ours)

@@ -47,6 +47,7 @@
 #include <memory>
 #include <vector>
 
+#include "Interleaved.h"
 #include "MedianReporter.h"
 #include "ScratchFolder.h"
 #include "SilentUi.h"
@@ -307,15 +308,7 @@ int main(int argc, char** argv)
 {
     using namespace shelfwise;
     QCoreApplication app(argc, argv);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        args.push_back(argv[i]);
-        if (i == 0)
-            args.push_back(interleave.data());
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    bench::initializeInterleaved(argc, argv);
     makeSample();
     bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "Interleaved.h"
 #include "MedianReporter.h"
 #include "ScratchFolder.h"
 #include "SilentUi.h"
@@ -220,16 +221,7 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args;
-    args.reserve(static_cast<std::size_t>(argc) + 1);
-    for (int i = 0; i < argc; ++i) {
-        args.push_back(argv[i]);
-        if (i == 0)
-            args.push_back(interleave.data());
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    bench::initializeInterleaved(argc, argv);
     makeSample();
     registerBenchmarks();
     CpuMedianReporter reporter;

@@ -53,10 +53,14 @@
 
 #include <unistd.h>
 
+#include "SqliteCalls.h"
 #include "MedianReporter.h"
 #include "ScratchFolder.h"
 
 namespace {
+
+using bench::exec;
+using bench::prepare;
 
 using namespace tome;
 
@@ -162,14 +166,6 @@ void appendTome(TableStorage& t, bool batch)
         t.endBatch();
 }
 
-void exec(sqlite3* db, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s\n", error);
-        std::abort();
-    }
-}
 
 sqlite3* createSqlite(const std::string& file)
 {

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "Interleaved.h"
 #include "MedianReporter.h"
 #include "ScratchFolder.h"
 
@@ -189,15 +190,7 @@ void BM_Sqlite(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        args.push_back(argv[i]);
-        if (i == 0)
-            args.push_back(interleave.data());
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    bench::initializeInterleaved(argc, argv);
     makeService();
     for (const auto& [name, function] : {std::pair<const char*, void (*)(benchmark::State&)>{"titled_keyword_service", BM_Service},
                                           std::pair<const char*, void (*)(benchmark::State&)>{"titled_keyword_sqlite", BM_Sqlite}})
