@@ -1061,6 +1061,39 @@ TableStorage::SearchResult TableStorage::searchKey(const FieldBuffers& key, int 
     return searchList(list, index, sought, keyFieldCount, partial, -1);
 }
 
+void TableStorage::findUniqueNumbers(int index, std::span<const Value> values, std::vector<std::int32_t>& records)
+{
+    requireOpen();
+    if (index < 0 || index >= static_cast<int>(m_header.indexes.size()))
+        throw std::out_of_range("TableStorage::findUniqueNumbers: no such index");
+    const IndexEntry& e = m_header.indexes[static_cast<std::size_t>(index)];
+    const std::vector<int>& fields = m_keyFields[static_cast<std::size_t>(index)];
+    if (!(e.primary() || e.unique()) || fields.size() != 1 || isTextLikeType(m_layout.field(fields[0]).type))
+        throw std::invalid_argument("TableStorage::findUniqueNumbers: not a unique index on one number-like field");
+    const int field = fields[0];
+    const FieldType type = m_layout.field(field).type;
+    records.clear();
+    records.reserve(values.size());
+    FileLock::Guard guard(m_file.lock());
+    std::string sought;
+    for (const Value& value : values) {
+        sought.clear();
+        appendKeyPart(index, m_layout.normalize(field, value).view(), sought);
+        const SearchResult found = searchList(index + 1, index, sought, 0, false, -1);
+        std::int32_t record = -1;
+        if (found.result == 0) {
+            const std::int32_t r = m_lists[static_cast<std::size_t>(index + 1)][found.position].recordNumber;
+            // The key's part was made from the record's slot as viewed (RecordLayout::viewSlot), so
+            // it compares with the value exactly as the slot would.
+            std::size_t at = 0;
+            const ValueView stored = IndexKeys::read(recordKey(index, r), at, type);
+            if (compareValues(stored, value, *m_collation, {false, false}) == 0)
+                record = r;
+        }
+        records.push_back(record);
+    }
+}
+
 int TableStorage::positionOf(int list, std::int32_t recordNumber)
 {
     requireOpen();
