@@ -1075,14 +1075,52 @@ void TableStorage::findUniqueNumbers(int index, std::span<const Value> values, s
     records.clear();
     records.reserve(values.size());
     FileLock::Guard guard(m_file.lock());
+    const OrderList& order = m_lists[static_cast<std::size_t>(index + 1)];
+    const int count = order.count();
     std::string sought;
+    std::string previous;
+    int after = 0;   // the previous value's position + 1, or where it would go
     for (const Value& value : values) {
         sought.clear();
         appendKeyPart(index, m_layout.normalize(field, value).view(), sought);
-        const SearchResult found = searchList(index + 1, index, sought, 0, false, -1);
+        const IndexKeys::Prefix prefix = keyPrefix(index, sought);
+        const auto compareAt = [&](int position) {
+            return probe(index, sought, true, prefix, order[position].recordNumber, 0, false);
+        };
+        // Every key before `low` sorts before the sought one: past the previous value when this one
+        // sorts after it (values given in key order are found near one another). The key sits
+        // within steps that double from there, then a binary search finds it; a unique index holds
+        // it at one position at most, so this finds what a binary search of the whole list finds.
+        int low = !previous.empty() && compareKeys(index, sought, previous, 0, false) > 0 ? after : 0;
+        int high = count - 1;
+        int found = -1;
+        for (int step = 1, at = low; at < count; at = low + step - 1, step *= 2) {
+            const int c = compareAt(at);
+            if (c == 0) {
+                found = at;
+                break;
+            }
+            if (c < 0) {
+                high = at - 1;
+                break;
+            }
+            low = at + 1;
+        }
+        while (found < 0 && low <= high) {
+            const int mid = low + (high - low) / 2;
+            const int c = compareAt(mid);
+            if (c == 0)
+                found = mid;
+            else if (c < 0)
+                high = mid - 1;
+            else
+                low = mid + 1;
+        }
+        after = found >= 0 ? found + 1 : low;
+        previous = sought;
         std::int32_t record = -1;
-        if (found.result == 0) {
-            const std::int32_t r = m_lists[static_cast<std::size_t>(index + 1)][found.position].recordNumber;
+        if (found >= 0) {
+            const std::int32_t r = order[found].recordNumber;
             // The key's part was made from the record's slot as viewed (RecordLayout::viewSlot), so
             // it compares with the value exactly as the slot would.
             std::size_t at = 0;

@@ -84,6 +84,12 @@ TEST_F(TableBookmarksOfTest, FindsTheRecordsAWalkFindsInEveryViewAndByEveryRoute
         {"DVD_ID", {Value::text("7"), Value::real(12.0), Value::integer(40, FieldType::Largeint)}},
         {"DVD_ID", {}},
         {"CREW", {Value::integer(98), Value::integer(20), Value::integer(21), Value::integer(8), Value::integer(70000)}},
+        // In key order (each search starts past the one before), with runs, gaps and both ends.
+        {"DVD_ID", {Value::integer(-3), Value::integer(1), Value::integer(2), Value::integer(3), Value::integer(9),
+                    Value::integer(10), Value::integer(11), Value::integer(12), Value::integer(13), Value::integer(30),
+                    Value::integer(40), Value::integer(41), Value::integer(46), Value::integer(47)}},
+        {"CREW", {Value::integer(99), Value::integer(98), Value::integer(96), Value::integer(60), Value::integer(58),
+                  Value::integer(20), Value::integer(8), Value::integer(-100)}},
         {"DISC_ID", {Value::integer(3), Value::integer(9)}},
         {"DISC_ID", {Value::integer(0), Value::integer(2), Value::integer(0)}},
         {"TITLE", {Value::text("title 1"), Value::text("Title 3"), Value::text("TITLE 2")}},
