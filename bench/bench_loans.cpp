@@ -5,17 +5,27 @@
 // on the foreign keys, before any timing.
 //
 //   Ours       LoanService::loans (every loan with its item's title, hidden by locked folders) and
-//              PurchaseSummary::read + rows("All Purchases", purchase records only) + totals -- what
-//              the two windows fill their lists and summary from.
+//              what the Purchase Manager fills its tree, list and summary from when it opens with
+//              its default settings (ui.ini PurchaseManager ViewAll=0, "Purchase records only"):
+//              PurchaseSummary::read + rows("All Purchases", purchase records only) + totals.
 //   Reference  SQLite: the loans joined to their DVDs (else their box sets) with each item's folder,
 //              every row fetched; the purchases joined to their DVDs and box sets with each item's
 //              folder, every row fetched and the sums and extremes computed while stepping.
 //              The folder walk up to a root is done by ours only (SQLite gets the direct folder).
 //
-// Ends with
+// The opening with ViewAll=1 ("All DVD's": every item, with its first purchase or none) is measured
+// too and reported on a line of its own: ours reads every DVD at once
+// (PurchaseSummary::Reading::EveryItem) and lists every item; SQLite joins every DVD and every box
+// set to its first purchase and its folder.
+//
+// Ends with, VALUE = our median / the reference's median, of the wall-clock time and of the CPU
+// time (the `_cpu` lines are the ones the goals are about; the machine may be shared):
 //   ratio loan_manager: VALUE (goal ≤ 2)
+//   ratio loan_manager_cpu: VALUE (goal ≤ 2)
 //   ratio purchase_manager: VALUE (goal ≤ 2)
-// VALUE = our median / the reference's median (wall-clock).
+//   ratio purchase_manager_cpu: VALUE (goal ≤ 2)
+//   ratio purchase_manager_view_all: VALUE (goal ≤ 2)
+//   ratio purchase_manager_view_all_cpu: VALUE (goal ≤ 2)
 #include "collection/CollectionData.h"
 #include "collection/CollectionSampleGenerator.h"
 #include "collection/rows/DvdRow.h"
@@ -214,15 +224,24 @@ void BM_PurchaseManagerOurs(benchmark::State& state)
     }
 }
 
-void BM_PurchaseManagerReference(benchmark::State& state)
+void BM_PurchaseManagerViewAllOurs(benchmark::State& state)
 {
-    sqlite3_stmt* s = prepare(g_sample->db,
-                              "SELECT p.purchase_id, coalesce(d.title, b.name), p.store, p.type, p.price, p.rate,"
-                              " coalesce(d.rrp, b.rrp), p.notes, p.order_date, f.locked, f.parent_id"
-                              " FROM purchase p LEFT JOIN dvd d ON d.dvd_id = p.dvd_id"
-                              " LEFT JOIN folder b ON p.dvd_id = -1 AND b.folder_id = p.folder_id"
-                              " LEFT JOIN folder f ON f.folder_id = coalesce(d.folder_id, b.parent_id)"
-                              " WHERE d.dvd_id IS NOT NULL OR b.folder_id IS NOT NULL");
+    for (auto _ : state) {
+        const PurchaseSummary summary =
+            PurchaseSummary::read(g_sample->data, false, QLocale(), PurchaseSummary::Reading::EveryItem);
+        PurchaseQuery everyItem;
+        everyItem.allItems = true;
+        const std::vector<PurchaseListRow> rows = summary.rows(everyItem);
+        const std::optional<PurchaseTotals> totals = PurchaseSummary::totals(rows);
+        benchmark::DoNotOptimize(totals);
+        state.counters["rows"] = static_cast<double>(rows.size());
+    }
+}
+
+// Steps a statement that yields the purchase list's columns: every row fetched, the sums and
+// extremes computed on the way.
+void stepPurchaseRows(benchmark::State& state, sqlite3_stmt* s)
+{
     for (auto _ : state) {
         struct Row {
             QString title;
@@ -254,6 +273,35 @@ void BM_PurchaseManagerReference(benchmark::State& state)
     sqlite3_finalize(s);
 }
 
+void BM_PurchaseManagerReference(benchmark::State& state)
+{
+    stepPurchaseRows(state, prepare(g_sample->db,
+                                    "SELECT p.purchase_id, coalesce(d.title, b.name), p.store, p.type, p.price, p.rate,"
+                                    " coalesce(d.rrp, b.rrp), p.notes, p.order_date, f.locked, f.parent_id"
+                                    " FROM purchase p LEFT JOIN dvd d ON d.dvd_id = p.dvd_id"
+                                    " LEFT JOIN folder b ON p.dvd_id = -1 AND b.folder_id = p.folder_id"
+                                    " LEFT JOIN folder f ON f.folder_id = coalesce(d.folder_id, b.parent_id)"
+                                    " WHERE d.dvd_id IS NOT NULL OR b.folder_id IS NOT NULL"));
+}
+
+// Every DVD, then every box set, each with its first purchase (in table order) or none.
+void BM_PurchaseManagerViewAllReference(benchmark::State& state)
+{
+    stepPurchaseRows(state, prepare(g_sample->db,
+                                    "SELECT p.purchase_id, d.title, p.store, p.type, p.price, p.rate, d.rrp, p.notes,"
+                                    " p.order_date, f.locked, f.parent_id"
+                                    " FROM dvd d LEFT JOIN purchase p ON p.purchase_id ="
+                                    " (SELECT min(q.purchase_id) FROM purchase q WHERE q.dvd_id = d.dvd_id)"
+                                    " LEFT JOIN folder f ON f.folder_id = d.folder_id"
+                                    " UNION ALL"
+                                    " SELECT p.purchase_id, b.name, p.store, p.type, p.price, p.rate, b.rrp, p.notes,"
+                                    " p.order_date, f.locked, f.parent_id"
+                                    " FROM folder b LEFT JOIN purchase p ON p.purchase_id ="
+                                    " (SELECT min(q.purchase_id) FROM purchase q WHERE q.dvd_id = -1 AND q.folder_id = b.folder_id)"
+                                    " LEFT JOIN folder f ON f.folder_id = b.parent_id"
+                                    " WHERE b.box = 1"));
+}
+
 void registerBenchmarks()
 {
     using Function = void (*)(benchmark::State&);
@@ -262,6 +310,8 @@ void registerBenchmarks()
         {"loan_manager_reference", BM_LoanManagerReference},
         {"purchase_manager_ours", BM_PurchaseManagerOurs},
         {"purchase_manager_reference", BM_PurchaseManagerReference},
+        {"purchase_manager_view_all_ours", BM_PurchaseManagerViewAllOurs},
+        {"purchase_manager_view_all_reference", BM_PurchaseManagerViewAllReference},
     };
     for (const auto& [name, function] : all)
         benchmark::RegisterBenchmark(name, function)
@@ -294,7 +344,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     reporter.ratio("loan_manager", "loan_manager_ours", "loan_manager_reference", "2");
+    reporter.ratio("loan_manager_cpu", "loan_manager_ours/cpu", "loan_manager_reference/cpu", "2");
     reporter.ratio("purchase_manager", "purchase_manager_ours", "purchase_manager_reference", "2");
+    reporter.ratio("purchase_manager_cpu", "purchase_manager_ours/cpu", "purchase_manager_reference/cpu", "2");
+    reporter.ratio("purchase_manager_view_all", "purchase_manager_view_all_ours", "purchase_manager_view_all_reference", "2");
+    reporter.ratio("purchase_manager_view_all_cpu", "purchase_manager_view_all_ours/cpu",
+                   "purchase_manager_view_all_reference/cpu", "2");
     const int status = reporter.finish();
     sqlite3_close(g_sample->db);
     delete g_sample;

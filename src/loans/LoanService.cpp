@@ -265,28 +265,30 @@ std::vector<LoanEntry> LoanService::loans(bool showLocked, const QDate& today) c
     };
     QHash<int, DvdInfo> dvds;
     {
-        // Loans are few beside the DVDs: each lent DVD is looked up by its id (the engine answers
-        // such a lookup from its in-memory hash) instead of walking every DVD.
+        // Loans are few beside the DVDs: the lent DVDs are found by their ids (through the index's
+        // keys in memory) and only they are read, in table order, instead of every DVD.
         const auto table = ownCursor(m_data, m_data.ttDVD);
+        const int id = TableRow::fieldIndex(*table, DvdRow::kDvdId);
         const int folder = TableRow::fieldIndex(*table, DvdRow::kFolderId);
         const int glyph = TableRow::fieldIndex(*table, DvdRow::kGlyphId);
         const int title = TableRow::fieldIndex(*table, DvdRow::kTitle);
-        // In order of their ids, each once: the lookups then read the file front to back.
         std::sort(lentDvds.begin(), lentDvds.end());
         lentDvds.erase(std::unique(lentDvds.begin(), lentDvds.end()), lentDvds.end());
-        dvds.reserve(static_cast<qsizetype>(lentDvds.size()));
-        // The field list and value of the lookups, made once.
-        const std::vector<std::string> byId{DvdRow::kDvdId};
-        std::vector<tome::Value> sought(1);
+        std::vector<tome::Value> sought;
+        sought.reserve(lentDvds.size());
         for (const int key : lentDvds) {
-            if (key == -1)
-                continue;
-            sought[0] = tome::Value::integer(key);
-            if (!table->locate(byId, sought))
-                continue;
-            dvds.insert(key, {static_cast<int>(table->field(folder).asInt()),
-                              static_cast<int>(table->field(glyph).asInt()), textAt(*table, title)});
+            if (key != -1)
+                sought.push_back(tome::Value::integer(key));
         }
+        const std::vector<std::int32_t> lent = table->bookmarksOf(DvdRow::kDvdId, sought);
+        dvds.reserve(static_cast<qsizetype>(lent.size()));
+        table->visitBookmarks(lent, [&] {
+            // A DVD id held twice: the first record in table order counts, as a lookup finds it.
+            const int key = static_cast<int>(table->field(id).asInt());
+            if (!dvds.contains(key))
+                dvds.insert(key, {static_cast<int>(table->field(folder).asInt()),
+                                  static_cast<int>(table->field(glyph).asInt()), textAt(*table, title)});
+        });
     }
     // Only the box sets loans name are looked up below.
     std::vector<int> lentBoxes = loanFolders;

@@ -244,7 +244,10 @@ bool PurchaseManager::readData()
 {
     m_ui.beginBusy();
     try {
-        m_summaryData = PurchaseSummary::read(m_data, m_showLocked);
+        // The DVDs without purchases are read now only when the list shows every item.
+        m_summaryData = PurchaseSummary::read(m_data, m_showLocked, QLocale(),
+                                              m_query.allItems ? PurchaseSummary::Reading::EveryItem
+                                                               : PurchaseSummary::Reading::Purchased);
     } catch (const std::exception&) {
         m_ui.endBusy();
         m_ui.message(MessageKind::Error, QStringLiteral("An error has occurred. Please restart the program."));
@@ -302,8 +305,28 @@ void PurchaseManager::setIncludeSubfolders(bool include)
     refill();
 }
 
+bool PurchaseManager::readEveryItem()
+{
+    if (!m_summaryData || m_summaryData->everyItemRead())
+        return true;
+    m_ui.beginBusy();
+    try {
+        m_summaryData->readEveryItem();
+    } catch (const std::exception&) {
+        m_ui.endBusy();
+        m_summaryData.reset();
+        m_ui.message(MessageKind::Error, QStringLiteral("An error has occurred. Please restart the program."));
+        return false;
+    }
+    m_ui.endBusy();
+    return true;
+}
+
 void PurchaseManager::refill(std::optional<std::pair<int, int>> keep)
 {
+    // The list of every item needs the DVDs without purchases, which the opening may have left unread.
+    if (m_query.allItems)
+        readEveryItem();
     m_model->setRows(m_summaryData ? m_summaryData->rows(m_query) : std::vector<PurchaseListRow>{});
     m_proxy->sort(m_table->sortColumn(), m_table->sortOrder());
     if (m_autoWidths && m_model->rowCount() > 0) {

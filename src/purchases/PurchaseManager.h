@@ -89,6 +89,9 @@ protected:
 
 private:
     bool readData();
+    // Reads the DVDs without purchases when they are not read yet; on an engine error the message
+    // shows and the list is left empty.
+    bool readEveryItem();
     void fillTree();
     void refill(std::optional<std::pair<int, int>> keep = std::nullopt);
     void selectionChanged();

@@ -112,6 +112,24 @@ public:
         }
     }
 
+    // The ids of the items with purchases, ascending.
+    std::vector<int> keys() const
+    {
+        std::vector<int> out;
+        if (m_dense.empty()) {
+            out.reserve(static_cast<std::size_t>(m_sparse.size()));
+            for (auto it = m_sparse.cbegin(); it != m_sparse.cend(); ++it)
+                out.push_back(it.key());
+            std::sort(out.begin(), out.end());
+            return out;
+        }
+        for (std::size_t i = 0; i < m_dense.size(); ++i) {
+            if (m_dense[i].count > 0)
+                out.push_back(static_cast<int>(m_low + static_cast<std::int64_t>(i)));
+        }
+        return out;
+    }
+
     // The purchases of the item `key`; null for none.
     const Chain* find(int key) const
     {
@@ -180,6 +198,108 @@ private:
     std::optional<Currency> m_local;
 };
 
+// What reading the DVDs needs, kept for reading the ones without purchases later: the collection,
+// where each container lies, the box sets' names and glyphs, and the DVDs' purchases.
+class PurchaseSummary::DvdSource {
+public:
+    struct Box {
+        QString name;
+        int glyph = 0;
+    };
+
+    DvdSource(CollectionData& data, bool showLocked, FolderPlaces places, QHash<int, Box> boxes,
+              const std::vector<int>& dvdKeys, std::vector<Purchase>& purchases)
+        : m_data(data), m_showLocked(showLocked), m_places(std::move(places)), m_boxes(std::move(boxes)),
+          m_purchases(dvdKeys, purchases)
+    {
+    }
+
+    CollectionData& data() const { return m_data; }
+    const FolderPlaces& places() const { return m_places; }
+    bool showLocked() const { return m_showLocked; }
+    const Box* box(int id) const
+    {
+        const auto it = m_boxes.constFind(id);
+        return it == m_boxes.cend() ? nullptr : &*it;
+    }
+    const PurchaseChains& purchases() const { return m_purchases; }
+
+private:
+    CollectionData& m_data;
+    bool m_showLocked;
+    FolderPlaces m_places;
+    QHash<int, Box> m_boxes;
+    PurchaseChains m_purchases;
+};
+
+namespace {
+
+// Completes an item read from its table and tells whether it is listed: outside the wish list and
+// not hidden by a locked folder.
+template <typename Item>
+bool placeItem(Item& item, const FolderPlaces& places, bool showLocked, const PurchaseChains& purchases, int key)
+{
+    const FolderPlaces::Place place = places.place(item.container);
+    if (place.inWishlist() || (!showLocked && place.locked))
+        return false;
+    item.root = place.root;
+    item.rrpValue = std::isfinite(item.rrp.amount) ? item.rrp.amount : 0.0;
+    if (const PurchaseChains::Chain* chain = purchases.find(key)) {
+        item.firstPurchase = chain->first;
+        item.purchaseCount = chain->count;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<PurchaseSummary::Item> PurchaseSummary::readDvds(const DvdSource& source, bool everyDvd)
+{
+    CollectionData& data = source.data();
+    const tome::Table::ReadHold hold(data.ttDVD);
+    const auto table = ownCursor(data, data.ttDVD);
+    const int id = TableRow::fieldIndex(*table, DvdRow::kDvdId);
+    const int folder = TableRow::fieldIndex(*table, DvdRow::kFolderId);
+    const int glyph = TableRow::fieldIndex(*table, DvdRow::kGlyphId);
+    const int title = TableRow::fieldIndex(*table, DvdRow::kTitle);
+    const int rrp = TableRow::fieldIndex(*table, DvdRow::kRrpPrice);
+    const int rrpCurrency = TableRow::fieldIndex(*table, DvdRow::kRrpCurrency);
+    const int rrpRate = TableRow::fieldIndex(*table, DvdRow::kRrpRate);
+    std::vector<Item> items;
+    const auto readCurrent = [&] {
+        Item item;
+        item.dvdId = static_cast<int>(table->field(id).asInt());
+        item.container = static_cast<int>(table->field(folder).asInt());
+        item.glyphId = static_cast<int>(table->field(glyph).asInt());
+        item.title = textAt(*table, title);
+        if (const DvdSource::Box* box = source.box(item.container)) {
+            item.boxName = box->name;
+            item.boxGlyphId = box->glyph;
+        }
+        item.rrp = {table->field(rrp).asDouble(), static_cast<int>(table->field(rrpCurrency).asInt()),
+                    table->field(rrpRate).asDouble()};
+        const int key = item.dvdId;
+        if (placeItem(item, source.places(), source.showLocked(), source.purchases(), key))
+            items.push_back(std::move(item));
+    };
+    if (everyDvd) {
+        items.reserve(static_cast<std::size_t>(table->recordCount()));
+        for (table->first(); !table->eof(); table->next())
+            readCurrent();
+        return items;
+    }
+    // The DVDs with purchases, found by their ids and read in table order.
+    const std::vector<int> bought = source.purchases().keys();
+    std::vector<tome::Value> ids;
+    ids.reserve(bought.size());
+    for (const int key : bought)
+        ids.push_back(tome::Value::integer(key));
+    const std::vector<std::int32_t> records = table->bookmarksOf(DvdRow::kDvdId, ids);
+    items.reserve(records.size());
+    table->visitBookmarks(records, readCurrent);
+    return items;
+}
+
 QVariant PurchaseListRow::sortValue(PurchaseColumn column) const
 {
     switch (column) {
@@ -205,7 +325,7 @@ QVariant PurchaseListRow::sortValue(PurchaseColumn column) const
     return {};
 }
 
-PurchaseSummary PurchaseSummary::read(CollectionData& data, bool showLocked, const QLocale& locale)
+PurchaseSummary PurchaseSummary::read(CollectionData& data, bool showLocked, const QLocale& locale, Reading reading)
 {
     PurchaseSummary summary;
     // Every table is walked once, straight from the file's map.
@@ -300,48 +420,23 @@ PurchaseSummary PurchaseSummary::read(CollectionData& data, bool showLocked, con
             boxKeys.push_back(dvd == -1 ? folder : -1);
         }
     }
-    const PurchaseChains dvdPurchases(dvdKeys, summary.m_purchases);
+    QHash<int, DvdSource::Box> boxes;
+    for (const int id : order) {
+        const FolderInfo& f = folders[id];
+        if (f.box)
+            boxes.insert(id, {f.name, f.glyph});
+    }
+    const auto source = std::make_shared<const DvdSource>(data, showLocked, places, std::move(boxes), dvdKeys,
+                                                          summary.m_purchases);
     const PurchaseChains boxPurchases(boxKeys, summary.m_purchases);
 
-    // 3. The items: every DVD, then every box set, outside the wish list and not hidden.
-    const auto addItem = [&](Item item, const PurchaseChains& purchases, int key) {
-        const FolderPlaces::Place place = places.place(item.container);
-        if (place.inWishlist() || (!showLocked && place.locked))
-            return;
-        item.root = place.root;
-        item.rrpValue = std::isfinite(item.rrp.amount) ? item.rrp.amount : 0.0;
-        if (const PurchaseChains::Chain* chain = purchases.find(key)) {
-            item.firstPurchase = chain->first;
-            item.purchaseCount = chain->count;
-        }
-        summary.m_items.push_back(std::move(item));
-    };
-    {
-        const auto table = ownCursor(data, data.ttDVD);
-        const int id = TableRow::fieldIndex(*table, DvdRow::kDvdId);
-        const int folder = TableRow::fieldIndex(*table, DvdRow::kFolderId);
-        const int glyph = TableRow::fieldIndex(*table, DvdRow::kGlyphId);
-        const int title = TableRow::fieldIndex(*table, DvdRow::kTitle);
-        const int rrp = TableRow::fieldIndex(*table, DvdRow::kRrpPrice);
-        const int rrpCurrency = TableRow::fieldIndex(*table, DvdRow::kRrpCurrency);
-        const int rrpRate = TableRow::fieldIndex(*table, DvdRow::kRrpRate);
-        summary.m_items.reserve(static_cast<std::size_t>(table->recordCount()) + order.size());
-        for (table->first(); !table->eof(); table->next()) {
-            Item item;
-            item.dvdId = static_cast<int>(table->field(id).asInt());
-            item.container = static_cast<int>(table->field(folder).asInt());
-            item.glyphId = static_cast<int>(table->field(glyph).asInt());
-            item.title = textAt(*table, title);
-            if (const auto box = folders.constFind(item.container); box != folders.cend() && box->box) {
-                item.boxName = box->name;
-                item.boxGlyphId = box->glyph;
-            }
-            item.rrp = {table->field(rrp).asDouble(), static_cast<int>(table->field(rrpCurrency).asInt()),
-                        table->field(rrpRate).asDouble()};
-            const int key = item.dvdId;
-            addItem(std::move(item), dvdPurchases, key);
-        }
-    }
+    // 3. The items: the DVDs (every one, or those with purchases), then every box set, outside the
+    // wish list and not hidden.
+    const bool everyDvd = reading == Reading::EveryItem;
+    summary.m_items = readDvds(*source, everyDvd);
+    summary.m_dvdItems = summary.m_items.size();
+    if (!everyDvd)
+        summary.m_unread = source;
     for (const int id : order) {
         const FolderInfo& f = folders[id];
         if (!f.box)
@@ -352,7 +447,8 @@ PurchaseSummary PurchaseSummary::read(CollectionData& data, bool showLocked, con
         item.glyphId = f.glyph;
         item.title = f.name;
         item.rrp = f.rrp;
-        addItem(std::move(item), boxPurchases, id);
+        if (placeItem(item, places, showLocked, boxPurchases, id))
+            summary.m_items.push_back(std::move(item));
     }
     summary.m_prices = std::make_shared<const PriceRules>(std::move(prices));
 
@@ -426,8 +522,24 @@ PurchaseListRow PurchaseSummary::itemRow(const Item& item, bool boxName) const
     return r;
 }
 
+void PurchaseSummary::readEveryItem() const
+{
+    if (!m_unread)
+        return;
+    std::vector<Item> items = readDvds(*m_unread, true);
+    const std::size_t dvds = items.size();
+    items.reserve(dvds + (m_items.size() - m_dvdItems));
+    items.insert(items.end(), std::make_move_iterator(m_items.begin() + static_cast<std::ptrdiff_t>(m_dvdItems)),
+                 std::make_move_iterator(m_items.end()));
+    m_items = std::move(items);
+    m_dvdItems = dvds;
+    m_unread.reset();
+}
+
 std::vector<PurchaseListRow> PurchaseSummary::rows(const PurchaseQuery& query) const
 {
+    if (query.allItems)
+        readEveryItem();
     const auto below = m_below.constFind(query.folderId);
     const Scope scope{query, below == m_below.cend() ? nullptr : &*below};
     std::size_t count = 0;

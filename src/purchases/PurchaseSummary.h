@@ -23,6 +23,13 @@
 // cursors' filters and positions are never touched; a folder chain that loops or names a missing
 // folder ends the walk up (the item counts as in My Collection and not locked). Engine errors are
 // raised to the caller.
+//
+// The DVDs without purchase records show only in the lists of every item. Unless read() is asked
+// for every item, it reads only the DVDs with purchase records (found by their ids, so the other
+// DVDs' records are never touched) and the others when a list of every item first needs them:
+// the lists, the tree and the totals are the same either way. That later read sees the collection
+// as it is then, so a summary is read again after the collection changes (as the manager does),
+// and does not outlive the collection.
 #pragma once
 
 #include "collection/Money.h"
@@ -115,13 +122,23 @@ struct PurchaseTotals {
 
 class PurchaseSummary {
 public:
+    // Which DVDs read() reads at once: those with purchase records (the others wait until a list of
+    // every item asks for them), or every one.
+    enum class Reading { Purchased, EveryItem };
+
     // Reads the collection. `locale` formats the amounts.
-    static PurchaseSummary read(CollectionData& data, bool showLocked, const QLocale& locale = QLocale());
+    static PurchaseSummary read(CollectionData& data, bool showLocked, const QLocale& locale = QLocale(),
+                                Reading reading = Reading::Purchased);
+    // Reads the DVDs without purchase records, when they are not read yet; rows() of every item does
+    // it too. Engine errors are raised (the summary is left as it was).
+    void readEveryItem() const;
+    bool everyItemRead() const { return !m_unread; }
 
     // The folders directly under My Collection.
     const std::vector<PurchaseFolder>& folders() const { return m_folders; }
     // The rows of a scope, in the order items were read (DVDs, then box sets). Not for calls from
-    // two threads at once: an item's RRP cells are worked out when a list first shows it.
+    // two threads at once: an item's RRP cells are worked out when a list first shows it, and the
+    // DVDs without purchases are read when a list of every item is first asked for.
     std::vector<PurchaseListRow> rows(const PurchaseQuery& query) const;
     // The summary's currency symbol: the local currency's symbol with multiple currencies ("$"
     // when it is not found), else empty.
@@ -183,8 +200,16 @@ private:
     bool inFolderScope(const Item& item, const Scope& scope) const;
     // The item's row without a purchase (the box set's name only with `boxName`).
     PurchaseListRow itemRow(const Item& item, bool boxName) const;
+    // What reading the DVDs needs from the rest of the collection (see the .cpp).
+    class DvdSource;
+    // The listed DVDs, in table order: every one, or those with purchase records only.
+    static std::vector<Item> readDvds(const DvdSource& source, bool everyDvd);
 
-    std::vector<Item> m_items;
+    // The DVDs (the first m_dvdItems), then the box sets.
+    mutable std::vector<Item> m_items;
+    mutable std::size_t m_dvdItems = 0;
+    // While the DVDs without purchases are not read: where to read them from.
+    mutable std::shared_ptr<const DvdSource> m_unread;
     std::vector<Purchase> m_purchases;   // table order, linked per item
     std::vector<PurchaseFolder> m_folders;
     QHash<int, QSet<int>> m_below;   // tree folder -> every tree folder below it

@@ -1527,6 +1527,100 @@ std::optional<std::vector<Value>> Table::lookup(const std::vector<std::string>& 
     return out;
 }
 
+std::vector<std::int32_t> Table::bookmarksOf(std::string_view field, std::span<const Value> values)
+{
+    requireOpen();
+    checkBrowseMode();
+    const int f = fieldByName(field).index();
+    const FieldType type = m_fieldDefs[sz(f)].type;
+    std::vector<Value> sought;
+    sought.reserve(values.size());
+    for (const Value& v : values)
+        sought.push_back(convertValue(v, type, m_locale));
+    std::vector<int> positions;
+    const auto keep = [&](std::int32_t record) {
+        if (const int p = viewPositionOf(record); p >= 0)
+            positions.push_back(p);
+    };
+    bool answered = false;
+    if (!isTextLikeType(type)) {
+        for (int k = 0; k < static_cast<int>(m_storage->indexes().size()) && !answered; ++k) {
+            const IndexEntry& index = m_storage->indexes()[sz(k)];
+            const std::vector<int>& keyFields = m_storage->keyFields(k);
+            if (!(index.primary() || index.unique()) || keyFields.size() != 1 || keyFields[0] != f)
+                continue;
+            std::vector<std::int32_t> records;
+            m_storage->findUniqueNumbers(k, sought, records);
+            for (const std::int32_t r : records) {
+                if (r >= 0)
+                    keep(r);
+            }
+            answered = true;
+        }
+    }
+    if (!answered && TableStorage::hashableType(type)) {
+        for (const Value& v : sought) {
+            for (const std::int32_t r : m_storage->recordsEqualTo(f, v, false))
+                keep(r);
+        }
+        answered = true;
+    }
+    if (!answered) {
+        // Record by record in view order.
+        const Collation& collation = m_storage->collation();
+        FieldBuffers scratch(sz(fieldCount()), FieldBuffer::inactive());
+        scratch[sz(f)] = FieldBuffer();
+        for (int p = 0; p < recordCount(); ++p) {
+            const int at0 = list0Position(m_view[sz(p)].recordNumber);
+            if (at0 < 0)
+                continue;
+            m_storage->readRecord(scratch, 0, at0);
+            const Value& stored = scratch[sz(f)].value();
+            if (std::any_of(sought.begin(), sought.end(),
+                            [&](const Value& v) { return compareValues(stored, v, collation, {false, false}) == 0; }))
+                positions.push_back(p);
+        }
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    std::vector<std::int32_t> bookmarks;
+    bookmarks.reserve(positions.size());
+    for (const int p : positions)
+        bookmarks.push_back(m_view[sz(p)].recordNumber);
+    return bookmarks;
+}
+
+void Table::visitBookmarks(std::span<const std::int32_t> bookmarks, const std::function<void()>& visit)
+{
+    requireOpen();
+    checkBrowseMode();
+    // The item of a record still in the view (and not deleted through another cursor), or null.
+    const auto itemOf = [this](std::int32_t bookmark) -> const OrderItem* {
+        const int p = bookmarkValid(bookmark) ? viewPositionOf(bookmark) : -1;
+        return p >= 0 ? &m_view[sz(p)] : nullptr;
+    };
+    for (std::size_t i = 0; i < bookmarks.size(); ++i) {
+        const int position = bookmarkValid(bookmarks[i]) ? viewPositionOf(bookmarks[i]) : -1;
+        if (position < 0)
+            continue;
+        // As next() does from the record before this one: in the record three on the slots of the
+        // fields read from it, and in the record two on its blobs.
+        if (i + 2 < bookmarks.size()) {
+            if (const OrderItem* ahead = itemOf(bookmarks[i + 2]))
+                m_storage->prefetchFieldsAt(ahead->offset, m_fieldsRead);
+        }
+        if (i + 1 < bookmarks.size() && !m_blobsRead.empty()) {
+            if (const OrderItem* ahead = itemOf(bookmarks[i + 1])) {
+                for (const int f : m_blobsRead)
+                    m_storage->prefetchBlobAt(ahead->offset, f);
+            }
+        }
+        m_eof = m_bof = false;
+        moveTo(position);
+        visit();
+    }
+}
+
 // --- Bookmarks -----------------------------------------------------------------------------------
 
 std::int32_t Table::bookmark() const

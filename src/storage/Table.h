@@ -225,6 +225,18 @@ public:
     std::optional<std::vector<Value>> lookup(const std::vector<std::string>& fields, const std::vector<Value>& values,
                                              const std::vector<std::string>& resultFields);
 
+    // The bookmarks of the view's records whose `field` equals one of `values` (converted to the
+    // field's type and compared as locate() compares), in view order, each once; without moving.
+    // With a primary or unique index on that field alone, of a type other than text or blob, each
+    // value is one search of the index's keys held in memory and no record is read; otherwise the
+    // records are found as locate() finds its candidates (every one of them, not only the first).
+    std::vector<std::int32_t> bookmarksOf(std::string_view field, std::span<const Value> values);
+    // Moves to each of these records in turn, as gotoBookmark() would, and calls `visit` there
+    // (which reads fields and must not move the cursor); records no longer in the view are passed
+    // over. The records ahead are asked for the way next() asks for them, so a walk over a chosen
+    // part of a large table does not wait on each record's memory in turn.
+    void visitBookmarks(std::span<const std::int32_t> bookmarks, const std::function<void()>& visit);
+
     // --- Bookmarks --------------------------------------------------------------------------------
     // The current record's number, or -1 without a current record.
     std::int32_t bookmark() const;

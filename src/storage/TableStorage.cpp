@@ -1061,6 +1061,77 @@ TableStorage::SearchResult TableStorage::searchKey(const FieldBuffers& key, int 
     return searchList(list, index, sought, keyFieldCount, partial, -1);
 }
 
+void TableStorage::findUniqueNumbers(int index, std::span<const Value> values, std::vector<std::int32_t>& records)
+{
+    requireOpen();
+    if (index < 0 || index >= static_cast<int>(m_header.indexes.size()))
+        throw std::out_of_range("TableStorage::findUniqueNumbers: no such index");
+    const IndexEntry& e = m_header.indexes[static_cast<std::size_t>(index)];
+    const std::vector<int>& fields = m_keyFields[static_cast<std::size_t>(index)];
+    if (!(e.primary() || e.unique()) || fields.size() != 1 || isTextLikeType(m_layout.field(fields[0]).type))
+        throw std::invalid_argument("TableStorage::findUniqueNumbers: not a unique index on one number-like field");
+    const int field = fields[0];
+    const FieldType type = m_layout.field(field).type;
+    records.clear();
+    records.reserve(values.size());
+    FileLock::Guard guard(m_file.lock());
+    const OrderList& order = m_lists[static_cast<std::size_t>(index + 1)];
+    const int count = order.count();
+    std::string sought;
+    std::string previous;
+    int after = 0;   // the previous value's position + 1, or where it would go
+    for (const Value& value : values) {
+        sought.clear();
+        appendKeyPart(index, m_layout.normalize(field, value).view(), sought);
+        const IndexKeys::Prefix prefix = keyPrefix(index, sought);
+        const auto compareAt = [&](int position) {
+            return probe(index, sought, true, prefix, order[position].recordNumber, 0, false);
+        };
+        // Every key before `low` sorts before the sought one: past the previous value when this one
+        // sorts after it (values given in key order are found near one another). The key sits
+        // within steps that double from there, then a binary search finds it; a unique index holds
+        // it at one position at most, so this finds what a binary search of the whole list finds.
+        int low = !previous.empty() && compareKeys(index, sought, previous, 0, false) > 0 ? after : 0;
+        int high = count - 1;
+        int found = -1;
+        for (int step = 1, at = low; at < count; at = low + step - 1, step *= 2) {
+            const int c = compareAt(at);
+            if (c == 0) {
+                found = at;
+                break;
+            }
+            if (c < 0) {
+                high = at - 1;
+                break;
+            }
+            low = at + 1;
+        }
+        while (found < 0 && low <= high) {
+            const int mid = low + (high - low) / 2;
+            const int c = compareAt(mid);
+            if (c == 0)
+                found = mid;
+            else if (c < 0)
+                high = mid - 1;
+            else
+                low = mid + 1;
+        }
+        after = found >= 0 ? found + 1 : low;
+        previous = sought;
+        std::int32_t record = -1;
+        if (found >= 0) {
+            const std::int32_t r = order[found].recordNumber;
+            // The key's part was made from the record's slot as viewed (RecordLayout::viewSlot), so
+            // it compares with the value exactly as the slot would.
+            std::size_t at = 0;
+            const ValueView stored = IndexKeys::read(recordKey(index, r), at, type);
+            if (compareValues(stored, value, *m_collation, {false, false}) == 0)
+                record = r;
+        }
+        records.push_back(record);
+    }
+}
+
 int TableStorage::positionOf(int list, std::int32_t recordNumber)
 {
     requireOpen();

@@ -208,6 +208,12 @@ public:
     // fields, comparing the first `keyFieldCount` key fields (all when 0). With `partial`, text
     // holding a "*" compares only the characters before it.
     SearchResult searchKey(const FieldBuffers& key, int list, int index, int keyFieldCount = 0, bool partial = false);
+    // For each value, the live record of a primary or unique index whose one key field is neither
+    // text nor blob that holds the value (given in the field's type), or -1. Each is a binary search
+    // of the index's keys, under one file lock for all. The record's key holds the field's value bit
+    // for bit, so the equality is checked on the key: the records themselves are not read (unless
+    // their keys were not made yet).
+    void findUniqueNumbers(int index, std::span<const Value> values, std::vector<std::int32_t>& records);
 
     // --- Equality hashes ------------------------------------------------------------------------
     // Whether recordsEqualTo() can answer for a field of that type (integer kinds, booleans,

@@ -100,6 +100,72 @@ TEST_F(PurchaseScopes, ADvdInABoxSetNamesItsBoxSetOnlyInTheListOfEveryPurchase)
     EXPECT_EQ(inBox(summary.rows({Scope::MyCollection, 0, true, true})).boxName, QString());
 }
 
+// Every cell of a row, and the rows in their order.
+QStringList cells(const std::vector<PurchaseListRow>& rows)
+{
+    QStringList out;
+    for (const PurchaseListRow& r : rows) {
+        QStringList c{QString::number(r.purchaseId), QString::number(r.dvdId), QString::number(r.folderId),
+                      QString::number(r.container), QString::number(r.glyphId), r.title, r.boxName,
+                      QString::number(r.boxGlyphId), r.orderDate.toString(Qt::ISODate), r.shipDate.toString(Qt::ISODate),
+                      r.receiveDate.toString(Qt::ISODate), r.priceText, r.rrpText, r.store, r.type};
+        for (const double v : {r.purchaseValue, r.purchaseLocalValue, r.rrpValue, r.rrpLocalValue})
+            c << QString::number(v, 'g', 17);
+        out << c.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// Opening reads only the DVDs with purchases; the others are read when a list of every item first
+// asks for them. Whichever list comes first, every list, its summary and the tree are those of a
+// summary that read every DVD at once.
+TEST_F(PurchaseScopes, TheDvdsWithoutPurchasesReadLaterGiveTheSameListsAsReadAtOnce)
+{
+    // More DVDs without purchases, between and after the bought ones.
+    c.dvd(QStringLiteral("Later"), f, 4.5);
+    c.purchase(c.dvd(QStringLiteral("Bought last"), g, 3.0), -1, {1.0});
+    c.dvd(QStringLiteral("Last"), box);
+    std::vector<PurchaseQuery> queries;
+    for (const bool all : {false, true}) {
+        for (const bool sub : {false, true}) {
+            queries.push_back({Scope::All, 0, sub, all});
+            queries.push_back({Scope::MyCollection, 0, sub, all});
+            for (const int folder : {f, g, box, 12345})
+                queries.push_back({Scope::Folder, folder, sub, all});
+        }
+    }
+    const auto lines = [&](const PurchaseSummary& summary, const PurchaseQuery& q) {
+        const std::vector<PurchaseListRow> rows = summary.rows(q);
+        return cells(rows) + PurchaseSummary::summaryLines(PurchaseSummary::totals(rows), summary.currencySymbol(), QLocale::c());
+    };
+    for (const bool showLocked : {false, true}) {
+        const PurchaseSummary eager =
+            PurchaseSummary::read(c.data, showLocked, QLocale::c(), PurchaseSummary::Reading::EveryItem);
+        EXPECT_TRUE(eager.everyItemRead());
+        for (const bool everyItemFirst : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("locked shown %1, every item first %2").arg(showLocked).arg(everyItemFirst).toStdString());
+            const PurchaseSummary lazy = PurchaseSummary::read(c.data, showLocked, QLocale::c());
+            EXPECT_FALSE(lazy.everyItemRead());
+            const PurchaseSummary copy = lazy;   // reads the rest on its own
+            EXPECT_EQ(copy.folders().size(), eager.folders().size());
+            std::vector<PurchaseQuery> order = queries;
+            if (everyItemFirst)
+                std::reverse(order.begin(), order.end());
+            for (const PurchaseQuery& q : order) {
+                SCOPED_TRACE(QStringLiteral("scope %1 folder %2 sub %3 all %4")
+                                 .arg(static_cast<int>(q.scope)).arg(q.folderId).arg(q.includeSubfolders).arg(q.allItems)
+                                 .toStdString());
+                const QStringList expected = lines(eager, q);
+                EXPECT_EQ(lines(lazy, q), expected);
+                EXPECT_EQ(lines(copy, q), expected);
+            }
+            EXPECT_TRUE(lazy.everyItemRead());
+        }
+    }
+    const QStringList every = cells(PurchaseSummary::read(c.data, false).rows({Scope::All, 0, false, true}));
+    EXPECT_EQ(every.size(), 9);   // Root, Root 2, In F, In box, In G, Later, Bought last, Last; then Box
+}
+
 class PurchaseSummaryTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(c.ok); }

@@ -38,9 +38,11 @@ int run(const QStringList& args)
         return kCliFailed;
     const QString own = collection.data().security().password;
     const bool showLocked = o->password && (own.isEmpty() || *o->password == own);
-    const PurchaseSummary summary = PurchaseSummary::read(collection.data(), showLocked);
     PurchaseQuery query;
     query.allItems = o->has(QStringLiteral("--all-items"));
+    const PurchaseSummary summary =
+        PurchaseSummary::read(collection.data(), showLocked, QLocale(),
+                              query.allItems ? PurchaseSummary::Reading::EveryItem : PurchaseSummary::Reading::Purchased);
     const std::vector<PurchaseListRow> rows = summary.rows(query);
     cliOut((query.allItems ? QStringLiteral("Total movies : ") : QStringLiteral("Total purchase records : ")) +
            QString::number(rows.size()));
