@@ -1128,7 +1128,20 @@ void Table::post()
         m_position = position;
     }
     m_eof = m_bof = false;
-    keepingReadHints([this] { moveTo(m_position); });
+    // The cursor shows the record as moveTo(m_position) would, from the image the update made
+    // instead of read back (the file may still hold the rewrite back).
+    keepingReadHints([this, record] {
+        if (!m_storage->snapshotUpdated(m_snapshot, record)) {
+            moveTo(m_position);
+            return;
+        }
+        prepareBuffer();
+        m_pendingFields.assign(m_buffer.size(), 1);
+        m_fieldsRead.clear();
+        m_blobsRead.clear();
+        m_hasRecord = true;
+        recordChanged();
+    });
 }
 
 // Reads the current record again (the same one, unless it went) without forgetting which of its

@@ -139,6 +139,7 @@ void TableStorage::setCollation(std::shared_ptr<const Collation> collation)
 void TableStorage::drop()
 {
     m_loaded = false;
+    m_updatedItem = {0, -1};
     if (m_blobOrigin) {
         m_blobOrigin->detach();   // blobs read so far may not load any more
         m_blobOrigin.reset();
@@ -784,6 +785,17 @@ void TableStorage::snapshotRecord(RecordSnapshot& snapshot, int list, int positi
     snapshot.blobGeneration = m_blobGeneration[static_cast<std::size_t>(item.recordNumber)];
 }
 
+bool TableStorage::snapshotUpdated(RecordSnapshot& snapshot, std::int32_t recordNumber) const
+{
+    if (recordNumber < 0 || !m_loaded || m_updatedItem.recordNumber != recordNumber || m_updatedStamp != m_writes
+        || m_fileRestores != m_file.restoreCount() || static_cast<std::size_t>(recordNumber) >= m_blobGeneration.size())
+        return false;
+    snapshot.keep(m_updatedImage);
+    snapshot.item = m_updatedItem;
+    snapshot.blobGeneration = m_blobGeneration[static_cast<std::size_t>(recordNumber)];
+    return true;
+}
+
 bool TableStorage::snapshotAppended(RecordSnapshot& snapshot, std::int32_t recordNumber) const
 {
     if (recordNumber < 0 || m_appendedItem.recordNumber != recordNumber
@@ -1373,6 +1385,7 @@ struct TableStorage::AppendPlan {
 TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, bool flush, const Notify& notify)
 {
     requireWritable();
+    ++m_writes;
     FileLock::Guard guard(m_file.lock());
 
     AppendPlan plan;
@@ -1676,6 +1689,7 @@ struct TableStorage::UpdatePlan {
         bool written = false;
     };
     std::vector<HeldBlob> held;
+    bool imageHeld = false;              // the file holds the image's write back (DBFileIO::holdWrite)
 
     // Empty again, every member keeping its room.
     void clear()
@@ -1695,6 +1709,7 @@ struct TableStorage::UpdatePlan {
         oldPositions.clear();
         newPositions.clear();
         held.clear();
+        imageHeld = false;
     }
 };
 
@@ -1704,6 +1719,7 @@ void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const
     if (position < 0 || position >= m_lists[0].count())
         throw std::out_of_range("TableStorage::updateRecord: position out of range");
     FileLock::Guard guard(m_file.lock());
+    const std::uint64_t stamp = ++m_writes;
 
     // The plan of the last update, emptied, lends its room (a run of updates allocates little); an
     // update made from a notification of this one gets a plan of its own.
@@ -1737,6 +1753,11 @@ void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const
     }
 
     adoptUpdated(plan, notify);
+    if (m_writes == stamp) {   // else a notification wrote meanwhile
+        m_updatedImage.swap(plan.plain);
+        m_updatedItem = plan.item;
+        m_updatedStamp = stamp;
+    }
     if (flush)
         m_file.flush();
     TOME_CHECK_INVARIANTS(*this);
@@ -1887,15 +1908,18 @@ void TableStorage::writeChangedBlobs(TableWriteLog& log, UpdatePlan& plan)
     }
 }
 
-// The held blob areas not written with the record image, then every held area read back.
+// The held blob areas not written with the record image, then every held area read back -- but
+// those that went with an image the file holds back: its run is read back when it goes out.
 void TableStorage::writeHeldBlobs(TableWriteLog& log, UpdatePlan& plan)
 {
     for (UpdatePlan::HeldBlob& held : plan.held) {
         if (!held.written)
             log.write(held.offset, blobArea(held.stored));
     }
-    for (UpdatePlan::HeldBlob& held : plan.held)
-        verifyBlob(log, held.offset, held.field, plan.blobs[static_cast<std::size_t>(held.field)], std::move(held.stored));
+    for (UpdatePlan::HeldBlob& held : plan.held) {
+        if (!(held.written && plan.imageHeld))
+            verifyBlob(log, held.offset, held.field, plan.blobs[static_cast<std::size_t>(held.field)], std::move(held.stored));
+    }
 }
 
 // The record image, rewritten in place; only changed slots are encrypted again.
@@ -1947,23 +1971,36 @@ void TableStorage::rewriteRecordImage(TableWriteLog& log, UpdatePlan& plan)
             joins = true;
         }
     }
+    // The changed bytes and the held areas inside [lo, lo + out.size()) laid over `out`.
+    const auto layOver = [&](std::span<std::uint8_t> out, std::int64_t outLo) {
+        std::copy(image.begin() + static_cast<std::ptrdiff_t>(from), image.begin() + static_cast<std::ptrdiff_t>(to),
+                  out.begin() + (at - outLo));
+        const std::int64_t outHi = outLo + static_cast<std::int64_t>(out.size());
+        for (UpdatePlan::HeldBlob& held : plan.held) {
+            const std::int64_t size = format::blobAreaSize(static_cast<std::int64_t>(held.stored.size()));
+            if (held.offset < outLo || held.offset + size > outHi)
+                continue;
+            const auto area = out.begin() + (held.offset - outLo);
+            std::fill(area, area + size, std::uint8_t(0));
+            std::copy(held.stored.begin(), held.stored.end(), area);
+            held.written = true;
+        }
+    };
+    // In a batch that writes through, the file holds the rewrite back to write it with those of the
+    // next records (the log keeps the bytes it replaces).
+    if (const std::span<std::uint8_t> kept = joins ? log.holdRewrite(spanLo, spanHi - spanLo) : log.holdRewrite(at, static_cast<std::int64_t>(to - from));
+        !kept.empty()) {
+        layOver(kept, joins ? spanLo : at);
+        plan.imageHeld = true;
+        return;
+    }
     const std::span<const std::uint8_t> shown = joins && spanHi <= log.startLength() ? m_file.viewed(spanLo, spanHi - spanLo) : std::span<const std::uint8_t>();
     if (shown.empty()) {
         log.write(at, image.subspan(from, to - from), raw.subspan(from, to - from));
         return;
     }
     Bytes joined(shown.begin(), shown.end());
-    std::copy(image.begin() + static_cast<std::ptrdiff_t>(from), image.begin() + static_cast<std::ptrdiff_t>(to),
-              joined.begin() + (at - spanLo));
-    for (UpdatePlan::HeldBlob& held : plan.held) {
-        const std::int64_t size = format::blobAreaSize(static_cast<std::int64_t>(held.stored.size()));
-        if (held.offset < spanLo || held.offset + size > spanHi)
-            continue;
-        const auto area = joined.begin() + (held.offset - spanLo);
-        std::fill(area, area + size, std::uint8_t(0));
-        std::copy(held.stored.begin(), held.stored.end(), area);
-        held.written = true;
-    }
+    layOver(joined, spanLo);
     // The log keeps the old bytes from the map before anything is written.
     log.write(spanLo, joined, shown);
 }
@@ -2016,6 +2053,7 @@ void TableStorage::adoptUpdated(const UpdatePlan& plan, const Notify& notify)
 void TableStorage::deleteRecord(int position, bool flush, const Notify& notify)
 {
     requireWritable();
+    ++m_writes;
     if (position < 0 || position >= m_lists[0].count())
         throw std::out_of_range("TableStorage::deleteRecord: position out of range");
     FileLock::Guard guard(m_file.lock());
@@ -2088,6 +2126,7 @@ void eraseGone(OrderList& list, const std::vector<bool>& gone)
 int TableStorage::deleteRecords(const std::vector<std::int32_t>& recordNumbers, bool flush)
 {
     requireWritable();
+    ++m_writes;
     FileLock::Guard guard(m_file.lock());
     std::vector<bool> gone(m_items.size(), false);
     std::vector<std::int32_t> records;
@@ -2134,6 +2173,7 @@ int TableStorage::deleteRecords(const std::vector<std::int32_t>& recordNumbers, 
 void TableStorage::emptyTable()
 {
     requireWritable();
+    ++m_writes;
     FileLock::Guard guard(m_file.lock());
     TableWriteLog log(m_file);
     m_pages.clear();

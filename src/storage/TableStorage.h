@@ -191,6 +191,10 @@ public:
     // snapshotRecord() would, from the plain image the append wrote (nothing is read back). False,
     // and the snapshot untouched, when the last append stored another record.
     bool snapshotAppended(RecordSnapshot& snapshot, std::int32_t recordNumber) const;
+    // The same right after updateRecord() stored `recordNumber`: from the plain image the update
+    // made, so that nothing is read back -- the file may still hold the rewrite back
+    // (DBFileIO::holdWrite). False, and the snapshot untouched, when another write came since.
+    bool snapshotUpdated(RecordSnapshot& snapshot, std::int32_t recordNumber) const;
     // Fills `buffer` with one field of a snapshot, as readRecord() would have when it was taken.
     void decodeField(FieldBuffer& buffer, const RecordSnapshot& snapshot, int field) const;
     // Loads the blob that decodeField() left unloaded in `buffer` for blob field `field` of the
@@ -383,6 +387,10 @@ private:
     Bytes m_appendTail;                       // appendRecord's tail, kept for its capacity
     Bytes m_appendedImage;                    // the plain image of the record appended last
     OrderItem m_appendedItem{0, -1};          // and its place
+    std::uint64_t m_writes = 0;               // write operations begun
+    Bytes m_updatedImage;                     // the plain image of the record updated last
+    OrderItem m_updatedItem{0, -1};           // and its place
+    std::uint64_t m_updatedStamp = 0;         // m_writes when it was stored
     // The room of the last append's plan, for the next one: image, positions, blob offsets.
     Bytes m_spareImage;
     std::vector<int> m_sparePositions;

@@ -41,6 +41,18 @@ void TableWriteLog::write(std::int64_t offset, std::span<const std::uint8_t> dat
     m_file.write(offset, data);
 }
 
+std::span<std::uint8_t> TableWriteLog::holdRewrite(std::int64_t offset, std::int64_t size)
+{
+    // Only an operation's first write: a run that fails to go out is undone whole, which undoes
+    // whole operations only when the rewrites held in it are all their operations wrote.
+    if (!m_undo.empty() || offset + size > m_startLength || m_file.fileLength() != m_startLength)
+        return {};
+    const std::span<std::uint8_t> bytes = m_file.holdRewrite(offset, size);
+    if (!bytes.empty())
+        keep(offset, bytes);
+    return bytes;
+}
+
 void TableWriteLog::rollback()
 {
     for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it)
