@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace tome {
 
@@ -24,10 +25,10 @@ std::span<std::uint8_t> HeldWrites::hold(std::int64_t offset, std::int64_t size,
         m_lo = offset;
     // The file's bytes from the run's end (or the rewrite's start) to the rewrite's end, in one copy.
     const std::int64_t from = empty() ? offset : hi();
-    const std::size_t at = m_bytes.size();
-    m_bytes.resize(static_cast<std::size_t>(offset + size - m_lo));
-    std::memcpy(m_bytes.data() + at, shown + from, static_cast<std::size_t>(offset + size - from));
-    const std::span<std::uint8_t> bytes(m_bytes.data() + (offset - m_lo), static_cast<std::size_t>(size));
+    const std::size_t at = m_size;
+    resize(static_cast<std::size_t>(offset + size - m_lo));
+    std::memcpy(m_bytes.get() + at, shown + from, static_cast<std::size_t>(offset + size - from));
+    const std::span<std::uint8_t> bytes(m_bytes.get() + (offset - m_lo), static_cast<std::size_t>(size));
     m_pieces.push_back({offset, m_old.size(), bytes.size()});
     m_old.insert(m_old.end(), bytes.begin(), bytes.end());
     return bytes;
@@ -38,7 +39,7 @@ void HeldWrites::layOver(std::int64_t offset, std::span<std::uint8_t> out) const
     const std::int64_t from = std::max(offset, m_lo);
     const std::int64_t to = std::min(offset + static_cast<std::int64_t>(out.size()), hi());
     if (from < to)
-        std::memcpy(out.data() + (from - offset), m_bytes.data() + (from - m_lo), static_cast<std::size_t>(to - from));
+        std::memcpy(out.data() + (from - offset), m_bytes.get() + (from - m_lo), static_cast<std::size_t>(to - from));
 }
 
 void HeldWrites::write(std::span<const std::uint8_t> bytes)
@@ -73,7 +74,7 @@ void HeldWrites::writeOut()
 {
     if (empty())
         return;
-    write(m_bytes);
+    write(bytes());
     clear();
 }
 
@@ -87,13 +88,26 @@ void HeldWrites::restore()
     } forget{*this};
     // The run as the file held it: the bytes between the rewrites are the file's own already.
     for (const Piece& piece : m_pieces)
-        std::memcpy(m_bytes.data() + (piece.offset - m_lo), m_old.data() + piece.at, piece.size);
-    write(m_bytes);
+        std::memcpy(m_bytes.get() + (piece.offset - m_lo), m_old.data() + piece.at, piece.size);
+    write(bytes());
+}
+
+void HeldWrites::resize(std::size_t size)
+{
+    if (size > m_capacity) {
+        const std::size_t capacity = std::max(size, static_cast<std::size_t>(kRunSize + kGap));
+        auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+        if (m_size > 0)
+            std::memcpy(grown.get(), m_bytes.get(), m_size);
+        m_bytes = std::move(grown);
+        m_capacity = capacity;
+    }
+    m_size = size;
 }
 
 void HeldWrites::clear()
 {
-    m_bytes.clear();
+    m_size = 0;
     m_pieces.clear();
     m_old.clear();
 }

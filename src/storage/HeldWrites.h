@@ -23,6 +23,7 @@
 #include "storage/DataProcessAlgo.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -42,10 +43,10 @@ public:
     // at most that many writes in all; then "Write verification failed on file '%s'" is raised.
     HeldWrites(Medium& medium, int verifyAttempts);
 
-    bool empty() const { return m_bytes.empty(); }
+    bool empty() const { return m_size == 0; }
     std::int64_t lo() const { return m_lo; }
-    std::int64_t hi() const { return m_lo + static_cast<std::int64_t>(m_bytes.size()); }
-    std::span<const std::uint8_t> bytes() const { return m_bytes; }
+    std::int64_t hi() const { return m_lo + static_cast<std::int64_t>(m_size); }
+    std::span<const std::uint8_t> bytes() const { return {m_bytes.get(), m_size}; }
     // Whether [offset, offset + size) shares a byte with the run.
     bool overlaps(std::int64_t offset, std::int64_t size) const { return !empty() && offset < hi() && offset + size > m_lo; }
     // Whether a rewrite of [offset, offset + size) can join the run: nothing is held, or it starts at
@@ -72,11 +73,15 @@ private:
     };
     void write(std::span<const std::uint8_t> bytes);
     void clear();
+    // Makes the run `size` bytes long; the bytes added are undefined until written.
+    void resize(std::size_t size);
 
     Medium& m_medium;
     int m_verifyAttempts;
     std::int64_t m_lo = 0;
-    Bytes m_bytes;
+    std::unique_ptr<std::uint8_t[]> m_bytes;   // not zeroed first: every byte is copied in
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
     std::vector<Piece> m_pieces;
     Bytes m_old;
     Bytes m_readBack;

@@ -12,7 +12,7 @@ void TableWriteLog::keep(std::int64_t offset, std::span<const std::uint8_t> old)
 {
     if (m_undo.empty()) {
         m_undo.reserve(8);
-        m_old.reserve(64);
+        m_old.reserve(std::max<std::size_t>(64, old.size()));
     }
     m_undo.push_back({offset, m_old.size(), old.size()});
     m_old.insert(m_old.end(), old.begin(), old.end());
