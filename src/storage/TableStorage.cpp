@@ -1674,6 +1674,7 @@ struct TableStorage::UpdatePlan {
     Bytes image;                         // the image to store
     std::vector<bool> slotChanged;       // per field
     std::vector<bool> blobChanged;       // per field
+    std::vector<int> changed;            // the fields whose slot or blob changed, ascending
     std::vector<std::string> blobs;      // per field: new content, or the stored one of a key field
     std::int32_t counter = 0;            // the auto-increment counter after this update
     std::vector<std::string> keys;       // per index
@@ -1698,8 +1699,12 @@ struct TableStorage::UpdatePlan {
         plain.clear();
         before.clear();
         image.clear();
-        slotChanged.clear();
-        blobChanged.clear();
+        // The flags stay sized; only those set are reset.
+        for (const int f : changed) {
+            slotChanged[static_cast<std::size_t>(f)] = false;
+            blobChanged[static_cast<std::size_t>(f)] = false;
+        }
+        changed.clear();
         for (std::string& blob : blobs)
             blob.clear();
         counter = 0;
@@ -1714,6 +1719,16 @@ struct TableStorage::UpdatePlan {
 };
 
 void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const Notify& notify, bool flush)
+{
+    update(buffers, nullptr, position, notify, flush);
+}
+
+void TableStorage::updateRecord(const FieldBuffers& buffers, std::span<const int> fields, int position, const Notify& notify, bool flush)
+{
+    update(buffers, &fields, position, notify, flush);
+}
+
+void TableStorage::update(const FieldBuffers& buffers, const std::span<const int>* fields, int position, const Notify& notify, bool flush)
 {
     requireWritable();
     if (position < 0 || position >= m_lists[0].count())
@@ -1733,7 +1748,7 @@ void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const
     plan.clear();
     plan.item = m_lists[0][position];
     plan.r = plan.item.recordNumber;
-    applyGivenFields(buffers, plan);
+    applyGivenFields(buffers, fields, plan);
     makeUpdatedKeys(plan);
     placeUpdatedKeys(plan);
 
@@ -1763,10 +1778,10 @@ void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const
     TOME_CHECK_INVARIANTS(*this);
 }
 
-// The record as stored, with the given fields in its plain image: blobs still holding the blob
-// read from this very record stay; an ftAutoInc value of 0 keeps the stored one, a larger value
-// raises the counter.
-void TableStorage::applyGivenFields(const FieldBuffers& buffers, UpdatePlan& plan)
+// The record as stored, with the given fields in its plain image -- those named in `fields`, or
+// without it every active one: blobs still holding the blob read from this very record stay; an
+// ftAutoInc value of 0 keeps the stored one, a larger value raises the counter.
+void TableStorage::applyGivenFields(const FieldBuffers& buffers, const std::span<const int>* fields, UpdatePlan& plan)
 {
     const int fieldCount = m_layout.fieldCount();
     const std::span<const std::uint8_t> stored = readThrough(plan.item.offset, m_layout.recordSize());
@@ -1774,35 +1789,53 @@ void TableStorage::applyGivenFields(const FieldBuffers& buffers, UpdatePlan& pla
     plan.plain.assign(plan.raw.begin(), plan.raw.end());
     decryptSlots(plan.plain);
     plan.before.assign(plan.plain.begin(), plan.plain.end());
-    plan.slotChanged.assign(static_cast<std::size_t>(fieldCount), false);
-    plan.blobChanged.assign(static_cast<std::size_t>(fieldCount), false);
+    if (plan.slotChanged.size() != static_cast<std::size_t>(fieldCount)) {
+        plan.slotChanged.assign(static_cast<std::size_t>(fieldCount), false);
+        plan.blobChanged.assign(static_cast<std::size_t>(fieldCount), false);
+    }
     plan.blobs.resize(static_cast<std::size_t>(fieldCount));
     plan.counter = m_header.autoIncCounter;
     const Blob::Source self{this, plan.r, -1, m_blobGeneration[static_cast<std::size_t>(plan.r)]};
-    for (int f = 0; f < fieldCount; ++f) {
-        const bool given = static_cast<std::size_t>(f) < buffers.size() && buffers[static_cast<std::size_t>(f)].active;
-        if (!given)
-            continue;
-        const FieldBuffer& b = buffers[static_cast<std::size_t>(f)];
-        const FieldType type = m_layout.field(f).type;
-        if (isBlobType(type)) {
-            Blob::Source mine = self;
-            mine.field = f;
-            if (const Blob::Source* source = b.blobSource(); source && *source == mine)
-                continue;   // the blob read from this very record, unchanged since
-            plan.blobs[static_cast<std::size_t>(f)] = b.value().bytes();
-            plan.blobChanged[static_cast<std::size_t>(f)] = true;
-        } else if (type == FieldType::AutoInc) {
-            const Value v = m_layout.normalize(f, b.value());
-            if (v.asInteger() == 0)
-                continue;
-            m_layout.encodeSlot(f, v, plan.plain);
-            plan.slotChanged[static_cast<std::size_t>(f)] = slotDiffers(plan, f);
-            plan.counter = std::max(plan.counter, static_cast<std::int32_t>(v.asInteger()));
-        } else {
-            m_layout.encodeSlot(f, b.value(), plan.plain);
-            plan.slotChanged[static_cast<std::size_t>(f)] = slotDiffers(plan, f);
+    if (fields) {
+        for (const int f : *fields) {
+            if (f >= 0 && f < fieldCount && static_cast<std::size_t>(f) < buffers.size())
+                applyGivenField(buffers, f, self, plan);
         }
+        return;
+    }
+    for (int f = 0; f < fieldCount; ++f) {
+        if (static_cast<std::size_t>(f) < buffers.size() && buffers[static_cast<std::size_t>(f)].active)
+            applyGivenField(buffers, f, self, plan);
+    }
+}
+
+void TableStorage::applyGivenField(const FieldBuffers& buffers, int f, const Blob::Source& self, UpdatePlan& plan)
+{
+    const FieldBuffer& b = buffers[static_cast<std::size_t>(f)];
+    const FieldType type = m_layout.field(f).type;
+    const auto fi = static_cast<std::size_t>(f);
+    if (isBlobType(type)) {
+        Blob::Source mine = self;
+        mine.field = f;
+        if (const Blob::Source* source = b.blobSource(); source && *source == mine)
+            return;   // the blob read from this very record, unchanged since
+        plan.blobs[fi] = b.value().bytes();
+        plan.blobChanged[fi] = true;
+    } else if (type == FieldType::AutoInc) {
+        const Value v = m_layout.normalize(f, b.value());
+        if (v.asInteger() == 0)
+            return;
+        m_layout.encodeSlot(f, v, plan.plain);
+        plan.slotChanged[fi] = slotDiffers(plan, f);
+        plan.counter = std::max(plan.counter, static_cast<std::int32_t>(v.asInteger()));
+    } else {
+        m_layout.encodeSlot(f, b.value(), plan.plain);
+        plan.slotChanged[fi] = slotDiffers(plan, f);
+    }
+    if (plan.slotChanged[fi] || plan.blobChanged[fi]) {
+        const auto at = std::lower_bound(plan.changed.begin(), plan.changed.end(), f);
+        if (at == plan.changed.end() || *at != f)
+            plan.changed.insert(at, f);
     }
 }
 
@@ -1876,7 +1909,7 @@ void TableStorage::placeUpdatedKeys(UpdatePlan& plan)
 // else take a new area at the end.
 void TableStorage::writeChangedBlobs(TableWriteLog& log, UpdatePlan& plan)
 {
-    for (int f = 0; f < m_layout.fieldCount(); ++f) {
+    for (const int f : plan.changed) {
         if (!plan.blobChanged[static_cast<std::size_t>(f)])
             continue;
         const std::string& content = plan.blobs[static_cast<std::size_t>(f)];
@@ -1925,7 +1958,7 @@ void TableStorage::writeHeldBlobs(TableWriteLog& log, UpdatePlan& plan)
 // The record image, rewritten in place; only changed slots are encrypted again.
 void TableStorage::rewriteRecordImage(TableWriteLog& log, UpdatePlan& plan)
 {
-    for (int f = 0; f < m_layout.fieldCount(); ++f) {
+    for (const int f : plan.changed) {
         if (!plan.slotChanged[static_cast<std::size_t>(f)])
             continue;
         const auto at = static_cast<std::size_t>(m_layout.offset(f));
@@ -1937,11 +1970,9 @@ void TableStorage::rewriteRecordImage(TableWriteLog& log, UpdatePlan& plan)
     // headers of rewritten blobs can differ; they are looked at, from both ends.
     std::size_t lo = plan.image.size();
     std::size_t hi = 0;
-    for (int f = 0; f < m_layout.fieldCount(); ++f) {
-        if (plan.slotChanged[static_cast<std::size_t>(f)] || plan.blobChanged[static_cast<std::size_t>(f)]) {
-            lo = std::min(lo, static_cast<std::size_t>(m_layout.offset(f)));
-            hi = std::max(hi, static_cast<std::size_t>(m_layout.offset(f) + m_layout.slotSize(f)));
-        }
+    for (const int f : plan.changed) {
+        lo = std::min(lo, static_cast<std::size_t>(m_layout.offset(f)));
+        hi = std::max(hi, static_cast<std::size_t>(m_layout.offset(f) + m_layout.slotSize(f)));
     }
     if (lo >= hi)
         return;
@@ -2030,7 +2061,7 @@ void TableStorage::adoptUpdated(const UpdatePlan& plan, const Notify& notify)
 {
     const std::int32_t r = plan.r;
     m_header.autoIncCounter = plan.counter;
-    if (std::find(plan.blobChanged.begin(), plan.blobChanged.end(), true) != plan.blobChanged.end())
+    if (std::any_of(plan.changed.begin(), plan.changed.end(), [&](int f) { return plan.blobChanged[static_cast<std::size_t>(f)]; }))
         m_blobGeneration[static_cast<std::size_t>(r)] = ++m_generationCounter;
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
         if (!plan.keySame[k])   // else the key kept in memory is still the record's

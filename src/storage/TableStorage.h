@@ -152,6 +152,10 @@ public:
     // keeps the stored value. Blobs still holding the blob read from this very record are not
     // rewritten.
     void updateRecord(const FieldBuffers& buffers, int position, const Notify& notify = {}, bool flush = false);
+    // The same for the fields named in `fields` (ascending) only, whatever the active flags of their
+    // buffers say: the others are left as stored.
+    void updateRecord(const FieldBuffers& buffers, std::span<const int> fields, int position, const Notify& notify = {},
+                      bool flush = false);
     // Marks the record at that position of list 0 deleted.
     void deleteRecord(int position, bool flush = false, const Notify& notify = {});
     // Marks every live record of `recordNumbers` deleted (the others are skipped), all or nothing:
@@ -336,7 +340,9 @@ private:
 
     // Updating, in its steps (see updateRecord()).
     struct UpdatePlan;
-    void applyGivenFields(const FieldBuffers& buffers, UpdatePlan& plan);
+    void update(const FieldBuffers& buffers, const std::span<const int>* fields, int position, const Notify& notify, bool flush);
+    void applyGivenFields(const FieldBuffers& buffers, const std::span<const int>* fields, UpdatePlan& plan);
+    void applyGivenField(const FieldBuffers& buffers, int f, const Blob::Source& self, UpdatePlan& plan);
     bool slotDiffers(const UpdatePlan& plan, int f) const;
     void makeUpdatedKeys(UpdatePlan& plan);
     void placeUpdatedKeys(UpdatePlan& plan);
