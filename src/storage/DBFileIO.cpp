@@ -191,20 +191,20 @@ Bytes DBFileIO::read(std::int64_t offset, std::size_t size)
 {
     checkRange(offset, static_cast<std::int64_t>(size));
     Bytes out(size);
-    if (m_batch)
-        m_batch->read(offset, out);
-    else
-        m_medium->read(offset, out);
+    read(offset, std::span<std::uint8_t>(out));
     return out;
 }
 
 void DBFileIO::read(std::int64_t offset, std::span<std::uint8_t> out)
 {
     checkRange(offset, static_cast<std::int64_t>(out.size()));
-    if (m_batch)
+    if (m_batch) {
         m_batch->read(offset, out);
-    else
-        m_medium->read(offset, out);
+        return;
+    }
+    m_medium->read(offset, out);
+    if (m_held && m_held->overlaps(offset, static_cast<std::int64_t>(out.size())))
+        m_held->layOver(offset, out);
 }
 
 void DBFileIO::write(std::int64_t offset, std::span<const std::uint8_t> data)
@@ -213,6 +213,7 @@ void DBFileIO::write(std::int64_t offset, std::span<const std::uint8_t> data)
         throw Error("Database file '" + fileName() + "' is read-only");
     if (offset < 0 || offset > format::kMaxFileSize - static_cast<std::int64_t>(data.size()))
         throw Error("Database file '" + fileName() + "' cannot grow beyond 2 GiB");
+    writeHeld();
     m_loans.settleAll();
     if (m_batch)
         m_batch->write(offset, data);
@@ -231,6 +232,7 @@ void DBFileIO::truncate(std::int64_t size)
 {
     if (readOnly())
         throw Error("Database file '" + fileName() + "' is read-only");
+    writeHeld();
     m_loans.settleAll();
     if (m_batch)
         m_batch->truncate(size);
@@ -240,10 +242,12 @@ void DBFileIO::truncate(std::int64_t size)
 
 void DBFileIO::flush()
 {
-    if (m_batch)
+    if (m_batch) {
         m_batchSync = true;   // when the batch ends
-    else
-        m_medium->flush();
+        return;
+    }
+    writeHeld();
+    m_medium->flush();
 }
 
 void DBFileIO::releaseCache(std::int64_t offset, std::int64_t size)
@@ -266,12 +270,16 @@ std::span<const std::uint8_t> DBFileIO::viewed(std::int64_t offset, std::int64_t
     // In a batch the buffer knows how far the medium reaches (never past its real end).
     if (!view || (m_batch ? m_batch->laysOver(offset, size) : offset > m_medium->size() - size))
         return {};
+    if (m_held && m_held->overlaps(offset, size))
+        return {};
     return {view + offset, static_cast<std::size_t>(size)};
 }
 
 std::unique_ptr<FileMap> DBFileIO::mapForReading()
 {
     DiskMedium* disk = m_batch ? nullptr : diskMedium();
+    if (disk)
+        writeHeld();
     return disk ? disk->map(fileLength()) : nullptr;
 }
 
@@ -310,6 +318,11 @@ bool DBFileIO::rollbackBatch()
 {
     if (m_batchDepth == 0)
         return true;
+    // Rewrites held in a batch that writes through count as written: such a batch cannot be undone.
+    try {
+        writeHeld();
+    } catch (...) {   // NOLINT(bugprone-empty-catch): they are undone; false is returned below anyway
+    }
     m_loans.settleAll();
     bool restored = m_batch != nullptr;
     if (m_batch) {
@@ -337,6 +350,18 @@ void DBFileIO::endBatch()
 {
     if (m_batchDepth == 0)
         return;
+    // The rewrites held meanwhile go out as this level ends; when they fail, it ends all the same.
+    try {
+        writeHeld();
+    } catch (...) {
+        if (--m_batchDepth == 0) {
+            m_loans.settleAll();
+            m_batch.reset();
+            m_batchRolledBack = false;
+            m_lock.release();
+        }
+        throw;
+    }
     if (--m_batchDepth > 0)
         return;
     m_loans.settleAll();
@@ -364,6 +389,39 @@ void DBFileIO::endBatch()
     } catch (...) {
         try {
             batch->restore();
+        } catch (...) {
+            m_batchUndoFailed = true;
+        }
+        ++m_restores;
+        throw;
+    }
+}
+
+std::span<std::uint8_t> DBFileIO::holdRewrite(std::int64_t offset, std::int64_t size)
+{
+    if (m_batchDepth == 0 || m_batch || m_batchRolledBack || readOnly() || size <= 0 || !m_lock.held()
+        || offset < format::kFrontSize)
+        return {};
+    const std::uint8_t* view = m_medium->view();
+    if (!view || offset > m_medium->size() - size)
+        return {};
+    if (!m_held)
+        m_held = std::make_unique<HeldWrites>(*m_medium, m_options.writeVerify ? kWriteVerifyAttempts : 0);
+    if (!m_held->joins(offset, size))
+        writeHeld();
+    return m_held->hold(offset, size, view);
+}
+
+void DBFileIO::writeHeld()
+{
+    if (!m_held || m_held->empty())
+        return;
+    m_loans.settleAll();
+    try {
+        m_held->writeOut();
+    } catch (...) {
+        try {
+            m_held->restore();
         } catch (...) {
             m_batchUndoFailed = true;
         }

@@ -24,7 +24,11 @@
 //      yet); the outermost endBatch() writes out the rest. When that fails the file is put back as
 //      it was at beginBatch() and restoreCount() goes up, telling everything that cached the
 //      file's contents to load them again.
-//   8. rollbackBatch() puts the file back as it was at the outermost beginBatch() at once, at any
+//   8. In a batch that writes through, in-place rewrites handed to holdWrite() may reach the file
+//      later, gathered into runs (HeldWrites), but always before any other write, truncation or
+//      sync, and before the batch level ends; read() shows them meanwhile and viewed() lends no
+//      byte they change. A run that fails to go out is undone whole, and restoreCount() goes up.
+//   9. rollbackBatch() puts the file back as it was at the outermost beginBatch() at once, at any
 //      depth; restoreCount() goes up. The levels still open stay open (the lock stays held); the
 //      outermost endBatch() then writes nothing and raises, so no caller can take a batch whose
 //      part was undone for committed.
@@ -36,6 +40,7 @@
 #include "storage/EncryptMgr.h"
 #include "storage/FileLock.h"
 #include "storage/FileTag.h"
+#include "storage/HeldWrites.h"
 #include "storage/Medium.h"
 #include "storage/OptionsBlock.h"
 #include "storage/RecordSnapshot.h"
@@ -125,7 +130,7 @@ public:
     // The bytes [offset, offset + size) straight from the medium's view (Medium::view), without a
     // copy, as read() would give them; or an empty span when they cannot be had that way: no view,
     // lock() not held, the range not wholly inside what the medium holds, or a batch holding writes
-    // over it. The span shows later writes at once; use it only while still holding lock().
+    // over it (buffered or held: see holdWrite()). The span shows later writes at once; use it only while still holding lock().
     std::span<const std::uint8_t> viewed(std::int64_t offset, std::int64_t size);
     // The record snapshots borrowing bytes that viewed() gave. They are settled (each copies its
     // bytes) before every write or truncation, before the outermost release of lock(), before a batch
@@ -151,10 +156,19 @@ public:
     // the write error is raised; when even that fails, batchUndoFailed() turns true and nothing
     // more may be written through this object's callers.
     void endBatch();
-    // Undoes the whole batch (see invariant 8); false when the file could not be put back (then
+    // Undoes the whole batch (see invariant 9); false when the file could not be put back (then
     // batchUndoFailed() is true) or the batch could not hold its writes (a read-only file, or a
     // batch not opened `evenVerified` on a file with write verification on).
     bool rollbackBatch();
+    // In a batch that writes through (write verification on, not opened `evenVerified`): holds an
+    // in-place rewrite of [offset, offset + size) back, to write it later together with the rewrites
+    // that follow it in the file (see HeldWrites; with verification on the run is read back whole).
+    // Returns the held bytes, holding the file's, for the caller to lay the new ones over at once
+    // (before any other call on this object). Empty, holding nothing, when the rewrite cannot be
+    // held: no such batch, no view of the file, or bytes outside it; the caller then writes it
+    // itself. Raises when the run held so far had to go out first and failed (it is undone, see
+    // invariant 8).
+    std::span<std::uint8_t> holdRewrite(std::int64_t offset, std::int64_t size);
     // Whether the open batch holds its writes in memory, so that rollbackBatch() can undo them.
     bool batchBuffered() const { return m_batch != nullptr; }
     bool inBatch() const { return m_batch != nullptr; }
@@ -197,6 +211,10 @@ private:
     void load();
     // The disk file under the medium (through a DatabaseMedium), or null.
     DiskMedium* diskMedium();
+    // Writes the held rewrites out; when that fails they are written back as they were and
+    // restoreCount() goes up (or, when even that fails, batchUndoFailed() turns true) before the
+    // error is raised.
+    void writeHeld();
     void processComment(std::array<std::uint8_t, 257>& unit, std::string_view password, bool encrypting) const;
     // What the managers need of this file; m_medium and m_pipeline come before them.
     DataProcessContext managerContext() { return {&m_pipeline, &m_medium->name()}; }
@@ -211,6 +229,7 @@ private:
     OptionsBlock m_options;
     TableDirectory m_directory;
     std::unique_ptr<WriteBehindBuffer> m_batch;
+    std::unique_ptr<HeldWrites> m_held;   // made by the first holdWrite()
     int m_batchDepth = 0;
     bool m_batchSync = false;
     bool m_batchUndoFailed = false;

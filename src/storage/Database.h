@@ -176,7 +176,7 @@ public:
     // it was at the outermost beginBatch(), every open table loads it again, every cursor shows it
     // (DatabaseClient::databaseRestored) and the write error is raised.
     void endBatch();
-    // Undoes the whole batch at once, at any level (see DBFileIO invariant 8), and tells the
+    // Undoes the whole batch at once, at any level (see DBFileIO invariant 9), and tells the
     // cursors as endBatch() does on a failure. False when the file could not be put back -- then
     // nothing more is written through this connection -- or when the batch could not hold its
     // writes (write verification on: batchBuffered() false), so that only the caller's own undo

@@ -134,14 +134,18 @@ void RecordLayout::decodeSlotInto(int i, std::span<const std::uint8_t> image, Va
 bool RecordLayout::slotStoresBackAsIs(int i, std::span<const std::uint8_t> image) const
 {
     const FieldEntry& f = field(i);
-    switch (f.type) {
-    case FieldType::String:
-    case FieldType::FixedChar: {
+    if (f.type == FieldType::String || f.type == FieldType::FixedChar) {
         const auto begin = image.begin() + offset(i);
         const auto end = begin + f.slotSize();
         const auto nul = std::find(begin, end, std::uint8_t{0});
         return nul != end && std::all_of(nul, end, [](std::uint8_t b) { return b == 0; });
     }
+    return slotAlwaysStoresBackAsIs(i);
+}
+
+bool RecordLayout::slotAlwaysStoresBackAsIs(int i) const
+{
+    switch (field(i).type) {
     case FieldType::Smallint:
     case FieldType::Word:
     case FieldType::Integer:

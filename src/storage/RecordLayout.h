@@ -47,6 +47,8 @@ public:
     // bit for bit. A boolean (any non-zero reads as 1) and an ftAutoInc value (it may raise the
     // counter) never count as such.
     bool slotStoresBackAsIs(int i, std::span<const std::uint8_t> image) const;
+    // Whether slotStoresBackAsIs() says yes for field i whatever the image holds.
+    bool slotAlwaysStoresBackAsIs(int i) const;
 
     // The value as it will read back after being stored in field i (a non-blob field); for a blob
     // field a blob value of the field's type with the same bytes.

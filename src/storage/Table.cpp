@@ -253,6 +253,7 @@ void Table::close()
     m_viewMapSet.clear();
     m_buffer.clear();
     m_pendingFields.clear();
+    m_decodedFields.clear();
     m_fieldsRead.clear();
     m_blobsRead.clear();
     m_hasRecord = false;
@@ -352,6 +353,7 @@ int Table::chooseIndex(const std::string& name) const
 void Table::loadDefinitions()
 {
     m_fieldDefs = m_storage->fields();
+    m_lookedAtFields.clear();
     m_fieldPositions.clear();
     m_nameMemo.fill(0);
     bool shortNames = true;
@@ -539,6 +541,7 @@ std::vector<OrderItem> Table::computeView(const std::string& text, FilterOptions
                 prepareBuffer();
                 m_storage->readRecord(m_buffer, 0, position);
                 m_pendingFields.clear();
+                m_decodedFields.clear();
                 m_hasRecord = true;
                 bool pass = true;
                 if (onFilterRecord)
@@ -710,6 +713,7 @@ void Table::decodePendingFields() const
         if (m_pendingFields[f]) {
             m_storage->decodeField(m_buffer[f], m_snapshot, static_cast<int>(f));
             m_pendingFields[f] = 0;
+            m_decodedFields.push_back(static_cast<int>(f));
         }
     }
 }
@@ -718,6 +722,7 @@ void Table::clearBuffer()
 {
     m_buffer.clear();
     m_pendingFields.clear();
+    m_decodedFields.clear();
     m_hasRecord = false;
 }
 
@@ -730,6 +735,7 @@ void Table::readCurrent()
             prepareBuffer();
             m_storage->snapshotRecord(m_snapshot, 0, position);
             m_pendingFields.assign(m_buffer.size(), 1);
+            m_decodedFields.clear();
             m_fieldsRead.clear();
             m_blobsRead.clear();
             m_hasRecord = true;
@@ -954,6 +960,7 @@ const Value& Table::fieldValueRef(int index) const
     if (sz(index) < m_pendingFields.size() && m_pendingFields[sz(index)]) {
         m_storage->decodeField(m_buffer[sz(index)], m_snapshot, index);
         m_pendingFields[sz(index)] = 0;
+        m_decodedFields.push_back(index);
         if (m_fieldsRead.size() < kFieldsAhead)
             m_fieldsRead.push_back(index);
         if (isBlobType(def.type) && m_blobsRead.size() < kBlobsAhead)
@@ -1011,8 +1018,8 @@ void Table::setFieldValue(int index, const Value& value)
 void Table::fieldSet(int index)
 {
     // The value set replaces the stored one, which must not be decoded over it later.
-    if (sz(index) < m_pendingFields.size())
-        m_pendingFields[sz(index)] = 0;
+    if (sz(index) < m_pendingFields.size() && std::exchange(m_pendingFields[sz(index)], 0))
+        m_decodedFields.push_back(index);
 }
 
 // --- Changing records ----------------------------------------------------------------------------
@@ -1040,6 +1047,7 @@ void Table::insert()
     requireWritable();
     fillNewRecord(m_buffer, m_fieldDefs, m_locale);
     m_pendingFields.clear();
+    m_decodedFields.clear();
     m_state = State::Insert;
     m_modified = false;
 }
@@ -1097,6 +1105,7 @@ void Table::post()
             m_position = position;
             prepareBuffer();
             m_pendingFields.assign(m_buffer.size(), 1);
+            m_decodedFields.clear();
             m_fieldsRead.clear();
             m_blobsRead.clear();
             m_hasRecord = true;
@@ -1128,7 +1137,21 @@ void Table::post()
         m_position = position;
     }
     m_eof = m_bof = false;
-    keepingReadHints([this] { moveTo(m_position); });
+    // The cursor shows the record as moveTo(m_position) would, from the image the update made
+    // instead of read back (the file may still hold the rewrite back).
+    keepingReadHints([this, record] {
+        if (!m_storage->snapshotUpdated(m_snapshot, record)) {
+            moveTo(m_position);
+            return;
+        }
+        prepareBuffer();
+        m_pendingFields.assign(m_buffer.size(), 1);
+        m_decodedFields.clear();
+        m_fieldsRead.clear();
+        m_blobsRead.clear();
+        m_hasRecord = true;
+        recordChanged();
+    });
 }
 
 // Reads the current record again (the same one, unless it went) without forgetting which of its
@@ -1144,38 +1167,57 @@ void Table::keepingReadHints(const std::function<void()>& reread)
 // Hands the edited record to table storage. A field neither read nor set since edit() is decoded
 // from the record's snapshot first, as edit() would have -- except a blob field while the snapshot
 // is still lent from the file's map: nothing has written the file since the cursor moved there, so
-// that blob is the one stored in this very record, which an update leaves alone anyway; it is
-// handed over as not given instead of being decoded and recognised. So is any other field whose
-// stored bytes would be encoded back unchanged: the update leaves its slot as stored. The buffers
-// are as they were afterwards, also when the update fails.
+// that blob is the one stored in this very record, which an update leaves alone anyway; it is left
+// out of the fields handed over instead of being decoded and recognised. So is any other field
+// whose stored bytes would be encoded back unchanged: the update leaves its slot as stored. The
+// storage is told which fields it gets, so it looks at no other.
 void Table::postEdited(int at0, const TableStorage::Notify& notify, bool flush)
 {
     const bool lent = m_snapshot.borrowed();
     const RecordLayout& layout = m_storage->layout();
     const std::span<const std::uint8_t> image = lent ? m_snapshot.image() : std::span<const std::uint8_t>();
-    m_skippedBlobs.clear();
-    for (std::size_t f = 0; f < m_pendingFields.size(); ++f) {
-        if (!m_pendingFields[f])
-            continue;
-        if (lent && m_buffer[f].active
-            && (isBlobType(m_fieldDefs[f].type) || layout.slotStoresBackAsIs(static_cast<int>(f), image))) {
-            m_skippedBlobs.push_back(static_cast<int>(f));
-            continue;
+    // The fields handed over: every active one but those left out.
+    m_givenFields.clear();
+    const auto handOver = [&](std::size_t f) {
+        if (m_pendingFields[f]) {
+            if (lent && (isBlobType(m_fieldDefs[f].type) || layout.slotStoresBackAsIs(static_cast<int>(f), image)))
+                return;
+            m_storage->decodeField(m_buffer[f], m_snapshot, static_cast<int>(f));
+            m_pendingFields[f] = 0;
         }
-        m_storage->decodeField(m_buffer[f], m_snapshot, static_cast<int>(f));
-        m_pendingFields[f] = 0;
+        m_givenFields.push_back(static_cast<int>(f));
+    };
+    if (lent && m_pendingFields.size() == m_buffer.size()) {
+        // Those decoded or set since the record was read, and those still pending whose slot may
+        // not store back as it is; every other field is pending and left out.
+        if (m_lookedAtFields.empty() && !m_fieldDefs.empty()) {
+            for (std::size_t f = 0; f < m_fieldDefs.size(); ++f) {
+                if (!isBlobType(m_fieldDefs[f].type) && !layout.slotAlwaysStoresBackAsIs(static_cast<int>(f)))
+                    m_lookedAtFields.push_back(static_cast<int>(f));
+            }
+            m_lookedAtFields.push_back(-1);   // made: never empty again
+        }
+        for (const int f : m_decodedFields) {
+            if (m_buffer[sz(f)].active)
+                m_givenFields.push_back(f);
+        }
+        for (const int f : m_lookedAtFields) {
+            if (f >= 0 && sz(f) < m_buffer.size() && m_pendingFields[sz(f)] && m_buffer[sz(f)].active)
+                handOver(sz(f));
+        }
+        std::sort(m_givenFields.begin(), m_givenFields.end());
+    } else {
+        for (std::size_t f = 0; f < m_buffer.size(); ++f) {
+            if (!m_buffer[f].active)
+                continue;
+            if (f >= m_pendingFields.size()) {
+                m_givenFields.push_back(static_cast<int>(f));
+                continue;
+            }
+            handOver(f);
+        }
     }
-    for (const int f : m_skippedBlobs)
-        m_buffer[sz(f)].active = false;
-    struct Restore {
-        Table& table;
-        ~Restore()
-        {
-            for (const int f : table.m_skippedBlobs)
-                table.m_buffer[sz(f)].active = true;
-        }
-    } restore{*this};
-    m_storage->updateRecord(m_buffer, at0, notify, flush);
+    m_storage->updateRecord(m_buffer, m_givenFields, at0, notify, flush);
 }
 
 void Table::cancel()

@@ -411,7 +411,11 @@ private:
     mutable FieldBuffers m_buffer;
     RecordSnapshot m_snapshot;
     mutable std::vector<char> m_pendingFields;   // per field: m_buffer still lacks it
-    std::vector<int> m_skippedBlobs;             // postEdited(): the fields handed over as not given
+    mutable std::vector<int> m_decodedFields;    // the fields no longer pending since the record was read
+    std::vector<int> m_givenFields;              // postEdited(): the fields handed over
+    // The fields whose slot must be looked at before it is left out of a post (see postEdited()),
+    // ending in -1 once made for the open table.
+    std::vector<int> m_lookedAtFields;
     bool m_hasRecord = false;          // the buffer holds the current record
     bool m_modified = false;
     int m_batch = 0;

@@ -139,6 +139,7 @@ void TableStorage::setCollation(std::shared_ptr<const Collation> collation)
 void TableStorage::drop()
 {
     m_loaded = false;
+    m_updatedItem = {0, -1};
     if (m_blobOrigin) {
         m_blobOrigin->detach();   // blobs read so far may not load any more
         m_blobOrigin.reset();
@@ -782,6 +783,17 @@ void TableStorage::snapshotRecord(RecordSnapshot& snapshot, int list, int positi
         snapshot.keep(recordImageAt(item.offset));
     snapshot.item = item;
     snapshot.blobGeneration = m_blobGeneration[static_cast<std::size_t>(item.recordNumber)];
+}
+
+bool TableStorage::snapshotUpdated(RecordSnapshot& snapshot, std::int32_t recordNumber) const
+{
+    if (recordNumber < 0 || !m_loaded || m_updatedItem.recordNumber != recordNumber || m_updatedStamp != m_writes
+        || m_fileRestores != m_file.restoreCount() || static_cast<std::size_t>(recordNumber) >= m_blobGeneration.size())
+        return false;
+    snapshot.keep(m_updatedImage);
+    snapshot.item = m_updatedItem;
+    snapshot.blobGeneration = m_blobGeneration[static_cast<std::size_t>(recordNumber)];
+    return true;
 }
 
 bool TableStorage::snapshotAppended(RecordSnapshot& snapshot, std::int32_t recordNumber) const
@@ -1444,6 +1456,7 @@ struct TableStorage::AppendPlan {
 TableStorage::Appended TableStorage::appendRecord(const FieldBuffers& buffers, bool flush, const Notify& notify)
 {
     requireWritable();
+    ++m_writes;
     FileLock::Guard guard(m_file.lock());
 
     AppendPlan plan;
@@ -1732,6 +1745,7 @@ struct TableStorage::UpdatePlan {
     Bytes image;                         // the image to store
     std::vector<bool> slotChanged;       // per field
     std::vector<bool> blobChanged;       // per field
+    std::vector<int> changed;            // the fields whose slot or blob changed, ascending
     std::vector<std::string> blobs;      // per field: new content, or the stored one of a key field
     std::int32_t counter = 0;            // the auto-increment counter after this update
     std::vector<std::string> keys;       // per index
@@ -1747,6 +1761,7 @@ struct TableStorage::UpdatePlan {
         bool written = false;
     };
     std::vector<HeldBlob> held;
+    bool imageHeld = false;              // the file holds the image's write back (DBFileIO::holdWrite)
 
     // Empty again, every member keeping its room.
     void clear()
@@ -1755,8 +1770,12 @@ struct TableStorage::UpdatePlan {
         plain.clear();
         before.clear();
         image.clear();
-        slotChanged.clear();
-        blobChanged.clear();
+        // The flags stay sized; only those set are reset.
+        for (const int f : changed) {
+            slotChanged[static_cast<std::size_t>(f)] = false;
+            blobChanged[static_cast<std::size_t>(f)] = false;
+        }
+        changed.clear();
         for (std::string& blob : blobs)
             blob.clear();
         counter = 0;
@@ -1766,15 +1785,27 @@ struct TableStorage::UpdatePlan {
         oldPositions.clear();
         newPositions.clear();
         held.clear();
+        imageHeld = false;
     }
 };
 
 void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const Notify& notify, bool flush)
 {
+    update(buffers, nullptr, position, notify, flush);
+}
+
+void TableStorage::updateRecord(const FieldBuffers& buffers, std::span<const int> fields, int position, const Notify& notify, bool flush)
+{
+    update(buffers, &fields, position, notify, flush);
+}
+
+void TableStorage::update(const FieldBuffers& buffers, const std::span<const int>* fields, int position, const Notify& notify, bool flush)
+{
     requireWritable();
     if (position < 0 || position >= m_lists[0].count())
         throw std::out_of_range("TableStorage::updateRecord: position out of range");
     FileLock::Guard guard(m_file.lock());
+    const std::uint64_t stamp = ++m_writes;
 
     // The plan of the last update, emptied, lends its room (a run of updates allocates little); an
     // update made from a notification of this one gets a plan of its own.
@@ -1788,7 +1819,7 @@ void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const
     plan.clear();
     plan.item = m_lists[0][position];
     plan.r = plan.item.recordNumber;
-    applyGivenFields(buffers, plan);
+    applyGivenFields(buffers, fields, plan);
     makeUpdatedKeys(plan);
     placeUpdatedKeys(plan);
 
@@ -1808,15 +1839,20 @@ void TableStorage::updateRecord(const FieldBuffers& buffers, int position, const
     }
 
     adoptUpdated(plan, notify);
+    if (m_writes == stamp) {   // else a notification wrote meanwhile
+        m_updatedImage.swap(plan.plain);
+        m_updatedItem = plan.item;
+        m_updatedStamp = stamp;
+    }
     if (flush)
         m_file.flush();
     TOME_CHECK_INVARIANTS(*this);
 }
 
-// The record as stored, with the given fields in its plain image: blobs still holding the blob
-// read from this very record stay; an ftAutoInc value of 0 keeps the stored one, a larger value
-// raises the counter.
-void TableStorage::applyGivenFields(const FieldBuffers& buffers, UpdatePlan& plan)
+// The record as stored, with the given fields in its plain image -- those named in `fields`, or
+// without it every active one: blobs still holding the blob read from this very record stay; an
+// ftAutoInc value of 0 keeps the stored one, a larger value raises the counter.
+void TableStorage::applyGivenFields(const FieldBuffers& buffers, const std::span<const int>* fields, UpdatePlan& plan)
 {
     const int fieldCount = m_layout.fieldCount();
     const std::span<const std::uint8_t> stored = readThrough(plan.item.offset, m_layout.recordSize());
@@ -1824,35 +1860,53 @@ void TableStorage::applyGivenFields(const FieldBuffers& buffers, UpdatePlan& pla
     plan.plain.assign(plan.raw.begin(), plan.raw.end());
     decryptSlots(plan.plain);
     plan.before.assign(plan.plain.begin(), plan.plain.end());
-    plan.slotChanged.assign(static_cast<std::size_t>(fieldCount), false);
-    plan.blobChanged.assign(static_cast<std::size_t>(fieldCount), false);
+    if (plan.slotChanged.size() != static_cast<std::size_t>(fieldCount)) {
+        plan.slotChanged.assign(static_cast<std::size_t>(fieldCount), false);
+        plan.blobChanged.assign(static_cast<std::size_t>(fieldCount), false);
+    }
     plan.blobs.resize(static_cast<std::size_t>(fieldCount));
     plan.counter = m_header.autoIncCounter;
     const Blob::Source self{this, plan.r, -1, m_blobGeneration[static_cast<std::size_t>(plan.r)]};
-    for (int f = 0; f < fieldCount; ++f) {
-        const bool given = static_cast<std::size_t>(f) < buffers.size() && buffers[static_cast<std::size_t>(f)].active;
-        if (!given)
-            continue;
-        const FieldBuffer& b = buffers[static_cast<std::size_t>(f)];
-        const FieldType type = m_layout.field(f).type;
-        if (isBlobType(type)) {
-            Blob::Source mine = self;
-            mine.field = f;
-            if (const Blob::Source* source = b.blobSource(); source && *source == mine)
-                continue;   // the blob read from this very record, unchanged since
-            plan.blobs[static_cast<std::size_t>(f)] = b.value().bytes();
-            plan.blobChanged[static_cast<std::size_t>(f)] = true;
-        } else if (type == FieldType::AutoInc) {
-            const Value v = m_layout.normalize(f, b.value());
-            if (v.asInteger() == 0)
-                continue;
-            m_layout.encodeSlot(f, v, plan.plain);
-            plan.slotChanged[static_cast<std::size_t>(f)] = slotDiffers(plan, f);
-            plan.counter = std::max(plan.counter, static_cast<std::int32_t>(v.asInteger()));
-        } else {
-            m_layout.encodeSlot(f, b.value(), plan.plain);
-            plan.slotChanged[static_cast<std::size_t>(f)] = slotDiffers(plan, f);
+    if (fields) {
+        for (const int f : *fields) {
+            if (f >= 0 && f < fieldCount && static_cast<std::size_t>(f) < buffers.size())
+                applyGivenField(buffers, f, self, plan);
         }
+        return;
+    }
+    for (int f = 0; f < fieldCount; ++f) {
+        if (static_cast<std::size_t>(f) < buffers.size() && buffers[static_cast<std::size_t>(f)].active)
+            applyGivenField(buffers, f, self, plan);
+    }
+}
+
+void TableStorage::applyGivenField(const FieldBuffers& buffers, int f, const Blob::Source& self, UpdatePlan& plan)
+{
+    const FieldBuffer& b = buffers[static_cast<std::size_t>(f)];
+    const FieldType type = m_layout.field(f).type;
+    const auto fi = static_cast<std::size_t>(f);
+    if (isBlobType(type)) {
+        Blob::Source mine = self;
+        mine.field = f;
+        if (const Blob::Source* source = b.blobSource(); source && *source == mine)
+            return;   // the blob read from this very record, unchanged since
+        plan.blobs[fi] = b.value().bytes();
+        plan.blobChanged[fi] = true;
+    } else if (type == FieldType::AutoInc) {
+        const Value v = m_layout.normalize(f, b.value());
+        if (v.asInteger() == 0)
+            return;
+        m_layout.encodeSlot(f, v, plan.plain);
+        plan.slotChanged[fi] = slotDiffers(plan, f);
+        plan.counter = std::max(plan.counter, static_cast<std::int32_t>(v.asInteger()));
+    } else {
+        m_layout.encodeSlot(f, b.value(), plan.plain);
+        plan.slotChanged[fi] = slotDiffers(plan, f);
+    }
+    if (plan.slotChanged[fi] || plan.blobChanged[fi]) {
+        const auto at = std::lower_bound(plan.changed.begin(), plan.changed.end(), f);
+        if (at == plan.changed.end() || *at != f)
+            plan.changed.insert(at, f);
     }
 }
 
@@ -1926,7 +1980,7 @@ void TableStorage::placeUpdatedKeys(UpdatePlan& plan)
 // else take a new area at the end.
 void TableStorage::writeChangedBlobs(TableWriteLog& log, UpdatePlan& plan)
 {
-    for (int f = 0; f < m_layout.fieldCount(); ++f) {
+    for (const int f : plan.changed) {
         if (!plan.blobChanged[static_cast<std::size_t>(f)])
             continue;
         const std::string& content = plan.blobs[static_cast<std::size_t>(f)];
@@ -1958,21 +2012,24 @@ void TableStorage::writeChangedBlobs(TableWriteLog& log, UpdatePlan& plan)
     }
 }
 
-// The held blob areas not written with the record image, then every held area read back.
+// The held blob areas not written with the record image, then every held area read back -- but
+// those that went with an image the file holds back: its run is read back when it goes out.
 void TableStorage::writeHeldBlobs(TableWriteLog& log, UpdatePlan& plan)
 {
     for (UpdatePlan::HeldBlob& held : plan.held) {
         if (!held.written)
             log.write(held.offset, blobArea(held.stored));
     }
-    for (UpdatePlan::HeldBlob& held : plan.held)
-        verifyBlob(log, held.offset, held.field, plan.blobs[static_cast<std::size_t>(held.field)], std::move(held.stored));
+    for (UpdatePlan::HeldBlob& held : plan.held) {
+        if (!(held.written && plan.imageHeld))
+            verifyBlob(log, held.offset, held.field, plan.blobs[static_cast<std::size_t>(held.field)], std::move(held.stored));
+    }
 }
 
 // The record image, rewritten in place; only changed slots are encrypted again.
 void TableStorage::rewriteRecordImage(TableWriteLog& log, UpdatePlan& plan)
 {
-    for (int f = 0; f < m_layout.fieldCount(); ++f) {
+    for (const int f : plan.changed) {
         if (!plan.slotChanged[static_cast<std::size_t>(f)])
             continue;
         const auto at = static_cast<std::size_t>(m_layout.offset(f));
@@ -1984,11 +2041,9 @@ void TableStorage::rewriteRecordImage(TableWriteLog& log, UpdatePlan& plan)
     // headers of rewritten blobs can differ; they are looked at, from both ends.
     std::size_t lo = plan.image.size();
     std::size_t hi = 0;
-    for (int f = 0; f < m_layout.fieldCount(); ++f) {
-        if (plan.slotChanged[static_cast<std::size_t>(f)] || plan.blobChanged[static_cast<std::size_t>(f)]) {
-            lo = std::min(lo, static_cast<std::size_t>(m_layout.offset(f)));
-            hi = std::max(hi, static_cast<std::size_t>(m_layout.offset(f) + m_layout.slotSize(f)));
-        }
+    for (const int f : plan.changed) {
+        lo = std::min(lo, static_cast<std::size_t>(m_layout.offset(f)));
+        hi = std::max(hi, static_cast<std::size_t>(m_layout.offset(f) + m_layout.slotSize(f)));
     }
     if (lo >= hi)
         return;
@@ -2018,23 +2073,36 @@ void TableStorage::rewriteRecordImage(TableWriteLog& log, UpdatePlan& plan)
             joins = true;
         }
     }
+    // The changed bytes and the held areas inside [lo, lo + out.size()) laid over `out`.
+    const auto layOver = [&](std::span<std::uint8_t> out, std::int64_t outLo) {
+        std::copy(image.begin() + static_cast<std::ptrdiff_t>(from), image.begin() + static_cast<std::ptrdiff_t>(to),
+                  out.begin() + (at - outLo));
+        const std::int64_t outHi = outLo + static_cast<std::int64_t>(out.size());
+        for (UpdatePlan::HeldBlob& held : plan.held) {
+            const std::int64_t size = format::blobAreaSize(static_cast<std::int64_t>(held.stored.size()));
+            if (held.offset < outLo || held.offset + size > outHi)
+                continue;
+            const auto area = out.begin() + (held.offset - outLo);
+            std::fill(area, area + size, std::uint8_t(0));
+            std::copy(held.stored.begin(), held.stored.end(), area);
+            held.written = true;
+        }
+    };
+    // In a batch that writes through, the file holds the rewrite back to write it with those of the
+    // next records (the log keeps the bytes it replaces).
+    if (const std::span<std::uint8_t> kept = joins ? log.holdRewrite(spanLo, spanHi - spanLo) : log.holdRewrite(at, static_cast<std::int64_t>(to - from));
+        !kept.empty()) {
+        layOver(kept, joins ? spanLo : at);
+        plan.imageHeld = true;
+        return;
+    }
     const std::span<const std::uint8_t> shown = joins && spanHi <= log.startLength() ? m_file.viewed(spanLo, spanHi - spanLo) : std::span<const std::uint8_t>();
     if (shown.empty()) {
         log.write(at, image.subspan(from, to - from), raw.subspan(from, to - from));
         return;
     }
     Bytes joined(shown.begin(), shown.end());
-    std::copy(image.begin() + static_cast<std::ptrdiff_t>(from), image.begin() + static_cast<std::ptrdiff_t>(to),
-              joined.begin() + (at - spanLo));
-    for (UpdatePlan::HeldBlob& held : plan.held) {
-        const std::int64_t size = format::blobAreaSize(static_cast<std::int64_t>(held.stored.size()));
-        if (held.offset < spanLo || held.offset + size > spanHi)
-            continue;
-        const auto area = joined.begin() + (held.offset - spanLo);
-        std::fill(area, area + size, std::uint8_t(0));
-        std::copy(held.stored.begin(), held.stored.end(), area);
-        held.written = true;
-    }
+    layOver(joined, spanLo);
     // The log keeps the old bytes from the map before anything is written.
     log.write(spanLo, joined, shown);
 }
@@ -2064,7 +2132,7 @@ void TableStorage::adoptUpdated(const UpdatePlan& plan, const Notify& notify)
 {
     const std::int32_t r = plan.r;
     m_header.autoIncCounter = plan.counter;
-    if (std::find(plan.blobChanged.begin(), plan.blobChanged.end(), true) != plan.blobChanged.end())
+    if (std::any_of(plan.changed.begin(), plan.changed.end(), [&](int f) { return plan.blobChanged[static_cast<std::size_t>(f)]; }))
         m_blobGeneration[static_cast<std::size_t>(r)] = ++m_generationCounter;
     for (std::size_t k = 0; k < m_header.indexes.size(); ++k) {
         if (!plan.keySame[k])   // else the key kept in memory is still the record's
@@ -2087,6 +2155,7 @@ void TableStorage::adoptUpdated(const UpdatePlan& plan, const Notify& notify)
 void TableStorage::deleteRecord(int position, bool flush, const Notify& notify)
 {
     requireWritable();
+    ++m_writes;
     if (position < 0 || position >= m_lists[0].count())
         throw std::out_of_range("TableStorage::deleteRecord: position out of range");
     FileLock::Guard guard(m_file.lock());
@@ -2159,6 +2228,7 @@ void eraseGone(OrderList& list, const std::vector<bool>& gone)
 int TableStorage::deleteRecords(const std::vector<std::int32_t>& recordNumbers, bool flush)
 {
     requireWritable();
+    ++m_writes;
     FileLock::Guard guard(m_file.lock());
     std::vector<bool> gone(m_items.size(), false);
     std::vector<std::int32_t> records;
@@ -2205,6 +2275,7 @@ int TableStorage::deleteRecords(const std::vector<std::int32_t>& recordNumbers, 
 void TableStorage::emptyTable()
 {
     requireWritable();
+    ++m_writes;
     FileLock::Guard guard(m_file.lock());
     TableWriteLog log(m_file);
     m_pages.clear();

@@ -152,6 +152,10 @@ public:
     // keeps the stored value. Blobs still holding the blob read from this very record are not
     // rewritten.
     void updateRecord(const FieldBuffers& buffers, int position, const Notify& notify = {}, bool flush = false);
+    // The same for the fields named in `fields` (ascending) only, whatever the active flags of their
+    // buffers say: the others are left as stored.
+    void updateRecord(const FieldBuffers& buffers, std::span<const int> fields, int position, const Notify& notify = {},
+                      bool flush = false);
     // Marks the record at that position of list 0 deleted.
     void deleteRecord(int position, bool flush = false, const Notify& notify = {});
     // Marks every live record of `recordNumbers` deleted (the others are skipped), all or nothing:
@@ -191,6 +195,10 @@ public:
     // snapshotRecord() would, from the plain image the append wrote (nothing is read back). False,
     // and the snapshot untouched, when the last append stored another record.
     bool snapshotAppended(RecordSnapshot& snapshot, std::int32_t recordNumber) const;
+    // The same right after updateRecord() stored `recordNumber`: from the plain image the update
+    // made, so that nothing is read back -- the file may still hold the rewrite back
+    // (DBFileIO::holdWrite). False, and the snapshot untouched, when another write came since.
+    bool snapshotUpdated(RecordSnapshot& snapshot, std::int32_t recordNumber) const;
     // Fills `buffer` with one field of a snapshot, as readRecord() would have when it was taken.
     void decodeField(FieldBuffer& buffer, const RecordSnapshot& snapshot, int field) const;
     // Loads the blob that decodeField() left unloaded in `buffer` for blob field `field` of the
@@ -338,7 +346,9 @@ private:
 
     // Updating, in its steps (see updateRecord()).
     struct UpdatePlan;
-    void applyGivenFields(const FieldBuffers& buffers, UpdatePlan& plan);
+    void update(const FieldBuffers& buffers, const std::span<const int>* fields, int position, const Notify& notify, bool flush);
+    void applyGivenFields(const FieldBuffers& buffers, const std::span<const int>* fields, UpdatePlan& plan);
+    void applyGivenField(const FieldBuffers& buffers, int f, const Blob::Source& self, UpdatePlan& plan);
     bool slotDiffers(const UpdatePlan& plan, int f) const;
     void makeUpdatedKeys(UpdatePlan& plan);
     void placeUpdatedKeys(UpdatePlan& plan);
@@ -389,6 +399,10 @@ private:
     Bytes m_appendTail;                       // appendRecord's tail, kept for its capacity
     Bytes m_appendedImage;                    // the plain image of the record appended last
     OrderItem m_appendedItem{0, -1};          // and its place
+    std::uint64_t m_writes = 0;               // write operations begun
+    Bytes m_updatedImage;                     // the plain image of the record updated last
+    OrderItem m_updatedItem{0, -1};           // and its place
+    std::uint64_t m_updatedStamp = 0;         // m_writes when it was stored
     // The room of the last append's plan, for the next one: image, positions, blob offsets.
     Bytes m_spareImage;
     std::vector<int> m_sparePositions;

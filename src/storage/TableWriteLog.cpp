@@ -12,7 +12,7 @@ void TableWriteLog::keep(std::int64_t offset, std::span<const std::uint8_t> old)
 {
     if (m_undo.empty()) {
         m_undo.reserve(8);
-        m_old.reserve(64);
+        m_old.reserve(std::max<std::size_t>(64, old.size()));
     }
     m_undo.push_back({offset, m_old.size(), old.size()});
     m_old.insert(m_old.end(), old.begin(), old.end());
@@ -39,6 +39,18 @@ void TableWriteLog::write(std::int64_t offset, std::span<const std::uint8_t> dat
     if (offset < keptEnd)
         keep(offset, old.first(static_cast<std::size_t>(keptEnd - offset)));
     m_file.write(offset, data);
+}
+
+std::span<std::uint8_t> TableWriteLog::holdRewrite(std::int64_t offset, std::int64_t size)
+{
+    // Only an operation's first write: a run that fails to go out is undone whole, which undoes
+    // whole operations only when the rewrites held in it are all their operations wrote.
+    if (!m_undo.empty() || offset + size > m_startLength || m_file.fileLength() != m_startLength)
+        return {};
+    const std::span<std::uint8_t> bytes = m_file.holdRewrite(offset, size);
+    if (!bytes.empty())
+        keep(offset, bytes);
+    return bytes;
 }
 
 void TableWriteLog::rollback()

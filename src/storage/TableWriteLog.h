@@ -30,6 +30,11 @@ public:
     void write(std::int64_t offset, std::span<const std::uint8_t> data);
     // Same, when the caller knows the bytes it overwrites (`old` is as long as `data`).
     void write(std::int64_t offset, std::span<const std::uint8_t> data, std::span<const std::uint8_t> old);
+    // The operation's first write, when it is an in-place rewrite of [offset, offset + size) inside
+    // the file: held back to go out with the next ones (DBFileIO::holdRewrite). The bytes to lay the
+    // new ones over at once, holding the file's (which are kept). Empty when it cannot be held --
+    // the operation wrote before, or the file does not hold it back -- and nothing is kept then.
+    std::span<std::uint8_t> holdRewrite(std::int64_t offset, std::int64_t size);
     // Undoes every write; raises when the file cannot be restored.
     void rollback();
 

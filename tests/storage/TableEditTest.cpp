@@ -96,8 +96,9 @@ protected:
 };
 
 // The same edits made by a cursor that reads every field after edit() (so nothing is left to decode
-// at post()) and by one that reads none, written through, under a read hold and inside a batch:
-// the two files come out byte for byte the same, and every row reads the same.
+// at post()) and by one that reads none, written through, under a read hold and inside a batch
+// (where the write-verified file holds the rewrites back to write them in runs): every file comes
+// out byte for byte the same, and every row reads the same.
 TEST_F(TableEditTest, PostingWithoutReadingTheOtherFieldsWritesTheSameFile)
 {
     struct Way {
@@ -119,6 +120,7 @@ TEST_F(TableEditTest, PostingWithoutReadingTheOtherFieldsWritesTheSameFile)
          }},
     };
     int run = 0;
+    std::vector<std::string> firstFiles;
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         std::vector<std::string> files;
@@ -126,11 +128,13 @@ TEST_F(TableEditTest, PostingWithoutReadingTheOtherFieldsWritesTheSameFile)
         for (const bool readAll : {true, false}) {
             const std::string name = "edit-" + std::to_string(run++);
             auto db = copy(name);
+            std::vector<std::optional<Row>> posted;   // what the cursor showed after each post
             {
                 auto t = cursor(name);
                 way.around(*t, [&] {
                     int i = 0;
                     for (t->first(); !t->eof(); t->next(), ++i) {
+                        posted.emplace_back();
                         if (i % 4 == 3)
                             continue;   // rows left alone
                         t->edit();
@@ -144,17 +148,26 @@ TEST_F(TableEditTest, PostingWithoutReadingTheOtherFieldsWritesTheSameFile)
                         if (i % 4 == 2)
                             t->fieldByName("NOTES").setString(std::string(std::size_t(i) * 40, 'n'));
                         t->post();
+                        posted.back() = rowOf(*t);
                     }
                 });
             }
             contents.push_back(rows(name));
+            ASSERT_EQ(posted.size(), contents.back().size());
+            for (std::size_t i = 0; i < posted.size(); ++i) {
+                if (posted[i])
+                    EXPECT_EQ(*posted[i], contents.back()[i]) << "row " << i << " as shown after its post";
+            }
             db->disconnect();
             files.push_back(testing::fileBytes(folder.file(name + ".$sw")));
         }
         ASSERT_FALSE(files[0].empty());
         EXPECT_TRUE(files[0] == files[1]) << "the files differ";
         EXPECT_EQ(contents[0], contents[1]);
+        firstFiles.push_back(files[0]);
     }
+    for (std::size_t i = 1; i < firstFiles.size(); ++i)
+        EXPECT_TRUE(firstFiles[i] == firstFiles[0]) << ways[i].name << ": the file differs from the one written through";
 }
 
 // Another cursor changes the row between edit() and post(): the edited row holds what the editing

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -279,6 +281,143 @@ TEST(TableStorageWriteVerify, ABlobRewrittenNearItsRecordGoesOutWithItAndIsReadB
     EXPECT_EQ(table.readField(0, 1).bytes(), "a");
     table.close();
     io.reset();
+    std::remove(path.c_str());
+}
+
+// In a table batch on a write-verified disk file, in-place rewrites of records that follow one
+// another in the file are held back and go out as a few runs (the bytes between them written back as
+// they are), while reads see them at once. The file ends byte for byte as when every update is written
+// through. A run that fails to go out -- a failing write at any point, or bytes that never read back
+// right -- is reported and undone whole: the file is then exactly as written through up to some
+// update, so every record is either old or new, never half made.
+TEST(TableStorageWriteVerify, RewritesHeldInABatchGoOutInRunsAndAFailedRunLeavesEachRecordOldOrNew)
+{
+    const std::string seed = ::testing::TempDir() + "tome-held-seed.db";
+    const std::string path = ::testing::TempDir() + "tome-held.db";
+    std::remove(seed.c_str());
+    CreateOptions options;
+    options.writeVerify = true;
+    ASSERT_TRUE(DBFileIO::create(seed, MediumType::Disk, options));
+    auto fileBytes = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    };
+    {
+        auto io = DBFileIO::open(seed, MediumType::Disk, false);
+        TableHeader h;
+        h.name = "DVD";
+        h.fields = {field("ID", FieldType::AutoInc), field("TITLE", FieldType::String, 20), field("MEMO", FieldType::Memo),
+                    field("LEN", FieldType::Integer)};
+        h.indexes = {index("ID", {0}, format::kIndexPrimary), index("TITLE", {1})};
+        h.indexes[0].tabOffset = h.indexes[1].tabOffset = static_cast<std::int32_t>(io->fileLength());
+        io->appendTable(h);
+        TableStorage table(*io, "DVD");
+        table.open();
+        for (int i = 0; i < 40; ++i)
+            table.appendRecord(dvd(0, title(i), std::string(static_cast<std::size_t>(10 + (i % 6) * 90), static_cast<char>('a' + i % 26))));
+    }
+    // Memos rewritten in their areas in file order, with a few that break the runs: one that grows
+    // out of its area (written at the end of the file), one out of order, one new title (its index
+    // items relinked); and one record with only a number changed.
+    struct Update {
+        int position;
+        std::string memo;       // empty: the memo is not given
+        std::int64_t length;    // -1: LEN is not given
+        std::string title;      // empty: TITLE is not given
+    };
+    std::vector<Update> updates;
+    for (int i = 0; i < 40; ++i) {
+        if (i == 9 || i == 30)
+            continue;
+        updates.push_back({i, "new memo " + std::to_string(i), -1, {}});
+    }
+    updates.insert(updates.begin() + 12, {5, "new memo again", -1, {}});
+    updates.insert(updates.begin() + 20, {21, std::string(2000, 'G'), -1, {}});
+    updates.insert(updates.begin() + 25, {26, "", 1000, {}});
+    updates.insert(updates.begin() + 30, {31, "", -1, "A title"});
+    const FieldBuffers inactive(4, FieldBuffer::inactive());
+    auto apply = [&](TableStorage& table, const Update& u) {
+        FieldBuffers buffers = inactive;
+        if (!u.memo.empty())
+            buffers[2] = Value::blob(u.memo, FieldType::Memo);
+        if (u.length >= 0)
+            buffers[3] = Value::integer(u.length);
+        if (!u.title.empty())
+            buffers[1] = Value::text(u.title);
+        table.updateRecord(buffers, u.position);
+    };
+
+    // Written through: the file after each update.
+    std::vector<std::vector<char>> after;
+    std::filesystem::copy_file(seed, path, std::filesystem::copy_options::overwrite_existing);
+    {
+        auto io = DBFileIO::open(path, MediumType::Disk, false);
+        TableStorage table(*io, "DVD");
+        table.open();
+        after.push_back(fileBytes(path));
+        for (const Update& u : updates) {
+            apply(table, u);
+            after.push_back(fileBytes(path));
+        }
+    }
+
+    // Held in a batch; `fault` sets up the medium's fault. Whether an error was raised.
+    int batchWrites = 0;
+    auto inABatch = [&](const std::function<void(FaultInjectingMedium&)>& fault) {
+        std::filesystem::copy_file(seed, path, std::filesystem::copy_options::overwrite_existing);
+        auto medium = std::make_unique<FaultInjectingMedium>(DiskMedium::open(path, false));
+        FaultInjectingMedium& m = *medium;
+        m.showView = true;
+        auto io = DBFileIO::open(std::move(medium));
+        TableStorage table(*io, "DVD");
+        table.open();
+        const int writesBefore = m.writes;
+        fault(m);
+        bool failed = false;
+        table.beginBatch();
+        try {
+            for (const Update& u : updates) {
+                apply(table, u);
+                if (!u.memo.empty())
+                    EXPECT_EQ(table.readField(table.recordNumberAt(0, u.position), 2).bytes(), u.memo);
+            }
+        } catch (const Error&) {
+            failed = true;
+        }
+        try {
+            table.endBatch();
+        } catch (const Error&) {
+            failed = true;
+        }
+        batchWrites = m.writes - writesBefore;
+        m.healthy();
+        return failed;
+    };
+
+    ASSERT_FALSE(inABatch([](FaultInjectingMedium&) {}));
+    EXPECT_EQ(fileBytes(path), after.back());
+    EXPECT_LT(batchWrites, static_cast<int>(updates.size()) / 2) << "the rewrites did not go out in runs";
+    const int writes = batchWrites;
+
+    auto isAfterSomeUpdate = [&](const std::vector<char>& bytes) { return std::find(after.begin(), after.end(), bytes) != after.end(); };
+    for (int failing = 1; failing <= writes; ++failing) {
+        SCOPED_TRACE("failing write " + std::to_string(failing));
+        EXPECT_TRUE(inABatch([&](FaultInjectingMedium& m) { m.failWriteFromNow(failing); }));
+        EXPECT_TRUE(isAfterSomeUpdate(fileBytes(path)));
+    }
+    // A run that never reads back right (the last one, holding a new memo), after runs that did.
+    EXPECT_TRUE(inABatch([](FaultInjectingMedium& m) {
+        m.tamper = [](std::int64_t, std::vector<std::uint8_t>& bytes) {
+            const std::string text(bytes.begin(), bytes.end());
+            if (const auto at = text.find("new memo 35"); at != std::string::npos)
+                bytes[at] ^= 0x20;
+        };
+    }));
+    const std::vector<char> tampered = fileBytes(path);
+    EXPECT_TRUE(isAfterSomeUpdate(tampered));
+    EXPECT_NE(tampered, after.back());
+    EXPECT_NE(tampered, after.front());
+    std::remove(seed.c_str());
     std::remove(path.c_str());
 }
 

@@ -599,6 +599,79 @@ TEST_F(DvdTable, EqualityHashesFollowEveryWrite)
     EXPECT_EQ(table->recordsEqualTo(2, Value::integer(2003)), (std::vector<std::int32_t>{0}));
 }
 
+// An update told which fields it gets rewrites those and no other, whatever the other buffers hold
+// or their active flags say: the file comes out byte for byte as from an update whose only active
+// buffers are those fields -- plain, and encrypted and compressed.
+TEST(TableStorageProcessing, AnUpdateOfNamedFieldsWritesWhatOneOfOnlyThoseActiveFieldsWrites)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> fields;
+    };
+    const Case cases[] = {
+        {"none", {}},
+        {"a number", {2}},
+        {"a memo", {3}},
+        {"a key and a memo", {1, 3}},
+        {"out of order", {3, 1}},
+        {"the counter raised", {0, 2}},
+        {"every field", {0, 1, 2, 3, 4}},
+    };
+    for (const bool processed : {false, true}) {
+        CreateOptions options;
+        options.compressed = options.encrypted = processed;
+        options.password = processed ? "secret" : "";
+        TestDatabase db(options);
+        if (processed)
+            ASSERT_TRUE(db.io->checkPassword("secret"));
+        db.addTable("T", {field("ID", FieldType::AutoInc), field("NAME", FieldType::String, 30, 1), field("YEAR", FieldType::Integer, 0, 1),
+                          field("MEMO", FieldType::Memo, 0, 1), field("NOTE", FieldType::Memo)},
+                    {index("ID", {0}, kPrimary), index("NAME", {1}, kCaseInsensitive)});
+        {
+            TableStorage t(*db.io, "T");
+            t.open();
+            for (int i = 0; i < 6; ++i)
+                t.appendRecord({Value::integer(0, FieldType::AutoInc), Value::text("name " + std::to_string(i)), Value::integer(1990 + i),
+                                Value::blob(std::string(static_cast<std::size_t>(i) * 70, 'm'), FieldType::Memo),
+                                Value::blob("note " + std::to_string(i), FieldType::Memo)});
+        }
+        const std::vector<std::uint8_t> start = db.bytes();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (processed ? ", processed" : ", plain"));
+            std::vector<std::vector<std::uint8_t>> files;
+            for (const bool named : {false, true}) {
+                db.setBytes(start);
+                db.open();
+                if (processed)
+                    ASSERT_TRUE(db.io->checkPassword("secret"));
+                TableStorage t(*db.io, "T");
+                t.open();
+                for (const int position : {4, 0}) {
+                    const FieldBuffers values{Value::integer(40 + position, FieldType::AutoInc), Value::text("a new name " + std::to_string(position)),
+                                              Value::integer(2024), Value::blob("a new memo", FieldType::Memo),
+                                              Value::blob(std::string(300, 'n'), FieldType::Memo)};
+                    if (named) {
+                        // Every buffer active, the unnamed ones holding other values.
+                        FieldBuffers buffers{Value::integer(77, FieldType::AutoInc), Value::text("not this"), Value::integer(1),
+                                             Value::blob("not this", FieldType::Memo), Value::blob("not this", FieldType::Memo)};
+                        for (const int f : c.fields)
+                            buffers[static_cast<std::size_t>(f)] = values[static_cast<std::size_t>(f)];
+                        t.updateRecord(buffers, c.fields, position);
+                    } else {
+                        FieldBuffers buffers(values.size(), FieldBuffer::inactive());
+                        for (const int f : c.fields)
+                            buffers[static_cast<std::size_t>(f)] = values[static_cast<std::size_t>(f)];
+                        t.updateRecord(buffers, position);
+                    }
+                }
+                files.push_back(db.bytes());
+            }
+            EXPECT_TRUE(files[0] == files[1]) << "the files differ";
+            EXPECT_EQ(files[0] == start, c.fields.empty());
+        }
+    }
+}
+
 TEST(TableStorageProcessing, EncryptedAndCompressedFieldsRoundTrip)
 {
     CreateOptions options;
