@@ -882,7 +882,7 @@ std::string_view TableStorage::recordKey(int index, std::int32_t recordNumber)
             }
         }
         makeKey(index, image, blobs, m_madeKey);
-        keys.set(recordNumber, keyPrefix(index, m_madeKey), m_madeKey);
+        keys.fill(recordNumber, keyPrefix(index, m_madeKey), m_madeKey);
     }
     return keys.key(recordNumber);
 }
@@ -961,8 +961,6 @@ bool TableStorage::hasEqualNeighbour(int index, int position)
         } catch (...) {
             next.failed = true;   // the records asked about are compared one by one, as before
         }
-        // Making keys on the way changed the keys' stamp, not one of them.
-        next.keysStamp = m_keys[k].stamp();
     }
     if (next.made) {
         return (position > 0 && next.flags[static_cast<std::size_t>(position - 1)])
