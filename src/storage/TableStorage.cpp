@@ -869,9 +869,18 @@ std::string_view TableStorage::recordKey(int index, std::int32_t recordNumber)
     IndexKeys& keys = m_keys[static_cast<std::size_t>(index)];
     if (!keys.made(recordNumber)) {
         const std::int32_t offset = m_items[static_cast<std::size_t>(recordNumber)].offset;
+        const std::vector<int>& keyFields = m_keyFields[static_cast<std::size_t>(index)];
+        const bool blobKey = std::any_of(keyFields.begin(), keyFields.end(), [&](int f) { return isBlobType(m_layout.field(f).type); });
+        if (!blobKey && !m_file.options().encrypted) {
+            // Made from the image where it lies, touching only the key's slots: nothing is read
+            // through the cache meanwhile.
+            static const std::vector<std::string_view> kNoBlobs;
+            makeKey(index, readThrough(offset, m_layout.recordSize()), kNoBlobs, m_madeKey);
+            keys.fill(recordNumber, keyPrefix(index, m_madeKey), m_madeKey);
+            return keys.key(recordNumber);
+        }
         Bytes image = readImage(offset);
         decryptSlots(image);
-        const std::vector<int>& keyFields = m_keyFields[static_cast<std::size_t>(index)];
         std::vector<std::string> contents(keyFields.size());   // blob key fields' contents, by key part
         std::vector<std::string_view> blobs(static_cast<std::size_t>(m_layout.fieldCount()));
         for (std::size_t j = 0; j < keyFields.size(); ++j) {
