@@ -53,6 +53,16 @@ void IndexKeys::set(std::int32_t record, Prefix prefix, std::string_view key)
         m_slots.resize(r + 1);
     forget(record);
     m_stamp = nextStamp();
+    fill(record, prefix, key);
+}
+
+void IndexKeys::fill(std::int32_t record, Prefix prefix, std::string_view key)
+{
+    const auto r = static_cast<std::size_t>(record);
+    if (r >= m_slots.size())
+        m_slots.resize(r + 1);
+    if (m_slots[r].offset != kUnmade)
+        throw std::logic_error("IndexKeys::fill: the key is made already");
     if (m_garbage > 65536 && m_garbage > m_arena.size() / 2)
         compact();
     if (m_arena.size() + key.size() >= kUnmade)

@@ -9,7 +9,7 @@
 //
 // Invariants:
 //   1. A made slot's [offset, offset + size) lies in the arena and holds that record's key.
-//   2. Views returned by key() last until the next set() or forgetAll().
+//   2. Views returned by key() last until the next set(), fill() or forgetAll().
 #pragma once
 
 #include "storage/FieldType.h"
@@ -132,10 +132,14 @@ public:
     }
     // Sets a record's key (growing the slots to reach it).
     void set(std::int32_t record, Prefix prefix, std::string_view key);
+    // The same for a record whose key is not made yet, made from the record as stored: no record's
+    // key changes, so stamp() stays.
+    void fill(std::int32_t record, Prefix prefix, std::string_view key);
     void forget(std::int32_t record);
     // Every key unmade (the collation changed).
     void forgetAll();
-    // A number that changes whenever a key is set or forgotten, unique among all key sets.
+    // A number that changes whenever a key is set or forgotten (not when one is filled in), unique
+    // among all key sets.
     std::uint64_t stamp() const { return m_stamp; }
 
 private:

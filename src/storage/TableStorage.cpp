@@ -881,9 +881,18 @@ std::string_view TableStorage::recordKey(int index, std::int32_t recordNumber)
     IndexKeys& keys = m_keys[static_cast<std::size_t>(index)];
     if (!keys.made(recordNumber)) {
         const std::int32_t offset = m_items[static_cast<std::size_t>(recordNumber)].offset;
+        const std::vector<int>& keyFields = m_keyFields[static_cast<std::size_t>(index)];
+        const bool blobKey = std::any_of(keyFields.begin(), keyFields.end(), [&](int f) { return isBlobType(m_layout.field(f).type); });
+        if (!blobKey && !m_file.options().encrypted) {
+            // Made from the image where it lies, touching only the key's slots: nothing is read
+            // through the cache meanwhile.
+            static const std::vector<std::string_view> kNoBlobs;
+            makeKey(index, readThrough(offset, m_layout.recordSize()), kNoBlobs, m_madeKey);
+            keys.fill(recordNumber, keyPrefix(index, m_madeKey), m_madeKey);
+            return keys.key(recordNumber);
+        }
         Bytes image = readImage(offset);
         decryptSlots(image);
-        const std::vector<int>& keyFields = m_keyFields[static_cast<std::size_t>(index)];
         std::vector<std::string> contents(keyFields.size());   // blob key fields' contents, by key part
         std::vector<std::string_view> blobs(static_cast<std::size_t>(m_layout.fieldCount()));
         for (std::size_t j = 0; j < keyFields.size(); ++j) {
@@ -894,7 +903,7 @@ std::string_view TableStorage::recordKey(int index, std::int32_t recordNumber)
             }
         }
         makeKey(index, image, blobs, m_madeKey);
-        keys.set(recordNumber, keyPrefix(index, m_madeKey), m_madeKey);
+        keys.fill(recordNumber, keyPrefix(index, m_madeKey), m_madeKey);
     }
     return keys.key(recordNumber);
 }
@@ -930,15 +939,15 @@ int TableStorage::compareKeys(int index, std::string_view sought, std::string_vi
     return 0;
 }
 
-bool TableStorage::equalRecordKeys(int index, std::int32_t a, std::int32_t b)
+int TableStorage::compareRecordKeys(int index, std::int32_t a, std::int32_t b)
 {
     // Both made first: making one may move the other's bytes.
     recordKey(index, a);
     recordKey(index, b);
     const IndexKeys& keys = m_keys[static_cast<std::size_t>(index)];
-    if (IndexKeys::comparePrefixes(keys.slot(a).prefix, keys.slot(b).prefix) != 0)
-        return false;
-    return compareKeys(index, keys.key(a), keys.key(b), 0, false) == 0;
+    if (const int c = IndexKeys::comparePrefixes(keys.slot(a).prefix, keys.slot(b).prefix); c != 0)
+        return m_header.indexes[static_cast<std::size_t>(index)].descending() ? -c : c;
+    return compareKeys(index, keys.key(a), keys.key(b), 0, false);
 }
 
 bool TableStorage::hasEqualNeighbour(int index, int position)
@@ -951,6 +960,7 @@ bool TableStorage::hasEqualNeighbour(int index, int position)
     EqualNext& next = m_equalNext[k];
     if (next.listStamp != order.stamp() || next.keysStamp != m_keys[k].stamp()) {
         next.made = false;
+        next.ascending = false;
         next.failed = false;
         next.questions = 0;
         next.listStamp = order.stamp();
@@ -961,14 +971,17 @@ bool TableStorage::hasEqualNeighbour(int index, int position)
     if (!next.made && !next.failed && ++next.questions * 16 >= static_cast<std::size_t>(order.count())) {
         try {
             next.flags.assign(static_cast<std::size_t>(order.count()), 0);
-            for (int p = 0; p + 1 < order.count(); ++p)
-                next.flags[static_cast<std::size_t>(p)] = equalRecordKeys(index, order[p].recordNumber, order[p + 1].recordNumber) ? 1 : 0;
+            bool ascending = true;
+            for (int p = 0; p + 1 < order.count(); ++p) {
+                const int c = compareRecordKeys(index, order[p].recordNumber, order[p + 1].recordNumber);
+                next.flags[static_cast<std::size_t>(p)] = c == 0 ? 1 : 0;
+                ascending = ascending && c < 0;
+            }
             next.made = true;
+            next.ascending = ascending;
         } catch (...) {
             next.failed = true;   // the records asked about are compared one by one, as before
         }
-        // Making keys on the way changed the keys' stamp, not one of them.
-        next.keysStamp = m_keys[k].stamp();
     }
     if (next.made) {
         return (position > 0 && next.flags[static_cast<std::size_t>(position - 1)])
@@ -976,6 +989,42 @@ bool TableStorage::hasEqualNeighbour(int index, int position)
     }
     return (position > 0 && equalRecordKeys(index, r, order[position - 1].recordNumber))
         || (position + 1 < order.count() && equalRecordKeys(index, r, order[position + 1].recordNumber));
+}
+
+// Keys compare as a total preorder, part by part; so when each key of a list sorts strictly after
+// the one before it, no two are equal anywhere in it. The list must hold every live record.
+bool TableStorage::keysKnownDistinct(int index) const
+{
+    const auto k = static_cast<std::size_t>(index);
+    if (k >= m_equalNext.size())
+        return false;
+    const EqualNext& next = m_equalNext[k];
+    const OrderList& order = m_lists[k + 1];
+    return next.made && next.ascending && next.listStamp == order.stamp() && next.keysStamp == m_keys[k].stamp()
+        && order.count() == m_lists[0].count();
+}
+
+// Two records with equal keys in `index` hold equal values in each of its key fields, as that
+// index compares them. An index j whose key fields are all among them, comparing each alike (text
+// ignoring case in both or in neither; other types compare the same way in every index), then
+// holds equal keys for the two as well -- so when j holds no equal keys, `index` holds none, and
+// every record there is without an equal neighbour.
+bool TableStorage::keyKnownAlone(int index) const
+{
+    const auto k = static_cast<std::size_t>(index);
+    for (std::size_t j = 0; j < m_keyFields.size(); ++j) {
+        if (!keysKnownDistinct(static_cast<int>(j)))
+            continue;
+        const bool alike = m_header.indexes[j].caseInsensitive() == m_header.indexes[k].caseInsensitive();
+        bool within = true;
+        for (int f : m_keyFields[j]) {
+            const bool among = std::find(m_keyFields[k].begin(), m_keyFields[k].end(), f) != m_keyFields[k].end();
+            within = within && among && (alike || !isTextLikeType(m_layout.field(f).type));
+        }
+        if (within)
+            return true;
+    }
+    return false;
 }
 
 TableStorage::SearchResult TableStorage::search(int index, std::string_view key, int fields, bool partial, int skip)
@@ -1750,7 +1799,7 @@ struct TableStorage::UpdatePlan {
     std::int32_t counter = 0;            // the auto-increment counter after this update
     std::vector<std::string> keys;       // per index
     std::vector<bool> keySame;           // per index: no key field changed, the record stays put
-    std::vector<int> oldPositions;       // per index: in list k + 1 (-1: not listed)
+    std::vector<int> oldPositions;       // per index: in list k + 1 (-1: not listed, or known to stay)
     std::vector<int> newPositions;
     // Rewritten blob areas inside the file, held back to go out with the record image when they lie
     // near it (see rewriteRecordImage()); each is read back once written.
@@ -1958,7 +2007,13 @@ void TableStorage::placeUpdatedKeys(UpdatePlan& plan)
         const int index = static_cast<int>(k);
         if (plan.keySame[k]) {
             // The key stays. A record placed again among records of an equal key may move within
-            // them (as any update does); with neighbours of other keys it stays where it is.
+            // them (as any update does); with neighbours of other keys it stays where it is -- and
+            // where no key equals another, it stays without being looked for.
+            if (keyKnownAlone(index)) {
+                plan.oldPositions.push_back(-1);
+                plan.newPositions.push_back(-1);
+                continue;
+            }
             const int old = positionOf(index + 1, plan.r);
             const bool alone = old < 0 || !hasEqualNeighbour(index, old);
             plan.oldPositions.push_back(old);

@@ -313,12 +313,21 @@ private:
     // A record's key, made now when it is not yet; the view lasts until another key is made.
     std::string_view recordKey(int index, std::int32_t recordNumber);
     int compareKeys(int index, std::string_view a, std::string_view b, int fields, bool partial) const;
-    // Whether two records hold equal keys in index `index` (compareKeys() of their keys is 0),
-    // answered from the keys' prefixes when those differ.
-    bool equalRecordKeys(int index, std::int32_t a, std::int32_t b);
+    // compareKeys() of two records' keys in index `index`, answered from the keys' prefixes when
+    // those differ.
+    int compareRecordKeys(int index, std::int32_t a, std::int32_t b);
+    // Whether two records hold equal keys in index `index` (compareRecordKeys() is 0).
+    bool equalRecordKeys(int index, std::int32_t a, std::int32_t b) { return compareRecordKeys(index, a, b) == 0; }
     // Whether the record at that position of list index + 1 holds a key equal to a neighbour's
     // there: equalRecordKeys() of it and each neighbour, answered from m_equalNext once made.
     bool hasEqualNeighbour(int index, int position);
+    // Whether no two live records hold equal keys in index `index`, as known from m_equalNext
+    // (false when that is not made or out of date).
+    bool keysKnownDistinct(int index) const;
+    // Whether an update that keeps its record's key in index `index` leaves the record where it
+    // is there without asking its neighbours: some index whose key fields are all among this one's,
+    // compared alike, is known to hold no two equal keys, so this one holds none either.
+    bool keyKnownAlone(int index) const;
     IndexKeys::Prefix keyPrefix(int index, std::string_view key) const;
     int probe(int index, std::string_view key, bool usePrefix, const IndexKeys::Prefix& prefix, std::int32_t recordNumber, int fields, bool partial);
     // Binary search over list k + 1, optionally as if the item at `skip` were not there.
@@ -440,6 +449,7 @@ private:
         std::uint64_t keysStamp = 0;
         std::size_t questions = 0;
         bool made = false;
+        bool ascending = false;   // made, and every key sorts strictly after the one before it
         bool failed = false;   // making it raised: not tried again before a change
     };
     std::vector<EqualNext> m_equalNext;

@@ -385,5 +385,125 @@ TEST(IndexOrder, AKeyChangedInPlaceGivesItsNeighbourAnEqualOne)
     }
 }
 
+
+// Updates that keep every key, in tables where one index holds no two equal keys for a while: an
+// index whose key fields include all of that one's, compared alike, holds none either, so its
+// records stay put; any other index still places a record again among the records of an equal key.
+// Each case pairs such an index with indexes that must still move records: a text alone, a text
+// compared ignoring case beside one compared exactly, a memo, descending orders. Between the runs,
+// changes give the distinct index equal keys and take them away again (updated keys, appends,
+// deletes).
+TEST(IndexOrder, UpdatesThatKeepTheKeysMoveRecordsAmongEqualKeysWhereverTheyMay)
+{
+    enum : int { kRowId, kKey, kName, kNote, kOther, kRowFields };
+    using format::kIndexCaseInsensitive;
+    using format::kIndexDescending;
+    struct Case {
+        const char* what;
+        std::vector<ModelIndex> indexes;
+    };
+    const std::vector<Case> cases{
+        {"a text alone beside a distinct number", {{{kKey}}, {{kName}, false, true}, {{kName, kKey}, false, true}}},
+        {"a distinct number among text parts", {{{kKey}, true}, {{kName, kKey}, false, true}, {{kKey, kName}, true, true}, {{kName}}}},
+        {"texts distinct exactly, not ignoring case",
+         {{{kName}}, {{kName}, false, true}, {{kName, kKey}, true, true}, {{kKey, kName}}, {{kName, kNote}}}},
+        {"a memo with and without the distinct number", {{{kKey}}, {{kNote, kKey}}, {{kNote}, true}, {{kNote}, false, true}}},
+        {"the auto-increment field", {{{kRowId}}, {{kName, kRowId}, false, true}, {{kName}, true, true}, {{kKey, kRowId}, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<IndexEntry> entries;
+        for (std::size_t k = 0; k < c.indexes.size(); ++k) {
+            const std::uint8_t options = static_cast<std::uint8_t>((c.indexes[k].descending ? kIndexDescending : 0)
+                                                                   | (c.indexes[k].caseInsensitive ? kIndexCaseInsensitive : 0));
+            entries.push_back(index("I" + std::to_string(k), c.indexes[k].fields, options));
+        }
+        TestDatabase db;
+        db.addTable("T",
+                    {field("ID", FieldType::AutoInc), field("K", FieldType::Integer), field("S", FieldType::String, 8),
+                     field("M", FieldType::Memo), field("N", FieldType::Integer)},
+                    entries);
+        TableStorage table(*db.io, "T");
+        table.open();
+        IndexOrderModel model(table, c.indexes);
+
+        std::mt19937 rng(11);
+        std::map<std::int32_t, std::vector<Value>> rows;
+        // Names differ exactly but come in threes that are equal ignoring case; keys are distinct.
+        const std::vector<std::string> cases3{"ab", "AB", "Ab"};
+        const std::vector<std::string> notes{"x", "X", "y", ""};
+        int made = 0;
+        auto newRow = [&] {
+            const int n = made++;
+            FieldBuffers b(kRowFields);
+            b[kRowId] = FieldBuffer::inactive();
+            b[kKey] = Value::integer(1000 - 3 * n);
+            b[kName] = Value::text(cases3[static_cast<std::size_t>(n % 3)] + std::to_string(n / 3));
+            b[kNote] = Value::blob(notes[rng() % notes.size()], FieldType::Memo);
+            b[kOther] = Value::integer(0);
+            return b;
+        };
+        auto append = [&](FieldBuffers b) {
+            const TableStorage::Appended a = table.appendRecord(b);
+            std::vector<Value> row(kRowFields);
+            row[kRowId] = Value::integer(a.autoIncValue, FieldType::AutoInc);
+            for (int f = 1; f < kRowFields; ++f)
+                row[static_cast<std::size_t>(f)] = table.layout().normalize(f, b[static_cast<std::size_t>(f)].value());
+            rows[a.recordNumber] = row;
+            model.append(a.recordNumber, row);
+        };
+        auto update = [&](std::int32_t record, int f, const Value& value) {
+            FieldBuffers b(kRowFields, FieldBuffer::inactive());
+            b[static_cast<std::size_t>(f)] = value;
+            table.updateRecord(b, table.positionOf(0, record));
+            rows[record][static_cast<std::size_t>(f)] = table.layout().normalize(f, value);
+            model.update(record, rows[record]);
+        };
+        auto anyRecord = [&] { return table.recordNumberAt(0, static_cast<int>(rng() % static_cast<unsigned>(table.orderList(0).count()))); };
+        auto expectModel = [&](int round) {
+            for (std::size_t k = 0; k < c.indexes.size(); ++k) {
+                const std::vector<std::int32_t>& list = model.list(k);
+                ASSERT_EQ(recordNumbers(table, static_cast<int>(k) + 1), list) << "round " << round << ", index " << k;
+                for (std::size_t p = 0; p < list.size(); ++p)
+                    ASSERT_EQ(table.positionOf(static_cast<int>(k) + 1, list[p]), static_cast<int>(p)) << "round " << round << ", index " << k;
+            }
+        };
+
+        for (int i = 0; i < 150; ++i)
+            append(newRow());
+        for (int round = 0; round < 14; ++round) {
+            // Enough updates of the field outside every key for each index to learn its equal keys.
+            for (int i = 0; i < 40; ++i)
+                update(anyRecord(), kOther, Value::integer(static_cast<int>(rng() % 1000)));
+            expectModel(round);
+            const std::int32_t record = anyRecord();
+            const std::int32_t other = anyRecord();
+            switch (round % 6) {
+            case 0: update(record, kKey, rows[other][kKey]); break;     // equal keys, maybe
+            case 1: update(record, kName, rows[other][kName]); break;   // equal names, maybe
+            case 2: {
+                FieldBuffers b = newRow();
+                b[kKey] = rows[other][kKey];
+                b[kName] = rows[other][kName];
+                append(b);
+                break;
+            }
+            case 3:
+                table.deleteRecord(table.positionOf(0, record));
+                rows.erase(record);
+                model.remove(record);
+                break;
+            case 4: update(record, kKey, Value::integer(5000 + round)); break;
+            default: update(record, kName, Value::text("n" + std::to_string(round))); break;
+            }
+            expectModel(round);
+        }
+        const auto lists = allLists(table);
+        TableStorage reloaded(*db.io, "T");
+        reloaded.open();
+        EXPECT_EQ(allLists(reloaded), lists);
+    }
+}
+
 } // namespace
 } // namespace tome::testing
