@@ -169,6 +169,10 @@ public:
     // itself. Raises when the run held so far had to go out first and failed (it is undone, see
     // invariant 8).
     std::span<std::uint8_t> holdRewrite(std::int64_t offset, std::int64_t size);
+    // Writes the rewrites held back out now (every write, truncation, sync and batch end does this
+    // first); when that fails they are written back as they were and restoreCount() goes up (or,
+    // when even that fails, batchUndoFailed() turns true) before the error is raised.
+    void writeHeld();
     // Whether the open batch holds its writes in memory, so that rollbackBatch() can undo them.
     bool batchBuffered() const { return m_batch != nullptr; }
     bool inBatch() const { return m_batch != nullptr; }
@@ -211,10 +215,6 @@ private:
     void load();
     // The disk file under the medium (through a DatabaseMedium), or null.
     DiskMedium* diskMedium();
-    // Writes the held rewrites out; when that fails they are written back as they were and
-    // restoreCount() goes up (or, when even that fails, batchUndoFailed() turns true) before the
-    // error is raised.
-    void writeHeld();
     void processComment(std::array<std::uint8_t, 257>& unit, std::string_view password, bool encrypting) const;
     // What the managers need of this file; m_medium and m_pipeline come before them.
     DataProcessContext managerContext() { return {&m_pipeline, &m_medium->name()}; }

@@ -245,6 +245,7 @@ bool Database::compact(const CompactOptions& options)
     } hold;
     try {
         FileLock::Guard guard(source.lock());
+        source.writeHeld();   // the file is read, and then replaced, as it stands
         std::unique_ptr<Medium> target;
         if (options.copyOnly && options.copyTo) {
             target = std::make_unique<DiscardMedium>(name);

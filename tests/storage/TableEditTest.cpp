@@ -259,5 +259,33 @@ TEST_F(TableEditTest, BlobsLeftOutOfAPostAreWrittenWhenSetLater)
     EXPECT_EQ(now[7].count, 7);
 }
 
+// Rewrites the write-verified file still holds back in a batch are written before the file is
+// compacted: the compacted file holds them, and nothing of them lands in it afterwards.
+TEST_F(TableEditTest, RewritesHeldInABatchAreInTheFileACompactionMakes)
+{
+    auto db = copy("compacted");
+    const std::vector<Row> before = rows("compacted");
+    {
+        auto t = cursor("compacted");
+        t->beginBatch();
+        int i = 0;
+        for (t->first(); !t->eof(); t->next(), ++i) {
+            t->edit();
+            t->fieldByName("GENRE").setString("Held " + std::to_string(i));
+            t->post();
+        }
+        ASSERT_TRUE(db->compact());
+        t->endBatch();
+    }
+    db->disconnect();
+    const std::vector<Row> now = rows("compacted");
+    ASSERT_EQ(now.size(), before.size());
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        Row expected = before[i];
+        expected.genre = "Held " + std::to_string(i);
+        EXPECT_EQ(now[i], expected) << "row " << i;
+    }
+}
+
 } // namespace
 } // namespace tome

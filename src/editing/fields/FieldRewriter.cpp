@@ -127,14 +127,14 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
 }
 
 // rewritten() for ASCII bytes and an ASCII entry and text: ASCII reads and writes as itself, and
-// ignoring case means ignoring ASCII case there. The values are views into `stored`; the result is
-// built only when a value matched.
+// ignoring case means ignoring ASCII case there. The values are views into `stored`, kept in
+// `values` (whose room is reused); the result is built only when a value matched.
 std::optional<std::string> rewrittenAscii(std::string_view stored, const FieldRewrite& rewrite, std::string_view from,
-                                          std::string_view to)
+                                          std::string_view to, std::vector<std::string_view>& values)
 {
     if (stored.empty())
         return std::nullopt;
-    std::vector<std::string_view> values;
+    values.clear();
     for (std::size_t at = 0;;) {
         const std::size_t bar = stored.find('|', at);
         if (bar == std::string_view::npos) {
@@ -196,7 +196,7 @@ public:
     std::optional<std::string> operator()(std::string_view stored) const
     {
         if (m_ascii && isAscii(stored))
-            return rewrittenAscii(stored, m_rewrite, m_from, m_to);
+            return rewrittenAscii(stored, m_rewrite, m_from, m_to, m_values);
         const std::optional<QString> now = FieldRewriter::rewritten(TextCodec::decode(stored), m_rewrite);
         if (!now)
             return std::nullopt;
@@ -208,6 +208,7 @@ private:
     bool m_ascii;
     std::string m_from;
     std::string m_to;
+    mutable std::vector<std::string_view> m_values;   // the values of the text at hand
 };
 
 } // namespace
