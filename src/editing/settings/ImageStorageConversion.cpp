@@ -16,10 +16,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <map>
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace shelfwise {
 
@@ -184,17 +186,21 @@ bool ImageStorageConversion::copyAll(int mode, Outcome& outcome)
 
 void ImageStorageConversion::clearRows(bool dvd, const ClearCopy& clear)
 {
-    std::multimap<int, const CopyRecord*> byKey;
+    // By key, in the order copied within a key.
+    std::vector<std::pair<int, const CopyRecord*>> byKey;
     for (const CopyRecord& copy : m_copies)
         if (copy.dvd == dvd)
-            byKey.emplace(copy.key, &copy);
+            byKey.emplace_back(copy.key, &copy);
     if (byKey.empty())
         return;
+    std::stable_sort(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const std::unique_ptr<tome::Table> cursor = ownCursor(m_data, dvd ? m_data.ttDVD : m_data.ttFolder);
     const SlotFields f = fieldsOf(*cursor, dvd);
     Batch batch(*cursor);
     for (cursor->first(); !cursor->eof(); cursor->next()) {
-        const auto [begin, end] = byKey.equal_range(static_cast<int>(cursor->field(f.key).asInt()));
+        const int key = static_cast<int>(cursor->field(f.key).asInt());
+        const auto [begin, end] = std::equal_range(byKey.begin(), byKey.end(), std::make_pair(key, nullptr),
+                                                   [](const auto& a, const auto& b) { return a.first < b.first; });
         if (begin == end)
             continue;
         cursor->edit();
