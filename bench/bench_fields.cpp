@@ -42,12 +42,17 @@
 #include <string>
 #include <vector>
 
+#include "Interleaved.h"
 #include "MedianReporter.h"
 #include "ScratchFolder.h"
 #include "SilentUi.h"
+#include "SqliteCalls.h"
 
 namespace shelfwise {
 namespace {
+
+using bench::exec;
+using bench::prepare;
 
 constexpr int kDvds = 20'000;
 constexpr int kWithEntry = 15'000;
@@ -60,24 +65,7 @@ const char* const kRenamed = "Heroic Bloodshed";
     std::exit(1);
 }
 
-void exec(sqlite3* db, const std::string& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "bench_fields: %s: %s\n", sql.c_str(), error ? error : "?");
-        std::exit(1);
-    }
-}
 
-sqlite3_stmt* prepare(sqlite3* db, const std::string& sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "bench_fields: %s: %s\n", sql.c_str(), sqlite3_errmsg(db));
-        std::exit(1);
-    }
-    return statement;
-}
 
 struct Sample {
     bench::ScratchFolder folder{"bench-fields"};
@@ -258,16 +246,7 @@ using bench::MedianReporter;
 int main(int argc, char** argv)
 {
     using namespace shelfwise;
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args;
-    args.reserve(static_cast<std::size_t>(argc) + 1);
-    for (int i = 0; i < argc; ++i) {
-        args.push_back(argv[i]);
-        if (i == 0)
-            args.push_back(interleave.data());
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    bench::initializeInterleaved(argc, argv);
     makeSample();
     checkSameAnswers();
     for (const auto& [name, function] : {std::pair<const char*, void (*)(benchmark::State&)>{"fields_rename_genre_ours", BM_Ours},

@@ -45,12 +45,17 @@
 #include <string>
 #include <vector>
 
+#include "Interleaved.h"
 #include "MedianReporter.h"
 #include "ScratchFolder.h"
 #include "SilentUi.h"
+#include "SqliteCalls.h"
 
 namespace shelfwise {
 namespace {
+
+using bench::exec;
+using bench::prepare;
 
 constexpr int kDvds = 20'000;
 
@@ -64,24 +69,7 @@ struct Sample {
 };
 Sample* g_sample = nullptr;
 
-void exec(sqlite3* db, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "bench_loans: %s: %s\n", sql, error ? error : "?");
-        std::exit(1);
-    }
-}
 
-sqlite3_stmt* prepare(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "bench_loans: %s: %s\n", sql, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-    return statement;
-}
 
 // Copies the rows the two windows read into SQLite.
 void copyToSqlite(CollectionData& data, sqlite3* db)
@@ -328,16 +316,7 @@ int main(int argc, char** argv)
 {
     using namespace shelfwise;
     QCoreApplication app(argc, argv);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args;
-    args.reserve(static_cast<std::size_t>(argc) + 1);
-    for (int i = 0; i < argc; ++i) {
-        args.push_back(argv[i]);
-        if (i == 0)
-            args.push_back(interleave.data());
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    bench::initializeInterleaved(argc, argv);
     makeSample();
     registerBenchmarks();
     bench::MedianReporter reporter;
