@@ -49,8 +49,22 @@ CentDigits centDigits(double value)
     // number is the shortest decimal form below, with no digits past the cents to round.
     const double magnitude = std::fabs(value);
     if (magnitude < 0x1p45) {
-        const auto cents = static_cast<std::int64_t>(std::nearbyint(magnitude * 100.0));
-        if (static_cast<double>(cents) / 100.0 == magnitude) {
+        auto cents = static_cast<std::int64_t>(std::nearbyint(magnitude * 100.0));
+        bool known = static_cast<double>(cents) / 100.0 == magnitude;
+        // Below 2^30 the shortest decimal lies within 2^-23 of the value and the product within
+        // 2^-17 of a hundred times it, so where the part past the cents is more than a thousandth
+        // of a cent from a half, it rounds on the same side as the decimal's digits would. Only a
+        // value that near a tie (a converted price rarely is) takes the decimal text below.
+        if (!known && magnitude < 0x1p30) {
+            const double scaled = magnitude * 100.0;
+            const double below = std::floor(scaled);
+            const double past = scaled - below;
+            if (std::fabs(past - 0.5) > 1e-3) {
+                cents = static_cast<std::int64_t>(below) + (past > 0.5 ? 1 : 0);
+                known = true;
+            }
+        }
+        if (known) {
             std::array<char, 24> buffer{};
             const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), cents).ptr;
             const auto length = static_cast<std::size_t>(end - buffer.data());

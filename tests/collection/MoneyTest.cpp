@@ -94,6 +94,30 @@ TEST(AmountText, MatchesPrintfExceptOnTiesWhichGoToTheEvenCent)
     }
 }
 
+// Converted prices are seldom whole cents. Away from a tie of the decimal they round as printf's
+// "%5.2f" does, also just outside and just inside a thousandth of a cent from a half, at every
+// size up to a billion.
+TEST(AmountText, ConvertedPricesAndValuesNearAHalfCentRoundAsTheirDecimal)
+{
+    const auto check = [](double value) {
+        QString expected = QString::asprintf("%5.2f", value);
+        if (expected.trimmed() == QStringLiteral("-0.00"))
+            expected = QStringLiteral(" 0.00");
+        ASSERT_EQ(money::amountText(value, kC), expected) << QString::number(value, 'g', 17).toStdString();
+        ASSERT_EQ(money::roundToCents(value), expected.trimmed().toDouble()) << QString::number(value, 'g', 17).toStdString();
+    };
+    for (const double rate : {0.853, 1.1, 1.327, 3.7, 7.45, 110.2, 1234.567}) {
+        for (int cents = -30000; cents <= 30000; cents += 13)
+            check((cents / 100.0) / rate);
+    }
+    for (const double base : {0.0, 1.0, 12.34, 1e4, 1e7, 1e9}) {
+        for (const double offset : {0.00499, 0.004989, 0.004991, 0.00501, 0.005011, 0.005009, 0.00337, 0.00871}) {
+            check(base + offset);
+            check(-(base + offset));
+        }
+    }
+}
+
 // Whole cents read back as themselves at every size a cent can still be told apart; past that a
 // value rounds its shortest decimal, which can be shorter than the nearest whole cent.
 TEST(AmountText, WholeCentsAndValuesPastCentPrecisionFollowTheShortestDecimal)
