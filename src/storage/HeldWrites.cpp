@@ -3,6 +3,7 @@
 
 #include "storage/Error.h"
 #include "storage/Medium.h"
+#include "storage/WriteBehindBuffer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,30 +45,7 @@ void HeldWrites::layOver(std::int64_t offset, std::span<std::uint8_t> out) const
 
 void HeldWrites::write(std::span<const std::uint8_t> bytes)
 {
-    for (int attempt = 1;; ++attempt) {
-        m_medium.write(m_lo, bytes);
-        if (m_verifyAttempts <= 0)
-            return;
-        bool same = false;
-        try {
-            // Read back through the medium's view when it shows the bytes (it shows every write at
-            // once, and the file lock is held), else with a read call.
-            const std::int64_t end = m_lo + static_cast<std::int64_t>(bytes.size());
-            if (const std::uint8_t* view = m_medium.view(); view && end <= m_medium.size()) {
-                same = std::memcmp(view + m_lo, bytes.data(), bytes.size()) == 0;
-            } else {
-                m_readBack.resize(bytes.size());
-                m_medium.read(m_lo, m_readBack);
-                same = std::equal(bytes.begin(), bytes.end(), m_readBack.begin());
-            }
-        } catch (const Error&) {
-            same = false;
-        }
-        if (same)
-            return;
-        if (attempt >= m_verifyAttempts)
-            throw Error("Write verification failed on file '" + m_medium.name() + "'");
-    }
+    writeVerified(m_medium, m_lo, bytes, m_verifyAttempts, m_readBack);
 }
 
 void HeldWrites::writeOut()

@@ -726,6 +726,15 @@ void Table::clearBuffer()
     m_hasRecord = false;
 }
 
+void Table::showSnapshot()
+{
+    m_pendingFields.assign(m_buffer.size(), 1);
+    m_decodedFields.clear();
+    m_fieldsRead.clear();
+    m_blobsRead.clear();
+    m_hasRecord = true;
+}
+
 void Table::readCurrent()
 {
     while (!m_view.empty()) {
@@ -734,11 +743,7 @@ void Table::readCurrent()
         if (position >= 0) {
             prepareBuffer();
             m_storage->snapshotRecord(m_snapshot, 0, position);
-            m_pendingFields.assign(m_buffer.size(), 1);
-            m_decodedFields.clear();
-            m_fieldsRead.clear();
-            m_blobsRead.clear();
-            m_hasRecord = true;
+            showSnapshot();
             return;
         }
         // Deleted through another cursor: it cannot be shown any more.
@@ -1104,11 +1109,7 @@ void Table::post()
         if (at0 >= 0 && m_storage->snapshotAppended(m_snapshot, appended.recordNumber)) {
             m_position = position;
             prepareBuffer();
-            m_pendingFields.assign(m_buffer.size(), 1);
-            m_decodedFields.clear();
-            m_fieldsRead.clear();
-            m_blobsRead.clear();
-            m_hasRecord = true;
+            showSnapshot();
             recordChanged();
             return;
         }
@@ -1145,11 +1146,7 @@ void Table::post()
             return;
         }
         prepareBuffer();
-        m_pendingFields.assign(m_buffer.size(), 1);
-        m_decodedFields.clear();
-        m_fieldsRead.clear();
-        m_blobsRead.clear();
-        m_hasRecord = true;
+        showSnapshot();
         recordChanged();
     });
 }

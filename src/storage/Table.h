@@ -315,6 +315,8 @@ private:
     // Position of a live record in the table's list 0, or -1.
     int list0Position(std::int32_t recordNumber) const;
     void prepareBuffer();
+    // The buffer shows the record in m_snapshot, each field decoded when first read.
+    void showSnapshot();
     void clearBuffer();
     FieldBuffers newRecord() const;
     // Decodes the fields of the current record that were not read yet.

@@ -54,32 +54,38 @@ WriteBehindBuffer::WriteBehindBuffer(Medium& medium, int verifyAttempts)
 {
 }
 
-void WriteBehindBuffer::writeOut(std::int64_t offset, std::span<const std::uint8_t> bytes)
+void writeVerified(Medium& medium, std::int64_t offset, std::span<const std::uint8_t> bytes, int verifyAttempts,
+                   Bytes& readBack)
 {
     for (int attempt = 1;; ++attempt) {
-        m_medium.write(offset, bytes);
-        if (m_verifyAttempts <= 0)
+        medium.write(offset, bytes);
+        if (verifyAttempts <= 0)
             return;
         bool same = false;
         try {
             // Read back through the medium's view when it shows the bytes (it shows every write at
             // once, and the file lock is held), else with a read call.
             const std::int64_t end = offset + static_cast<std::int64_t>(bytes.size());
-            if (const std::uint8_t* view = m_medium.view(); view && end <= m_medium.size()) {
+            if (const std::uint8_t* view = medium.view(); view && end <= medium.size()) {
                 same = std::memcmp(view + offset, bytes.data(), bytes.size()) == 0;
             } else {
-                m_readBack.resize(bytes.size());
-                m_medium.read(offset, m_readBack);
-                same = std::equal(bytes.begin(), bytes.end(), m_readBack.begin());
+                readBack.resize(bytes.size());
+                medium.read(offset, readBack);
+                same = std::equal(bytes.begin(), bytes.end(), readBack.begin());
             }
         } catch (const Error&) {
             same = false;
         }
         if (same)
             return;
-        if (attempt >= m_verifyAttempts)
-            throw Error("Write verification failed on file '" + m_medium.name() + "'");
+        if (attempt >= verifyAttempts)
+            throw Error("Write verification failed on file '" + medium.name() + "'");
     }
+}
+
+void WriteBehindBuffer::writeOut(std::int64_t offset, std::span<const std::uint8_t> bytes)
+{
+    writeVerified(m_medium, offset, bytes, m_verifyAttempts, m_readBack);
 }
 
 void WriteBehindBuffer::write(std::int64_t offset, std::span<const std::uint8_t> data)

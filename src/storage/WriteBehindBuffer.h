@@ -49,6 +49,12 @@ namespace tome {
 
 class Medium;
 
+// Writes `bytes` at `offset`; when `verifyAttempts` is above 0, reads them back (through the
+// medium's view when it shows them, else into `readBack`) and writes again up to that many times in
+// all, then raises the verification failure.
+void writeVerified(Medium& medium, std::int64_t offset, std::span<const std::uint8_t> bytes, int verifyAttempts,
+                   Bytes& readBack);
+
 class WriteBehindBuffer {
 public:
     // With `verifyAttempts` above 0 every write to the medium is read back and written again while
